@@ -1,0 +1,87 @@
+# Build-wide flags and the helpers every component folder uses.
+
+if(SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+if(FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "FUZZ needs clang (configure with CXX=clang++ CC=clang)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The label of a folder's tests is its path below the source root ("image",
+# "platform/win", ...), so `ctest -L image` runs one component.
+function(scandesk_folder_label out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+# scandesk_add_gtest(NAME SOURCES a.cpp ... [LIBS x ...] [TSAN] [LABELS extra ...])
+# A GoogleTest executable in <build>/tests, registered with ctest under the
+# folder's label. TSAN marks tests that the ThreadSanitizer build runs too.
+function(scandesk_add_gtest name)
+  if(FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    SCANDESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SCANDESK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  scandesk_folder_label(label)
+  set(labels ${label} ${T_LABELS})
+  if(T_TSAN)
+    list(APPEND labels tsan)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" TIMEOUT 600)
+endfunction()
+
+# scandesk_add_fuzzer(NAME SOURCES a.cpp ... [LIBS x ...] [CORPUS dir])
+# A libFuzzer target in <build>/fuzz. ctest runs it for FUZZ_SECONDS over a
+# scratch copy of its seed corpus (label "fuzz").
+set(FUZZ_SECONDS 30 CACHE STRING "How long ctest runs each fuzz target")
+function(scandesk_add_fuzzer name)
+  if(NOT FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(work ${CMAKE_BINARY_DIR}/fuzz/work/${name})
+  set(seeds "")
+  if(F_CORPUS)
+    set(seeds ${F_CORPUS})
+  endif()
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            sh -c "rm -rf '${work}' && mkdir -p '${work}' && exec \"$0\" -max_total_time=${FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 '${work}' ${seeds}"
+            $<TARGET_FILE:${name}>)
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+endfunction()
+
+# scandesk_restrict_exports(TARGET EXPORTS name ...) makes a shared library
+# export exactly the named C symbols: a version script hides everything else,
+# static libraries linked into it included.
+function(scandesk_restrict_exports target)
+  cmake_parse_arguments(R "" "" "EXPORTS" ${ARGN})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports.map)
+  list(JOIN R_EXPORTS "; " names)
+  file(WRITE ${script} "{\n  global: ${names};\n  local: *;\n};\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
