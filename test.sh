@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with sanitizers and runs every test:
 #   build/asan  AddressSanitizer + UndefinedBehaviorSanitizer, all unit and end-to-end tests
-#   build/tsan  ThreadSanitizer, the tests labelled "tsan"
+#   build/tsan  ThreadSanitizer, the tests their folders mark TSAN
 #   build/fuzz  clang libFuzzer targets, each run for a short smoke (FUZZ_SECONDS, default 30)
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -29,7 +29,7 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs" --no-tests=error
 echo "== TSan build"
 configure build/tsan -DTSAN=ON
 cmake --build build/tsan -j "$jobs"
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L tsan --no-tests=ignore
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" --no-tests=ignore
 
 if command -v clang++ >/dev/null; then
   echo "== Fuzz smoke (${fuzz_seconds}s each)"

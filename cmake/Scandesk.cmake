@@ -24,29 +24,33 @@ function(scandesk_folder_label out)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
-# scandesk_add_gtest(NAME SOURCES a.cpp ... [LIBS x ...] [TSAN] [LABELS extra ...])
+# scandesk_add_gtest(NAME SOURCES a.cpp ... [LIBS x ...] [TSAN] [LABELS label])
 # A GoogleTest executable in <build>/tests, registered with ctest under the
-# folder's label. TSAN marks tests that the ThreadSanitizer build runs too.
+# folder's label. TSAN marks the tests that the ThreadSanitizer build builds
+# and runs; that build has no others.
 function(scandesk_add_gtest name)
   if(FUZZ)
     return()
   endif()
   cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(TSAN AND NOT T_TSAN)
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     SCANDESK_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SCANDESK_BINARY_DIR="${CMAKE_BINARY_DIR}")
   scandesk_folder_label(label)
-  set(labels ${label} ${T_LABELS})
-  if(T_TSAN)
-    list(APPEND labels tsan)
+  # One label: gtest_discover_tests of this CMake loses the rest of a list.
+  if(T_LABELS)
+    set(label ${T_LABELS})
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 600)
+    PROPERTIES LABELS ${label} TIMEOUT 600)
 endfunction()
 
 # scandesk_add_fuzzer(NAME SOURCES a.cpp ... [LIBS x ...] [CORPUS dir])
