@@ -5,6 +5,8 @@
 #include <win/base_types.h>
 #include <win/errors.h>
 #include <win/handles.h>
+#include <win/locale.h>
+#include <win/text_conversion.h>
 
 #if __has_include(<win/kernel.h>)
 #include <win/kernel.h>
