@@ -6,6 +6,7 @@
 #include <win/errors.h>
 #include <win/handles.h>
 #include <win/locale.h>
+#include <win/module_path.h>
 #include <win/text_conversion.h>
 
 #if __has_include(<win/kernel.h>)

@@ -1,0 +1,18 @@
+// The path of a loaded module's file. A null module means the program itself
+// (read from /proc/self/exe); any other module is found by its handle's address
+// through the dynamic loader.
+#pragma once
+
+#include <win/base_types.h>
+
+extern "C" {
+// Characters copied without the terminating zero; on a buffer too small the
+// path is cut, zero-terminated, `size` is returned and the last error is
+// ERROR_INSUFFICIENT_BUFFER; 0 on failure.
+DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR file_name, DWORD size);
+}
+
+namespace winplat {
+// The folder holding the running program, without a trailing separator.
+const char* ProgramFolder();
+}  // namespace winplat
