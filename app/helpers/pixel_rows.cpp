@@ -1,0 +1,54 @@
+#include "app/helpers/pixel_rows.h"
+
+#include <cstddef>
+
+void Expand4BitRow(BYTE* dest, const BYTE* source, int pixels) {
+  for (int i = 0; i < pixels; ++i) {
+    const BYTE packed = source[i / 2];
+    const BYTE v = (i % 2 == 0) ? packed >> 4 : packed & 0x0F;
+    dest[i] = static_cast<BYTE>(v * 17);
+  }
+}
+
+void Expand4BitImage(BYTE* dest, int dest_stride, const BYTE* source, int source_stride, int width, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    Expand4BitRow(dest + static_cast<std::ptrdiff_t>(y) * dest_stride,
+                  source + static_cast<std::ptrdiff_t>(y) * source_stride, width);
+  }
+}
+
+int Pack4BitRow(BYTE* dest, const BYTE* source, int pixels) {
+  for (int i = 0; i < pixels; ++i) {
+    const BYTE high = source[i] & 0xF0;
+    if (i % 2 == 0) {
+      dest[i / 2] = high;
+    } else {
+      dest[i / 2] = static_cast<BYTE>(dest[i / 2] | (high >> 4));
+    }
+  }
+  return pixels;
+}
+
+void Pack4BitImage(BYTE* dest, int dest_stride, const BYTE* source, int source_stride, int width, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    Pack4BitRow(dest + static_cast<std::ptrdiff_t>(y) * dest_stride,
+                source + static_cast<std::ptrdiff_t>(y) * source_stride, width);
+  }
+}
+
+void SwapRgbRow(const BYTE* source, int pixels, BYTE* dest) {
+  for (int i = 0; i < pixels; ++i) {
+    const BYTE first = source[3 * i];
+    const BYTE third = source[3 * i + 2];
+    dest[3 * i + 1] = source[3 * i + 1];
+    dest[3 * i] = third;
+    dest[3 * i + 2] = first;
+  }
+}
+
+void SwapRgbImage(BYTE* dest, int dest_stride, const BYTE* source, int source_stride, int width, int rows) {
+  for (int y = 0; y < rows; ++y) {
+    SwapRgbRow(source + static_cast<std::ptrdiff_t>(y) * source_stride, width,
+               dest + static_cast<std::ptrdiff_t>(y) * dest_stride);
+  }
+}
