@@ -1,5 +1,7 @@
 #include "app/helpers/path_helpers.h"
 
+#include "app/helpers/string_helpers.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -86,14 +88,9 @@ void CutAtLastDot(char* text) {
 }
 
 int SanitizeFileName(char* dest, std::size_t size, const char* text) {
-  if (!dest || size == 0) return 0;
-  dest[0] = '\0';
-  if (!text) return 1;
-  const std::size_t length = std::strlen(text);
-  if (length >= size) return 0;
-  for (std::size_t i = 0; i <= length; ++i) {
-    const char c = text[i];
-    dest[i] = std::strchr("\"*,/:;<>?\\|", c) && c ? '_' : c;
+  if (!CopyString(dest, size, text)) return 0;
+  for (char* p = dest; *p; ++p) {
+    if (std::strchr("\"*,/:;<>?\\|", *p)) *p = '_';
   }
   return 1;
 }
