@@ -27,7 +27,7 @@ std::uint64_t block_sum(const std::uint8_t* first, int stride, int c0, int c1, i
 int block_mean(const std::uint8_t* first, int stride, int c0, int c1, int r0, int r1, int step) {
   if (c1 < c0 || r1 < r0) return 255;
   const std::uint64_t area = std::uint64_t(c1 - c0 + 1) * std::uint64_t(r1 - r0 + 1);
-  return static_cast<int>(block_sum(first, stride, c0, c1, r0, r1, step) / area);
+  return static_cast<int>(quotient(block_sum(first, stride, c0, c1, r0, r1, step), area));
 }
 
 // Grey and colour at equal size: the rectangle's rows, bottom one first.

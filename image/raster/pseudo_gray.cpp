@@ -1,10 +1,22 @@
 #include "image/raster/pseudo_gray.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstddef>
 
 #include "image/raster/scale_steps.h"
+
+namespace {
+
+// Black pixels per byte value: one look-up counts eight pixels (the baseline
+// x86-64 target has no population-count instruction).
+constexpr std::array<std::uint8_t, 256> kBitCounts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (int v = 0; v < 256; ++v) counts[v] = static_cast<std::uint8_t>((v & 1) + counts[v >> 1]);
+  return counts;
+}();
+
+}  // namespace
 
 int black_density(const std::uint8_t* src, int stride, int c0, int c1, int r0, int r1) {
   if (c1 < c0 || r1 < r0) return 255;
@@ -17,15 +29,15 @@ int black_density(const std::uint8_t* src, int stride, int c0, int c1, int r0, i
   for (int r = r0; r <= r1; ++r) {
     const std::uint8_t* row = src + std::ptrdiff_t{r} * stride;
     if (first == last) {
-      black += std::popcount(static_cast<std::uint8_t>(row[first] & left_mask & right_mask));
+      black += kBitCounts[row[first] & left_mask & right_mask];
       continue;
     }
-    black += std::popcount(static_cast<std::uint8_t>(row[first] & left_mask));
-    for (int b = first + 1; b < last; ++b) black += std::popcount(row[b]);
-    black += std::popcount(static_cast<std::uint8_t>(row[last] & right_mask));
+    black += kBitCounts[row[first] & left_mask];
+    for (int b = first + 1; b < last; ++b) black += kBitCounts[row[b]];
+    black += kBitCounts[row[last] & right_mask];
   }
   const std::uint64_t area = std::uint64_t(c1 - c0 + 1) * std::uint64_t(r1 - r0 + 1);
-  return static_cast<int>(black * 255 / area);
+  return static_cast<int>(scaled_share(black, area));
 }
 
 void scale_pseudo_gray(std::uint8_t* dst, int x0, int y0, int x1, int y1, const std::uint8_t* src, int sx0,

@@ -46,9 +46,14 @@ void expect_rows_end_clean(const Image& img) {
 TEST(Rotate, MatchesPamflipForRandomSizesAndDepths) {
   std::mt19937 rng(1109);
   std::uniform_int_distribution<int> size(1, 70);
+  // Bi-level pages of 128 pixels and 16 rows or more also take the wide path
+  // that turns sixteen rows by sixteen bytes at once.
+  std::uniform_int_distribution<int> wide(120, 300);
   for (int depth : {1, 8, 24}) {
-    for (int round = 0; round < 12; ++round) {
-      const Image src = raster_test::random_image(rng, size(rng), size(rng), depth);
+    for (int round = 0; round < 16; ++round) {
+      const bool big = depth == 1 && round >= 12;
+      const Image src = raster_test::random_image(rng, big ? wide(rng) : size(rng), big ? wide(rng) : size(rng),
+                                                  depth);
       SCOPED_TRACE(testing::Message() << depth << " bit, " << src.width << "x" << src.height);
       const Image left = turned(src, Turn::kLeft);
       const Image right = turned(src, Turn::kRight);

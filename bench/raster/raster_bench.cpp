@@ -1,0 +1,139 @@
+// Benchmarks of the raster operations on full scanner pages. The peer for the
+// turn is netpbm's pamflip on the same page, run as its own process (its time
+// includes reading and writing the page through pipes, which is how it is
+// used); memcpy of the page is the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/raster/display_scale.h"
+#include "image/raster/pseudo_gray.h"
+#include "image/raster/rotate.h"
+
+namespace {
+
+struct Page {
+  int width, height, stride;
+  std::vector<std::uint8_t> bytes;
+};
+
+int bilevel_stride(int width) { return ((width + 7) / 8 + 3) / 4 * 4; }
+
+// Text-like content: runs of black and white, about 10% black.
+Page bilevel_page(int width, int height) {
+  Page p{width, height, bilevel_stride(width), {}};
+  p.bytes.assign(std::size_t(p.stride) * height, 0);
+  std::mt19937 rng(600);
+  for (auto& b : p.bytes)
+    if (rng() % 10 == 0) b = static_cast<std::uint8_t>(rng());
+  return p;
+}
+
+Page grey_page(int width, int height) {
+  Page p{width, height, (width + 3) / 4 * 4, {}};
+  p.bytes.resize(std::size_t(p.stride) * height);
+  std::mt19937 rng(8);
+  for (auto& b : p.bytes) b = static_cast<std::uint8_t>(rng());
+  return p;
+}
+
+const Page& a4_page() {
+  static const Page page = bilevel_page(4960, 7016);
+  return page;
+}
+
+void BM_RotateRight_A4_1bit(benchmark::State& state) {
+  const Page& src = a4_page();
+  std::vector<std::uint8_t> dst(std::size_t(bilevel_stride(src.height)) * src.width);
+  for (auto _ : state) {
+    rotate_right(1, dst.data(), bilevel_stride(src.height), src.bytes.data(), src.stride, src.width, src.height);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(src.bytes.size()));
+}
+BENCHMARK(BM_RotateRight_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RotateLeft_A4_1bit(benchmark::State& state) {
+  const Page& src = a4_page();
+  std::vector<std::uint8_t> dst(std::size_t(bilevel_stride(src.height)) * src.width);
+  for (auto _ : state) {
+    rotate_left(1, dst.data(), bilevel_stride(src.height), src.bytes.data(), src.stride, src.width, src.height);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(src.bytes.size()));
+}
+BENCHMARK(BM_RotateLeft_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy_A4_1bit(benchmark::State& state) {
+  const Page& src = a4_page();
+  std::vector<std::uint8_t> dst(src.bytes.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.bytes.data(), src.bytes.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(src.bytes.size()));
+}
+BENCHMARK(BM_Memcpy_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Pamflip_A4_1bit(benchmark::State& state) {
+  const Page& src = a4_page();
+  const auto path = std::filesystem::temp_directory_path() / "raster_bench_a4.pbm";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "P4\n" << src.width << ' ' << src.height << '\n';
+    for (int y = 0; y < src.height; ++y)
+      out.write(reinterpret_cast<const char*>(src.bytes.data()) + std::size_t(y) * src.stride,
+                (src.width + 7) / 8);
+  }
+  const std::string cmd = "pamflip -r90 '" + path.string() + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("pamflip failed");
+      break;
+    }
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_Pamflip_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The view's fit-to-window drawing of a fax page at half size.
+void BM_ScaleForDisplay_1bit_1728x2376_to_864x1188(benchmark::State& state) {
+  const Page src = bilevel_page(1728, 2376);
+  std::vector<std::uint8_t> dst(std::size_t(864 + 15) / 16 * 2 * 1188);
+  for (auto _ : state) {
+    scale_for_display(dst.data(), 0, 0, 863, 1187, src.bytes.data(), 0, 0, 1727, 2375, 1, src.stride);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaleForDisplay_1bit_1728x2376_to_864x1188)->Unit(benchmark::kMicrosecond);
+
+void BM_ScalePseudoGray_1728x2376_to_864x1188(benchmark::State& state) {
+  const Page src = bilevel_page(1728, 2376);
+  std::vector<std::uint8_t> dst(std::size_t(864) * 1188);
+  for (auto _ : state) {
+    scale_pseudo_gray(dst.data(), 0, 0, 863, 1187, src.bytes.data(), 0, 0, 1727, 2375, src.stride);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScalePseudoGray_1728x2376_to_864x1188)->Unit(benchmark::kMicrosecond);
+
+void BM_ScaleForDisplay_8bit_1728x2376_to_864x1188(benchmark::State& state) {
+  const Page src = grey_page(1728, 2376);
+  std::vector<std::uint8_t> dst(std::size_t(864) * 1188);
+  for (auto _ : state) {
+    scale_for_display(dst.data(), 0, 0, 863, 1187, src.bytes.data(), 0, 0, 1727, 2375, 8, src.stride);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScaleForDisplay_8bit_1728x2376_to_864x1188)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
