@@ -1,0 +1,184 @@
+// The program's strip decoders: the stream window and its refills, the three
+// row framings, output rows, and strips that are cut short or damaged.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/fax/fax_bit_order.h"
+#include "image/fax/fax_encoder.h"
+#include "image/fax/fax_strip.h"
+#include "image/fax/fax_tables.h"
+#include "image/fax/fax_test_support.h"
+
+namespace fax {
+namespace {
+
+using test::Bitmap;
+using test::Coding;
+using Bytes = std::vector<std::uint8_t>;
+
+// One-dimensional code of a page with our run coder: compression 2 (each row
+// from a byte boundary) or compression 3 (an EOL before every row, with
+// `fill` zero bits before each EOL).
+Bytes encode_1d(const Bitmap& page, Coding coding, int fill = 0) {
+  Bytes out(page.bits.size() * 4 + 4096, 0);
+  std::vector<std::int32_t> list(static_cast<std::size_t>(page.width) + 4);
+  std::uint8_t* cursor = out.data();
+  int bit = 0;
+  for (int y = 0; y < page.height; ++y) {
+    if (coding == Coding::kRle && bit != 0) {  // next byte boundary
+      if (bit > 8) cursor += 2; else ++cursor;
+      bit = 0;
+    }
+    if (coding == Coding::kMh) {
+      for (int i = 0; i < fill; ++i) put_code(0, 1, cursor, bit);
+      put_code(kEolCode.value, kEolCode.length, cursor, bit);
+    }
+    edge_search(page.row(y), page.width, list.data());
+    int p = 0;
+    for (int i = 0, colour = kWhite; p < page.width; ++i, colour ^= 1) {
+      put_run(colour, list[i] - p, cursor, bit);
+      p = list[i];
+    }
+  }
+  out.resize(static_cast<std::size_t>(cursor - out.data()) + 2);
+  filo_change(out.data(), static_cast<int>(out.size()));
+  return out;
+}
+
+Bytes encode(const Bitmap& page, Coding coding) {
+  return coding == Coding::kMmr ? test::encode_mmr(page) : encode_1d(page, coding);
+}
+
+class FaxStripAllCodings : public ::testing::TestWithParam<Coding> {};
+
+TEST_P(FaxStripAllCodings, StripsBeyondHalfAWindowAreRefilledSeamlessly) {
+  const Bitmap page = test::random_bitmap(1728, 300, 7, 20);
+  const Bytes strip = encode(page, GetParam());
+  ASSERT_GT(strip.size(), 45000u);  // more than one 40,000-byte window
+  Bitmap back;
+  ASSERT_EQ(test::decode_page(GetParam(), strip, page.width, page.height, back), 0);
+  EXPECT_TRUE(back == page);
+}
+
+TEST_P(FaxStripAllCodings, ARowLongerThanHalfAWindowIsReadWholeOrFails) {
+  for (int width : {100000, 400000}) {
+    const Bitmap page = test::random_bitmap(width, 2, static_cast<unsigned>(width), 50);
+    Bitmap back;
+    const int result = test::decode_page(GetParam(), encode(page, GetParam()), width, 2, back);
+    if (width == 100000) {  // about 30,000 bytes a row: fits a window
+      ASSERT_EQ(result, 0);
+      EXPECT_TRUE(back == page);
+    } else {  // more than a window: refused, never read beyond it
+      EXPECT_EQ(result, -1);
+    }
+  }
+}
+
+TEST_P(FaxStripAllCodings, TruncatedAndDamagedStripsFailWithinTheirBuffers) {
+  const Bitmap page = test::random_bitmap(300, 40, 11, 15);
+  const Bytes strip = encode(page, GetParam());
+  for (std::size_t keep : {std::size_t{0}, std::size_t{1}, strip.size() / 3, strip.size() - 4}) {
+    Bitmap back;
+    EXPECT_EQ(test::decode_page(GetParam(), Bytes(strip.begin(), strip.begin() + keep), 300, 40, back),
+              -1)
+        << keep;
+  }
+  std::mt19937 rng(5);
+  for (int trial = 0; trial < 200; ++trial) {
+    Bytes damaged = strip;
+    for (int flips = 0; flips < 3; ++flips) {
+      damaged[rng() % damaged.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+    }
+    Bitmap back;
+    test::decode_page(GetParam(), damaged, 300, 40, back);  // any result, no overrun
+  }
+}
+
+TEST_P(FaxStripAllCodings, RowsAreCutOrPaddedToTheStride) {
+  const Bitmap page = test::random_bitmap(13, 3, 3, 50);
+  const Bytes strip = encode(page, GetParam());
+  for (int stride : {1, 2, 5}) {
+    Bytes out(static_cast<std::size_t>(stride) * 3 + 1, 0xAA);
+    test::File f = test::memory_stream(strip);
+    const int rc = GetParam() == Coding::kRle  ? decode_rle(f.get(), 13, 3, out.data(), stride)
+                   : GetParam() == Coding::kMh ? decode_mh(f.get(), 13, 3, out.data(), stride)
+                                               : decode_mmr(f.get(), 13, 3, out.data(), stride);
+    ASSERT_EQ(rc, 0);
+    for (int y = 0; y < 3; ++y) {
+      for (int i = 0; i < stride; ++i) {
+        const std::uint8_t want = i < 2 ? page.row(y)[i] : 0;
+        EXPECT_EQ(out[static_cast<std::size_t>(y * stride + i)], want) << stride << " " << y << " " << i;
+      }
+    }
+    EXPECT_EQ(out.back(), 0xAA);
+  }
+}
+
+TEST_P(FaxStripAllCodings, RefusesUnusableArguments) {
+  const Bytes strip = encode(Bitmap(8, 1), GetParam());
+  Bytes out(8, 0);
+  auto call = [&](int width, int rows, std::uint8_t* output, int stride) {
+    test::File f = test::memory_stream(strip);
+    switch (GetParam()) {
+      case Coding::kRle: return decode_rle(f.get(), width, rows, output, stride);
+      case Coding::kMh: return decode_mh(f.get(), width, rows, output, stride);
+      case Coding::kMmr: return decode_mmr(f.get(), width, rows, output, stride);
+    }
+    return 99;
+  };
+  EXPECT_EQ(call(8, 0, out.data(), 1), 0);  // no rows: nothing to do
+  EXPECT_EQ(call(0, 1, out.data(), 1), -1);
+  EXPECT_EQ(call(-8, 1, out.data(), 1), -1);
+  EXPECT_EQ(call(kMaxStripWidth + 1, 1, out.data(), 1), -1);
+  EXPECT_EQ(call(8, 1, out.data(), -1), -1);
+  EXPECT_EQ(call(8, 1, nullptr, 1), -1);
+  EXPECT_EQ(call(8, 1, out.data(), 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, FaxStripAllCodings,
+                         ::testing::Values(Coding::kRle, Coding::kMh, Coding::kMmr),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Coding::kRle: return std::string("Rle");
+                             case Coding::kMh: return std::string("Mh");
+                             case Coding::kMmr: return std::string("Mmr");
+                           }
+                           return std::string("?");
+                         });
+
+TEST(FaxStripRle, ARowEndingMidByteLeavesTheRestOfTheByte) {
+  // Row 1: white 2 (0111), black 6 (0010): 8 bits. Row 2: white 8 (10011):
+  // 5 bits, then three 1 bits that the decoder must skip. Row 3 at the next byte.
+  const Bytes strip = {0x72, 0x9F, 0x98, 0x00};  // 01110010 10011111 10011000
+  Bitmap back;
+  ASSERT_EQ(test::decode_page(Coding::kRle, strip, 8, 3, back), 0);
+  EXPECT_EQ(back.bits, (Bytes{0x3F, 0x00, 0x00}));
+}
+
+TEST(FaxStripRle, AFailingRowPrintsItsListAndTheRowNumber) {
+  const Bitmap page = test::random_bitmap(64, 2, 1, 30);
+  Bytes strip = encode(page, Coding::kRle);
+  strip.insert(strip.end(), {0x00, 0x00, 0x00, 0x00});  // row 2: no code
+  Bitmap back;
+  testing::internal::CaptureStdout();
+  const int rc = test::decode_page(Coding::kRle, strip, 64, 3, back);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(printed, "0 0 0 0 0 0 0 0 0 0 DECODE Error line 2\n");
+  EXPECT_TRUE(std::equal(page.bits.begin(), page.bits.end(), back.bits.begin()));
+}
+
+TEST(FaxStripMh, FillBitsBeforeEolAreSkippedButAnEolIsRequired) {
+  const Bitmap page = test::random_bitmap(100, 5, 2, 30);
+  Bitmap back;
+  ASSERT_EQ(test::decode_page(Coding::kMh, encode_1d(page, Coding::kMh, 11), 100, 5, back), 0);
+  EXPECT_TRUE(back == page);
+  // The same rows as compression 2 lack the EOLs: the first row fails.
+  EXPECT_EQ(test::decode_page(Coding::kMh, encode_1d(page, Coding::kRle), 100, 5, back), -1);
+}
+
+}  // namespace
+}  // namespace fax

@@ -1,0 +1,61 @@
+// Constant code tables of the CCITT T.4/T.6 line coder.
+//
+// Codes are stored in the coder's inner bit order: the first transmitted bit
+// of a code is bit 0 of the stored value (see fax_coder.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace fax {
+
+struct FaxCode {
+  std::uint16_t value;
+  std::uint8_t length;
+};
+
+inline constexpr int kWhite = 0;
+inline constexpr int kBlack = 1;
+
+// Runs 0..63 of each colour.
+inline constexpr int kTermCount = 64;
+// Make-up codes by run / 64: 1..27 the colour's own (64..1728), 28..40 the
+// extended make-up codes (1792..2560) that both colours share; 0 is unused.
+inline constexpr int kMakeupCount = 41;
+inline constexpr int kLongestMakeup = 2560;
+
+// Decoding tables are indexed by the next 13 bits of the stream.
+inline constexpr int kLookupBits = 13;
+inline constexpr int kLookupSize = 1 << kLookupBits;
+inline constexpr std::int32_t kDecodeEol = -1;           // begins with EOL
+inline constexpr std::int32_t kDecodeInvalid = -2;       // no code of this colour
+inline constexpr std::int32_t kDecodeUncompressed = -3;  // 000000001111
+
+// Two-dimensional mode codes, EOL and the uncompressed-mode entry, inner order.
+inline constexpr FaxCode kPassCode{8, 4};           // 0001
+inline constexpr FaxCode kHorizontalCode{4, 3};     // 001
+inline constexpr FaxCode kVerticalCodes[7] = {
+    {32, 7},  // VL3 0000010
+    {16, 6},  // VL2 000010
+    {2, 3},   // VL1 010
+    {1, 1},   // V0  1
+    {6, 3},   // VR1 011
+    {48, 6},  // VR2 000011
+    {96, 7},  // VR3 0000011
+};
+inline constexpr FaxCode kEolCode{2048, 12};  // 000000000001
+// 0000001111: the two-dimensional extension code that enters uncompressed mode.
+inline constexpr FaxCode kUncompressed2d{0x3C0, 10};
+
+struct FaxTables {
+  FaxCode term[2][kTermCount];
+  FaxCode makeup[2][kMakeupCount];
+  std::int32_t decode[2][kLookupSize];
+  std::uint8_t term_length[2][kTermCount];
+  std::uint8_t makeup_length[2][kMakeupCount];
+  std::uint8_t reverse[256];  // bit reversal of a byte
+};
+
+const FaxTables& fax_tables();
+
+}  // namespace fax

@@ -1,0 +1,160 @@
+#include "image/fax/fax_test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "image/fax/fax_bit_order.h"
+#include "image/fax/fax_encoder.h"
+#include "image/fax/fax_strip.h"
+
+namespace fax::test {
+
+Bitmap::Bitmap(int w, int h)
+    : width(w), height(h), bits(static_cast<std::size_t>(w + 7) / 8 * static_cast<std::size_t>(h)) {}
+
+void Bitmap::paint(int y, int from, int to) {
+  for (int x = from; x < to; ++x) set(x, y);
+}
+
+Bitmap random_bitmap(int width, int height, unsigned seed, int density_percent) {
+  Bitmap page(width, height);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (percent(rng) < density_percent) page.set(x, y);
+    }
+  }
+  return page;
+}
+
+std::vector<std::uint8_t> encode_mmr(const Bitmap& page) {
+  const std::size_t row_room = mr_row_code_bound(page.width);
+  std::vector<std::uint8_t> out(row_room * static_cast<std::size_t>(page.height) + row_room, 0);
+  std::vector<std::int32_t> a(static_cast<std::size_t>(page.width) + 4);
+  std::vector<std::int32_t> b(a.size(), page.width);  // the white row above the first
+  std::uint8_t* cursor = out.data();
+  int bit = 0;
+  for (int y = 0; y < page.height; ++y) {
+    edge_search(page.row(y), page.width, a.data());
+    enc_mr(a.data(), b.data(), page.width, cursor, bit);
+    std::swap(a, b);
+  }
+  mmr_end(cursor, bit);
+  out.resize(static_cast<std::size_t>(cursor - out.data()) + (bit ? 2 : 0));
+  if (bit > 0 && bit <= 8) out.pop_back();  // the second byte of the word holds no code
+  filo_change(out.data(), static_cast<int>(out.size()));
+  return out;
+}
+
+File memory_stream(const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::tmpfile();
+  if (!f) throw std::runtime_error("tmpfile");
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  return File(f, &std::fclose);
+}
+
+int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height,
+                Bitmap& page) {
+  page = Bitmap(width, height);
+  File f = memory_stream(strip);
+  const int stride = static_cast<int>(page.row_bytes());
+  switch (coding) {
+    case Coding::kRle:
+      return decode_rle(f.get(), width, height, page.bits.data(), stride);
+    case Coding::kMh:
+      return decode_mh(f.get(), width, height, page.bits.data(), stride);
+    case Coding::kMmr:
+      return decode_mmr(f.get(), width, height, page.bits.data(), stride);
+  }
+  return -1;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "faxtest.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+  dir_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void write_pbm(const std::string& path, const Bitmap& page) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P4\n" << page.width << ' ' << page.height << '\n';
+  out.write(reinterpret_cast<const char*>(page.bits.data()),
+            static_cast<std::streamsize>(page.bits.size()));
+}
+
+Bitmap read_pbm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0;
+  in >> magic >> w >> h;
+  if (magic != "P4" || w <= 0 || h <= 0) throw std::runtime_error("not a raw PBM: " + path);
+  in.get();
+  Bitmap page(w, h);
+  in.read(reinterpret_cast<char*>(page.bits.data()), static_cast<std::streamsize>(page.bits.size()));
+  if (!in) throw std::runtime_error("short PBM: " + path);
+  return page;
+}
+
+std::vector<std::uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool have_tool(const std::string& name) {
+  return run("command -v " + name + " >/dev/null 2>&1");
+}
+
+namespace {
+
+std::uint32_t le(const std::vector<std::uint8_t>& f, std::size_t at, int bytes) {
+  if (at + static_cast<std::size_t>(bytes) > f.size()) throw std::runtime_error("TIFF too short");
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | f[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+}  // namespace
+
+TiffStrip read_single_strip_tiff(const std::string& path) {
+  const std::vector<std::uint8_t> f = read_file(path);
+  if (f.size() < 8 || f[0] != 'I' || f[1] != 'I') throw std::runtime_error("not II TIFF: " + path);
+  TiffStrip s;
+  std::uint32_t offset = 0, count = 0, strips = 0;
+  const std::size_t ifd = le(f, 4, 4);
+  const std::uint32_t n = le(f, ifd, 2);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::size_t e = ifd + 2 + 12 * i;
+    const std::uint32_t tag = le(f, e, 2), type = le(f, e + 2, 2), cnt = le(f, e + 4, 4);
+    const std::uint32_t value = type == 3 ? le(f, e + 8, 2) : le(f, e + 8, 4);
+    switch (tag) {
+      case 256: s.width = static_cast<int>(value); break;
+      case 257: s.height = static_cast<int>(value); break;
+      case 259: s.compression = static_cast<int>(value); break;
+      case 273: offset = value; strips = cnt; break;
+      case 279: count = value; break;
+      case 292: s.t4_options = value; break;
+      default: break;
+    }
+  }
+  if (strips != 1) throw std::runtime_error("expected one strip: " + path);
+  if (static_cast<std::size_t>(offset) + count > f.size()) throw std::runtime_error("bad strip");
+  s.data.assign(f.begin() + offset, f.begin() + offset + count);
+  return s;
+}
+
+}  // namespace fax::test
