@@ -1,0 +1,81 @@
+// The TIFF file object's life: construction, open, close, and the values it
+// caches for either mode.
+#include "image/tiff/tiff_file.h"
+
+#include <cstring>
+
+#include "image/tiff/mmr_encode_state.h"
+#include "image/tiff/tiff_io.h"
+
+CTiffFile::CTiffFile() = default;
+
+// The stream is not closed here: every successful TiffOpen is paired with
+// TiffClose. What the object owns goes with it.
+CTiffFile::~CTiffFile() = default;
+
+CTiffFile* CTiffFile::TiffOpen(const char* name, const char* mode) {
+  if (!name || !mode || mode_ != 0) return nullptr;
+  const std::size_t name_length = std::strlen(name);
+  if (name_length >= sizeof(file_name_)) return nullptr;
+  std::memcpy(file_name_, name, name_length + 1);
+  std::printf("%s\n", file_name_);
+
+  if (std::strcmp(mode, "r") == 0) return OpenForReading();
+  if (std::strcmp(mode, "w") == 0) {
+    rows_written_ = 0;
+    bytes_written_ = 0;
+    page_ = PageValues{};
+    tags_.clear();
+    if (TiffOpenStream(&stream_, file_name_, "wb") != 0) {
+      stream_ = nullptr;
+      return nullptr;
+    }
+    mode_ = 'w';
+    return this;
+  }
+  return nullptr;
+}
+
+int CTiffFile::TiffClose(CTiffFile* handle) {
+  if (!IsOurs(handle)) return -1;
+  if (mode_ == 'w') return CloseForWriting();
+  if (mode_ != 'r') return -1;
+  const int closed = std::fclose(stream_);
+  stream_ = nullptr;
+  tags_.clear();
+  strip_offsets_.clear();
+  strip_byte_counts_.clear();
+  ifd_offsets_.clear();
+  mode_ = 0;
+  return closed == 0 ? 0 : -1;
+}
+
+int CTiffFile::TiffGetPageCount(CTiffFile* handle) {
+  if (!IsOurs(handle)) return -1;
+  return page_count_;
+}
+
+int CTiffFile::TiffGetTagOld(CTiffFile* handle, int tag, std::int32_t* value) {
+  if (!IsOurs(handle) || !value) return -1;
+  switch (tag) {
+    case 256: *value = page_.width; return 0;
+    case 257: *value = page_.length; return 0;
+    case 258: *value = page_.bits_per_sample; return 0;
+    case 259: *value = page_.compression; return 0;
+    case 277: *value = page_.samples_per_pixel; return 0;
+    case 282: *value = page_.x_resolution; return 0;
+    case kTiffTagJpegQuality: *value = static_cast<std::int32_t>(jpeg_quality_); return 0;
+    default: return -1;
+  }
+}
+
+std::int64_t TiffRowStride(std::int64_t width, int bits_per_pixel) {
+  if (width <= 0) return 0;
+  switch (bits_per_pixel) {
+    case 1: return ((width + 7) / 8 + 3) / 4 * 4;
+    case 4: return ((width + 1) / 2 + 3) / 4 * 4;
+    case 8: return (width + 3) / 4 * 4;
+    case 24: return (3 * width + 3) / 4 * 4;
+    default: return 0;
+  }
+}

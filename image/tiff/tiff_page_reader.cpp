@@ -1,0 +1,269 @@
+// Read side of the TIFF file object: the header, the chain of IFDs (one per
+// page), loading the IFD of the current page and handing out its tags.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include "image/tiff/tiff_file.h"
+#include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_type_size.h"
+
+namespace {
+
+// Steps named in the "NG line" diagnostics.
+enum Step {
+  kStepHeader = 1,
+  kStepChainRead = 2,
+  kStepIfdSeek = 3,
+  kStepIfdEntries = 4,
+  kStepTagValue = 5,
+  kStepStripArray = 6,
+};
+
+// A chain longer than this is cut there: no scanner batch comes near it, and
+// it keeps the offsets of a hostile chain to a few megabytes.
+constexpr std::size_t kMaxPages = 1'000'000;
+
+constexpr std::uint16_t kLittleEndian = 0x4949;  // "II"
+
+// Element i of an array value of type SHORT or LONG (BYTE accepted too).
+bool ArrayElement(const TiffTagNode& node, std::uint32_t i, std::uint32_t* out) {
+  if (i >= node.count) return false;
+  const std::uint8_t* p = node.value.data();
+  switch (node.type) {
+    case 1: *out = p[i]; return true;
+    case 3: *out = TiffGet16(p + 2 * static_cast<std::size_t>(i)); return true;
+    case 4: *out = TiffGet32(p + 4 * static_cast<std::size_t>(i)); return true;
+    default: return false;
+  }
+}
+
+// The first value of a scalar entry, read at its type's width, so that the
+// spare bytes of a SHORT field do not matter.
+std::uint32_t FirstValue(const TiffTagNode& node) {
+  std::uint32_t v = 0;
+  if (ArrayElement(node, 0, &v)) return v;
+  return node.count ? TiffGet32(node.value.data()) : 0;
+}
+
+std::int32_t AsInt(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+
+// Whole dots per inch from a RATIONAL (unsigned; a zero denominator gives 0)
+// or, for writers that use one, an integer value.
+std::int32_t Resolution(const TiffTagNode& node) {
+  if (node.type == 5 && node.count >= 1) {
+    const std::uint32_t numerator = TiffGet32(node.value.data());
+    const std::uint32_t denominator = TiffGet32(node.value.data() + 4);
+    if (denominator == 0) return 0;
+    const std::uint32_t dpi = numerator / denominator;
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(dpi, std::numeric_limits<std::int32_t>::max()));
+  }
+  if (node.type == 3 || node.type == 4) {
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(FirstValue(node), std::numeric_limits<std::int32_t>::max()));
+  }
+  return 0;
+}
+
+}  // namespace
+
+CTiffFile* CTiffFile::OpenForReading() {
+  if (TiffOpenStream(&stream_, file_name_, "rb") != 0) {
+    stream_ = nullptr;
+    return nullptr;
+  }
+  const std::int64_t size = TiffStreamSize(stream_);
+  file_size_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
+  page_count_ = size < 0 ? -1 : CountPages();
+  if (page_count_ < 1) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+    ifd_offsets_.clear();
+    page_count_ = 0;
+    return nullptr;
+  }
+  mode_ = 'r';
+  // The open succeeds on the page count alone: a first page that cannot be
+  // loaded is reported when it is read.
+  if (TiffSeekPage(1) == 0) TiffReadIfd();
+  return this;
+}
+
+// Walks the IFD chain once and keeps every IFD's offset. Only little-endian
+// files are read; a chain that comes back to an IFD it has met ends there.
+int CTiffFile::CountPages() {
+  ifd_offsets_.clear();
+  std::uint8_t header[8];
+  if (!TiffReadAt(stream_, 0, header, sizeof header)) {
+    TiffReportStep(kStepHeader);
+    return -1;
+  }
+  byte_order_ = TiffGet16(header);
+  if (byte_order_ != kLittleEndian || TiffGet16(header + 2) != 42) return -1;
+
+  std::unordered_set<std::uint32_t> seen;
+  std::uint32_t offset = TiffGet32(header + 4);
+  while (offset != 0 && ifd_offsets_.size() < kMaxPages) {
+    if (!seen.insert(offset).second) break;
+    std::uint8_t count_bytes[2];
+    std::uint8_t next_bytes[4];
+    if (!TiffReadAt(stream_, offset, count_bytes, sizeof count_bytes) ||
+        !TiffReadAt(stream_, offset + 2 + 12ULL * TiffGet16(count_bytes), next_bytes, sizeof next_bytes)) {
+      TiffReportStep(kStepChainRead);
+      ifd_offsets_.clear();
+      return -1;
+    }
+    ifd_offsets_.push_back(offset);
+    offset = TiffGet32(next_bytes);
+  }
+  return static_cast<int>(ifd_offsets_.size());
+}
+
+int CTiffFile::TiffSeekPage(int page) {
+  if (page < 1 || static_cast<std::size_t>(page) > ifd_offsets_.size()) return -1;
+  current_ifd_offset_ = ifd_offsets_[page - 1];
+  current_page_ = page;
+  return 0;
+}
+
+int CTiffFile::TiffSetPage(CTiffFile* handle, int page) {
+  if (!IsOurs(handle) || mode_ != 'r') return -1;
+  if (TiffSeekPage(page) != 0) return -1;
+  return TiffReadIfd();
+}
+
+// Loads the current IFD as a whole: on any failure the object holds an empty
+// page (no tags, no strips, no size), never a half-loaded one.
+int CTiffFile::TiffReadIfd() {
+  std::vector<TiffTagNode> tags;
+  PageValues page;
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::uint32_t> byte_counts;
+  const int result = LoadIfd(tags, page, offsets, byte_counts);
+  if (result != 0) {
+    tags.clear();
+    page = PageValues{};
+    offsets.clear();
+    byte_counts.clear();
+  }
+  tags_ = std::move(tags);
+  page_ = page;
+  strip_offsets_ = std::move(offsets);
+  strip_byte_counts_ = std::move(byte_counts);
+  return result;
+}
+
+int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::vector<std::uint32_t>& offsets,
+                       std::vector<std::uint32_t>& byte_counts) {
+  std::uint8_t count_bytes[2];
+  if (!TiffReadAt(stream_, current_ifd_offset_, count_bytes, sizeof count_bytes)) {
+    TiffReportStep(kStepIfdSeek);
+    return -1;
+  }
+  const std::size_t entry_count = TiffGet16(count_bytes);
+  std::vector<std::uint8_t> entries(12 * entry_count);
+  if (entry_count && std::fread(entries.data(), 1, entries.size(), stream_) != entries.size()) {
+    TiffReportStep(kStepIfdEntries);
+    return -1;
+  }
+
+  // Values may share bytes, but a page whose values add up to far more than
+  // the file holds is hostile: refuse it before it costs memory.
+  const std::uint64_t value_budget = 2 * file_size_ + 65536;
+  std::uint64_t value_total = 0;
+  tags.reserve(entry_count);
+  for (std::size_t i = 0; i < entry_count; ++i) {
+    const std::uint8_t* e = entries.data() + 12 * i;
+    TiffTagNode node;
+    node.tag = TiffGet16(e);
+    node.type = TiffGet16(e + 2);
+    node.count = TiffGet32(e + 4);
+    const std::uint64_t size = static_cast<std::uint64_t>(node.count) * TiffTypeSize(node.type);
+    if (size <= 4) {
+      node.value.assign(e + 8, e + 12);
+    } else {
+      value_total += size;
+      if (size > file_size_ || size > std::numeric_limits<std::int32_t>::max() || value_total > value_budget) {
+        TiffReportStep(kStepTagValue);
+        return -1;
+      }
+      node.value.resize(size);
+      if (!TiffReadAt(stream_, TiffGet32(e + 8), node.value.data(), node.value.size())) {
+        TiffReportStep(kStepTagValue);
+        return -1;
+      }
+    }
+    tags.push_back(std::move(node));
+  }
+
+  const TiffTagNode* strip_offsets = nullptr;
+  const TiffTagNode* strip_byte_counts = nullptr;
+  for (const TiffTagNode& node : tags) {
+    const std::uint32_t v = FirstValue(node);
+    switch (node.tag) {
+      case 256: page.width = AsInt(v); break;
+      case 257: page.length = AsInt(v); break;
+      case 258: page.bits_per_sample = AsInt(v); break;
+      case 259: page.compression = AsInt(v); break;
+      case 262: page.photometric = AsInt(v); break;
+      case 266: page.fill_order = AsInt(v); break;
+      case 273: strip_offsets = &node; break;
+      case 277: page.samples_per_pixel = AsInt(v); break;
+      case 278: page.rows_per_strip = AsInt(v); break;
+      case 279: strip_byte_counts = &node; break;
+      case 282: page.x_resolution = Resolution(node); break;
+      case 283: page.y_resolution = Resolution(node); break;
+      case 284: page.planar_configuration = AsInt(v); break;
+      case 292: page.t4_options = v; break;
+      case 322:
+      case 323:
+      case 324:
+      case 325: page.tiled = true; break;
+      case 512: page.jpeg_proc = v; break;
+      case 513: page.jpeg_interchange_format = v; break;
+      case 514: page.jpeg_interchange_format_length = v; break;
+      default: break;
+    }
+  }
+
+  if (!strip_offsets || strip_offsets->count == 0 || page.width <= 0 || page.length <= 0) return -1;
+  const std::uint32_t strips = strip_offsets->count;
+  offsets.assign(static_cast<std::size_t>(strips) + 1, 0);
+  byte_counts.assign(static_cast<std::size_t>(strips) + 1, 0);
+  for (std::uint32_t i = 0; i < strips; ++i) {
+    if (!ArrayElement(*strip_offsets, i, &offsets[i])) {
+      TiffReportStep(kStepStripArray);
+      return -1;
+    }
+    if (strip_byte_counts) ArrayElement(*strip_byte_counts, i, &byte_counts[i]);
+  }
+  // 0, negative or the TIFF default 2^32 - 1: one strip holds the whole page.
+  if (page.rows_per_strip <= 0 || page.rows_per_strip > page.length) page.rows_per_strip = page.length;
+  return 0;
+}
+
+const TiffTagNode* CTiffFile::FindTag(int tag) const {
+  for (const TiffTagNode& node : tags_) {
+    if (node.tag == tag) return &node;
+  }
+  return nullptr;
+}
+
+int CTiffFile::TiffGetTagSize(CTiffFile* handle, int tag) {
+  if (!IsOurs(handle)) return -1;
+  if (tags_.empty()) return 0;
+  const TiffTagNode* node = FindTag(tag);
+  if (!node) return -1;
+  return static_cast<int>(static_cast<std::uint64_t>(node->count) * TiffTypeSize(node->type));
+}
+
+int CTiffFile::TiffGetTag(CTiffFile* handle, int tag, std::uint16_t* type, int /*count*/, void* buffer) {
+  if (!IsOurs(handle)) return -1;
+  if (tags_.empty()) return 0;
+  const TiffTagNode* node = FindTag(tag);
+  if (!node) return -1;
+  if (type) *type = node->type;
+  const std::size_t size = static_cast<std::size_t>(node->count) * TiffTypeSize(node->type);
+  if (buffer && size) std::memcpy(buffer, node->value.data(), size);
+  return 0;
+}

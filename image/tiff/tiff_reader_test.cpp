@@ -1,0 +1,366 @@
+// The read side against hand-built files: what it decodes, what it hands out,
+// and what it refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "image/tiff/tiff_file.h"
+#include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_test_util.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TiffReaderTest : public ::testing::Test {
+ protected:
+  // Writes the pages to a file and opens it; nullptr when the open fails.
+  CTiffFile* Open(const std::vector<FixturePage>& pages) { return OpenBytes(BuildTiff(pages).bytes); }
+  CTiffFile* OpenBytes(const Bytes& bytes) {
+    WriteFile(path_, bytes);
+    return tiff_.TiffOpen(path_.c_str(), "r");
+  }
+  void TearDown() override {
+    if (open_) tiff_.TiffClose(&tiff_);
+  }
+  // Reads the current page into a buffer of its size.
+  int Read(Bytes* out, int bits_per_pixel) {
+    std::int32_t width = 0, length = 0;
+    tiff_.TiffGetTagOld(&tiff_, 256, &width);
+    tiff_.TiffGetTagOld(&tiff_, 257, &length);
+    out->assign(static_cast<std::size_t>(TiffRowStride(width, bits_per_pixel) * length), 0xAB);
+    return tiff_.TiffReadImage(&tiff_, out->data());
+  }
+  bool OpenOk(const std::vector<FixturePage>& pages) { return open_ = Open(pages) != nullptr; }
+
+  ScratchDir dir_;
+  std::string path_ = dir_.Path("page.tif");
+  CTiffFile tiff_;
+  bool open_ = false;
+};
+
+FixturePage UncompressedPage(std::uint32_t width, std::uint32_t length, std::uint16_t bits,
+                             std::uint16_t samples, std::uint16_t photometric, Bytes data) {
+  FixturePage page{BasicEntries(width, length, bits, samples, 1, photometric), {std::move(data)}};
+  return page;
+}
+
+struct UncompressedCase {
+  const char* name;
+  std::uint16_t bits;
+  std::uint16_t samples;
+  std::uint16_t photometric;
+  Bytes file_rows;      // two rows of width 3, unpadded
+  Bytes buffer_rows;    // the same two rows in the buffer, padded to 4 bytes
+};
+
+TEST_F(TiffReaderTest, UncompressedDepthsAndPhotometrics) {
+  const std::vector<UncompressedCase> cases = {
+      {"bilevel white is zero", 1, 1, 0, {0xA0, 0x40}, {0xA0, 0, 0, 0, 0x40, 0, 0, 0}},
+      {"bilevel black is zero", 1, 1, 1, {0xA0, 0x40}, {0x5F, 0, 0, 0, 0xBF, 0, 0, 0}},
+      {"grey4 black is zero", 4, 1, 1, {0x12, 0x30, 0xAB, 0xC0}, {0x12, 0x30, 0, 0, 0xAB, 0xC0, 0, 0}},
+      {"grey4 white is zero", 4, 1, 0, {0x12, 0x30, 0xAB, 0xC0}, {0xED, 0xCF, 0, 0, 0x54, 0x3F, 0, 0}},
+      {"grey8 black is zero", 8, 1, 1, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 0, 4, 5, 6, 0}},
+      {"grey8 white is zero", 8, 1, 0, {1, 2, 3, 4, 5, 6}, {254, 253, 252, 0, 251, 250, 249, 0}},
+      {"rgb",
+       8,
+       3,
+       2,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+       {3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0, 13, 12, 11, 16, 15, 14, 19, 18, 17, 0, 0, 0}},
+  };
+  for (const UncompressedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTiffFile tiff;
+    WriteFile(path_, BuildTiff({UncompressedPage(3, 2, c.bits, c.samples, c.photometric, c.file_rows)}).bytes);
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    Bytes buffer(c.buffer_rows.size(), 0);
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
+    // Padding bytes are not the reader's: compare the pixel bytes only.
+    const std::size_t stride = buffer.size() / 2;
+    const std::size_t row_bytes = c.file_rows.size() / 2;
+    for (std::size_t r = 0; r < 2; ++r) {
+      EXPECT_EQ(Bytes(buffer.begin() + r * stride, buffer.begin() + r * stride + row_bytes),
+                Bytes(c.buffer_rows.begin() + r * stride, c.buffer_rows.begin() + r * stride + row_bytes));
+    }
+    EXPECT_EQ(tiff.TiffClose(&tiff), 0);
+  }
+}
+
+// Rows of width 8, one byte each, numbered from 1.
+Bytes NumberedRows(int first, int count) {
+  Bytes rows;
+  for (int i = 0; i < count; ++i) rows.push_back(static_cast<std::uint8_t>(first + i));
+  return rows;
+}
+
+struct StripCase {
+  const char* name;
+  std::vector<FixtureEntry> extra;          // rows per strip, as the case has it
+  std::vector<Bytes> strips;
+  int result;
+};
+
+TEST_F(TiffReaderTest, StripsAndRowsPerStrip) {
+  const std::vector<StripCase> cases = {
+      {"three strips 10 10 5", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5)}, 0},
+      {"no rows per strip", {}, {NumberedRows(1, 25)}, 0},
+      {"rows per strip 0", {LongEntry(278, {0})}, {NumberedRows(1, 25)}, 0},
+      {"rows per strip 2^32-1", {LongEntry(278, {0xFFFFFFFF})}, {NumberedRows(1, 25)}, 0},
+      {"rows per strip as SHORT", {ShortEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5)}, 0},
+      // The last strip would hold 10 rows: only the 5 the page has are read.
+      {"last strip clamped", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 10)}, 0},
+      {"extra strips ignored", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5), NumberedRows(99, 10)}, 0},
+      {"strips end before the page", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10)}, -1},
+      {"strip past the end", {LongEntry(273, {0xFFFF0000})}, {}, -1},
+  };
+  for (const StripCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixturePage page{BasicEntries(8, 25, 1, 1, 1, 0), c.strips};
+    page.entries.insert(page.entries.end(), c.extra.begin(), c.extra.end());
+    CTiffFile tiff;
+    WriteFile(path_, BuildTiff({page}).bytes);
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    Bytes buffer(4 * 25 + 8, 0xEE);  // one guard row past the page
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), c.result);
+    if (c.result == 0) {
+      for (int r = 0; r < 25; ++r) EXPECT_EQ(buffer[4 * r], r + 1) << "row " << r;
+    }
+    for (std::size_t i = 100; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xEE) << "written past the page";
+    tiff.TiffClose(&tiff);
+  }
+}
+
+TEST_F(TiffReaderTest, StripArraysOfShortType) {
+  // Two strips of two 1-byte rows; the SHORT pair of 273 stands inline.
+  FixturePage page{BasicEntries(8, 4, 1, 1, 1, 0), {}};
+  page.entries.push_back(LongEntry(278, {2}));
+  page.entries.push_back(ShortEntry(273, {0, 0}));
+  page.entries.push_back(ShortEntry(279, {2, 2}));
+  BuiltTiff file = BuildTiff({page});
+  const auto first = static_cast<std::uint16_t>(file.bytes.size());
+  file.bytes.insert(file.bytes.end(), {1, 2, 3, 4});
+  const std::size_t field = file.ifd_offsets[0] + 2 + 12 * 7 + 8;  // entry 7 is 273
+  TiffPut16(&file.bytes[field], first);
+  TiffPut16(&file.bytes[field + 2], static_cast<std::uint16_t>(first + 2));
+  ASSERT_TRUE(open_ = OpenBytes(file.bytes) != nullptr);
+  Bytes buffer;
+  ASSERT_EQ(Read(&buffer, 1), 0);
+  EXPECT_EQ((Bytes{buffer[0], buffer[4], buffer[8], buffer[12]}), (Bytes{1, 2, 3, 4}));
+}
+
+TEST_F(TiffReaderTest, TagsAndCachedValues) {
+  FixturePage page = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
+  page.entries.push_back(RationalEntry(282, 2000, 10));
+  page.entries.push_back(RationalEntry(283, 300, 0));
+  page.entries.push_back(AsciiEntry(270, "abc"));
+  page.entries.push_back(AsciiEntry(305, "a longer text"));
+  ASSERT_TRUE(OpenOk({page}));
+  std::int32_t value = -5;
+  const std::vector<std::pair<int, std::int32_t>> cached = {{256, 3}, {257, 2}, {258, 8}, {259, 1},
+                                                             {277, 1}, {282, 200}, {kTiffTagJpegQuality, 75}};
+  for (auto [tag, expected] : cached) {
+    ASSERT_EQ(tiff_.TiffGetTagOld(&tiff_, tag, &value), 0) << tag;
+    EXPECT_EQ(value, expected) << tag;
+  }
+  EXPECT_EQ(tiff_.TiffGetTagOld(&tiff_, 283, &value), -1);
+  EXPECT_EQ(tiff_.TiffGetTagOld(&tiff_, 262, &value), -1);
+
+  // Inline and out-of-line ASCII values, with the zero the count includes.
+  EXPECT_EQ(tiff_.TiffGetTagSize(&tiff_, 270), 4);
+  std::uint16_t type = 0;
+  char text[32] = {};
+  ASSERT_EQ(tiff_.TiffGetTag(&tiff_, 270, &type, 0, text), 0);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(std::memcmp(text, "abc", 4), 0);
+  EXPECT_EQ(tiff_.TiffGetTagSize(&tiff_, 305), 14);
+  ASSERT_EQ(tiff_.TiffGetTag(&tiff_, 305, &type, 0, text), 0);
+  EXPECT_STREQ(text, "a longer text");
+  EXPECT_EQ(tiff_.TiffGetTagSize(&tiff_, 282), 8);
+  EXPECT_EQ(tiff_.TiffGetTagSize(&tiff_, 999), -1);
+  EXPECT_EQ(tiff_.TiffGetTag(&tiff_, 999, &type, 0, text), -1);
+}
+
+TEST_F(TiffReaderTest, ZeroDenominatorGivesZeroResolution) {
+  FixturePage page = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
+  page.entries.push_back(RationalEntry(282, 300, 0));
+  ASSERT_TRUE(OpenOk({page}));
+  std::int32_t value = -5;
+  ASSERT_EQ(tiff_.TiffGetTagOld(&tiff_, 282, &value), 0);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(TiffReaderTest, RationalsAreUnsigned) {
+  FixturePage page = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
+  page.entries.push_back(RationalEntry(282, 0x80000000u, 0x00800000u));
+  ASSERT_TRUE(OpenOk({page}));
+  std::int32_t value = -5;
+  ASSERT_EQ(tiff_.TiffGetTagOld(&tiff_, 282, &value), 0);
+  EXPECT_EQ(value, 256);
+}
+
+TEST_F(TiffReaderTest, PagesAreSelectedAndEachLoadStartsAfresh) {
+  FixturePage first = UncompressedPage(3, 2, 8, 1, 1, {1, 2, 3, 4, 5, 6});
+  first.entries.push_back(RationalEntry(282, 300, 1));
+  first.entries.push_back(AsciiEntry(270, "first"));
+  // Page 2 lacks 258, 277, 259 and 282: TIFF's defaults, not page 1's values.
+  FixturePage second{{LongEntry(256, {8}), LongEntry(257, {1}), ShortEntry(262, {0})}, {{0x81}}};
+  ASSERT_TRUE(OpenOk({first, second}));
+  EXPECT_EQ(tiff_.TiffGetPageCount(&tiff_), 2);
+  ASSERT_EQ(tiff_.TiffSetPage(&tiff_, 2), 0);
+  std::int32_t value = 0;
+  tiff_.TiffGetTagOld(&tiff_, 258, &value);
+  EXPECT_EQ(value, 1);
+  tiff_.TiffGetTagOld(&tiff_, 282, &value);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(tiff_.TiffGetTagSize(&tiff_, 270), -1);
+  Bytes buffer;
+  ASSERT_EQ(Read(&buffer, 1), 0);
+  EXPECT_EQ(buffer[0], 0x81);
+
+  EXPECT_EQ(tiff_.TiffSetPage(&tiff_, 3), -1);
+  EXPECT_EQ(tiff_.TiffSetPage(&tiff_, 0), -1);
+  EXPECT_EQ(tiff_.TiffSetPage(&tiff_, -1), -1);
+  // A failed selection loads nothing: page 2 is still the current page.
+  tiff_.TiffGetTagOld(&tiff_, 256, &value);
+  EXPECT_EQ(value, 8);
+  ASSERT_EQ(tiff_.TiffSetPage(&tiff_, 1), 0);
+  ASSERT_EQ(Read(&buffer, 8), 0);
+  EXPECT_EQ(buffer[4], 4);
+}
+
+TEST_F(TiffReaderTest, CyclicChainsEndWhereTheyLoop) {
+  FixturePage page = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
+  BuiltTiff built = BuildTiff({page, page, page});
+  const std::size_t entries = TiffGet16(&built.bytes[built.ifd_offsets[2]]);
+  // Page 3 points back to page 2; then a file whose one IFD points to itself.
+  TiffPut32(&built.bytes[built.ifd_offsets[2] + 2 + 12 * entries], built.ifd_offsets[1]);
+  ASSERT_TRUE(open_ = OpenBytes(built.bytes) != nullptr);
+  EXPECT_EQ(tiff_.TiffGetPageCount(&tiff_), 3);
+  EXPECT_EQ(tiff_.TiffSetPage(&tiff_, 4), -1);
+  EXPECT_EQ(tiff_.TiffClose(&tiff_), 0);
+  open_ = false;
+
+  BuiltTiff self = BuildTiff({page});
+  TiffPut32(&self.bytes[self.ifd_offsets[0] + 2 + 12 * entries], self.ifd_offsets[0]);
+  ASSERT_TRUE(open_ = OpenBytes(self.bytes) != nullptr);
+  EXPECT_EQ(tiff_.TiffGetPageCount(&tiff_), 1);
+}
+
+TEST_F(TiffReaderTest, FilesThatAreNotOpened) {
+  const Bytes good = BuildTiff({UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0))}).bytes;
+  auto patched = [&](std::size_t at, std::vector<std::uint8_t> bytes) {
+    Bytes b = good;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
+    return b;
+  };
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"empty", {}},
+      {"short header", Bytes(good.begin(), good.begin() + 6)},
+      {"not TIFF", patched(0, {'P', 'K'})},
+      {"not 42", patched(2, {43, 0})},
+      {"big-endian", patched(0, {'M', 'M', 0, 42})},
+      {"first IFD offset 0", patched(4, {0, 0, 0, 0})},
+      {"first IFD past the end", patched(4, {0xF0, 0xFF, 0xFF, 0x0F})},
+      {"IFD cut short", Bytes(good.begin(), good.end() - 6)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    CTiffFile tiff;
+    WriteFile(path_, bytes);
+    EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "r"), nullptr) << name;
+  }
+  CTiffFile tiff;
+  EXPECT_EQ(tiff.TiffOpen(dir_.Path("missing.tif").c_str(), "r"), nullptr);
+  EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "a"), nullptr);
+  EXPECT_EQ(tiff.TiffOpen(std::string(260, 'x').c_str(), "w"), nullptr);
+}
+
+TEST_F(TiffReaderTest, HostileIfdsFailTheWholePage) {
+  FixturePage good = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 7));
+  good.entries.push_back(AsciiEntry(270, "good"));
+  auto with = [](FixturePage page, FixtureEntry entry) {
+    page.entries.push_back(std::move(entry));
+    return page;
+  };
+  FixturePage no_strips{BasicEntries(3, 2, 8, 1, 1, 1), {}};
+  FixturePage no_width = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
+  no_width.entries.erase(no_width.entries.begin());
+  const std::vector<std::pair<const char*, FixturePage>> cases = {
+      {"value larger than the file", with(good, RawEntry(305, 2, 0x7FFFFFF0, 8))},
+      {"value past the end", with(good, RawEntry(305, 2, 64, 0xFFFFFF00))},
+      {"huge strip count", with(UncompressedPage(3, 2, 8, 1, 1, {}), RawEntry(273, 4, 0x40000000, 8))},
+      {"strip offsets of type ASCII", with(no_strips, AsciiEntry(273, "xyz"))},
+      {"no strips", no_strips},
+      {"no width", no_width},
+      {"negative length", with(good, LongEntry(257, {0x80000000u}))},
+  };
+  for (const auto& [name, bad] : cases) {
+    SCOPED_TRACE(name);
+    CTiffFile tiff;
+    WriteFile(path_, BuildTiff({good, bad}).bytes);
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    EXPECT_EQ(tiff.TiffSetPage(&tiff, 2), -1);
+    // Nothing of page 1 or of the half-read page 2 remains.
+    std::int32_t width = -1;
+    tiff.TiffGetTagOld(&tiff, 256, &width);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(tiff.TiffGetTagSize(&tiff, 270), 0);
+    Bytes buffer(64, 0);
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1);
+    ASSERT_EQ(tiff.TiffSetPage(&tiff, 1), 0);
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
+    EXPECT_EQ(tiff.TiffClose(&tiff), 0);
+  }
+}
+
+TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
+  auto page = [](std::uint16_t bits, std::uint16_t samples, std::uint16_t compression,
+                 std::vector<FixtureEntry> extra) {
+    FixturePage p{BasicEntries(8, 2, bits, samples, compression, 1), {Bytes(64, 0)}};
+    p.entries.insert(p.entries.end(), extra.begin(), extra.end());
+    return p;
+  };
+  const std::vector<std::pair<const char*, FixturePage>> cases = {
+      {"16-bit grey", page(16, 1, 1, {})},
+      {"two 8-bit samples", page(8, 2, 1, {})},
+      {"three 4-bit samples", page(4, 3, 1, {})},
+      {"RGBA", page(8, 4, 1, {})},
+      {"12-bit grey", page(12, 1, 1, {})},
+      {"JPEG tagged 1 bit", page(1, 1, 6, {})},
+      {"JPEG tagged 4 bits", page(4, 1, 6, {})},
+      {"Group 4 at 8 bits", page(8, 1, 4, {})},
+      {"planar separate", page(8, 3, 1, {ShortEntry(284, {2})})},
+      {"palette", page(8, 1, 1, {ShortEntry(262, {3})})},
+      {"tiled", page(8, 1, 1, {LongEntry(322, {16}), LongEntry(323, {16})})},
+      {"fill order 2", page(1, 1, 1, {ShortEntry(266, {2})})},
+      {"T.4 two-dimensional", page(1, 1, 3, {LongEntry(292, {1})})},
+      {"LZW", page(8, 1, 5, {})},
+      {"new-style JPEG", page(8, 1, 7, {})},
+      {"PackBits", page(8, 1, 32773, {})},
+  };
+  for (const auto& [name, p] : cases) {
+    CTiffFile tiff;
+    WriteFile(path_, BuildTiff({p}).bytes);
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff) << name;
+    Bytes buffer(1024, 0);
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1) << name;
+    tiff.TiffClose(&tiff);
+  }
+}
+
+TEST_F(TiffReaderTest, OperationsRefuseAnotherHandle) {
+  ASSERT_TRUE(OpenOk({UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0))}));
+  CTiffFile other;
+  std::int32_t value = 0;
+  Bytes buffer(16);
+  EXPECT_EQ(tiff_.TiffGetPageCount(&other), -1);
+  EXPECT_EQ(tiff_.TiffSetPage(&other, 1), -1);
+  EXPECT_EQ(tiff_.TiffGetTagOld(&other, 256, &value), -1);
+  EXPECT_EQ(tiff_.TiffReadImage(&other, buffer.data()), -1);
+  EXPECT_EQ(tiff_.TiffClose(&other), -1);
+  EXPECT_EQ(tiff_.TiffClose(nullptr), -1);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "image/tiff/tiff_trace.h"
+
+void TiffTrace(const char* /*text*/) {}

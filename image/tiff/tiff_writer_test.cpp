@@ -1,0 +1,291 @@
+// The write side: the exact layout of the files, what reads back, and what the
+// writer refuses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "image/tiff/tiff_file.h"
+#include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_test_util.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct PageShape {
+  std::int32_t width;
+  std::int32_t length;
+  int bits;
+  int samples;
+  int compression;
+  std::int32_t dpi = 200;
+};
+
+// Opens for writing and sets the values in the application's order.
+bool BeginPage(CTiffFile& tiff, const std::string& path, const PageShape& shape) {
+  if (tiff.TiffOpen(path.c_str(), "w") != &tiff) return false;
+  return tiff.TiffSetTagOld(&tiff, 256, 1, shape.width) == 0 && tiff.TiffSetTagOld(&tiff, 257, 1, shape.length) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 282, 1, shape.dpi) == 0 && tiff.TiffSetTagOld(&tiff, 283, 1, shape.dpi) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 258, 1, shape.bits) == 0 && tiff.TiffSetTagOld(&tiff, 277, 1, shape.samples) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 259, 1, shape.compression) == 0;
+}
+
+// A deterministic image in the buffer convention.
+Bytes PatternImage(const PageShape& shape) {
+  const std::int64_t stride = TiffRowStride(shape.width, shape.bits * shape.samples);
+  Bytes image(static_cast<std::size_t>(stride * shape.length));
+  std::uint32_t x = 12345;
+  for (auto& b : image) {
+    x = x * 1103515245 + 12345;
+    b = static_cast<std::uint8_t>(x >> 16);
+  }
+  return image;
+}
+
+int WriteRows(CTiffFile& tiff, const PageShape& shape, const Bytes& image) {
+  const std::int64_t stride = TiffRowStride(shape.width, shape.bits * shape.samples);
+  for (std::int32_t r = 0; r < shape.length; ++r) {
+    if (tiff.TiffWriteLines(&tiff, image.data() + r * stride, 1) != 0) return -1;
+  }
+  return 0;
+}
+
+struct Entry {
+  std::uint16_t tag, type;
+  std::uint32_t count, value;
+  bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Entry& e) {
+  return os << "{" << e.tag << ", " << e.type << ", " << e.count << ", " << e.value << "}";
+}
+
+std::vector<Entry> Entries(const Bytes& file) {
+  std::vector<Entry> entries;
+  const std::uint32_t ifd = TiffGet32(&file[4]);
+  const int n = TiffGet16(&file[ifd]);
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t* e = &file[ifd + 2 + 12 * i];
+    entries.push_back({TiffGet16(e), TiffGet16(e + 2), TiffGet32(e + 4), TiffGet32(e + 8)});
+  }
+  return entries;
+}
+
+class TiffWriterTest : public ::testing::Test {
+ protected:
+  ScratchDir dir_;
+  std::string path_ = dir_.Path("out.tif");
+};
+
+TEST_F(TiffWriterTest, BilevelPageLayoutIsExact) {
+  const PageShape shape{1700, 2200, 1, 1, 1};
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  const Bytes image = PatternImage(shape);
+  ASSERT_EQ(WriteRows(tiff, shape, image), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+
+  const Bytes file = ReadFile(path_);
+  ASSERT_EQ(file.size(), 468856u);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
+  const std::vector<Entry> expected = {
+      {254, 4, 1, 0},   {256, 4, 1, 1700}, {257, 4, 1, 2200}, {258, 3, 1, 1},     {259, 3, 1, 1},
+      {262, 3, 1, 0},   {273, 4, 1, 256},  {274, 3, 1, 1},    {277, 3, 1, 1},     {278, 4, 1, 2200},
+      {279, 4, 1, 468600}, {282, 5, 1, 192}, {283, 5, 1, 208}, {296, 3, 1, 2},
+  };
+  EXPECT_EQ(Entries(file), expected);
+  EXPECT_EQ(TiffGet32(&file[8 + 2 + 12 * 14]), 0u);  // no next IFD; the IFD ends at byte 181
+  EXPECT_EQ((std::vector<std::uint32_t>{TiffGet32(&file[192]), TiffGet32(&file[196]), TiffGet32(&file[208]),
+                                        TiffGet32(&file[212])}),
+            (std::vector<std::uint32_t>{200, 1, 200, 1}));
+  for (std::size_t i = 182; i < 256; ++i) {
+    if (i < 192 || i >= 216) {
+      ASSERT_EQ(file[i], 0) << i;
+    }
+  }
+  // Rows unpadded from 256, as the caller gave them.
+  for (int r : {0, 1, 2199}) {
+    EXPECT_EQ(std::memcmp(&file[256 + 213 * r], &image[216 * r], 213), 0) << r;
+  }
+}
+
+TEST_F(TiffWriterTest, DescriptionMovesTheValuesAndTheStrip) {
+  const PageShape shape{1700, 2200, 1, 1, 1};
+  const std::string text(30, 'M');
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  ASSERT_EQ(tiff.TiffSetTag(&tiff, 270, 2, static_cast<int>(text.size() + 1), text.c_str()), 0);
+  ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+
+  const Bytes file = ReadFile(path_);
+  EXPECT_EQ(file.size(), 512u + 468600u);
+  const std::vector<Entry> entries = Entries(file);
+  ASSERT_EQ(entries.size(), 15u);
+  EXPECT_EQ(entries[6], (Entry{270, 2, 31, 208}));
+  EXPECT_EQ(entries[7], (Entry{273, 4, 1, 512}));
+  EXPECT_EQ(entries[12], (Entry{282, 5, 1, 240}));
+  EXPECT_EQ(entries[13], (Entry{283, 5, 1, 256}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[208]), 31), text + '\0');
+}
+
+TEST_F(TiffWriterTest, LaterValuesOfATagWin) {
+  const PageShape shape{16, 2, 1, 1, 1, 0};
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  ASSERT_EQ(tiff.TiffSetTag(&tiff, 270, 2, 6, "first"), 0);
+  ASSERT_EQ(tiff.TiffSetTag(&tiff, 270, 2, 4, "2nd"), 0);
+  ASSERT_EQ(tiff.TiffSetTagOld(&tiff, 259, 1, 7), 0);  // JPEG new-style is taken as old-style
+  std::int32_t value = 0;
+  ASSERT_EQ(tiff.TiffGetTagOld(&tiff, 259, &value), 0);
+  EXPECT_EQ(value, 6);
+  ASSERT_EQ(tiff.TiffSetTagOld(&tiff, 259, 1, 1), 0);
+  for (auto [set, stored] : std::vector<std::pair<int, int>>{{150, 100}, {-1, 100}, {0, 0}, {90, 90}}) {
+    ASSERT_EQ(tiff.TiffSetTagOld(&tiff, kTiffTagJpegQuality, 1, set), 0);
+    ASSERT_EQ(tiff.TiffGetTagOld(&tiff, kTiffTagJpegQuality, &value), 0);
+    EXPECT_EQ(value, stored) << set;
+  }
+  EXPECT_EQ(tiff.TiffSetTagOld(&tiff, 300, 1, 5), -1);
+  ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+
+  CTiffFile reader;
+  ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+  char text[8] = {};
+  std::uint16_t type = 0;
+  EXPECT_EQ(reader.TiffGetTagSize(&reader, 270), 4);
+  ASSERT_EQ(reader.TiffGetTag(&reader, 270, &type, 0, text), 0);
+  EXPECT_STREQ(text, "2nd");
+  // A resolution of 0 means 200 dpi.
+  ASSERT_EQ(reader.TiffGetTagOld(&reader, 282, &value), 0);
+  EXPECT_EQ(value, 200);
+  reader.TiffClose(&reader);
+}
+
+TEST_F(TiffWriterTest, UncompressedPagesReadBackIdentically) {
+  const std::vector<PageShape> shapes = {
+      {1, 1, 1, 1, 1}, {13, 7, 1, 1, 1}, {1700, 40, 1, 1, 1}, {5, 3, 4, 1, 1}, {31, 9, 4, 1, 1},
+      {3, 5, 8, 1, 1}, {257, 11, 8, 1, 1}, {1, 2, 8, 3, 1}, {101, 13, 8, 3, 1},
+  };
+  for (const PageShape& shape : shapes) {
+    SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.length << " " << shape.samples << "x"
+                                      << shape.bits);
+    const int bits = shape.bits * shape.samples;
+    const Bytes image = PatternImage(shape);
+    const Bytes before = image;
+    CTiffFile tiff;
+    ASSERT_TRUE(BeginPage(tiff, path_, shape));
+    ASSERT_EQ(WriteRows(tiff, shape, image), 0);
+    EXPECT_EQ(image, before) << "the caller's rows changed";
+    ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+
+    CTiffFile reader;
+    ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+    EXPECT_EQ(reader.TiffGetPageCount(&reader), 1);
+    for (auto [tag, expected] : std::vector<std::pair<int, int>>{
+             {256, shape.width}, {257, shape.length}, {258, shape.bits}, {277, shape.samples}, {259, 1}, {282, 200}}) {
+      std::int32_t value = -1;
+      ASSERT_EQ(reader.TiffGetTagOld(&reader, tag, &value), 0);
+      EXPECT_EQ(value, expected) << tag;
+    }
+    Bytes read(image.size(), 0);
+    ASSERT_EQ(reader.TiffReadImage(&reader, read.data()), 0);
+    const std::size_t stride = static_cast<std::size_t>(TiffRowStride(shape.width, bits));
+    const std::size_t row_bits = static_cast<std::size_t>(shape.width) * bits;
+    for (std::int32_t r = 0; r < shape.length; ++r) {
+      // Whole bytes of the row, then the bits of a last partial byte.
+      const std::size_t at = r * stride;
+      ASSERT_EQ(std::memcmp(&read[at], &image[at], row_bits / 8), 0) << "row " << r;
+      if (row_bits % 8) {
+        const std::uint8_t mask = static_cast<std::uint8_t>(0xFF << (8 - row_bits % 8));
+        ASSERT_EQ(read[at + row_bits / 8] & mask, image[at + row_bits / 8] & mask) << "row " << r;
+      }
+    }
+    EXPECT_EQ(reader.TiffClose(&reader), 0);
+  }
+}
+
+TEST_F(TiffWriterTest, ColourPagesAreTaggedRgb) {
+  const PageShape shape{4, 2, 8, 3, 1};
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+  const std::vector<Entry> entries = Entries(ReadFile(path_));
+  EXPECT_EQ(entries[3].count, 3u);                           // 258: 8, 8, 8
+  EXPECT_EQ(entries[5], (Entry{262, 3, 1, 2}));              // RGB
+  EXPECT_EQ(entries[3].type, 3);
+}
+
+TEST_F(TiffWriterTest, MisuseIsRefused) {
+  const Bytes row(64, 0);
+  struct Case {
+    const char* name;
+    PageShape shape;
+  };
+  // Shapes and compressions the writer does not write.
+  for (const Case& c : std::vector<Case>{{"three 4-bit samples", {8, 2, 4, 3, 1}},
+                                         {"three 1-bit samples", {8, 2, 1, 3, 1}},
+                                         {"16-bit grey", {8, 2, 16, 1, 1}},
+                                         {"bi-level JPEG", {8, 2, 1, 1, 6}},
+                                         {"4-bit JPEG", {8, 2, 4, 1, 6}},
+                                         {"grey Group 4", {8, 2, 8, 1, 4}},
+                                         {"compression 2", {8, 2, 1, 1, 2}},
+                                         {"compression 5", {8, 2, 8, 1, 5}},
+                                         {"width 0", {0, 2, 8, 1, 1}},
+                                         {"length 0", {8, 0, 8, 1, 1}}}) {
+    CTiffFile tiff;
+    ASSERT_TRUE(BeginPage(tiff, path_, c.shape)) << c.name;
+    EXPECT_EQ(tiff.TiffWriteLines(&tiff, row.data(), 1), -1) << c.name;
+    EXPECT_EQ(tiff.TiffClose(&tiff), -1) << c.name;
+  }
+
+  // Rows beyond the length, tags after the first row, a second close.
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, {8, 1, 8, 1, 1}));
+  ASSERT_EQ(tiff.TiffWriteLines(&tiff, row.data(), 1), 0);
+  EXPECT_EQ(tiff.TiffWriteLines(&tiff, row.data(), 1), -1);
+  EXPECT_EQ(tiff.TiffSetTag(&tiff, 270, 2, 2, "x"), -1);
+  EXPECT_EQ(tiff.TiffSetTagOld(&tiff, 256, 1, 4), -1);
+  EXPECT_EQ(tiff.TiffClose(&tiff), 0);
+  EXPECT_EQ(tiff.TiffClose(&tiff), -1);
+  EXPECT_EQ(tiff.TiffWriteLines(&tiff, row.data(), 1), -1);
+
+  // Write-side calls on an object opened for reading.
+  CTiffFile reader;
+  ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+  EXPECT_EQ(reader.TiffSetTagOld(&reader, 256, 1, 8), -1);
+  EXPECT_EQ(reader.TiffSetTag(&reader, 270, 2, 2, "x"), -1);
+  EXPECT_EQ(reader.TiffWriteLines(&reader, row.data(), 1), -1);
+  EXPECT_EQ(reader.TiffClose(&reader), 0);
+}
+
+TEST_F(TiffWriterTest, SeveralRowsPerCallUseTheBufferStride) {
+  const PageShape shape{10, 6, 8, 3, 1};
+  const Bytes image = PatternImage(shape);
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  const std::int64_t stride = TiffRowStride(shape.width, 24);
+  ASSERT_EQ(tiff.TiffWriteLines(&tiff, image.data(), 4), 0);
+  ASSERT_EQ(tiff.TiffWriteLines(&tiff, image.data() + 4 * stride, 2), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+  CTiffFile reader;
+  ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+  Bytes read(image.size(), 0);
+  ASSERT_EQ(reader.TiffReadImage(&reader, read.data()), 0);
+  for (int r = 0; r < shape.length; ++r) {
+    EXPECT_EQ(std::memcmp(&read[r * stride], &image[r * stride], 30), 0) << r;
+  }
+  reader.TiffClose(&reader);
+}
+
+TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
+  CTiffFile tiff;
+  EXPECT_EQ(tiff.TiffOpen(dir_.Path("no/such/folder/x.tif").c_str(), "w"), nullptr);
+  EXPECT_EQ(tiff.TiffClose(&tiff), -1);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "tools/imgtool/pnm.h"
+
+#include <cctype>
+#include <limits>
+
+#include "image/tiff/tiff_file.h"
+
+namespace {
+
+// Skips blanks and comments; false at the end of the input.
+bool SkipSpace(std::FILE* in) {
+  for (;;) {
+    const int c = std::fgetc(in);
+    if (c == EOF) return false;
+    if (c == '#') {
+      int d;
+      while ((d = std::fgetc(in)) != EOF && d != '\n') {
+      }
+      continue;
+    }
+    if (!std::isspace(c)) {
+      std::ungetc(c, in);
+      return true;
+    }
+  }
+}
+
+bool ReadNumber(std::FILE* in, std::int64_t* value) {
+  if (!SkipSpace(in)) return false;
+  std::int64_t v = 0;
+  int digits = 0;
+  int c;
+  while ((c = std::fgetc(in)) != EOF && std::isdigit(c)) {
+    v = v * 10 + (c - '0');
+    if (v > std::numeric_limits<std::int32_t>::max()) return false;
+    ++digits;
+  }
+  if (c != EOF) std::ungetc(c, in);
+  *value = v;
+  return digits > 0;
+}
+
+bool Fail(std::string* error, const char* text) {
+  *error = text;
+  return false;
+}
+
+}  // namespace
+
+bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
+  char magic[2];
+  if (std::fread(magic, 1, 2, in) != 2 || magic[0] != 'P' || magic[1] < '4' || magic[1] > '6') {
+    return Fail(error, "not a binary PBM, PGM or PPM file");
+  }
+  const char kind = magic[1];
+  std::int64_t width = 0, height = 0, maxval = 1;
+  if (!ReadNumber(in, &width) || !ReadNumber(in, &height) || (kind != '4' && !ReadNumber(in, &maxval))) {
+    return Fail(error, "bad PNM header");
+  }
+  if (width < 1 || height < 1 || maxval < 1) return Fail(error, "bad PNM size");
+  if (maxval > 255) return Fail(error, "16-bit PNM is not supported");
+  if (std::fgetc(in) == EOF) return Fail(error, "PNM header without data");
+
+  int bits = kind == '4' ? 1 : kind == '6' ? 24 : maxval <= 15 ? 4 : 8;
+  const std::int64_t stride = TiffRowStride(width, bits);
+  if (stride * height > (std::int64_t{1} << 32)) return Fail(error, "image too large");
+  image->width = static_cast<std::int32_t>(width);
+  image->height = static_cast<std::int32_t>(height);
+  image->bits_per_pixel = bits;
+  image->stride = stride;
+  image->pixels.assign(static_cast<std::size_t>(stride * height), 0);
+
+  const int target_max = bits == 4 ? 15 : 255;
+  const std::size_t samples = kind == '6' ? 3 : 1;
+  const std::size_t file_row = kind == '4' ? static_cast<std::size_t>((width + 7) / 8)
+                                           : static_cast<std::size_t>(width) * samples;
+  std::vector<std::uint8_t> row(file_row);
+  for (std::int64_t y = 0; y < height; ++y) {
+    if (std::fread(row.data(), 1, file_row, in) != file_row) return Fail(error, "PNM data cut short");
+    std::uint8_t* out = image->pixels.data() + y * stride;
+    if (bits == 1) {
+      std::copy(row.begin(), row.end(), out);
+      continue;
+    }
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      for (std::size_t s = 0; s < samples; ++s) {
+        const int v = row[x * samples + s];
+        const auto scaled = static_cast<std::uint8_t>((std::min<std::int64_t>(v, maxval) * target_max + maxval / 2) / maxval);
+        if (bits == 4) {
+          out[x / 2] |= static_cast<std::uint8_t>(x % 2 ? scaled : scaled << 4);
+        } else if (bits == 8) {
+          out[x] = scaled;
+        } else {
+          out[3 * x + 2 - s] = scaled;  // red, green, blue to blue, green, red
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool WritePnm(std::FILE* out, const BufferImage& image) {
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  switch (image.bits_per_pixel) {
+    case 1: std::fprintf(out, "P4\n%d %d\n", image.width, image.height); break;
+    case 4: std::fprintf(out, "P5\n%d %d\n15\n", image.width, image.height); break;
+    case 8: std::fprintf(out, "P5\n%d %d\n255\n", image.width, image.height); break;
+    case 24: std::fprintf(out, "P6\n%d %d\n255\n", image.width, image.height); break;
+    default: return false;
+  }
+  std::vector<std::uint8_t> row;
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const std::uint8_t* in = image.pixels.data() + y * image.stride;
+    switch (image.bits_per_pixel) {
+      case 1:
+        row.assign(in, in + (width + 7) / 8);
+        // Bits past the width are not the image's: PBM wants them 0.
+        if (width % 8) row.back() &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
+        break;
+      case 4:
+        row.resize(width);
+        for (std::size_t x = 0; x < width; ++x) row[x] = x % 2 ? in[x / 2] & 0x0F : in[x / 2] >> 4;
+        break;
+      case 8: row.assign(in, in + width); break;
+      default:
+        row.resize(3 * width);
+        for (std::size_t x = 0; x < width; ++x) {
+          row[3 * x] = in[3 * x + 2];
+          row[3 * x + 1] = in[3 * x + 1];
+          row[3 * x + 2] = in[3 * x];
+        }
+        break;
+    }
+    if (std::fwrite(row.data(), 1, row.size(), out) != row.size()) return false;
+  }
+  return true;
+}

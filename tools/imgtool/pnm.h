@@ -1,0 +1,28 @@
+// PBM, PGM and PPM (binary forms P4, P5, P6), the exchange format between
+// imgtool and the oracle tools, converted to and from the image layer's buffer
+// convention: rows top-down padded to 4 bytes; 1 bit with 1 = black; 4 and 8
+// bit grey with 0 = black (4 bit packed, high nibble first); 24 bit colour in
+// blue, green, red order.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct BufferImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int bits_per_pixel = 0;  // 1, 4, 8 or 24
+  std::int64_t stride = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// PBM gives 1 bit; PGM with a maximum value of 15 or less gives 4 bits
+// (scaled to 0..15), any other PGM 8 bits (scaled to 0..255); PPM 24 bits.
+// Maximum values above 255 are refused. Returns false with a message in
+// *error.
+bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error);
+
+// 1 bit as PBM, 4 bits as PGM with maximum 15, 8 bits as PGM, 24 as PPM.
+bool WritePnm(std::FILE* out, const BufferImage& image);
