@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "image/fax/fax_strip.h"
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 
@@ -53,33 +54,63 @@ int CTiffFile::TiffReadImage(CTiffFile* handle, std::uint8_t* buffer) {
   }
 }
 
-int CTiffFile::ReadUncompressed(std::uint8_t* buffer) {
-  const int bits = page_.samples_per_pixel * page_.bits_per_sample;
-  const std::int64_t stride = TiffRowStride(page_.width, bits);
-  const std::size_t row_bytes = static_cast<std::size_t>((static_cast<std::int64_t>(page_.width) * bits + 7) / 8);
-  // Grey and colour hold 0 for black like the buffer unless WhiteIsZero;
-  // bi-level is held with 1 for black, which is WhiteIsZero.
-  const bool invert = bits == 1 ? page_.photometric != 0 : page_.photometric == 0;
+namespace {
 
-  std::int32_t rows_left = page_.length;
+// Walks the strips of a page from the top: each strip holds rows per strip
+// rows, the last what is left of the length; strips past the length are
+// ignored. decode(row, rows) reads one strip, the stream at its first byte.
+// Strips that end before the page does leave rows undecoded: a failure.
+template <typename DecodeStrip>
+int ReadStrips(std::FILE* stream, const std::vector<std::uint32_t>& offsets, std::int32_t rows_per_strip,
+               std::int32_t length, std::uint8_t* buffer, std::size_t stride, DecodeStrip decode) {
+  std::int32_t rows_left = length;
   std::uint8_t* row = buffer;
-  for (std::size_t strip = 0; strip + 1 < strip_offsets_.size() && rows_left > 0; ++strip) {
-    const std::int32_t rows = std::min(page_.rows_per_strip, rows_left);
-    if (!TiffSeek(stream_, strip_offsets_[strip])) {
+  for (std::size_t strip = 0; strip + 1 < offsets.size() && rows_left > 0; ++strip) {
+    const std::int32_t rows = std::min(rows_per_strip, rows_left);
+    if (!TiffSeek(stream, offsets[strip])) {
       TiffReportStep(kStepStripSeek);
       return -1;
     }
-    for (std::int32_t r = 0; r < rows; ++r, row += stride) {
-      if (std::fread(row, 1, row_bytes, stream_) != row_bytes) return -1;
-      if (invert) InvertBytes(row, row_bytes);
-      if (bits == 24) SwapRedBlue(row, static_cast<std::size_t>(page_.width));
-    }
+    if (decode(row, rows) != 0) return -1;
+    row += stride * static_cast<std::size_t>(rows);
     rows_left -= rows;
   }
-  // Strips that end before the page does leave rows undecoded: a failure.
   return rows_left == 0 ? 0 : -1;
 }
 
-int CTiffFile::ReadCcitt(std::uint8_t* /*buffer*/) { return -1; }
+}  // namespace
+
+int CTiffFile::ReadUncompressed(std::uint8_t* buffer) {
+  const int bits = page_.samples_per_pixel * page_.bits_per_sample;
+  const auto stride = static_cast<std::size_t>(TiffRowStride(page_.width, bits));
+  const auto row_bytes = static_cast<std::size_t>((static_cast<std::int64_t>(page_.width) * bits + 7) / 8);
+  // Grey and colour hold 0 for black like the buffer unless WhiteIsZero;
+  // bi-level is held with 1 for black, which is WhiteIsZero.
+  const bool invert = bits == 1 ? page_.photometric != 0 : page_.photometric == 0;
+  return ReadStrips(stream_, strip_offsets_, page_.rows_per_strip, page_.length, buffer, stride,
+                    [&](std::uint8_t* row, std::int32_t rows) {
+                      for (std::int32_t r = 0; r < rows; ++r, row += stride) {
+                        if (std::fread(row, 1, row_bytes, stream_) != row_bytes) return -1;
+                        if (invert) InvertBytes(row, row_bytes);
+                        if (bits == 24) SwapRedBlue(row, static_cast<std::size_t>(page_.width));
+                      }
+                      return 0;
+                    });
+}
+
+int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
+  if (page_.width > fax::kMaxStripWidth) return -1;
+  const int stride = static_cast<int>(TiffRowStride(page_.width, 1));
+  auto* const decode = page_.compression == 2   ? fax::decode_rle
+                       : page_.compression == 3 ? fax::decode_mh
+                                                : fax::decode_mmr;
+  return ReadStrips(stream_, strip_offsets_, page_.rows_per_strip, page_.length, buffer,
+                    static_cast<std::size_t>(stride), [&](std::uint8_t* row, std::int32_t rows) {
+                      if (decode(stream_, page_.width, rows, row, stride) != 0) return -1;
+                      // The decoders give 1 for black, which is WhiteIsZero.
+                      if (page_.photometric != 0) InvertBytes(row, static_cast<std::size_t>(stride) * rows);
+                      return 0;
+                    });
+}
 
 int CTiffFile::ReadJpeg(std::uint8_t* /*buffer*/) { return -1; }

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "image/fax/fax_bit_order.h"
+#include "image/fax/fax_encoder.h"
+#include "image/tiff/tiff_file.h"
+#include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_test_util.h"
 
 namespace {
@@ -49,6 +53,27 @@ Bytes SourcePnm(int kind, int width, int height, int maxval = 255) {
   return out;
 }
 
+// One row coded as compression 2 stores it: white and black runs in turn,
+// ending on a byte boundary.
+Bytes ModifiedHuffmanRow(const std::uint8_t* row, int width) {
+  std::vector<std::int32_t> list(static_cast<std::size_t>(width) + 8);
+  fax::edge_search(row, width, list.data());
+  Bytes code(4 * static_cast<std::size_t>(width) + 64, 0);
+  std::uint8_t* cursor = code.data();
+  int bit_position = 0;
+  int colour = 0;
+  std::int32_t previous = 0;
+  for (std::int32_t element : list) {
+    fax::put_run(colour, element - previous, cursor, bit_position);
+    if (element >= width) break;
+    previous = element;
+    colour ^= 1;
+  }
+  const std::size_t length = static_cast<std::size_t>(cursor - code.data()) + (bit_position + 7) / 8;
+  fax::filo_change(code.data(), static_cast<int>(length));
+  return Bytes(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
 class TiffOracleTest : public ::testing::Test {
  protected:
   std::string P(const std::string& name) const { return dir_.Path(name); }
@@ -88,20 +113,46 @@ TEST_F(TiffOracleTest, LosslessFilesOfLibtiffReadAsTifftopnmReadsThem) {
     const char* make;
   };
   const std::vector<Fixture> fixtures = {
-      {"bilevel-miniswhite.tif", "pnmtotiff -none -miniswhite bilevel.pbm"},
-      {"bilevel-minisblack.tif", "pnmtotiff -none -minisblack bilevel.pbm"},
-      {"grey4.tif", "pnmtotiff -none grey4.pgm"},
-      {"grey4-miniswhite.tif", "pnmtotiff -none -miniswhite grey4.pgm"},
-      {"grey8.tif", "pnmtotiff -none grey8.pgm"},
-      {"grey8-miniswhite.tif", "pnmtotiff -none -miniswhite grey8.pgm"},
-      {"colour.tif", "pnmtotiff -none colour.ppm"},
-      {"bilevel-strips.tif", "pnmtotiff -none -rowsperstrip 7 bilevel.pbm"},
-      {"grey8-strips.tif", "pnmtotiff -none -rowsperstrip 10 grey8.pgm"},
-      {"colour-strips.tif", "pnmtotiff -none -rowsperstrip 4 colour.ppm"},
+      {"bilevel-miniswhite.tif", "pnmtotiff -none -miniswhite bilevel.pbm > $OUT"},
+      {"bilevel-minisblack.tif", "pnmtotiff -none -minisblack bilevel.pbm > $OUT"},
+      {"grey4.tif", "pnmtotiff -none grey4.pgm > $OUT"},
+      {"grey4-miniswhite.tif", "pnmtotiff -none -miniswhite grey4.pgm > $OUT"},
+      {"grey8.tif", "pnmtotiff -none grey8.pgm > $OUT"},
+      {"grey8-miniswhite.tif", "pnmtotiff -none -miniswhite grey8.pgm > $OUT"},
+      {"colour.tif", "pnmtotiff -none colour.ppm > $OUT"},
+      {"bilevel-strips.tif", "pnmtotiff -none -rowsperstrip 7 bilevel.pbm > $OUT"},
+      {"grey8-strips.tif", "pnmtotiff -none -rowsperstrip 10 grey8.pgm > $OUT"},
+      {"colour-strips.tif", "pnmtotiff -none -rowsperstrip 4 colour.ppm > $OUT"},
+      {"g3.tif", "pnmtotiff -none bilevel.pbm > b.tif && tiffcp -c g3:1d b.tif $OUT"},
+      {"g3-fill.tif", "pnmtotiff -none bilevel.pbm > b.tif && tiffcp -c g3:1d:fill b.tif $OUT"},
+      {"g3-strips.tif", "pnmtotiff -none bilevel.pbm > b.tif && tiffcp -c g3:1d:fill -r 8 b.tif $OUT"},
+      {"g4.tif", "pnmtotiff -none bilevel.pbm > b.tif && tiffcp -c g4 b.tif $OUT"},
+      {"g4-minisblack.tif", "pnmtotiff -none -minisblack bilevel.pbm > b.tif && tiffcp -c g4 b.tif $OUT"},
+      {"g4-strips.tif", "pnmtotiff -none bilevel.pbm > b.tif && tiffcp -c g4 -r 10 b.tif $OUT"},
   };
   for (const Fixture& f : fixtures) {
-    Sh(std::string(f.make) + " > " + f.name + " 2>/dev/null");
+    Sh(std::string("OUT=") + f.name + "; " + f.make + " 2>/dev/null");
     ExpectSameAsTifftopnm(f.name);
+  }
+}
+
+// Compression 2 has no writer in libtiff's tools: the rows are coded here,
+// one-dimensionally from a byte boundary each, and the file is checked
+// against libtiff's decoder.
+TEST_F(TiffOracleTest, ModifiedHuffmanFilesReadAsTifftopnmReadsThem) {
+  const Bytes pbm = SourcePnm(4, 301, 97);
+  const std::size_t header = pbm.size() - 97 * 38;
+  for (int rows_per_strip : {97, 13}) {
+    SCOPED_TRACE(rows_per_strip);
+    FixturePage page{BasicEntries(301, 97, 1, 1, 2, 0), {}};
+    page.entries.push_back(LongEntry(278, {static_cast<std::uint32_t>(rows_per_strip)}));
+    for (int y = 0; y < 97; ++y) {
+      if (y % rows_per_strip == 0) page.strips.emplace_back();
+      const Bytes row = ModifiedHuffmanRow(&pbm[header + 38 * y], 301);
+      page.strips.back().insert(page.strips.back().end(), row.begin(), row.end());
+    }
+    WriteFile(P("mh.tif"), BuildTiff({page}).bytes);
+    ExpectSameAsTifftopnm("mh.tif");
   }
 }
 
@@ -139,6 +190,46 @@ TEST_F(TiffOracleTest, UncompressedFilesWeWriteReadIdenticallyInLibtiff) {
   // the image itself.
   ASSERT_GE(rgba.size(), source.size());
   EXPECT_TRUE(Bytes(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(source.size())) == source);
+}
+
+// The strip of a file (its first) through our reader's tags.
+Bytes FirstStrip(const std::string& path) {
+  CTiffFile tiff;
+  if (tiff.TiffOpen(path.c_str(), "r") != &tiff) return {};
+  std::uint8_t offset[4] = {}, count[4] = {};
+  std::uint16_t type = 0;
+  tiff.TiffGetTag(&tiff, 273, &type, 1, offset);
+  tiff.TiffGetTag(&tiff, 279, &type, 1, count);
+  tiff.TiffClose(&tiff);
+  const Bytes file = ReadFile(path);
+  const std::size_t at = TiffGet32(offset), size = TiffGet32(count);
+  if (at + size > file.size()) return {};
+  return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+
+TEST_F(TiffOracleTest, Group4PagesWeWriteMatchLibtiffs) {
+  WriteFile(P("wide.pbm"), SourcePnm(4, 2550, 60));
+  for (const char* pbm : {"bilevel.pbm", "wide.pbm"}) {
+    SCOPED_TRACE(pbm);
+    Sh(Q(kImgtool) + " pnm2tiff " + pbm + " ours.tif g4 2>/dev/null");
+    Sh("tiffinfo -D ours.tif > info.txt 2> warnings.txt");
+    EXPECT_TRUE(ReadFile(P("warnings.txt")).empty()) << "tiffinfo warned";
+    Sh("tifftopnm ours.tif > back.pnm 2>/dev/null");
+    EXPECT_EQ(ReadFile(P("back.pnm")), ReadFile(P(pbm)));
+    ExpectSameAsTifftopnm("ours.tif");
+
+    // libtiff's T.6 strip of the same page: the same codes up to the end of
+    // the last row; only the end-of-block and the fill after it may differ.
+    Sh("tiffcp -c g4 ours.tif theirs.tif");
+    const Bytes ours = FirstStrip(P("ours.tif"));
+    const Bytes theirs = FirstStrip(P("theirs.tif"));
+    ASSERT_GT(ours.size(), 4u);
+    ASSERT_GT(theirs.size(), 4u);
+    const std::size_t common = std::min(ours.size(), theirs.size()) - 4;
+    EXPECT_TRUE(Bytes(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(common)) ==
+                Bytes(theirs.begin(), theirs.begin() + static_cast<std::ptrdiff_t>(common)));
+    EXPECT_LE(ours.size() > theirs.size() ? ours.size() - theirs.size() : theirs.size() - ours.size(), 2u);
+  }
 }
 
 }  // namespace

@@ -309,6 +309,4 @@ int CTiffFile::WriteIfd() {
   return TiffWriteAll(stream_, room.data(), room.size()) ? 0 : -1;
 }
 
-int CTiffFile::WriteMmrRow(const std::uint8_t* /*row*/) { return -1; }
-int CTiffFile::FinishMmr() { return -1; }
 int CTiffFile::FinishJpeg() { return -1; }

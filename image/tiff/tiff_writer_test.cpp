@@ -221,7 +221,7 @@ TEST_F(TiffWriterTest, ColourPagesAreTaggedRgb) {
 }
 
 TEST_F(TiffWriterTest, MisuseIsRefused) {
-  const Bytes row(64, 0);
+  const Bytes row(1 << 18, 0);
   struct Case {
     const char* name;
     PageShape shape;
@@ -233,6 +233,7 @@ TEST_F(TiffWriterTest, MisuseIsRefused) {
                                          {"bi-level JPEG", {8, 2, 1, 1, 6}},
                                          {"4-bit JPEG", {8, 2, 4, 1, 6}},
                                          {"grey Group 4", {8, 2, 8, 1, 4}},
+                                         {"Group 4 wider than the coder takes", {(1 << 20) + 1, 1, 1, 1, 4}},
                                          {"compression 2", {8, 2, 1, 1, 2}},
                                          {"compression 5", {8, 2, 8, 1, 5}},
                                          {"width 0", {0, 2, 8, 1, 1}},
@@ -280,6 +281,47 @@ TEST_F(TiffWriterTest, SeveralRowsPerCallUseTheBufferStride) {
     EXPECT_EQ(std::memcmp(&read[r * stride], &image[r * stride], 30), 0) << r;
   }
   reader.TiffClose(&reader);
+}
+
+TEST_F(TiffWriterTest, AllWhiteGroup4PageIsOneV0BitPerRow) {
+  const PageShape shape{1728, 1000, 1, 1, 4};
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  ASSERT_EQ(WriteRows(tiff, shape, Bytes(static_cast<std::size_t>(TiffRowStride(1728, 1)) * 1000, 0)), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+  const Bytes file = ReadFile(path_);
+  const std::vector<Entry> entries = Entries(file);
+  EXPECT_EQ(entries[4], (Entry{259, 3, 1, 4}));
+  EXPECT_EQ(entries[10], (Entry{279, 4, 1, 128}));
+  ASSERT_EQ(file.size(), 256u + 128u);
+  Bytes strip(125, 0xFF);
+  strip.insert(strip.end(), {0x00, 0x10, 0x01});
+  EXPECT_EQ(Bytes(file.begin() + 256, file.end()), strip);
+}
+
+TEST_F(TiffWriterTest, Group4PagesReadBackIdentically) {
+  for (const PageShape& shape : std::vector<PageShape>{{1, 1, 1, 1, 4}, {13, 9, 1, 1, 4}, {1700, 64, 1, 1, 4}}) {
+    SCOPED_TRACE(shape.width);
+    const Bytes image = PatternImage(shape);
+    CTiffFile tiff;
+    ASSERT_TRUE(BeginPage(tiff, path_, shape));
+    ASSERT_EQ(WriteRows(tiff, shape, image), 0);
+    ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+    CTiffFile reader;
+    ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+    Bytes read(image.size(), 0);
+    ASSERT_EQ(reader.TiffReadImage(&reader, read.data()), 0);
+    const std::size_t stride = static_cast<std::size_t>(TiffRowStride(shape.width, 1));
+    const std::size_t whole = static_cast<std::size_t>(shape.width) / 8;
+    const auto mask = static_cast<std::uint8_t>(0xFF << (8 - shape.width % 8));
+    for (std::int32_t r = 0; r < shape.length; ++r) {
+      ASSERT_EQ(std::memcmp(&read[r * stride], &image[r * stride], whole), 0) << r;
+      if (shape.width % 8) {
+        ASSERT_EQ(read[r * stride + whole] & mask, image[r * stride + whole] & mask) << r;
+      }
+    }
+    reader.TiffClose(&reader);
+  }
 }
 
 TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
