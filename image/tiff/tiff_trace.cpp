@@ -1,3 +1,5 @@
 #include "image/tiff/tiff_trace.h"
 
-void TiffTrace(const char* /*text*/) {}
+#include <windows.h>
+
+void TiffTrace(const char* text) { OutputDebugStringA(text); }

@@ -7,6 +7,8 @@
 #include <tuple>
 #include <vector>
 
+#include <windows.h>
+
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_test_util.h"
@@ -322,6 +324,22 @@ TEST_F(TiffWriterTest, Group4PagesReadBackIdentically) {
     }
     reader.TiffClose(&reader);
   }
+}
+
+TEST_F(TiffWriterTest, TagsSetAreTracedToTheDebugOutput) {
+  std::string traced;
+  const winplat::DebugSink previous = winplat::SetDebugSink([&](const std::string& text) { traced += text + "|"; });
+  CTiffFile tiff;
+  ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "w"), &tiff);
+  tiff.TiffSetTagOld(&tiff, 256, 1, 8);
+  tiff.TiffSetTagOld(&tiff, kTiffTagJpegQuality, 1, 8);
+  tiff.TiffSetTagOld(&tiff, 300, 1, 8);
+  tiff.TiffSetTag(&tiff, 270, 2, 2, "x");
+  tiff.TiffClose(&tiff);
+  winplat::SetDebugSink(previous);
+  EXPECT_EQ(traced,
+            "TiffSetTagOld |TIFFTAG_IMAGEWIDTH|TiffSetTagOld |TIFFTAG_JPEGQUALITY|TiffSetTagOld |TIFFTAG_OTHERS|"
+            "TiffSetTag |");
 }
 
 TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
