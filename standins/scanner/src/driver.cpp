@@ -1,0 +1,637 @@
+#include "driver.h"
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "image_files.h"
+#include "text_copy.h"
+
+namespace kdx {
+
+namespace {
+
+constexpr std::size_t kMaxPathText = 4096;
+
+// A text parameter: the address of a zero-terminated text no longer than
+// `max`; nullptr for a null address or a text without its end in reach.
+const char* textValue(std::intptr_t value, std::size_t max) {
+  const char* text = reinterpret_cast<const char*>(value);
+  if (!text || ::strnlen(text, max + 1) > max) return nullptr;
+  return text;
+}
+
+bool fitsInt32(std::intptr_t value) {
+  return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+}
+
+Scenario startingScenario(std::string& error) {
+  const char* path = std::getenv("SCANDESK_SCANNER_SCENARIO");
+  Scenario scenario = defaultScenario();
+  if (path && *path) {
+    Scenario loaded;
+    if (loadScenarioFile(path, loaded, error)) {
+      scenario = std::move(loaded);
+    } else {
+      std::fprintf(stderr, "libTarsDrova: %s\n", error.c_str());
+    }
+  }
+  return scenario;
+}
+
+// The device list is freed by the program with LocalFree: allocate it with
+// the platform layer's LocalAlloc when the process has one, else with malloc
+// (which the platform's fixed local memory is).
+void* allocateForCaller(std::size_t bytes) {
+  using LocalAllocFn = void* (*)(unsigned int flags, std::size_t bytes);
+  if (auto* localAlloc = reinterpret_cast<LocalAllocFn>(::dlsym(RTLD_DEFAULT, "LocalAlloc")))
+    return localAlloc(0 /* LMEM_FIXED */, bytes);
+  return std::malloc(bytes);
+}
+
+}  // namespace
+
+Driver& Driver::instance() {
+  static Driver driver;
+  return driver;
+}
+
+Driver::Driver() { applyScenarioLocked(startingScenario(scenarioError_)); }
+
+void Driver::applyScenarioLocked(Scenario scenario) {
+  scenario_ = std::move(scenario);
+  imageKind_ = scenario_.imageKind;
+  resolution_ = scenario_.resolution;
+  feeder_ = scenario_.duplex ? 1 : 0;
+  micr_ = scenario_.micr;
+  doubleFeedDetect_ = scenario_.doubleFeedDetection;
+  doubleFeedMode_ = 1;
+  nextSheet_ = 0;
+  pocketsFull_ = 0;
+  pocketsHoldingSheets_ = 0;
+}
+
+// ---- connection ----
+
+KdxResult Driver::connectLocked(const ScannerDevice& device) {
+  connected_ = true;
+  deviceName_ = device.name;
+  log_.note("connected to " + device.name + " " + device.serial);
+  return kOk;
+}
+
+KdxResult Driver::probe() {
+  std::lock_guard lock(mutex_);
+  if (!scenarioError_.empty()) return kErrFile;
+  if (connected_) return kOk;
+  if (scenario_.probeResult && *scenario_.probeResult != kOk) return *scenario_.probeResult;
+  if (scenario_.devices.empty()) return kErrNoScanner;
+  return connectLocked(scenario_.devices.front());
+}
+
+KdxResult Driver::probe2(const char* text, std::int32_t method) {
+  if (!text || (method != KDX_PROBE_ADDRESS && method != KDX_PROBE_SERIAL)) return kErrInvalidParameter;
+  std::lock_guard lock(mutex_);
+  if (!scenarioError_.empty()) return kErrFile;
+  if (scenario_.probeResult && *scenario_.probeResult != kOk) return *scenario_.probeResult;
+  for (const ScannerDevice& device : scenario_.devices) {
+    const bool match = method == KDX_PROBE_ADDRESS ? (device.kind == KDX_DEVICE_NETWORK && device.address == text)
+                                                   : device.serial == text;
+    if (match) {
+      if (connected_) return kOk;
+      return connectLocked(device);
+    }
+  }
+  return kErrNoScanner;
+}
+
+KdxResult Driver::terminate() {
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  if (scan_.running) endScanLocked(kErrScanAborted);
+  connected_ = false;
+  log_.note("disconnected");
+  return kOk;
+}
+
+KdxResult Driver::getDeviceList(std::int32_t kinds, std::int32_t* count, DeviceListEntry** list) {
+  if (!count || !list || kinds < 1 || kinds > KDX_DEVICES_ALL) return kErrInvalidParameter;
+  std::lock_guard lock(mutex_);
+  std::vector<const ScannerDevice*> found;
+  for (const ScannerDevice& device : scenario_.devices) {
+    if (device.kind & kinds) found.push_back(&device);
+  }
+  *count = 0;
+  *list = nullptr;
+  if (found.empty()) return kOk;
+  // One block: the entries, then their texts.
+  std::size_t bytes = sizeof(DeviceListEntry) * found.size();
+  for (const ScannerDevice* d : found)
+    bytes += d->name.size() + d->serial.size() + d->detail.size() + d->address.size() + 4;
+  auto* block = static_cast<unsigned char*>(allocateForCaller(bytes));
+  if (!block) return kErrOutOfMemory;
+  auto* entries = reinterpret_cast<DeviceListEntry*>(block);
+  char* texts = reinterpret_cast<char*>(block + sizeof(DeviceListEntry) * found.size());
+  const auto place = [&texts](const std::string& s) {
+    char* at = texts;
+    std::memcpy(at, s.c_str(), s.size() + 1);
+    texts += s.size() + 1;
+    return at;
+  };
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const ScannerDevice& d = *found[i];
+    entries[i] = DeviceListEntry{};
+    entries[i].name = place(d.name);
+    entries[i].serialNumber = place(d.serial);
+    entries[i].detail = place(d.detail);
+    entries[i].address = d.address.empty() ? nullptr : place(d.address);
+    entries[i].kind = d.kind;
+  }
+  *count = static_cast<std::int32_t>(found.size());
+  *list = entries;
+  return kOk;
+}
+
+KdxResult Driver::scannerName(char* buffer, std::int32_t* size) {
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  return copyText(deviceName_, buffer, size);
+}
+
+KdxResult Driver::settingsDialog(void*) {
+  // The dialog needs the framework's dialogs; until it exists the settings
+  // file and the parameters are the way to change the settings.
+  return kErrNotAvailable;
+}
+
+// ---- parameters ----
+
+DriverSettings Driver::settingsLocked() const {
+  return DriverSettings{imageKind_, resolution_, feeder_ == 1, micr_, doubleFeedDetect_};
+}
+
+void Driver::applySettingsLocked(const DriverSettings& s) {
+  imageKind_ = s.imageKind;
+  resolution_ = s.resolution;
+  feeder_ = s.duplex ? 1 : 0;
+  micr_ = s.micr;
+  doubleFeedDetect_ = s.doubleFeedDetection;
+}
+
+KdxResult Driver::parGet(std::int32_t number, void* buffer) {
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  std::int32_t value = 0;
+  switch (number) {
+    case KDX_PAR_FEEDER: value = feeder_; break;
+    case KDX_PAR_20: value = layoutOf(imageKind_).bitsPerSample; break;
+    case KDX_PAR_169: value = layoutOf(imageKind_).samplesPerPixel; break;
+    case KDX_PAR_MICR: value = micr_ ? 1 : 0; break;
+    case KDX_PAR_MICR_FLAG: value = pageHasCodeLine_ ? 1 : 0; break;
+    case KDX_PAR_DBLFEED: value = doubleFeedDetect_ ? 1 : 0; break;
+    case KDX_PAR_IMAGES_A: value = scenario_.frontImages; break;
+    case KDX_PAR_IMAGES_B: value = scenario_.backImages; break;
+    case KDX_PAR_OCR_LENGTH: value = static_cast<std::int32_t>(pageOcrText_.size()); break;
+    case KDX_PAR_POCKET_STATUS: value = pocketsFull_ | (~pocketsHoldingSheets_ & 0x07); break;
+    case KDX_PAR_354: value = scenario_.joinedPockets ? 1 : 0; break;
+    case KDX_PAR_436: value = par436_; break;
+    case KDX_PAR_MICR_TEXT:
+    case KDX_PAR_OCR_TEXT: {
+      if (!buffer) return kErrInvalidParameter;
+      // The code line fits the program's 128-byte buffer; the OCR text fills
+      // exactly the length + 1 bytes the program sized from KDX_PAR_OCR_LENGTH.
+      const std::string& text = number == KDX_PAR_MICR_TEXT ? pageCodeLine_ : pageOcrText_;
+      const std::size_t length = number == KDX_PAR_MICR_TEXT ? std::min(text.size(), kMicrTextSize - 1) : text.size();
+      std::memcpy(buffer, text.data(), length);
+      static_cast<char*>(buffer)[length] = '\0';
+      return kOk;
+    }
+    case KDX_PAR_8: case KDX_PAR_17: case KDX_PAR_19: case KDX_PAR_172: case KDX_PAR_176:
+    case KDX_PAR_LOAD_SETTINGS: case KDX_PAR_SAVE_SETTINGS: case KDX_PAR_LOG_ENABLE: case KDX_PAR_LOG_FILE:
+    case KDX_PAR_PREVIEW_WINDOW: case KDX_PAR_PREVIEW_END: case KDX_PAR_PREVIEW_PAGE:
+    case KDX_PAR_EVENT_CALLBACK: case KDX_PAR_PANEL_CALLBACK: case KDX_PAR_DBLFEED_CONTINUE:
+    case KDX_PAR_DBLFEED_MODE: case KDX_PAR_LOG_LINE:
+      return kErrParameterAccess;
+    default:
+      return kErrInvalidParameter;
+  }
+  if (!buffer) return kErrInvalidParameter;
+  std::memcpy(buffer, &value, sizeof value);
+  return kOk;
+}
+
+void Driver::logParameterLocked(std::int32_t number, std::intptr_t value) {
+  std::string line = std::to_string(number) + " ";
+  switch (number) {
+    case KDX_PAR_LOAD_SETTINGS: case KDX_PAR_SAVE_SETTINGS: case KDX_PAR_LOG_FILE: case KDX_PAR_LOG_LINE: {
+      const char* text = textValue(value, kMaxPathText);
+      line += text ? "\"" + std::string(text) + "\"" : "null";
+      break;
+    }
+    case KDX_PAR_PREVIEW_WINDOW: case KDX_PAR_PREVIEW_PAGE: case KDX_PAR_EVENT_CALLBACK:
+    case KDX_PAR_PANEL_CALLBACK:
+      line += value ? "address" : "null";
+      break;
+    default: line += std::to_string(value);
+  }
+  parameterLog_.push_back(std::move(line));
+}
+
+KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
+  std::unique_lock lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  logParameterLocked(number, value);
+  const auto setFlag = [value](int& target) {
+    if (value != 0 && value != 1) return kErrInvalidParameter;
+    target = static_cast<int>(value);
+    return kOk;
+  };
+  const auto setInt = [value](int& target) {
+    if (!fitsInt32(value)) return kErrInvalidParameter;
+    target = static_cast<int>(value);
+    return kOk;
+  };
+  switch (number) {
+    case KDX_PAR_FEEDER: return setFlag(feeder_);
+    case KDX_PAR_17: return setFlag(par17_);
+    case KDX_PAR_172: return setFlag(par172_);
+    case KDX_PAR_8: return setInt(par8_);
+    case KDX_PAR_19: return setInt(par19_);
+    case KDX_PAR_436: return setInt(par436_);
+    case KDX_PAR_DBLFEED: doubleFeedDetect_ = value != 0; return kOk;
+    case KDX_PAR_DBLFEED_MODE:
+      if (value < 0 || value > 2) return kErrInvalidParameter;
+      doubleFeedMode_ = static_cast<int>(value);
+      return kOk;
+    case KDX_PAR_DBLFEED_CONTINUE:
+      if (value != 0) return kErrInvalidParameter;
+      if (doubleFedSheet_ >= 0) continueAfterDoubleFeed_ = true;
+      return kOk;
+    case KDX_PAR_176:
+      // A one-shot command to the scanner; the simulated one has nothing to do.
+      if (value != 3) return kErrInvalidParameter;
+      log_.note("command 3");
+      return kOk;
+    case KDX_PAR_LOAD_SETTINGS:
+    case KDX_PAR_SAVE_SETTINGS: {
+      const char* path = textValue(value, kMaxPathText);
+      if (!path || !*path) return kErrInvalidParameter;
+      if (number == KDX_PAR_SAVE_SETTINGS) return saveSettingsFile(path, settingsLocked());
+      DriverSettings settings = settingsLocked();
+      const KdxResult result = loadSettingsFile(path, settings);
+      applySettingsLocked(settings);
+      return result;
+    }
+    case KDX_PAR_LOG_ENABLE:
+      if (value != 0 && value != 1) return kErrInvalidParameter;
+      return log_.enable(value == 1) ? kOk : kErrFile;
+    case KDX_PAR_LOG_FILE: {
+      const char* path = textValue(value, kMaxPathText);
+      if (!path || !*path) return kErrInvalidParameter;
+      return log_.setFile(path) ? kOk : kErrFile;
+    }
+    case KDX_PAR_LOG_LINE: {
+      const char* text = reinterpret_cast<const char*>(value);
+      if (!text) return kErrInvalidParameter;
+      return log_.writeLine(std::string_view(text, ::strnlen(text, kMaxLogLine))) ? kOk : kErrFile;
+    }
+    case KDX_PAR_PREVIEW_WINDOW: {
+      const auto* info = reinterpret_cast<const PreviewWindowInfo*>(value);
+      if (!info || info->size != sizeof(PreviewWindowInfo)) return kErrInvalidParameter;
+      previewWindow_ = info->window;
+      return kOk;
+    }
+    case KDX_PAR_PREVIEW_PAGE: {
+      const auto* page = reinterpret_cast<const PageRecord*>(value);
+      if (!page || page->size != sizeof(PageRecord)) return kErrInvalidParameter;
+      if (!images_.isOutstanding(page->pixels)) return kErrInvalidImage;
+      // Drawing into the preview window needs the platform layer's windows;
+      // the sheet is kept for it until the preview ends.
+      previewPixels_ = page->pixels;
+      return kOk;
+    }
+    case KDX_PAR_PREVIEW_END:
+      if (value != 0) return kErrInvalidParameter;
+      previewWindow_ = nullptr;
+      previewPixels_ = nullptr;
+      return kOk;
+    case KDX_PAR_EVENT_CALLBACK: eventCallback_ = reinterpret_cast<KdxEventCallback>(value); return kOk;
+    case KDX_PAR_PANEL_CALLBACK: panelCallback_ = reinterpret_cast<KdxPanelCallback>(value); return kOk;
+    case KDX_PAR_20: case KDX_PAR_169: case KDX_PAR_MICR: case KDX_PAR_MICR_FLAG: case KDX_PAR_MICR_TEXT:
+    case KDX_PAR_IMAGES_A: case KDX_PAR_IMAGES_B: case KDX_PAR_OCR_TEXT: case KDX_PAR_OCR_LENGTH:
+    case KDX_PAR_POCKET_STATUS: case KDX_PAR_354:
+      return kErrParameterAccess;
+    default:
+      return kErrInvalidParameter;
+  }
+}
+
+// ---- scanning ----
+
+KdxResult Driver::startScan() {
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  if (scan_.running) return kErrBusy;
+  // An empty feeder is filled again: the person trying the program puts the
+  // stack back in.
+  if (nextSheet_ >= scenario_.sheets.size()) nextSheet_ = 0;
+  const unsigned generation = scan_.generation + 1;
+  scan_ = ScanState{};
+  scan_.generation = generation;
+  scan_.running = true;
+  pageHasCodeLine_ = false;
+  pageCodeLine_.clear();
+  pageOcrText_.clear();
+  log_.note("scan started");
+  return kOk;
+}
+
+KdxResult Driver::endScanLocked(KdxResult code) {
+  scan_.running = false;
+  ++scan_.generation;
+  scan_.pending.clear();
+  wake_.notify_all();
+  log_.note("scan ended " + std::to_string(code));
+  return code;
+}
+
+bool Driver::supersededLocked(unsigned generation) const {
+  return !scan_.running || scan_.generation != generation;
+}
+
+void Driver::raiseEventLocked(std::unique_lock<std::mutex>& lock, std::int32_t reason, std::intptr_t lParam,
+                              std::int32_t status) {
+  const KdxEventCallback callback = eventCallback_;
+  if (!callback) return;
+  log_.note("event " + std::to_string(reason) + " " + std::to_string(lParam) + " " + std::to_string(status));
+  if (scenario_.callbacks == CallbackThread::Caller) {
+    lock.unlock();
+    callback(reason, lParam, status);
+    lock.lock();
+    return;
+  }
+  const unsigned generation = scan_.generation;
+  auto done = std::make_shared<bool>(false);  // guarded by mutex_
+  events_.post([this, callback, reason, lParam, status, done] {
+    callback(reason, lParam, status);
+    {
+      std::lock_guard relock(mutex_);
+      *done = true;
+    }
+    wake_.notify_all();
+  });
+  wake_.wait(lock, [&] {
+    return *done || scan_.stopRequested || scan_.abortRequested || supersededLocked(generation);
+  });
+}
+
+Raster Driver::renderLocked(std::size_t sheetIndex, SheetImage image) const {
+  const Sheet& sheet = scenario_.sheets[sheetIndex];
+  const ImageSource& source = image == SheetImage::Front ? sheet.front
+                              : image == SheetImage::Front2 ? sheet.front2
+                                                            : sheet.back;
+  switch (source.type) {
+    case ImageSource::Type::File: return *source.raster;
+    case ImageSource::Type::Endorsement:
+      return renderCheque(resolution_, SheetImage::Back, sheet.number, "");
+    case ImageSource::Type::Cheque:
+      break;
+  }
+  return renderCheque(resolution_, image == SheetImage::Back ? SheetImage::Front : image, sheet.number,
+                      sheet.codeLine.value_or(""));
+}
+
+KdxResult Driver::fillRecordLocked(PageRecord* record, const Raster& raster, ImageKind kind, int resolution) {
+  const PixelLayout layout = layoutOf(kind);
+  const auto rowBytes = paddedRowBytes(raster.width, raster.height, layout);
+  if (!rowBytes) return kErrInvalidImage;
+  const std::int64_t imageSize = *rowBytes * raster.height;
+  if (imageSize > std::numeric_limits<std::int32_t>::max()) return kErrOutOfMemory;
+  std::uint8_t* pixels = images_.adopt(packRaster(raster, kind, static_cast<int>(*rowBytes)));
+  const std::uint32_t size = record->size;
+  *record = PageRecord{};
+  record->size = size;
+  record->pixels = pixels;
+  record->width = raster.width;
+  record->height = raster.height;
+  record->bytesPerRow = static_cast<std::int32_t>(*rowBytes);
+  record->imageSize = static_cast<std::int32_t>(imageSize);
+  record->bitsPerSample = layout.bitsPerSample;
+  record->samplesPerPixel = layout.samplesPerPixel;
+  record->flag = 1;
+  record->xResolution = resolution;
+  record->yResolution = resolution;
+  return kOk;
+}
+
+KdxResult Driver::readPage(PageRecord* record) {
+  if (!record || record->size != sizeof(PageRecord)) return kErrInvalidParameter;
+  std::unique_lock lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  if (doubleFedSheet_ >= 0) {
+    // Read from inside the double-feed event: the sheets that were fed together.
+    return fillRecordLocked(record, renderLocked(static_cast<std::size_t>(doubleFedSheet_), SheetImage::Front),
+                            imageKind_, resolution_);
+  }
+  if (!scan_.running) return kErrNotScanning;
+  const unsigned generation = scan_.generation;
+  for (;;) {
+    if (supersededLocked(generation)) return kErrScanAborted;
+    if (scan_.abortRequested) return endScanLocked(kErrScanAborted);
+    if (!scan_.pending.empty()) {
+      const PendingImage next = scan_.pending.front();
+      scan_.pending.pop_front();
+      const Sheet& sheet = scenario_.sheets[next.sheet];
+      const KdxResult result = fillRecordLocked(record, renderLocked(next.sheet, next.image), imageKind_, resolution_);
+      if (result != kOk) return endScanLocked(result);
+      pageHasCodeLine_ = micr_ && sheet.codeLine.has_value();
+      pageCodeLine_ = micr_ ? sheet.codeLine.value_or("") : "";
+      pageOcrText_ = next.image == SheetImage::Front ? sheet.ocrText : "";
+      return kOk;
+    }
+    if (scan_.stopRequested) return endScanLocked(kErrScanStopped);
+    if (par17_ == 0 && scan_.sheetsFed > 0) return endScanLocked(kEndNoPaper);  // one sheet per single-page scan
+    if (pocketsFull_) {
+      raiseEventLocked(lock, kEventPocket, pocketsFull_, 0);
+      if (supersededLocked(generation) || scan_.abortRequested) continue;
+      return endScanLocked(kEndPocketFull);
+    }
+    if (nextSheet_ >= scenario_.sheets.size()) return endScanLocked(scenario_.endCode);
+
+    if (scenario_.feedDelayMs > 0) {
+      const bool interrupted = wake_.wait_for(lock, std::chrono::milliseconds(scenario_.feedDelayMs), [&] {
+        return scan_.stopRequested || scan_.abortRequested || supersededLocked(generation);
+      });
+      if (interrupted) continue;
+    }
+    const std::size_t sheetIndex = nextSheet_;
+    const Sheet& sheet = scenario_.sheets[sheetIndex];
+    if (sheet.failCode) {
+      ++nextSheet_;  // the user takes the sheet out
+      return endScanLocked(sheet.failCode);
+    }
+    if (sheet.doubleFeed && detectingDoubleFeedsLocked()) {
+      doubleFedSheet_ = static_cast<std::ptrdiff_t>(sheetIndex);
+      continueAfterDoubleFeed_ = false;
+      raiseEventLocked(lock, kEventDoubleFeed, 1, 1);
+      doubleFedSheet_ = -1;
+      if (supersededLocked(generation) || scan_.abortRequested || scan_.stopRequested) continue;
+      if (!continueAfterDoubleFeed_) {
+        ++nextSheet_;
+        return endScanLocked(kErrDoubleFeed);
+      }
+    }
+    if (sheet.imprinterWarning) {
+      raiseEventLocked(lock, kEventImprinterWarning, 0, sheet.imprinterWarning);
+      if (supersededLocked(generation)) continue;
+    }
+    ++nextSheet_;
+    ++scan_.sheetsFed;
+    scan_.pending.push_back({sheetIndex, SheetImage::Front});
+    if (scenario_.frontImages == 2) scan_.pending.push_back({sheetIndex, SheetImage::Front2});
+    if (feeder_ == 1 && scenario_.backImages == 1) scan_.pending.push_back({sheetIndex, SheetImage::Back});
+    pocketsHoldingSheets_ |= 0x01;  // sheets go to pocket 1
+    if (sheet.pocketFullAfter) {
+      pocketsFull_ |= sheet.pocketFullAfter;
+      pocketsHoldingSheets_ |= sheet.pocketFullAfter >> 4;
+    }
+  }
+}
+
+KdxResult Driver::stopScan() {
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  if (!scan_.running) return kErrNotScanning;
+  scan_.stopRequested = true;
+  wake_.notify_all();
+  return kOk;
+}
+
+KdxResult Driver::abortScan() {
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  if (!scan_.running) return kErrNotScanning;
+  scan_.abortRequested = true;
+  wake_.notify_all();
+  return kOk;
+}
+
+// ---- images ----
+
+KdxResult Driver::createImage(PageRecord* record) {
+  if (!record || record->size != sizeof(PageRecord)) return kErrInvalidParameter;
+  const auto kind = kindFromLayout(record->bitsPerSample, record->samplesPerPixel);
+  if (!kind) return kErrInvalidParameter;
+  const auto rowBytes = paddedRowBytes(record->width, record->height, layoutOf(*kind));
+  if (!rowBytes) return kErrInvalidParameter;
+  const std::int64_t imageSize = *rowBytes * record->height;
+  if (imageSize > std::numeric_limits<std::int32_t>::max()) return kErrOutOfMemory;
+  record->pixels = images_.adopt(std::vector<std::uint8_t>(static_cast<std::size_t>(imageSize), 0));
+  record->reserved1 = record->reserved2 = 0;
+  record->bytesPerRow = static_cast<std::int32_t>(*rowBytes);
+  record->imageSize = static_cast<std::int32_t>(imageSize);
+  record->flag = 1;
+  return kOk;
+}
+
+KdxResult Driver::releaseImage(PageRecord* record) {
+  if (!record) {
+    images_.countReleaseError();
+    return kErrInvalidImage;
+  }
+  const std::uint8_t* pixels = record->pixels;
+  if (!images_.release(pixels)) return kErrInvalidImage;
+  record->pixels = nullptr;  // a second hand-back of this record is then plainly unknown
+  std::lock_guard lock(mutex_);
+  if (previewPixels_ == pixels) previewPixels_ = nullptr;
+  return kOk;
+}
+
+KdxResult Driver::loadImage(const char* path, PageRecord* record) {
+  if (!path || !record || record->size != sizeof(PageRecord)) return kErrInvalidParameter;
+  Raster raster;
+  std::string error;
+  if (!readImageFile(path, raster, error)) return kErrFile;
+  const ImageKind kind = raster.bilevel ? ImageKind::Bilevel : raster.channels == 3 ? ImageKind::Color : ImageKind::Gray8;
+  std::lock_guard lock(mutex_);
+  return fillRecordLocked(record, raster, kind, 0);
+}
+
+KdxResult Driver::saveImage(const char* path, const PageRecord* record) {
+  if (!path || !record || record->size != sizeof(PageRecord)) return kErrInvalidParameter;
+  if (!images_.isOutstanding(record->pixels)) return kErrInvalidImage;
+  const auto kind = kindFromLayout(record->bitsPerSample, record->samplesPerPixel);
+  const auto rowBytes = kind ? paddedRowBytes(record->width, record->height, layoutOf(*kind)) : std::nullopt;
+  if (!rowBytes || record->bytesPerRow < *rowBytes) return kErrInvalidParameter;
+  const Raster raster = unpackPage(record->pixels, record->width, record->height, record->bytesPerRow, *kind);
+  std::string error;
+  return writePnmFile(path, raster, error) ? kOk : kErrFile;
+}
+
+// ---- test controls ----
+
+KdxResult Driver::useScenario(Scenario scenario) {
+  std::lock_guard lock(mutex_);
+  if (scan_.running) return kErrBusy;
+  scenarioError_.clear();
+  applyScenarioLocked(std::move(scenario));
+  return kOk;
+}
+
+std::string Driver::parameterLog() const {
+  std::lock_guard lock(mutex_);
+  std::string text;
+  for (const std::string& line : parameterLog_) text += line + "\n";
+  return text;
+}
+
+KdxResult Driver::pressPanelButton(std::int32_t button, std::int32_t action) {
+  if ((button != kPanelStart && button != kPanelStop && button != kPanelDoubleFeed) ||
+      (action != kPanelPressed && action != kPanelHeld))
+    return kErrInvalidParameter;
+  std::lock_guard lock(mutex_);
+  if (!connected_) return kErrNotConnected;
+  const KdxPanelCallback callback = panelCallback_;
+  if (!callback) return kErrNotAvailable;
+  events_.post([callback, button, action] { callback(0, button, action); });
+  return kOk;
+}
+
+KdxResult Driver::emptyPocket(std::int32_t pocket) {
+  if (pocket < 1 || pocket > 3) return kErrInvalidParameter;
+  std::lock_guard lock(mutex_);
+  pocketsFull_ &= ~kPocketFullBits[pocket - 1];
+  pocketsHoldingSheets_ &= ~kPocketEmptyBits[pocket - 1];
+  return kOk;
+}
+
+void Driver::reset() {
+  {
+    std::lock_guard lock(mutex_);
+    if (scan_.running) endScanLocked(kErrScanAborted);
+    connected_ = false;
+    eventCallback_ = nullptr;
+    panelCallback_ = nullptr;
+  }
+  events_.finish();  // callbacks still queued run before the state goes
+  std::lock_guard lock(mutex_);
+  scenarioError_.clear();
+  applyScenarioLocked(startingScenario(scenarioError_));
+  par8_ = par19_ = par172_ = par436_ = 0;
+  par17_ = 1;
+  previewWindow_ = nullptr;
+  previewPixels_ = nullptr;
+  doubleFedSheet_ = -1;
+  pageHasCodeLine_ = false;
+  pageCodeLine_.clear();
+  pageOcrText_.clear();
+  parameterLog_.clear();
+  images_.clear();
+  log_.reset();
+}
+
+}  // namespace kdx

@@ -1,0 +1,118 @@
+#include "page_format.h"
+
+namespace kdx {
+
+PixelLayout layoutOf(ImageKind kind) {
+  switch (kind) {
+    case ImageKind::Bilevel: return {1, 1};
+    case ImageKind::Gray4: return {4, 1};
+    case ImageKind::Gray8: return {8, 1};
+    case ImageKind::Color: return {8, 3};
+  }
+  return {1, 1};
+}
+
+std::optional<ImageKind> kindFromLayout(int bitsPerSample, int samplesPerPixel) {
+  if (samplesPerPixel == 1) {
+    if (bitsPerSample == 1) return ImageKind::Bilevel;
+    if (bitsPerSample == 4) return ImageKind::Gray4;
+    if (bitsPerSample == 8) return ImageKind::Gray8;
+  } else if (samplesPerPixel == 3 && bitsPerSample == 8) {
+    return ImageKind::Color;
+  }
+  return std::nullopt;
+}
+
+namespace {
+constexpr std::string_view kKindNames[] = {"bilevel", "gray4", "gray8", "color"};
+}
+
+std::optional<ImageKind> parseImageKind(std::string_view name) {
+  for (int i = 0; i < 4; ++i) {
+    if (name == kKindNames[i]) return static_cast<ImageKind>(i);
+  }
+  return std::nullopt;
+}
+
+std::string_view imageKindName(ImageKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+std::optional<std::int64_t> paddedRowBytes(std::int64_t width, std::int64_t height, PixelLayout layout) {
+  if (!imageSizeAllowed(width, height)) return std::nullopt;
+  const std::int64_t bits = width * layout.bitsPerSample * layout.samplesPerPixel;
+  return (bits + 31) / 32 * 4;
+}
+
+std::uint8_t lumaOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
+}
+
+namespace {
+
+std::uint8_t greyAt(const Raster& raster, const std::uint8_t* row, int x) {
+  if (raster.channels == 1) return row[x];
+  const std::uint8_t* p = row + 3 * x;
+  return lumaOf(p[0], p[1], p[2]);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> packRaster(const Raster& raster, ImageKind kind, int bytesPerRow) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(bytesPerRow) * raster.height, 0);
+  for (int y = 0; y < raster.height; ++y) {
+    const std::uint8_t* src = raster.row(y);
+    std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * bytesPerRow;
+    for (int x = 0; x < raster.width; ++x) {
+      switch (kind) {
+        case ImageKind::Bilevel:
+          if (greyAt(raster, src, x) < 128) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+          break;
+        case ImageKind::Gray4: {
+          const std::uint8_t nibble = greyAt(raster, src, x) >> 4;
+          dst[x / 2] |= (x % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
+          break;
+        }
+        case ImageKind::Gray8: dst[x] = greyAt(raster, src, x); break;
+        case ImageKind::Color:
+          if (raster.channels == 3) {
+            dst[3 * x] = src[3 * x];
+            dst[3 * x + 1] = src[3 * x + 1];
+            dst[3 * x + 2] = src[3 * x + 2];
+          } else {
+            dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+          }
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+Raster unpackPage(const std::uint8_t* pixels, int width, int height, int bytesPerRow, ImageKind kind) {
+  Raster out;
+  out.width = width;
+  out.height = height;
+  out.channels = kind == ImageKind::Color ? 3 : 1;
+  out.bilevel = kind == ImageKind::Bilevel;
+  out.samples.resize(static_cast<std::size_t>(width) * height * out.channels);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src = pixels + static_cast<std::size_t>(y) * bytesPerRow;
+    std::uint8_t* dst = out.row(y);
+    for (int x = 0; x < width; ++x) {
+      switch (kind) {
+        case ImageKind::Bilevel: dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 0 : 255; break;
+        case ImageKind::Gray4: {
+          const std::uint8_t nibble = (x % 2 == 0) ? src[x / 2] >> 4 : src[x / 2] & 0x0F;
+          dst[x] = static_cast<std::uint8_t>(nibble * 17);
+          break;
+        }
+        case ImageKind::Gray8: dst[x] = src[x]; break;
+        case ImageKind::Color:
+          for (int c = 0; c < 3; ++c) dst[3 * x + c] = src[3 * x + c];
+          break;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace kdx

@@ -1,0 +1,84 @@
+// A scenario: what the simulated scanner finds, how it is set up and which
+// sheets lie in its feeder. Read from a small line-oriented text file (see the
+// README's "Scanner scenarios"), or the built-in stack of synthetic cheques.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "page_format.h"
+#include "raster.h"
+
+namespace kdx {
+
+struct ScannerDevice {
+  std::string name;
+  std::string serial;
+  std::string detail;
+  std::string address;  // dotted IPv4 for a network scanner
+  int kind = 1;         // KdxDeviceKind
+};
+
+struct ImageSource {
+  enum class Type { Cheque, Endorsement, File };
+  Type type = Type::Cheque;
+  std::string path;                     // File: as written in the scenario
+  std::shared_ptr<const Raster> raster; // File: read when the scenario is loaded
+};
+
+struct Sheet {
+  int number = 0;  // 1-based; numbers the synthetic content
+  ImageSource front{ImageSource::Type::Cheque, {}, nullptr};
+  ImageSource front2{ImageSource::Type::Cheque, {}, nullptr};
+  ImageSource back{ImageSource::Type::Endorsement, {}, nullptr};
+  std::optional<std::string> codeLine;  // MICR code line, at most 127 characters
+  std::string ocrText;
+  bool doubleFeed = false;    // two sheets are fed at once before this one is scanned
+  int imprinterWarning = 0;   // warning bits 0 to 2, raised when the sheet is fed
+  int pocketFullAfter = 0;    // pocket-full bits (0x10, 0x20, 0x40) once the sheet is stacked
+  int failCode = 0;           // feeding this sheet fails with this code
+};
+
+enum class CallbackThread { Caller, Driver };
+
+struct Scenario {
+  std::vector<ScannerDevice> devices;
+  std::optional<int> probeResult;  // forced result of KdxProbe and KdxProbe2
+  ImageKind imageKind = ImageKind::Bilevel;
+  int resolution = 200;            // 0 means 200
+  bool duplex = true;
+  int frontImages = 1;             // 1 or 2
+  int backImages = 1;              // 0 or 1
+  bool micr = true;
+  bool doubleFeedDetection = false;
+  bool joinedPockets = false;
+  CallbackThread callbacks = CallbackThread::Caller;
+  int feedDelayMs = 0;             // time to feed one sheet
+  int endCode = 6;                 // what KdxReadPage returns when the feeder is empty
+  std::vector<Sheet> sheets;
+};
+
+// Reads an image file a scenario names; the parser hands it the path joined
+// to the scenario's folder.
+using ImageLoader = std::function<bool(const std::string& path, Raster& out, std::string& error)>;
+
+// Parses scenario text. Relative image paths are taken from `baseDir`. On an
+// error returns false with "line N: what" in `error` and leaves `out` alone.
+bool parseScenario(std::string_view text, const std::string& baseDir, const ImageLoader& loader,
+                   Scenario& out, std::string& error);
+
+// Reads and parses a scenario file; images are read with readImageFile.
+bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error);
+
+// The built-in scenario: a stack of twelve synthetic cheques, front and back,
+// each with a code line.
+Scenario defaultScenario();
+
+// Appends `count` synthetic cheques with code lines and OCR texts.
+void appendSyntheticSheets(Scenario& scenario, int count);
+
+}  // namespace kdx
