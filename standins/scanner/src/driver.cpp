@@ -502,21 +502,16 @@ KdxResult Driver::readPage(PageRecord* record) {
   }
 }
 
-KdxResult Driver::stopScan() {
-  std::lock_guard lock(mutex_);
-  if (!connected_) return kErrNotConnected;
-  if (!scan_.running) return kErrNotScanning;
-  scan_.stopRequested = true;
-  wake_.notify_all();
-  return kOk;
-}
+KdxResult Driver::stopScan() { return requestEnd(&ScanState::stopRequested); }
 
-KdxResult Driver::abortScan() {
+KdxResult Driver::abortScan() { return requestEnd(&ScanState::abortRequested); }
+
+KdxResult Driver::requestEnd(bool ScanState::*request) {
   std::lock_guard lock(mutex_);
   if (!connected_) return kErrNotConnected;
   if (!scan_.running) return kErrNotScanning;
-  scan_.abortRequested = true;
-  wake_.notify_all();
+  scan_.*request = true;
+  wake_.notify_all();  // a read waiting for the feeder or for a callback returns now
   return kOk;
 }
 

@@ -76,6 +76,7 @@ class Driver {
   void applyScenarioLocked(Scenario scenario);
   KdxResult connectLocked(const ScannerDevice& device);
   KdxResult endScanLocked(KdxResult code);
+  KdxResult requestEnd(bool ScanState::*request);
   bool supersededLocked(unsigned generation) const;
   // Calls the event callback, on this thread or on the driver's, without the
   // lock; on the driver's thread waits until it returns or the scan is

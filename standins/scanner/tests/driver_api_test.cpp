@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <win/memory.h>
+
 #include "driver_library.h"
 #include "test_files.h"
 
@@ -64,12 +66,12 @@ TEST_F(ApiTest, TheDeviceListHoldsTheScannersOfTheAskedKindsInOneBlock) {
   EXPECT_EQ(list[0].kind, KDX_DEVICE_USB);
   EXPECT_STREQ(list[1].address, "192.168.0.77");
   EXPECT_EQ(list[1].kind, KDX_DEVICE_NETWORK);
-  std::free(list);  // this process has no LocalAlloc: the block came from malloc
+  EXPECT_EQ(LocalFree(list), nullptr);  // the program frees the list with LocalFree
 
   ASSERT_EQ(d.GetDeviceList(KDX_DEVICE_NETWORK, &count, &list), kOk);
   ASSERT_EQ(count, 1);
   EXPECT_STREQ(list[0].serialNumber, "QX770K-000102");
-  std::free(list);
+  EXPECT_EQ(LocalFree(list), nullptr);
 
   EXPECT_EQ(d.GetDeviceList(0, &count, &list), kErrInvalidParameter);
   EXPECT_EQ(d.GetDeviceList(4, &count, &list), kErrInvalidParameter);
