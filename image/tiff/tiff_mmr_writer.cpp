@@ -1,5 +1,6 @@
 // T.6 (Group 4) coding of a bi-level page, row by row as the rows arrive.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -40,6 +41,10 @@ int CTiffFile::WriteMmrRow(const std::uint8_t* row) {
   // The bytes before the cursor are complete; the current word is carried
   // (unreversed) to the start of the buffer for the next row.
   const int complete = static_cast<int>(cursor - start);
+  if (data_offset_ + static_cast<std::uint64_t>(bytes_written_) + complete + 16 >
+      std::numeric_limits<std::uint32_t>::max()) {
+    return -1;  // the strip would outgrow 32-bit offsets
+  }
   fax::filo_change(start, complete);
   if (complete && !TiffWriteAll(stream_, start, static_cast<std::size_t>(complete))) return -1;
   std::copy(cursor, cursor + 4, start);

@@ -157,8 +157,10 @@ int CTiffFile::StartPage() {
   const bool colour = page_.samples_per_pixel == 3;
   const std::int64_t row_bytes =
       (static_cast<std::int64_t>(page_.width) * page_.samples_per_pixel * page_.bits_per_sample + 7) / 8;
-  // Every offset in the file is 32-bit.
-  if (row_bytes * page_.length > std::numeric_limits<std::uint32_t>::max() - (1LL << 24)) return -1;
+  // Every offset in the file is 32-bit: an uncompressed strip or a JPEG
+  // page held whole must fit (a T.6 strip is checked as it grows).
+  const std::int64_t raw_size = page_.compression == 4 ? 0 : row_bytes * page_.length;
+  if (raw_size > std::numeric_limits<std::uint32_t>::max() - (1LL << 24)) return -1;
   try {
     if (jpeg) {
       const std::int64_t stride = TiffRowStride(page_.width, 8 * page_.samples_per_pixel);
@@ -208,7 +210,7 @@ int CTiffFile::StartPage() {
   std::uint64_t values = 0;
   for (const TiffTagNode& node : tags_) values += RoundUp16(OutOfLineSize(node));
   const std::uint64_t room = (values + 12ULL * tag_count_ + 315) / 256 * 256;
-  if (room + static_cast<std::uint64_t>(row_bytes * page_.length) > std::numeric_limits<std::uint32_t>::max()) {
+  if (room + static_cast<std::uint64_t>(raw_size) > std::numeric_limits<std::uint32_t>::max()) {
     return -1;
   }
   data_offset_ = static_cast<std::uint32_t>(room);
