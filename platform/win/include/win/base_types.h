@@ -98,7 +98,9 @@ using HMODULE = HINSTANCE;
 using HCURSOR = HICON;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
-using FARPROC = std::intptr_t (*)();
+// The generic function pointer type (as void (*)() it casts to any other
+// function type without a warning).
+using FARPROC = void (*)();
 
 struct POINT {
   LONG x;

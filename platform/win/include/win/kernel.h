@@ -5,3 +5,8 @@
 #include <win/debug_output.h>
 #include <win/files.h>
 #include <win/memory.h>
+#include <win/modules.h>
+#include <win/profile.h>
+#include <win/registry.h>
+#include <win/shell.h>
+#include <win/timing.h>

@@ -1,0 +1,98 @@
+#include <windows.h>
+
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using winplat::testing::TestFolder;
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SCANDESK_REGISTRY_USER", (dir_ / "user.reg").c_str(), 1);
+    setenv("SCANDESK_REGISTRY_MACHINE", (dir_ / "etc/machine.reg").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SCANDESK_REGISTRY_USER");
+    unsetenv("SCANDESK_REGISTRY_MACHINE");
+  }
+  TestFolder dir_;
+};
+
+TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
+  HKEY key;
+  DWORD disposition = 0;
+  const char* path = "Software\\Tarsk Electronics Inc.\\Scandesk/QX-335k/770k";  // '/' inside a key name
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, const_cast<char*>(""), 0, KEY_ALL_ACCESS, nullptr, &key,
+                            &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  const DWORD one = 1;
+  const char text[] = "C:/Scans with blanks %41\n";
+  ASSERT_EQ(RegSetValueExA(key, "WriteLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "Folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("dflt"), 4), ERROR_SUCCESS)
+      << "text without its zero";
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+  // A fresh open of the key with another spelling reads the values back.
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\TARSK ELECTRONICS INC.\\scandesk/qx-335k/770K", 0,
+                          KEY_READ, &key),
+            ERROR_SUCCESS);
+  DWORD type = 0, value = 0, size = sizeof value;
+  ASSERT_EQ(RegQueryValueExA(key, "writelog", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(value, 1u);
+  char buffer[260];
+  size = sizeof buffer;
+  ASSERT_EQ(RegQueryValueExA(key, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, sizeof text);
+  EXPECT_STREQ(buffer, text);
+  size = sizeof buffer;
+  ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 5u) << "a stored text keeps its terminating zero";
+  EXPECT_STREQ(buffer, "dflt");
+
+  size = 3;
+  EXPECT_EQ(RegQueryValueExA(key, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, sizeof text);
+  size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "Folder", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, sizeof text);
+  EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_ACCESS_DENIED)
+      << "opened for reading only";
+  RegCloseKey(key);
+
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, HivesAreSeparateAndOpenNeverCreates) {
+  HKEY key;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Only Machine", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Only Machine", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key), ERROR_SUCCESS)
+      << "parents are created with the key";
+  RegCloseKey(key);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "etc/machine.reg"));
+}
+
+}  // namespace
