@@ -10,14 +10,10 @@
 
 namespace {
 
+using winplat::testing::ReadAll;
 using winplat::testing::TestFolder;
+using winplat::testing::WriteAll;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Profile, WindowsSemantics) {
   TestFolder dir;

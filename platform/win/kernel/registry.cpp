@@ -51,6 +51,16 @@ bool Join(const std::string& base, const char* sub_key, std::string* out) {
   return true;
 }
 
+// The hive and full path of `sub_key` below `key`, or the error to return.
+LSTATUS ResolveSubKey(HKEY key, LPCSTR sub_key, PHKEY result, Which* which, std::string* path) {
+  std::string base;
+  REGSAM parent_access;
+  if (!result) return ERROR_INVALID_PARAMETER;
+  if (!Resolve(key, which, &base, &parent_access)) return ERROR_INVALID_HANDLE;
+  if (!Join(base, sub_key, path)) return ERROR_INVALID_PARAMETER;
+  return ERROR_SUCCESS;
+}
+
 HKEY NewKeyHandle(Which which, const std::string& path, REGSAM access) {
   auto object = std::make_shared<KeyObject>();
   object->which = which;
@@ -69,11 +79,8 @@ extern "C" {
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access, SECURITY_ATTRIBUTES*,
                                PHKEY result, LPDWORD disposition) {
   Which which;
-  std::string base, path;
-  REGSAM parent_access;
-  if (!result) return ERROR_INVALID_PARAMETER;
-  if (!Resolve(key, &which, &base, &parent_access)) return ERROR_INVALID_HANDLE;
-  if (!Join(base, sub_key, &path)) return ERROR_INVALID_PARAMETER;
+  std::string path;
+  if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS) return status;
   bool created = false;
   DWORD error = ERROR_SUCCESS;
   const bool ok = Transact(which, true, [&](Hive& hive) {
@@ -97,11 +104,8 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, RE
 
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, PHKEY result) {
   Which which;
-  std::string base, path;
-  REGSAM parent_access;
-  if (!result) return ERROR_INVALID_PARAMETER;
-  if (!Resolve(key, &which, &base, &parent_access)) return ERROR_INVALID_HANDLE;
-  if (!Join(base, sub_key, &path)) return ERROR_INVALID_PARAMETER;
+  std::string path;
+  if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS) return status;
   bool exists = false;
   DWORD error = ERROR_SUCCESS;
   if (!Transact(which, false, [&](Hive& hive) {
