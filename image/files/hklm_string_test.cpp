@@ -1,0 +1,37 @@
+#include "image/files/file_access.h"
+#include "image/files/registry_fixture.h"
+
+namespace {
+
+using HklmStringTest = scandesk::testing::ScratchRegistryTest;
+
+TEST_F(HklmStringTest, ResultCodes) {
+  const char* key = "SOFTWARE\\Tarsk Electronics Inc.\\Shared Files";
+  const DWORD number = 5;
+  SetMachineText(key, "veljpeg.dll", "/opt/tarsk/libveljpeg.so");
+  SetMachineText(key, nullptr, "/opt/tarsk");
+  SetMachineValue(key, "Number", REG_DWORD, &number, 4);
+
+  char buffer[MAX_PATH];
+  DWORD size = sizeof buffer;
+  EXPECT_EQ(GetHklmString(key, buffer, "VELJPEG.DLL", &size), 0);
+  EXPECT_STREQ(buffer, "/opt/tarsk/libveljpeg.so");
+  EXPECT_EQ(size, sizeof "/opt/tarsk/libveljpeg.so");
+  size = sizeof buffer;
+  EXPECT_EQ(GetHklmString(key, buffer, nullptr, &size), 0) << "the default value";
+  EXPECT_STREQ(buffer, "/opt/tarsk");
+  size = sizeof buffer;
+  EXPECT_EQ(GetHklmString(key, buffer, "Number", &size), -1);
+  size = sizeof buffer;
+  EXPECT_EQ(GetHklmString(key, buffer, "Missing", &size), 2);
+  size = 4;
+  EXPECT_EQ(GetHklmString(key, buffer, "veljpeg.dll", &size), ERROR_MORE_DATA);
+
+  size = sizeof buffer;
+  EXPECT_EQ(GetHklmString("SOFTWARE\\No Such Maker", buffer, "x", &size), 3);
+  HKEY probe;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\No Such Maker", 0, KEY_READ, &probe), ERROR_FILE_NOT_FOUND)
+      << "reading created no key";
+}
+
+}  // namespace
