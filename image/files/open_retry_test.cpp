@@ -74,6 +74,7 @@ TEST_F(OpenRetryTest, HeldForThreeSecondsOpensOnALaterAttempt) {
   CloseHandle(h);
 
   Hold();
+  FakeClock::release_after = 60;
   FILE* stream = nullptr;
   EXPECT_EQ(FOpenRetry(&stream, file_.c_str(), "rb"), 0);
   EXPECT_EQ(FakeClock::sleeps, 60);
