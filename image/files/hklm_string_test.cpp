@@ -1,9 +1,9 @@
 #include "image/files/file_access.h"
-#include "image/files/registry_fixture.h"
+#include "platform/win/kernel/scratch_registry.h"
 
 namespace {
 
-using HklmStringTest = scandesk::testing::ScratchRegistryTest;
+using HklmStringTest = winplat::testing::ScratchRegistryTest;
 
 TEST_F(HklmStringTest, ResultCodes) {
   const char* key = "SOFTWARE\\Tarsk Electronics Inc.\\Shared Files";

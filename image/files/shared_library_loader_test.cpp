@@ -1,5 +1,5 @@
 #include "image/files/file_access.h"
-#include "image/files/registry_fixture.h"
+#include "platform/win/kernel/scratch_registry.h"
 
 #include <filesystem>
 #include <string>
@@ -8,7 +8,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using LoaderTest = scandesk::testing::ScratchRegistryTest;
+using LoaderTest = winplat::testing::ScratchRegistryTest;
 
 const char kSharedFiles[] = "SOFTWARE\\Tarsk Electronics Inc.\\Shared Files";
 const char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "test_folder.h"
+#include "scratch_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,8 @@
 
 namespace {
 
-using winplat::testing::TestFolder;
 
-class RegistryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("SCANDESK_REGISTRY_USER", (dir_ / "user.reg").c_str(), 1);
-    setenv("SCANDESK_REGISTRY_MACHINE", (dir_ / "etc/machine.reg").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SCANDESK_REGISTRY_USER");
-    unsetenv("SCANDESK_REGISTRY_MACHINE");
-  }
-  TestFolder dir_;
-};
+using RegistryTest = winplat::testing::ScratchRegistryTest;
 
 TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
   HKEY key;
@@ -92,7 +80,7 @@ TEST_F(RegistryTest, HivesAreSeparateAndOpenNeverCreates) {
       << "parents are created with the key";
   RegCloseKey(key);
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "etc/machine.reg"));
+  EXPECT_TRUE(std::filesystem::exists(registry_dir_ / "machine.reg"));
 }
 
 }  // namespace

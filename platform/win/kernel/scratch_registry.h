@@ -1,7 +1,7 @@
 // Points both registry hives at files of a scratch folder for one test.
 #pragma once
 
-#include "platform/win/kernel/test_folder.h"
+#include "test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-namespace scandesk::testing {
+namespace winplat::testing {
 
 class ScratchRegistryTest : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class ScratchRegistryTest : public ::testing::Test {
   static void SetMachineText(const char* key_path, const char* name, const std::string& text) {
     SetMachineValue(key_path, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
   }
-  winplat::testing::TestFolder registry_dir_;
+  TestFolder registry_dir_;
 };
 
-}  // namespace scandesk::testing
+}  // namespace winplat::testing
