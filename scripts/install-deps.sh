@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libtiff-tools netpbm imagemagick libjpeg-turbo-progs
+  libtiff-dev  # test oracle: libtiff's own compression 2 coder
   valgrind
 )
 

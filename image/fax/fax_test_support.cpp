@@ -47,8 +47,8 @@ std::vector<std::uint8_t> encode_mmr(const Bitmap& page) {
     std::swap(a, b);
   }
   mmr_end(cursor, bit);
-  out.resize(static_cast<std::size_t>(cursor - out.data()) + (bit ? 2 : 0));
-  if (bit > 0 && bit <= 8) out.pop_back();  // the second byte of the word holds no code
+  // The bytes before the cursor, and those of the current word that hold code.
+  out.resize(static_cast<std::size_t>(cursor - out.data()) + static_cast<std::size_t>((bit + 7) / 8));
   filo_change(out.data(), static_cast<int>(out.size()));
   return out;
 }

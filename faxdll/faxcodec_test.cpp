@@ -1,0 +1,120 @@
+// libfaxcodec.so through its C interface: the export list, a page coded and
+// decoded with the exports alone, and its MMR strip decoder's own rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "faxcodec.h"
+#include "image/fax/fax_test_support.h"
+
+namespace {
+
+using fax::test::Bitmap;
+using Bytes = std::vector<std::uint8_t>;
+
+std::set<std::string> defined_dynamic_symbols(const std::string& library) {
+  std::set<std::string> names;
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(
+      popen(("nm -D --defined-only '" + library + "'").c_str(), "r"), &pclose);
+  char line[512];
+  while (nm && std::fgets(line, sizeof line, nm.get())) {
+    std::string s(line);
+    s.erase(s.find_last_not_of("\r\n") + 1);
+    names.insert(s.substr(s.find_last_of(' ') + 1));
+  }
+  return names;
+}
+
+TEST(Faxcodec, ExportsExactlyTheSevenOperations) {
+  EXPECT_EQ(defined_dynamic_symbols(FAXCODEC_PATH),
+            (std::set<std::string>{"dec_mr", "decode_mmr", "edge_search", "enc_mr", "fill_image",
+                                   "filo_change", "mmr_end"}));
+}
+
+// The whole page coded with the exports, as the writer of a G4 strip would.
+Bytes encode_with_exports(const Bitmap& page) {
+  Bytes out(page.bits.size() * 5 + 64, 0);
+  std::vector<int32_t> a(static_cast<std::size_t>(page.width) + 4);
+  std::vector<int32_t> b(a.size(), page.width);
+  unsigned char* cursor = out.data();
+  int32_t bit = 0;
+  for (int y = 0; y < page.height; ++y) {
+    edge_search(page.row(y), page.width, a.data());
+    enc_mr(a.data(), b.data(), page.width, &cursor, &bit);
+    std::swap(a, b);
+  }
+  mmr_end(&cursor, &bit);
+  // The bytes before the cursor, and those of the current word that hold code.
+  out.resize(static_cast<std::size_t>(cursor - out.data()) + static_cast<std::size_t>((bit + 7) / 8));
+  filo_change(out.data(), static_cast<int32_t>(out.size()));
+  return out;
+}
+
+int decode_packed(const Bytes& strip, int width, int rows, Bytes& out) {
+  out.assign(static_cast<std::size_t>(width + 7) / 8 * static_cast<std::size_t>(rows > 0 ? rows : 0),
+             0xAA);
+  fax::test::File f = fax::test::memory_stream(strip);
+  return decode_mmr(f.get(), width, rows, out.data());
+}
+
+TEST(Faxcodec, DecodesWhatItsExportsEncodeInPackedRows) {
+  for (int width : {13, 1728, 8192}) {
+    const Bitmap page = fax::test::random_bitmap(width, 60, static_cast<unsigned>(width), 10);
+    const Bytes strip = encode_with_exports(page);
+    EXPECT_EQ(strip, fax::test::encode_mmr(page));
+    Bytes out;
+    ASSERT_EQ(decode_packed(strip, width, 60, out), 0) << width;
+    EXPECT_EQ(out, page.bits) << width;  // width 13: rows 2 bytes apart
+  }
+}
+
+TEST(Faxcodec, StripsMustEndWithEofb) {
+  const Bytes eofb = {0x00, 0x10, 0x01};
+  const Bitmap page = fax::test::random_bitmap(13, 5, 4, 30);
+  const Bytes strip = fax::test::encode_mmr(page);
+  const Bytes without_eofb(strip.begin(), strip.end() - 3);
+  Bytes out;
+  EXPECT_EQ(decode_packed(eofb, 13, 0, out), 0);
+  EXPECT_EQ(decode_packed(Bytes{}, 13, 0, out), -1);
+  EXPECT_EQ(decode_packed(strip, 13, 5, out), 0);
+  EXPECT_EQ(decode_packed(without_eofb, 13, 5, out), -1);
+  EXPECT_EQ(decode_packed(strip, 13, 4, out), -1);  // a row where EOFB should be
+}
+
+TEST(Faxcodec, RefusesWidthsBeyondItsRows) {
+  const Bitmap page(8193, 1);
+  Bytes out;
+  EXPECT_EQ(decode_packed(fax::test::encode_mmr(page), 8193, 1, out), -1);
+  EXPECT_EQ(decode_packed(fax::test::encode_mmr(Bitmap(8, 1)), 0, 1, out), -1);
+}
+
+TEST(Faxcodec, LongStripsSlideThroughItsWindow) {
+  const Bitmap page = fax::test::random_bitmap(2000, 120, 9, 25);
+  const Bytes strip = fax::test::encode_mmr(page);
+  ASSERT_GT(strip.size(), 3u * 16384);
+  Bytes out;
+  ASSERT_EQ(decode_packed(strip, 2000, 120, out), 0);
+  EXPECT_EQ(out, page.bits);
+}
+
+TEST(Faxcodec, DecMrDecodesOneRowAndMovesTheCursor) {
+  // V0 against an all-white reference: the white row.
+  unsigned char data[8] = {0x01, 0, 0, 0, 0, 0, 0, 0};
+  unsigned char* cursor = data;
+  int32_t offset = 0;
+  std::vector<int32_t> reference = {0, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+                                    16, 16, 16, 16, 16, 16};
+  std::vector<int32_t> list(22, -7);
+  ASSERT_EQ(dec_mr(&cursor, &offset, list.data(), reference.data(), 16), 0);
+  EXPECT_EQ(cursor, data);
+  EXPECT_EQ(offset, 1);
+  EXPECT_EQ(std::vector<int32_t>(list.begin(), list.begin() + 6),
+            (std::vector<int32_t>{0, 16, 16, 16, 16, 16}));
+  EXPECT_EQ(dec_mr(&cursor, &offset, list.data(), reference.data(), 0), -1);
+}
+
+}  // namespace

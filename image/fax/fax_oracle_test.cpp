@@ -1,0 +1,176 @@
+// Our coder against independent ones: strips written by libtiff (tiffcp and
+// its compression 2 coder) and netpbm (pbmtog3) decode to their source
+// pixels, and our MMR code is byte for byte the strip tiffcp writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/fax/fax_test_support.h"
+
+namespace fax {
+namespace {
+
+using test::Bitmap;
+using test::Coding;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kRleOracle = std::string(SCANDESK_BINARY_DIR) + "/tests/ccitt_rle_oracle";
+
+// Rows that pair a white and a black run of length n (white first, then
+// black first) for every n up to 2623 and at chosen points beyond, up to
+// 6001; the rest of each row is a long run of the first colour.
+Bitmap run_length_sweep() {
+  std::vector<int> lengths;
+  for (int n = 0; n <= 2623; ++n) lengths.push_back(n);
+  for (int n : {2624, 2625, 3000, 4095, 5119, 5120, 5121, 6000, 6001}) lengths.push_back(n);
+  const int width = 12008;
+  Bitmap page(width, static_cast<int>(lengths.size()) * 2);
+  int y = 0;
+  for (int n : lengths) {
+    page.paint(y++, n, 2 * n);  // white n, black n, white
+    page.paint(y, 0, n);        // black n, white n, black
+    page.paint(y++, 2 * n, width);
+  }
+  return page;
+}
+
+// A page of text as a scanner would deliver it, rendered by ImageMagick.
+Bitmap text_page(const test::TempDir& dir, int width, int height, unsigned seed) {
+  static const char* const words[] = {"cheque", "batch",  "pocket", "scanner", "feeder", "MICR",
+                                      "image",  "strip",  "Group",  "window",  "0123",   "4567"};
+  std::mt19937 rng(seed);
+  std::string text;
+  for (int line = 0; line < height / 34; ++line) {
+    for (int w = 0; w < width / 130; ++w) text += std::string(words[rng() % 12]) + " ";
+    text += "\n";
+  }
+  const std::string pbm = dir.path("text" + std::to_string(seed) + ".pbm");
+  const std::string cmd = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                          " xc:white -font DejaVu-Sans -pointsize 22 -fill black -annotate +40+40 '" +
+                          text + "' -monochrome " + pbm;
+  EXPECT_TRUE(test::run(cmd)) << cmd;
+  return test::read_pbm(pbm);
+}
+
+class FaxOracle : public ::testing::Test {
+ protected:
+  // The page as an uncompressed TIFF (0 = white), the input of tiffcp.
+  std::string plain_tiff(const Bitmap& page, const std::string& name) {
+    const std::string pbm = dir_.path(name + ".pbm"), tif = dir_.path(name + ".tif");
+    test::write_pbm(pbm, page);
+    EXPECT_TRUE(test::run("pnmtotiff -miniswhite '" + pbm + "' > '" + tif + "'"));
+    return tif;
+  }
+  test::TiffStrip tiffcp(const std::string& input, const std::string& compression) {
+    const std::string out = dir_.path("out.tif");
+    EXPECT_TRUE(test::run("tiffcp -c " + compression + " -r 1000000 '" + input + "' '" + out + "'"));
+    return test::read_single_strip_tiff(out);
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(FaxOracle, TheRunLengthSweepDecodesFromEveryIndependentEncoder) {
+  const Bitmap page = run_length_sweep();
+  const std::string tif = plain_tiff(page, "sweep");
+  const std::string pbm = dir_.path("sweep.pbm");
+  struct Source {
+    std::string name;
+    Coding coding;
+    Bytes strip;
+  };
+  std::vector<Source> sources;
+  const test::TiffStrip g3 = tiffcp(tif, "g3");
+  EXPECT_EQ(g3.compression, 3);
+  EXPECT_EQ(g3.t4_options & 1u, 0u);  // one-dimensional
+  sources.push_back({"tiffcp -c g3", Coding::kMh, g3.data});
+  const test::TiffStrip g3_fill = tiffcp(tif, "g3:fill");
+  EXPECT_EQ(g3_fill.t4_options & 5u, 4u);  // one-dimensional, EOLs byte-aligned
+  sources.push_back({"tiffcp -c g3:fill", Coding::kMh, g3_fill.data});
+  sources.push_back({"tiffcp -c g4", Coding::kMmr, tiffcp(tif, "g4").data});
+  ASSERT_TRUE(test::run("pbmtog3 -nofixedwidth '" + pbm + "' > '" + dir_.path("sweep.g3") + "'"));
+  sources.push_back({"pbmtog3", Coding::kMh, test::read_file(dir_.path("sweep.g3"))});
+  ASSERT_TRUE(std::filesystem::exists(kRleOracle)) << "the compression 2 oracle needs libtiff-dev";
+  ASSERT_TRUE(test::run("'" + kRleOracle + "' '" + pbm + "' '" + dir_.path("rle.tif") + "'"));
+  const test::TiffStrip rle = test::read_single_strip_tiff(dir_.path("rle.tif"));
+  EXPECT_EQ(rle.compression, 2);
+  sources.push_back({"libtiff compression 2", Coding::kRle, rle.data});
+
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    Bitmap back;
+    ASSERT_EQ(test::decode_page(source.coding, source.strip, page.width, page.height, back), 0);
+    EXPECT_TRUE(back == page);
+  }
+}
+
+TEST_F(FaxOracle, OurMmrCodeIsTheStripTiffcpWrites) {
+  struct Page {
+    std::string name;
+    Bitmap bitmap;
+  } pages[] = {
+      {"letter text", text_page(dir_, 1728, 2376, 1)},
+      {"A4 text", text_page(dir_, 2480, 3508, 2)},
+      {"sparse noise", test::random_bitmap(1728, 300, 3, 4)},
+      {"dense noise", test::random_bitmap(2479, 200, 4, 50)},
+      {"run-length sweep", run_length_sweep()},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    const Bytes ours = test::encode_mmr(page.bitmap);
+    const Bytes theirs = tiffcp(plain_tiff(page.bitmap, "page"), "g4").data;
+    // Identical up to the end-of-block code and the padding after it.
+    ASSERT_GE(ours.size(), 3u);
+    ASSERT_GE(theirs.size(), ours.size() - 3);
+    EXPECT_TRUE(std::equal(ours.begin(), ours.end() - 3, theirs.begin()));
+    EXPECT_EQ(ours, theirs);
+  }
+}
+
+// A G4 TIFF around our own strip, for libtiff's readers.
+void write_g4_tiff(const std::string& path, const Bitmap& page, const Bytes& strip) {
+  Bytes f = {'I', 'I', 42, 0, 0, 0, 0, 0};
+  auto put = [&f](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const std::uint32_t ifd = static_cast<std::uint32_t>(8 + strip.size() + (strip.size() & 1));
+  f.insert(f.end(), strip.begin(), strip.end());
+  if (strip.size() & 1) f.push_back(0);
+  f[4] = static_cast<std::uint8_t>(ifd);
+  f[5] = static_cast<std::uint8_t>(ifd >> 8);
+  f[6] = static_cast<std::uint8_t>(ifd >> 16);
+  f[7] = static_cast<std::uint8_t>(ifd >> 24);
+  const std::uint32_t entries[][3] = {
+      {256, 4, static_cast<std::uint32_t>(page.width)},
+      {257, 4, static_cast<std::uint32_t>(page.height)},
+      {258, 3, 1}, {259, 3, 4}, {262, 3, 0}, {273, 4, 8}, {277, 3, 1},
+      {278, 4, static_cast<std::uint32_t>(page.height)},
+      {279, 4, static_cast<std::uint32_t>(strip.size())},
+  };
+  put(sizeof entries / sizeof entries[0], 2);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(1, 4);
+    put(e[2], 4);
+  }
+  put(0, 4);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(f.data(), 1, f.size(), out);
+  std::fclose(out);
+}
+
+TEST_F(FaxOracle, LibtiffReadsOurStripsBack) {
+  for (const Bitmap& page : {test::random_bitmap(1000, 150, 8, 30), run_length_sweep()}) {
+    const std::string tif = dir_.path("ours.tif"), pbm = dir_.path("back.pbm");
+    write_g4_tiff(tif, page, test::encode_mmr(page));
+    ASSERT_TRUE(test::run("tifftopnm '" + tif + "' > '" + pbm + "' 2>/dev/null"));
+    EXPECT_TRUE(test::read_pbm(pbm) == page);
+  }
+}
+
+}  // namespace
+}  // namespace fax
