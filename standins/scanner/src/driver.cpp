@@ -441,7 +441,10 @@ KdxResult Driver::readPage(PageRecord* record) {
   const unsigned generation = scan_.generation;
   for (;;) {
     if (supersededLocked(generation)) return kErrScanAborted;
+    // Stopped or aborted from another thread: this read ends the scan, and
+    // images scanned but not yet read are dropped.
     if (scan_.abortRequested) return endScanLocked(kErrScanAborted);
+    if (scan_.stopRequested) return endScanLocked(kErrScanStopped);
     if (!scan_.pending.empty()) {
       const PendingImage next = scan_.pending.front();
       scan_.pending.pop_front();
@@ -453,7 +456,6 @@ KdxResult Driver::readPage(PageRecord* record) {
       pageOcrText_ = next.image == SheetImage::Front ? sheet.ocrText : "";
       return kOk;
     }
-    if (scan_.stopRequested) return endScanLocked(kErrScanStopped);
     if (par17_ == 0 && scan_.sheetsFed > 0) return endScanLocked(kEndNoPaper);  // one sheet per single-page scan
     if (pocketsFull_) {
       raiseEventLocked(lock, kEventPocket, pocketsFull_, 0);

@@ -161,18 +161,18 @@ TEST_F(ScanTest, FeederAndBatchParametersChooseWhichImagesComeAndHowManySheets) 
   EXPECT_EQ(read(r), kErrScanStopped);
 }
 
-TEST_F(ScanTest, StopDeliversTheImagesOfTheSheetInHandAndAbortDropsThem) {
+TEST_F(ScanTest, StopAndAbortEndTheScanAtTheNextRead) {
   useScenario("synthetic-sheets 3\n");
   PageRecord r;
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
   ASSERT_EQ(read(r), kOk);
   ASSERT_EQ(d.StopScan(), kOk);
-  EXPECT_EQ(read(r), kOk);  // the back of the sheet already scanned
-  EXPECT_EQ(read(r), kErrScanStopped);
+  EXPECT_EQ(read(r), kErrScanStopped);  // the back of the sheet is dropped
   EXPECT_EQ(read(r), kErrNotScanning);
 
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
   ASSERT_EQ(read(r), kOk);
+  EXPECT_EQ(codeLine(), "T021000021T 0004455034O 0002");  // the scan goes on with the next sheet
   ASSERT_EQ(d.AbortScan(), kOk);
   EXPECT_EQ(read(r), kErrScanAborted);
   EXPECT_EQ(d.StopScan(), kErrNotScanning);

@@ -1,0 +1,61 @@
+// Scenario files: the examples shipped beside the driver load, and images
+// that ImageMagick and netpbm wrote come out of the scanner as they were drawn.
+#include <filesystem>
+#include <fstream>
+
+#include "driver_library.h"
+#include "test_files.h"
+
+namespace kdx::test {
+namespace {
+
+using ScenarioFileTest = DriverTest;
+
+TEST_F(ScenarioFileTest, TheExampleScenariosLoad) {
+  const std::filesystem::path folder = SCANDESK_SOURCE_DIR "/standins/scanner/scenarios";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    char error[256] = "";
+    EXPECT_EQ(d.LoadScenario(entry.path().c_str(), error, sizeof error), kOk) << error;
+    ++count;
+  }
+  EXPECT_GE(count, 1);
+}
+
+TEST_F(ScenarioFileTest, ImagesDrawnByOutsideToolsComeOutAsDrawn) {
+  ScratchFolder folder;
+  // A 40 x 20 page, black in its left ten columns; a grey ramp.
+  ASSERT_TRUE(runIn(folder, "convert -size 40x20 xc:white -fill black -draw 'rectangle 0,0 9,19' bar.png && "
+                            "mkdir pictures && pgmramp -lr 16 2 > pictures/ramp.pgm"));
+  std::ofstream(folder.file("scenario.txt")) << "duplex off\nresolution 300\n"
+                                                "sheet\n front file bar.png\n micr none\n"
+                                                "sheet\n front file pictures/ramp.pgm\n";
+  char error[256] = "";
+  ASSERT_EQ(d.LoadScenario(folder.file("scenario.txt").c_str(), error, sizeof error), kOk) << error;
+  ASSERT_EQ(d.Probe(), kOk);
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+
+  PageRecord bar = emptyRecord();
+  ASSERT_EQ(d.ReadPage(&bar), kOk);
+  ASSERT_EQ(bar.width, 40);
+  ASSERT_EQ(bar.height, 20);
+  EXPECT_EQ(bar.bitsPerSample, 1);
+  EXPECT_EQ(bar.xResolution, 300);
+  for (int y = 0; y < 20; ++y) {
+    const std::uint8_t* row = bar.pixels + y * bar.bytesPerRow;
+    EXPECT_EQ(row[0], 0xFF);  // 1 = black
+    EXPECT_EQ(row[1], 0xC0);
+    EXPECT_EQ(row[2] | row[3] | row[4], 0);
+  }
+  PageRecord ramp = emptyRecord();
+  ASSERT_EQ(d.ReadPage(&ramp), kOk);
+  ASSERT_EQ(ramp.width, 16);
+  // Bi-level by the threshold: the dark half of the ramp is black.
+  EXPECT_EQ(ramp.pixels[0], 0xFF);
+  EXPECT_EQ(ramp.pixels[1], 0x00);
+  EXPECT_EQ(d.ReleaseImage(&bar), kOk);
+  EXPECT_EQ(d.ReleaseImage(&ramp), kOk);
+}
+
+}  // namespace
+}  // namespace kdx::test
