@@ -63,49 +63,51 @@ bool Decompress(jpeg_decompress_struct* info, std::FILE* in, Target* target) {
   return true;  // rows beyond the caller's height are left undecoded
 }
 
+// Opens the file and runs `work` on a decompressor with the error trap set.
+using DecompressWork = bool (*)(jpeg_decompress_struct* info, std::FILE* in, void* context);
+
+bool WithDecompressor(const char* path, DecompressWork work, void* context) {
+  std::FILE* in = std::fopen(path, "rb");
+  if (!in) return false;
+  jpeg_decompress_struct info;
+  std::memset(&info, 0, sizeof info);
+  JpegErrorTrap trap;
+  info.err = InstallErrorTrap(&trap);
+  volatile bool ok = false;
+  if (setjmp(trap.jump) == 0) {
+    jpeg_create_decompress(&info);
+    ok = work(&info, in, context);
+  }
+  jpeg_destroy_decompress(&info);
+  std::fclose(in);
+  return ok;
+}
+
+bool FillHeader(jpeg_decompress_struct* info, std::FILE* in, void* context) {
+  if (!ReadHeader(info, in)) return false;
+  auto* header = static_cast<JpegHeaderRecord*>(context);
+  header->width = static_cast<std::int32_t>(info->image_width);
+  header->height = static_cast<std::int32_t>(info->image_height);
+  header->components = info->num_components;
+  header->density = DensityInDpi(*info);
+  return true;
+}
+
+bool DecompressInto(jpeg_decompress_struct* info, std::FILE* in, void* context) {
+  return Decompress(info, in, static_cast<Target*>(context));
+}
+
 }  // namespace
 
 extern "C" int read_JPEG_header(const char* path, JpegHeaderRecord* header) {
   if (!path || !header) return 0;
-  std::FILE* in = std::fopen(path, "rb");
-  if (!in) return 0;
-  jpeg_decompress_struct info;
-  std::memset(&info, 0, sizeof info);
-  JpegErrorTrap trap;
-  info.err = InstallErrorTrap(&trap);
-  volatile bool ok = false;
-  if (setjmp(trap.jump) == 0) {
-    jpeg_create_decompress(&info);
-    if (ReadHeader(&info, in)) {
-      header->width = static_cast<std::int32_t>(info.image_width);
-      header->height = static_cast<std::int32_t>(info.image_height);
-      header->components = info.num_components;
-      header->density = DensityInDpi(info);
-      ok = true;
-    }
-  }
-  jpeg_destroy_decompress(&info);
-  std::fclose(in);
-  return ok ? 1 : 0;
+  return WithDecompressor(path, FillHeader, header) ? 1 : 0;
 }
 
 extern "C" int read_JPEG_file(const char* path, unsigned char* pixels, int* width, int* height, int stride) {
   if (!path || !pixels || !width || !height || *width <= 0 || *height <= 0 || stride <= 0) return 0;
-  std::FILE* in = std::fopen(path, "rb");
-  if (!in) return 0;
   Target target{pixels, *width, *height, stride, 0, 0};
-  jpeg_decompress_struct info;
-  std::memset(&info, 0, sizeof info);
-  JpegErrorTrap trap;
-  info.err = InstallErrorTrap(&trap);
-  volatile bool ok = false;
-  if (setjmp(trap.jump) == 0) {
-    jpeg_create_decompress(&info);
-    ok = Decompress(&info, in, &target);
-  }
-  jpeg_destroy_decompress(&info);
-  std::fclose(in);
-  if (!ok) return 0;
+  if (!WithDecompressor(path, DecompressInto, &target)) return 0;
   *width = target.written_width;
   *height = target.written_height;
   return 1;
