@@ -1,0 +1,80 @@
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "image/tifftools/tiff_file_access.h"
+#include "image/tifftools/tiff_ifd_chain.h"
+#include "image/tifftools/tiff_relocate.h"
+#include "image/tifftools/tiff_tools.h"
+
+namespace tifftools {
+namespace {
+
+// Both names lead to one file (the same path, a symbolic link or a hard
+// link): appending it to itself would copy a file while it grows.
+bool SameFile(const char* a, const char* b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+bool CopyBytes(HANDLE from, std::uint64_t size, HANDLE to, std::uint64_t at) {
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  for (std::uint64_t done = 0; done < size;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
+    if (!ReadAt(from, done, chunk.data(), n) || !WriteAt(to, at + done, chunk.data(), n)) return false;
+    done += n;
+  }
+  return true;
+}
+
+// Every IFD of the source must lie, with its values and offset arrays, inside
+// the `size` bytes that will be copied, and its offsets must still fit once
+// raised by `base`; checked before the target is touched.
+bool SourceFitsAt(HANDLE source, const IfdChain& chain, std::uint64_t size, std::uint32_t base) {
+  for (const IfdLink& ifd : chain.ifds) {
+    if (std::uint64_t{ifd.offset} + 2 + 12u * ifd.entries + 4 > size) return false;
+    if (!RelocateEntries(source, std::uint64_t{ifd.offset} + 2, ifd.entries, base, 0, false, size)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace tifftools
+
+std::int32_t TiffAppendFile(const char* target, const char* source) {
+  using namespace tifftools;
+  if (!target || !source || SameFile(target, source)) return 1;
+
+  FileHandle out(target, FileHandle::Access::kReadWriteSole);
+  IfdChain target_chain;
+  if (!out.IsOpen() || !ReadIfdChain(out.Get(), 0, &target_chain)) return 1;
+  FileHandle in(source, FileHandle::Access::kReadShared);
+  if (!in.IsOpen()) return 1;
+
+  // Exactly the bytes the source has now; whatever another reader-writer
+  // adds meanwhile is not ours to copy.
+  std::uint64_t source_size = 0;
+  if (!FileSize(in.Get(), &source_size)) return -1;
+  const std::uint64_t base = target_chain.file_end;
+  if (base + source_size > kMaxTiffOffset) return -1;
+  const auto delta = static_cast<std::uint32_t>(base);
+  IfdChain pages;
+  if (!ReadIfdChain(in.Get(), 0, &pages) || pages.ifds.empty() || !SourceFitsAt(in.Get(), pages, source_size, delta))
+    return -1;
+
+  // Copy, then move the copied pages' entries to their new place and link
+  // them to one another; the target's own chain is linked to them last, so
+  // until then its pages stay as they were and the new bytes unreferenced.
+  if (!CopyBytes(in.Get(), source_size, out.Get(), base)) return -1;
+  for (const IfdLink& ifd : pages.ifds) {
+    if (!RelocateEntries(out.Get(), base + ifd.offset + 2, ifd.entries, delta, delta, true, base + source_size))
+      return -1;
+  }
+  for (std::size_t k = 1; k < pages.ifds.size(); ++k) {
+    if (!WriteU32At(out.Get(), base + pages.ifds[k].pointer_position, pages.ifds[k].offset + delta)) return -1;
+  }
+  if (!WriteU32At(out.Get(), target_chain.last_pointer_position, pages.ifds.front().offset + delta)) return -1;
+
+  in.Close();
+  return out.Close() ? 0 : -1;
+}

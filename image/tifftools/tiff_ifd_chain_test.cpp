@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/tiff/tiff_test_util.h"
+#include "image/tifftools/tiff_tools.h"
+#include "image/tifftools/tifftools_test_files.h"
+
+namespace {
+
+using namespace tifftools_test;
+
+struct Walk {
+  int result, n;
+  DWORD ifd_offset, pointer_position, file_end;
+};
+
+Walk WalkFile(const std::string& path, int n) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  Walk w{-9, n, 0, 0, 0};
+  if (file == INVALID_HANDLE_VALUE) return w;
+  w.result = TiffWalkIfds(file, &w.n, &w.ifd_offset, &w.pointer_position, &w.file_end);
+  CloseHandle(file);
+  return w;
+}
+
+FixturePage SmallPage() { return {BasicEntries(8, 1, 1, 1, 1, 0), {{0x0F}}}; }
+
+TEST(TiffWalkIfds, CountsAndFindsPages) {
+  ScratchDir dir;
+  const std::string path = dir.Path("three.tif");
+  const BuiltTiff built = BuildTiff({SmallPage(), SmallPage(), SmallPage()});
+  WriteFile(path, built.bytes);
+  const DWORD size = DWORD(built.bytes.size());
+  auto next_of = [&](int i) { return built.ifd_offsets[i] + 2 + 12 * DWORD(BasicEntries(8, 1, 1, 1, 1, 0).size() + 2); };
+
+  Walk all = WalkFile(path, -1);
+  EXPECT_EQ(all.result, 0);
+  EXPECT_EQ(all.n, 3);
+  EXPECT_EQ(all.ifd_offset, 0u);
+  EXPECT_EQ(all.pointer_position, next_of(2));
+  EXPECT_EQ(all.file_end, size);
+  Walk first = WalkFile(path, 1);
+  EXPECT_EQ(first.result, 0);
+  EXPECT_EQ(first.ifd_offset, built.ifd_offsets[0]);
+  EXPECT_EQ(first.pointer_position, 4u);
+  Walk third = WalkFile(path, 3);
+  EXPECT_EQ(third.result, 0);
+  EXPECT_EQ(third.ifd_offset, built.ifd_offsets[2]);
+  EXPECT_EQ(third.pointer_position, next_of(1));
+  EXPECT_EQ(WalkFile(path, 4).result, 1);
+  EXPECT_EQ(WalkFile(path, 0).result, 1);
+}
+
+TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
+  ScratchDir dir;
+  BuiltTiff two = BuildTiff({SmallPage(), SmallPage()});
+  const std::size_t entries = two.bytes[two.ifd_offsets[0]];
+  auto with_pointer = [&](std::size_t position, std::uint32_t value) {
+    Bytes bytes = two.bytes;
+    for (int i = 0; i < 4; ++i) bytes[position + i] = std::uint8_t(value >> (8 * i));
+    return bytes;
+  };
+  const std::size_t next_of_second = two.ifd_offsets[1] + 2 + 12 * entries;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"loop to the first IFD", with_pointer(next_of_second, two.ifd_offsets[0])},
+      {"IFD pointing at itself", with_pointer(next_of_second, two.ifd_offsets[1])},
+      {"IFD past the end", with_pointer(next_of_second, 1u << 30)},
+      {"IFD whose entries run past the end", with_pointer(next_of_second, std::uint32_t(two.bytes.size() - 6))},
+      {"big-endian header", Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}},
+      {"short file", Bytes{'I', 'I', 42}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path("broken.tif");
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(WalkFile(path, -1).result, 1);
+  }
+  // No IFD at all: zero pages, the header's pointer is the last one.
+  const std::string empty = dir.Path("empty.tif");
+  WriteFile(empty, Bytes{'I', 'I', 42, 0, 0, 0, 0, 0});
+  const Walk none = WalkFile(empty, -1);
+  EXPECT_EQ(none.result, 0);
+  EXPECT_EQ(none.n, 0);
+  EXPECT_EQ(none.pointer_position, 4u);
+}
+
+TEST(TiffRelocateFile, RaisesOnlyTheIfdsBeyondTheBase) {
+  ScratchDir dir;
+  const std::string path = dir.Path("two.tif");
+  FixturePage page = SmallPage();
+  page.entries.push_back(RationalEntry(282, 200, 1));
+  const BuiltTiff built = BuildTiff({page, page});
+  WriteFile(path, built.bytes);
+  const DWORD base = built.ifd_offsets[0];  // leaves the first IFD alone
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(TiffRelocateFile(file, base), 0);
+  CloseHandle(file);
+  const Bytes after = ReadFile(path);
+  EXPECT_EQ(EntriesAt(after, built.ifd_offsets[0]), EntriesAt(built.bytes, built.ifd_offsets[0]));
+  const std::vector<Entry> before = EntriesAt(built.bytes, built.ifd_offsets[1]), now = EntriesAt(after, built.ifd_offsets[1]);
+  ASSERT_EQ(before.size(), now.size());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const bool moves = before[i].tag == 282 || before[i].tag == 273;
+    EXPECT_EQ(now[i].field, before[i].field + (moves ? base : 0)) << "tag " << now[i].tag;
+  }
+}
+
+}  // namespace

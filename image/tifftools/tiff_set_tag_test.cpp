@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/tiff/tiff_test_util.h"
+#include "image/tifftools/tiff_tools.h"
+#include "image/tifftools/tifftools_test_files.h"
+
+namespace {
+
+using namespace tifftools_test;
+
+int SetDescription(const std::string& path, int page, const std::string& text) {
+  return TiffSetTagInFile(path.c_str(), page, 270, 2, std::int32_t(text.size() + 1), text.c_str());
+}
+
+const Entry* FindEntry(const std::vector<Entry>& entries, std::uint16_t tag) {
+  for (const Entry& e : entries)
+    if (e.tag == tag) return &e;
+  return nullptr;
+}
+
+const std::string kOld = "T123456789T A0001234567O 000123";  // 31 characters
+
+TEST(TiffSetTag, SameTextLeavesTheFileAsItWas) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  WriteOurPage(path, {20, 10, 1, kOld, 1});
+  const Bytes before = ReadFile(path);
+  EXPECT_EQ(SetDescription(path, 1, kOld), 0);
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(TiffSetTag, ShorterTextIsWrittenInPlaceOverZeroedOldText) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  const PageSpec spec{20, 10, 1, kOld, 1};
+  const Bytes pixels = WriteOurPage(path, spec);
+  const Bytes before = ReadFile(path);
+  const Entry old = *FindEntry(EntriesAt(before, 8), 270);
+  const std::string shorter = "T987654321T A000999";  // 20 bytes with the zero
+
+  ASSERT_EQ(SetDescription(path, 1, shorter), 0);
+
+  const Bytes after = ReadFile(path);
+  EXPECT_EQ(after.size(), before.size());
+  const Entry now = *FindEntry(EntriesAt(after, 8), 270);
+  EXPECT_EQ(now.field, old.field);
+  EXPECT_EQ(now.count, 20u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[now.field])), shorter);
+  EXPECT_EQ(Bytes(after.begin() + now.field + 19, after.begin() + old.field + 32), Bytes(13, 0));
+  EXPECT_EQ(OurDescription(path, 1), shorter);
+  EXPECT_EQ(LibtiffDescription(path, 1), shorter);
+  EXPECT_EQ(ReadOurPage(path, 1), pixels);
+}
+
+TEST(TiffSetTag, LongerTextGoesToTheEndAndTheOldTextIsCleared) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  const PageSpec spec{21, 9, 8, kOld, 2};
+  const Bytes pixels = WriteOurPage(path, spec);
+  const Bytes before = ReadFile(path);
+  const std::string longer = "T111222333T A0000000001234567O 000123 000";  // 42 bytes with the zero
+
+  ASSERT_EQ(SetDescription(path, 1, longer), 0);
+
+  const Bytes after = ReadFile(path);
+  const Entry now = *FindEntry(EntriesAt(after, 8), 270);
+  EXPECT_EQ(now.field % 2, 0u);
+  EXPECT_GE(now.field, before.size());
+  EXPECT_EQ(after.size(), now.field + longer.size() + 1);
+  EXPECT_FALSE(Contains(after, kOld)) << "the replaced code line still stands in the file";
+  EXPECT_EQ(OurDescription(path, 1), longer);
+  EXPECT_EQ(LibtiffDescription(path, 1), longer);
+  EXPECT_EQ(LibtiffPage(path, 1, spec), pixels);
+  EXPECT_EQ(TiffinfoComplaints(path), "");
+}
+
+TEST(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  WriteOurPage(path, {20, 10, 1, kOld, 1});
+  ASSERT_EQ(SetDescription(path, 1, "ab"), 0);
+  const Bytes after = ReadFile(path);
+  const Entry now = *FindEntry(EntriesAt(after, 8), 270);
+  EXPECT_EQ(now.count, 3u);
+  EXPECT_EQ(now.field, 0x00006261u);
+  EXPECT_FALSE(Contains(after, kOld));
+  EXPECT_EQ(LibtiffDescription(path, 1), "ab");
+}
+
+TEST(TiffSetTag, PageWithoutTheTagGetsANewIfdWithTheEntryInOrder) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  const PageSpec spec{33, 12, 1, "", 4};
+  const Bytes pixels = WriteOurPage(path, spec);
+  const Bytes before = ReadFile(path);
+  const std::vector<Entry> old_entries = EntriesAt(before, 8);
+  const std::size_t c = old_entries.size();
+
+  ASSERT_EQ(SetDescription(path, 1, kOld), 0);
+
+  const Bytes after = ReadFile(path);
+  const std::uint32_t n = U32At(after, 4);
+  EXPECT_EQ(n, (before.size() + 3) / 4 * 4);
+  EXPECT_EQ(after.size(), n + 2 + 12 * (c + 1) + 4 + kOld.size() + 1);
+  const std::vector<Entry> entries = EntriesAt(after, n);
+  ASSERT_EQ(entries.size(), c + 1);
+  for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].tag, entries[i].tag);
+  EXPECT_EQ(*FindEntry(entries, 270), (Entry{270, 2, std::uint32_t(kOld.size() + 1), n + 2 + 12 * std::uint32_t(c + 1) + 4}));
+  EXPECT_EQ(OurDescription(path, 1), kOld);
+  EXPECT_EQ(LibtiffDescription(path, 1), kOld);
+  EXPECT_EQ(ReadOurPage(path, 1), pixels);
+  EXPECT_EQ(LibtiffPage(path, 1, spec), pixels);
+  EXPECT_EQ(TiffinfoComplaints(path), "");
+}
+
+TEST(TiffSetTag, NewEntriesTakeTheirPlaceByTag) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  WriteOurPage(path, {8, 8, 1, "", 1});
+  // Software (305) is above every tag of our pages, so it goes last; its
+  // short text stands in the entry, padded with zeros.
+  ASSERT_EQ(TiffSetTagInFile(path.c_str(), 1, 305, 2, 2, "A"), 0);
+  const Bytes after = ReadFile(path);
+  const std::vector<Entry> entries = EntriesAt(after, U32At(after, 4));
+  EXPECT_EQ(entries.back(), (Entry{305, 2, 2, 0x00000041u}));
+  EXPECT_EQ(TiffinfoComplaints(path), "");
+}
+
+TEST(TiffSetTag, SecondPageOfAMultiPageFile) {
+  ScratchDir dir;
+  const std::string path = dir.Path("multi.tif"), one = dir.Path("one.tif");
+  WriteOurPage(path, {16, 8, 1, "front", 1});
+  const PageSpec back{24, 8, 8, "back side", 2};
+  const Bytes pixels = WriteOurPage(one, back);
+  ASSERT_EQ(TiffAppendFile(path.c_str(), one.c_str()), 0);
+
+  ASSERT_EQ(SetDescription(path, 2, kOld), 0);
+  EXPECT_EQ(OurDescription(path, 1), "front");
+  EXPECT_EQ(OurDescription(path, 2), kOld);
+  EXPECT_EQ(LibtiffDescription(path, 2), kOld);
+  EXPECT_EQ(LibtiffPage(path, 2, back), pixels);
+}
+
+TEST(TiffSetTag, PagePastTheEndFailsWithoutWriting) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  WriteOurPage(path, {16, 8, 1, "front", 1});
+  const Bytes before = ReadFile(path);
+  EXPECT_EQ(SetDescription(path, 2, kOld), -1);
+  EXPECT_EQ(SetDescription(path, 0, kOld), -1);
+  EXPECT_EQ(TiffReplaceTagInFile(path.c_str(), 2, 270, 2, 3, "ab"), 0);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(SetDescription(dir.Path("missing.tif"), 1, kOld), -1);
+}
+
+TEST(TiffTagEquals, ComparesSizeAndBytes) {
+  ScratchDir dir;
+  const std::string path = dir.Path("page.tif");
+  WriteOurPage(path, {16, 8, 1, "abc", 1});
+  EXPECT_EQ(TiffTagEquals(path.c_str(), 1, 270, 2, 4, "abc"), 1);
+  EXPECT_EQ(TiffTagEquals(path.c_str(), 1, 270, 7, 4, "abc"), 1) << "the stored type is not compared";
+  EXPECT_EQ(TiffTagEquals(path.c_str(), 1, 270, 2, 3, "abc"), 0);
+  EXPECT_EQ(TiffTagEquals(path.c_str(), 1, 270, 2, 4, "abd"), 0);
+  EXPECT_EQ(TiffTagEquals(path.c_str(), 2, 270, 2, 4, "abc"), 0);
+}
+
+}  // namespace
