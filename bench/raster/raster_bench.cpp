@@ -24,7 +24,9 @@ struct Page {
   std::vector<std::uint8_t> bytes;
 };
 
-int bilevel_stride(int width) { return ((width + 7) / 8 + 3) / 4 * 4; }
+int bilevel_stride(int width) {
+  return ((width + 7) / 8 + 3) / 4 * 4;
+}
 
 // Text-like content: runs of black and white, about 10% black.
 Page bilevel_page(int width, int height) {
@@ -49,27 +51,19 @@ const Page& a4_page() {
   return page;
 }
 
-void BM_RotateRight_A4_1bit(benchmark::State& state) {
-  const Page& src = a4_page();
-  std::vector<std::uint8_t> dst(std::size_t(bilevel_stride(src.height)) * src.width);
-  for (auto _ : state) {
-    rotate_right(1, dst.data(), bilevel_stride(src.height), src.bytes.data(), src.stride, src.width, src.height);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * std::int64_t(src.bytes.size()));
-}
-BENCHMARK(BM_RotateRight_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
+using Turn = void (*)(int, std::uint8_t*, int, const std::uint8_t*, int, int, int);
 
-void BM_RotateLeft_A4_1bit(benchmark::State& state) {
+void BM_Rotate_A4_1bit(benchmark::State& state, Turn turn) {
   const Page& src = a4_page();
   std::vector<std::uint8_t> dst(std::size_t(bilevel_stride(src.height)) * src.width);
   for (auto _ : state) {
-    rotate_left(1, dst.data(), bilevel_stride(src.height), src.bytes.data(), src.stride, src.width, src.height);
+    turn(1, dst.data(), bilevel_stride(src.height), src.bytes.data(), src.stride, src.width, src.height);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * std::int64_t(src.bytes.size()));
 }
-BENCHMARK(BM_RotateLeft_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Rotate_A4_1bit, right, rotate_right)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Rotate_A4_1bit, left, rotate_left)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Memcpy_A4_1bit(benchmark::State& state) {
   const Page& src = a4_page();

@@ -5,8 +5,8 @@
 
 #include "image/raster/scale_steps.h"
 
-void copy_dib_band(std::uint8_t* dst, int x0, int y0, int x1, int y1, const std::uint8_t* src, int sx0, int sy0,
-                   int /*sx1*/, int /*sy1*/, int bits_per_pixel, int src_stride) {
+void copy_dib_band(std::uint8_t* dst, int x0, int y0, int x1, int y1, const std::uint8_t* src, int sx0,
+                   int sy0, int /*sx1*/, int /*sy1*/, int bits_per_pixel, int src_stride) {
   const int dw = x1 - x0 + 1, dh = y1 - y0 + 1;
   if (dw <= 0 || dh <= 0) return;
   std::ptrdiff_t row_bytes, copy_bytes, start;

@@ -37,8 +37,10 @@ TEST(CopyDibBand, RowsAreReversedAndCutToTheBandRowLength) {
     for (int k = 0; k < c.rows; ++k) {
       const int src_row = c.sy0 + c.rows - 1 - k;
       for (int i = 0; i < c.advance; ++i) {
-        const std::uint8_t want = i < c.copied ? src[std::size_t(src_row) * kStride + c.first_byte + i] : 0xEE;
-        ASSERT_EQ(dst[std::size_t(k) * c.advance + i], want) << "depth " << c.depth << " row " << k << " byte " << i;
+        const std::uint8_t want =
+            i < c.copied ? src[std::size_t(src_row) * kStride + c.first_byte + i] : 0xEE;
+        ASSERT_EQ(dst[std::size_t(k) * c.advance + i], want)
+            << "depth " << c.depth << " row " << k << " byte " << i;
       }
     }
   }

@@ -101,7 +101,9 @@ void copy_bits(std::uint8_t* dst, Row dst_row_bytes, const std::uint8_t* src, in
 class NearestSteps {
  public:
   NearestSteps(int src_count, int dst_count)
-      : src_(src_count), dst_(dst_count), ceil_(src_count, dst_count, std::int64_t{src_count} + dst_count - 1) {}
+      : src_(src_count),
+        dst_(dst_count),
+        ceil_(src_count, dst_count, std::int64_t{src_count} + dst_count - 1) {}
 
   // Source index of the next destination element, or -1 when none is left.
   int next() {
@@ -118,8 +120,8 @@ class NearestSteps {
   std::int64_t n_ = 0;
 };
 
-void reduce_bits(std::uint8_t* dst, Row dst_row_bytes, int dw, int dh, const std::uint8_t* src, int src_stride,
-                 const Rect& s) {
+void reduce_bits(std::uint8_t* dst, Row dst_row_bytes, int dw, int dh, const std::uint8_t* src,
+                 int src_stride, const Rect& s) {
   NearestSteps rows(s.height, dh);
   for (int y = 0;; ++y) {
     const int sy = rows.next();

@@ -82,7 +82,8 @@ TEST(ScaleForDisplay, GreyAndColourReductionIsABoxAverage) {
                    std::uniform_int_distribution<int>(sy0, src.height - 1)(rng)};
       const int dw = std::uniform_int_distribution<int>(1, s.w())(rng);
       const int dh = std::uniform_int_distribution<int>(1, s.h())(rng);
-      SCOPED_TRACE(testing::Message() << depth << " bit " << s.w() << "x" << s.h() << " -> " << dw << "x" << dh);
+      SCOPED_TRACE(testing::Message()
+                   << depth << " bit " << s.w() << "x" << s.h() << " -> " << dw << "x" << dh);
       ASSERT_EQ(scaled(src, s, dw, dh), box_average_reference(src, s, dw, dh));
     }
   }

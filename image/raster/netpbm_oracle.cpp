@@ -37,7 +37,10 @@ namespace {
 
 std::string netpbm_bytes(const Image& img) {
   std::ostringstream out;
-  out << (img.depth == 1 ? "P4" : img.depth == 8 ? "P5" : "P6") << '\n'
+  out << (img.depth == 1   ? "P4"
+          : img.depth == 8 ? "P5"
+                           : "P6")
+      << '\n'
       << img.width << ' ' << img.height << '\n';
   if (img.depth != 1) out << "255\n";
   const int n = Image::row_bytes(img.width, img.depth);

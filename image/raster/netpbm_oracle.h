@@ -16,9 +16,7 @@ struct Image {
   std::vector<std::uint8_t> bytes;
 
   int pixel(int x, int y) const;  // 0/1, a grey value, or 0xRRGGBB-packed bytes
-  static int row_bytes(int width, int depth) {
-    return depth == 1 ? (width + 7) / 8 : width * (depth / 8);
-  }
+  static int row_bytes(int width, int depth) { return depth == 1 ? (width + 7) / 8 : width * (depth / 8); }
 };
 
 // Random pixels; every byte after the pixels of a row (padding bits of a

@@ -47,7 +47,8 @@ inline std::uint64_t gather_partial(const std::uint8_t* p, Row step, int rows) {
 void turn_byte_columns(std::uint8_t* dst, Row dst_step, const std::uint8_t* src, Row src_step, int rows,
                        int b_begin, int b_end, int width) {
   for (int b = b_begin; b < b_end; ++b) {
-    std::uint64_t t = transpose_8x8(rows == 8 ? gather_8(src + b, src_step) : gather_partial(src + b, src_step, rows));
+    std::uint64_t t =
+        transpose_8x8(rows == 8 ? gather_8(src + b, src_step) : gather_partial(src + b, src_step, rows));
     const int pixels = std::min(8, width - 8 * b);
     std::uint8_t* d = dst + Row{8} * b * dst_step;
     if (pixels == 8) {
@@ -82,7 +83,8 @@ void turn_16_rows(std::uint8_t* dst, Row dst_step, const std::uint8_t* src, Row 
     // column c of all sixteen rows.
     for (int h = 0; h < 2; ++h)
       for (int i = 0; i < 8; ++i)
-        t[h * 8 + i] = h ? _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]) : _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
+        t[h * 8 + i] =
+            h ? _mm_unpackhi_epi8(r[2 * i], r[2 * i + 1]) : _mm_unpacklo_epi8(r[2 * i], r[2 * i + 1]);
     for (int h = 0; h < 2; ++h)
       for (int q = 0; q < 2; ++q)
         for (int i = 0; i < 4; ++i)
@@ -125,8 +127,8 @@ void turn_bits(std::uint8_t* dst_first, Row dst_step, const std::uint8_t* src_fi
     const std::uint8_t* src = src_first + Row{8} * g * src_step;
     turn_16_rows(dst_first + g, dst_step, src, src_step, wide_columns);
     turn_byte_columns(dst_first + g, dst_step, src, src_step, 8, wide_columns, byte_columns, width);
-    turn_byte_columns(dst_first + g + 1, dst_step, src + 8 * src_step, src_step, 8, wide_columns, byte_columns,
-                      width);
+    turn_byte_columns(dst_first + g + 1, dst_step, src + 8 * src_step, src_step, 8, wide_columns,
+                      byte_columns, width);
   }
 #endif
   for (; 8 * g < height; ++g) {

@@ -52,8 +52,8 @@ TEST(Rotate, MatchesPamflipForRandomSizesAndDepths) {
   for (int depth : {1, 8, 24}) {
     for (int round = 0; round < 16; ++round) {
       const bool big = depth == 1 && round >= 12;
-      const Image src = raster_test::random_image(rng, big ? wide(rng) : size(rng), big ? wide(rng) : size(rng),
-                                                  depth);
+      const Image src =
+          raster_test::random_image(rng, big ? wide(rng) : size(rng), big ? wide(rng) : size(rng), depth);
       SCOPED_TRACE(testing::Message() << depth << " bit, " << src.width << "x" << src.height);
       const Image left = turned(src, Turn::kLeft);
       const Image right = turned(src, Turn::kRight);
@@ -68,7 +68,8 @@ TEST(Rotate, MatchesPamflipForRandomSizesAndDepths) {
 TEST(Rotate, FourTurnsGiveTheImageBack) {
   std::mt19937 rng(4);
   // Sizes around the 8-pixel blocks of the bi-level path.
-  for (auto [w, h] : std::array<std::pair<int, int>, 6>{{{1, 1}, {8, 8}, {16, 8}, {9, 17}, {63, 65}, {7, 1}}}) {
+  for (auto [w, h] :
+       std::array<std::pair<int, int>, 6>{{{1, 1}, {8, 8}, {16, 8}, {9, 17}, {63, 65}, {7, 1}}}) {
     for (int depth : {1, 8, 24}) {
       SCOPED_TRACE(testing::Message() << depth << " bit, " << w << "x" << h);
       const Image src = raster_test::random_image(rng, w, h, depth);

@@ -27,8 +27,12 @@ class FloorSteps {
 };
 
 // Row length in bytes of the display and band buffers.
-inline std::int64_t bytes_per_row_2(std::int64_t pixels_1bit) { return (pixels_1bit + 15) / 16 * 2; }
-inline std::int64_t bytes_per_row_4(std::int64_t bytes) { return (bytes + 3) / 4 * 4; }
+inline std::int64_t bytes_per_row_2(std::int64_t pixels_1bit) {
+  return (pixels_1bit + 15) / 16 * 2;
+}
+inline std::int64_t bytes_per_row_4(std::int64_t bytes) {
+  return (bytes + 3) / 4 * 4;
+}
 
 // a / b, in 32 bits when both fit: the display blocks are small, and a 64-bit
 // division per pixel costs more than summing the block.
@@ -38,4 +42,6 @@ inline std::uint64_t quotient(std::uint64_t a, std::uint64_t b) {
 }
 
 // count * 255 / area: the 0..255 share of `count` in `area`.
-inline std::uint64_t scaled_share(std::uint64_t count, std::uint64_t area) { return quotient(count * 255, area); }
+inline std::uint64_t scaled_share(std::uint64_t count, std::uint64_t area) {
+  return quotient(count * 255, area);
+}

@@ -33,7 +33,8 @@ bool CopyBytes(HANDLE from, std::uint64_t size, HANDLE to, std::uint64_t at) {
 bool SourceFitsAt(HANDLE source, const IfdChain& chain, std::uint64_t size, std::uint32_t base) {
   for (const IfdLink& ifd : chain.ifds) {
     if (std::uint64_t{ifd.offset} + 2 + 12u * ifd.entries + 4 > size) return false;
-    if (!RelocateEntries(source, std::uint64_t{ifd.offset} + 2, ifd.entries, base, 0, false, size)) return false;
+    if (!RelocateEntries(source, std::uint64_t{ifd.offset} + 2, ifd.entries, base, 0, false, size))
+      return false;
   }
   return true;
 }
@@ -59,7 +60,8 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   if (base + source_size > kMaxTiffOffset) return -1;
   const auto delta = static_cast<std::uint32_t>(base);
   IfdChain pages;
-  if (!ReadIfdChain(in.Get(), 0, &pages) || pages.ifds.empty() || !SourceFitsAt(in.Get(), pages, source_size, delta))
+  if (!ReadIfdChain(in.Get(), 0, &pages) || pages.ifds.empty() ||
+      !SourceFitsAt(in.Get(), pages, source_size, delta))
     return -1;
 
   // Copy, then move the copied pages' entries to their new place and link
@@ -67,13 +69,16 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   // until then its pages stay as they were and the new bytes unreferenced.
   if (!CopyBytes(in.Get(), source_size, out.Get(), base)) return -1;
   for (const IfdLink& ifd : pages.ifds) {
-    if (!RelocateEntries(out.Get(), base + ifd.offset + 2, ifd.entries, delta, delta, true, base + source_size))
+    if (!RelocateEntries(out.Get(), base + ifd.offset + 2, ifd.entries, delta, delta, true,
+                         base + source_size))
       return -1;
   }
   for (std::size_t k = 1; k < pages.ifds.size(); ++k) {
-    if (!WriteU32At(out.Get(), base + pages.ifds[k].pointer_position, pages.ifds[k].offset + delta)) return -1;
+    if (!WriteU32At(out.Get(), base + pages.ifds[k].pointer_position, pages.ifds[k].offset + delta))
+      return -1;
   }
-  if (!WriteU32At(out.Get(), target_chain.last_pointer_position, pages.ifds.front().offset + delta)) return -1;
+  if (!WriteU32At(out.Get(), target_chain.last_pointer_position, pages.ifds.front().offset + delta))
+    return -1;
 
   in.Close();
   return out.Close() ? 0 : -1;

@@ -70,7 +70,8 @@ TEST(TiffAppend, ThreePagesAndTwoPagesGiveFiveInOrder) {
   const std::string three = dir.Path("three.tif"), two = dir.Path("two.tif");
   std::vector<PageSpec> pages;
   for (int i = 0; i < 5; ++i)
-    pages.push_back({20 + 7 * i, 10 + i, i % 2 ? 1 : 8, "page " + std::to_string(i + 1) + " code line", 100u + i});
+    pages.push_back(
+        {20 + 7 * i, 10 + i, i % 2 ? 1 : 8, "page " + std::to_string(i + 1) + " code line", 100u + i});
   BuildMultiPage(dir, three, {pages[0], pages[1], pages[2]});
   BuildMultiPage(dir, two, {pages[3], pages[4]});
 
@@ -92,7 +93,8 @@ TEST(TiffAppend, ForeignMultiStripPageKeepsItsPixels) {
   // libtiff splits our page into strips of 4 rows: StripOffsets and
   // StripByteCounts become arrays outside their entries.
   ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), ours = dir.Path("ours.tif"), foreign = dir.Path("foreign.tif");
+  const std::string target = dir.Path("target.tif"), ours = dir.Path("ours.tif"),
+                    foreign = dir.Path("foreign.tif");
   const PageSpec spec{53, 31, 8, "", 5};
   WriteOurPage(target, {30, 12, 1, "target page", 3});
   const Bytes pixels = WriteOurPage(ours, spec);
@@ -110,8 +112,9 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
   const std::string target = dir.Path("target.tif"), page = dir.Path("page.tif");
   WriteOurPage(target, {16, 8, 1, "target", 1});
   WriteOurPage(page, {16, 8, 8, "source", 2});
-  const std::string text = dir.Path("text.tif"), big_endian = dir.Path("mm.tif"), cyclic = dir.Path("cyclic.tif"),
-                    strips_outside = dir.Path("outside.tif"), link = dir.Path("link.tif"), hard = dir.Path("hard.tif");
+  const std::string text = dir.Path("text.tif"), big_endian = dir.Path("mm.tif"),
+                    cyclic = dir.Path("cyclic.tif"), strips_outside = dir.Path("outside.tif"),
+                    link = dir.Path("link.tif"), hard = dir.Path("hard.tif");
   WriteFile(text, {'n', 'o', 't', ' ', 'a', ' ', 't', 'i', 'f', 'f'});
   ASSERT_EQ(RunCommand("tiffcp -B " + ShellQuote(page) + " " + ShellQuote(big_endian)), 0);
   {
@@ -168,7 +171,8 @@ TEST(TiffAppend, SourceMayBeReadByOthersMeanwhile) {
   const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
   WriteOurPage(target, {16, 8, 1, "", 1});
   WriteOurPage(source, {16, 8, 1, "", 2});
-  HANDLE reader = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE reader =
+      CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   EXPECT_EQ(TiffAppendFile(target.c_str(), source.c_str()), 0);
   CloseHandle(reader);

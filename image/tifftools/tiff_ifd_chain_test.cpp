@@ -25,7 +25,9 @@ Walk WalkFile(const std::string& path, int n) {
   return w;
 }
 
-FixturePage SmallPage() { return {BasicEntries(8, 1, 1, 1, 1, 0), {{0x0F}}}; }
+FixturePage SmallPage() {
+  return {BasicEntries(8, 1, 1, 1, 1, 0), {{0x0F}}};
+}
 
 TEST(TiffWalkIfds, CountsAndFindsPages) {
   ScratchDir dir;
@@ -33,7 +35,9 @@ TEST(TiffWalkIfds, CountsAndFindsPages) {
   const BuiltTiff built = BuildTiff({SmallPage(), SmallPage(), SmallPage()});
   WriteFile(path, built.bytes);
   const DWORD size = DWORD(built.bytes.size());
-  auto next_of = [&](int i) { return built.ifd_offsets[i] + 2 + 12 * DWORD(BasicEntries(8, 1, 1, 1, 1, 0).size() + 2); };
+  auto next_of = [&](int i) {
+    return built.ifd_offsets[i] + 2 + 12 * DWORD(BasicEntries(8, 1, 1, 1, 1, 0).size() + 2);
+  };
 
   Walk all = WalkFile(path, -1);
   EXPECT_EQ(all.result, 0);
@@ -71,7 +75,8 @@ TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
       {"loop to the first IFD", with_pointer(next_of_second, two.ifd_offsets[0])},
       {"IFD pointing at itself", with_pointer(next_of_second, two.ifd_offsets[1])},
       {"IFD past the end", with_pointer(next_of_second, 1u << 30)},
-      {"IFD whose entries run past the end", with_pointer(next_of_second, std::uint32_t(two.bytes.size() - 6))},
+      {"IFD whose entries run past the end",
+       with_pointer(next_of_second, std::uint32_t(two.bytes.size() - 6))},
       {"big-endian header", Bytes{'M', 'M', 0, 42, 0, 0, 0, 8}},
       {"short file", Bytes{'I', 'I', 42}},
   };
@@ -98,13 +103,15 @@ TEST(TiffRelocateFile, RaisesOnlyTheIfdsBeyondTheBase) {
   const BuiltTiff built = BuildTiff({page, page});
   WriteFile(path, built.bytes);
   const DWORD base = built.ifd_offsets[0];  // leaves the first IFD alone
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(TiffRelocateFile(file, base), 0);
   CloseHandle(file);
   const Bytes after = ReadFile(path);
   EXPECT_EQ(EntriesAt(after, built.ifd_offsets[0]), EntriesAt(built.bytes, built.ifd_offsets[0]));
-  const std::vector<Entry> before = EntriesAt(built.bytes, built.ifd_offsets[1]), now = EntriesAt(after, built.ifd_offsets[1]);
+  const std::vector<Entry> before = EntriesAt(built.bytes, built.ifd_offsets[1]),
+                           now = EntriesAt(after, built.ifd_offsets[1]);
   ASSERT_EQ(before.size(), now.size());
   for (std::size_t i = 0; i < now.size(); ++i) {
     const bool moves = before[i].tag == 282 || before[i].tag == 273;

@@ -21,20 +21,34 @@ const Entry* FindEntry(const std::vector<Entry>& entries, std::uint16_t tag) {
   return nullptr;
 }
 
+// The page reads back with its text and pixels in our reader and in
+// libtiff's, and libtiff finds nothing to warn about in the file.
+void ExpectPageReadsBack(const std::string& path, int page, const std::string& text, const PageSpec& spec,
+                         const Bytes& pixels) {
+  EXPECT_EQ(OurDescription(path, page), text);
+  EXPECT_EQ(LibtiffDescription(path, page), text);
+  EXPECT_EQ(ReadOurPage(path, page), pixels);
+  EXPECT_EQ(LibtiffPage(path, page, spec), pixels);
+  EXPECT_EQ(TiffinfoComplaints(path), "");
+}
+
 const std::string kOld = "T123456789T A0001234567O 000123";  // 31 characters
 
-TEST(TiffSetTag, SameTextLeavesTheFileAsItWas) {
+// Each test works on one page file in a scratch folder of its own.
+class TiffSetTag : public testing::Test {
+ protected:
   ScratchDir dir;
   const std::string path = dir.Path("page.tif");
+};
+
+TEST_F(TiffSetTag, SameTextLeavesTheFileAsItWas) {
   WriteOurPage(path, {20, 10, 1, kOld, 1});
   const Bytes before = ReadFile(path);
   EXPECT_EQ(SetDescription(path, 1, kOld), 0);
   EXPECT_EQ(ReadFile(path), before);
 }
 
-TEST(TiffSetTag, ShorterTextIsWrittenInPlaceOverZeroedOldText) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, ShorterTextIsWrittenInPlaceOverZeroedOldText) {
   const PageSpec spec{20, 10, 1, kOld, 1};
   const Bytes pixels = WriteOurPage(path, spec);
   const Bytes before = ReadFile(path);
@@ -50,14 +64,10 @@ TEST(TiffSetTag, ShorterTextIsWrittenInPlaceOverZeroedOldText) {
   EXPECT_EQ(now.count, 20u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[now.field])), shorter);
   EXPECT_EQ(Bytes(after.begin() + now.field + 19, after.begin() + old.field + 32), Bytes(13, 0));
-  EXPECT_EQ(OurDescription(path, 1), shorter);
-  EXPECT_EQ(LibtiffDescription(path, 1), shorter);
-  EXPECT_EQ(ReadOurPage(path, 1), pixels);
+  ExpectPageReadsBack(path, 1, shorter, spec, pixels);
 }
 
-TEST(TiffSetTag, LongerTextGoesToTheEndAndTheOldTextIsCleared) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, LongerTextGoesToTheEndAndTheOldTextIsCleared) {
   const PageSpec spec{21, 9, 8, kOld, 2};
   const Bytes pixels = WriteOurPage(path, spec);
   const Bytes before = ReadFile(path);
@@ -71,15 +81,10 @@ TEST(TiffSetTag, LongerTextGoesToTheEndAndTheOldTextIsCleared) {
   EXPECT_GE(now.field, before.size());
   EXPECT_EQ(after.size(), now.field + longer.size() + 1);
   EXPECT_FALSE(Contains(after, kOld)) << "the replaced code line still stands in the file";
-  EXPECT_EQ(OurDescription(path, 1), longer);
-  EXPECT_EQ(LibtiffDescription(path, 1), longer);
-  EXPECT_EQ(LibtiffPage(path, 1, spec), pixels);
-  EXPECT_EQ(TiffinfoComplaints(path), "");
+  ExpectPageReadsBack(path, 1, longer, spec, pixels);
 }
 
-TEST(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
   WriteOurPage(path, {20, 10, 1, kOld, 1});
   ASSERT_EQ(SetDescription(path, 1, "ab"), 0);
   const Bytes after = ReadFile(path);
@@ -90,9 +95,7 @@ TEST(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
   EXPECT_EQ(LibtiffDescription(path, 1), "ab");
 }
 
-TEST(TiffSetTag, PageWithoutTheTagGetsANewIfdWithTheEntryInOrder) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, PageWithoutTheTagGetsANewIfdWithTheEntryInOrder) {
   const PageSpec spec{33, 12, 1, "", 4};
   const Bytes pixels = WriteOurPage(path, spec);
   const Bytes before = ReadFile(path);
@@ -108,17 +111,12 @@ TEST(TiffSetTag, PageWithoutTheTagGetsANewIfdWithTheEntryInOrder) {
   const std::vector<Entry> entries = EntriesAt(after, n);
   ASSERT_EQ(entries.size(), c + 1);
   for (std::size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].tag, entries[i].tag);
-  EXPECT_EQ(*FindEntry(entries, 270), (Entry{270, 2, std::uint32_t(kOld.size() + 1), n + 2 + 12 * std::uint32_t(c + 1) + 4}));
-  EXPECT_EQ(OurDescription(path, 1), kOld);
-  EXPECT_EQ(LibtiffDescription(path, 1), kOld);
-  EXPECT_EQ(ReadOurPage(path, 1), pixels);
-  EXPECT_EQ(LibtiffPage(path, 1, spec), pixels);
-  EXPECT_EQ(TiffinfoComplaints(path), "");
+  EXPECT_EQ(*FindEntry(entries, 270),
+            (Entry{270, 2, std::uint32_t(kOld.size() + 1), n + 2 + 12 * std::uint32_t(c + 1) + 4}));
+  ExpectPageReadsBack(path, 1, kOld, spec, pixels);
 }
 
-TEST(TiffSetTag, NewEntriesTakeTheirPlaceByTag) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, NewEntriesTakeTheirPlaceByTag) {
   WriteOurPage(path, {8, 8, 1, "", 1});
   // Software (305) is above every tag of our pages, so it goes last; its
   // short text stands in the entry, padded with zeros.
@@ -129,9 +127,8 @@ TEST(TiffSetTag, NewEntriesTakeTheirPlaceByTag) {
   EXPECT_EQ(TiffinfoComplaints(path), "");
 }
 
-TEST(TiffSetTag, SecondPageOfAMultiPageFile) {
-  ScratchDir dir;
-  const std::string path = dir.Path("multi.tif"), one = dir.Path("one.tif");
+TEST_F(TiffSetTag, SecondPageOfAMultiPageFile) {
+  const std::string one = dir.Path("one.tif");
   WriteOurPage(path, {16, 8, 1, "front", 1});
   const PageSpec back{24, 8, 8, "back side", 2};
   const Bytes pixels = WriteOurPage(one, back);
@@ -139,14 +136,10 @@ TEST(TiffSetTag, SecondPageOfAMultiPageFile) {
 
   ASSERT_EQ(SetDescription(path, 2, kOld), 0);
   EXPECT_EQ(OurDescription(path, 1), "front");
-  EXPECT_EQ(OurDescription(path, 2), kOld);
-  EXPECT_EQ(LibtiffDescription(path, 2), kOld);
-  EXPECT_EQ(LibtiffPage(path, 2, back), pixels);
+  ExpectPageReadsBack(path, 2, kOld, back, pixels);
 }
 
-TEST(TiffSetTag, PagePastTheEndFailsWithoutWriting) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, PagePastTheEndFailsWithoutWriting) {
   WriteOurPage(path, {16, 8, 1, "front", 1});
   const Bytes before = ReadFile(path);
   EXPECT_EQ(SetDescription(path, 2, kOld), -1);
@@ -156,9 +149,7 @@ TEST(TiffSetTag, PagePastTheEndFailsWithoutWriting) {
   EXPECT_EQ(SetDescription(dir.Path("missing.tif"), 1, kOld), -1);
 }
 
-TEST(TiffTagEquals, ComparesSizeAndBytes) {
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+TEST_F(TiffSetTag, TagEqualsComparesSizeAndBytes) {
   WriteOurPage(path, {16, 8, 1, "abc", 1});
   EXPECT_EQ(TiffTagEquals(path.c_str(), 1, 270, 2, 4, "abc"), 1);
   EXPECT_EQ(TiffTagEquals(path.c_str(), 1, 270, 7, 4, "abc"), 1) << "the stored type is not compared";

@@ -5,7 +5,8 @@
 #include "image/tiff/tiff_type_size.h"
 #include "image/tifftools/tiff_tools.h"
 
-std::int32_t TiffTagEquals(const char* path, int page, int tag, int type, std::int32_t count, const void* value) {
+std::int32_t TiffTagEquals(const char* path, int page, int tag, int type, std::int32_t count,
+                           const void* value) {
   if (!path || count < 0 || type < 0 || type > 0xFFFF) return 0;
   const std::int64_t size = std::int64_t{count} * TiffTypeSize(static_cast<std::uint16_t>(type));
   CTiffFile tiff;

@@ -34,7 +34,8 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
 
 // 1 when the page has the tag with exactly count x TiffTypeSize(type) value
 // bytes equal to `value` (the stored type is not compared), else 0.
-std::int32_t TiffTagEquals(const char* path, int page, int tag, int type, std::int32_t count, const void* value);
+std::int32_t TiffTagEquals(const char* path, int page, int tag, int type, std::int32_t count,
+                           const void* value);
 
 // Walks the IFD chain of an open file. With *n = -1 it counts the IFDs: *n
 // becomes their number, *ifd_offset 0 and *pointer_position the position of

@@ -25,7 +25,8 @@ Bytes WriteOurPage(const std::string& path, const PageSpec& spec) {
   const int used_bytes = spec.bits == 1 ? (spec.width + 7) / 8 : spec.width;
   for (int y = 0; y < spec.length; ++y) {
     std::uint8_t* row = pixels.data() + std::ptrdiff_t(y) * stride;
-    if (spec.bits == 1 && spec.width % 8) row[used_bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - spec.width % 8));
+    if (spec.bits == 1 && spec.width % 8)
+      row[used_bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - spec.width % 8));
     std::fill(row + used_bytes, row + stride, 0);
   }
   CTiffFile tiff;
@@ -95,8 +96,9 @@ std::string Slurp(const std::string& path) {
 Bytes LibtiffPage(const std::string& path, int page, const PageSpec& spec) {
   ScratchDir dir;
   const std::string one = dir.Path("page.tif"), pnm = dir.Path("page.pnm");
-  const std::string cmd = "tiffcp " + ShellQuote(path + "," + std::to_string(page - 1)) + " " + ShellQuote(one) +
-                          " && tifftopnm " + ShellQuote(one) + " > " + ShellQuote(pnm) + " 2>/dev/null";
+  const std::string cmd = "tiffcp " + ShellQuote(path + "," + std::to_string(page - 1)) + " " +
+                          ShellQuote(one) + " && tifftopnm " + ShellQuote(one) + " > " + ShellQuote(pnm) +
+                          " 2>/dev/null";
   if (RunCommand(cmd) != 0) return {};
   std::istringstream in(Slurp(pnm));
   std::string magic;
@@ -157,7 +159,7 @@ std::vector<Entry> EntriesAt(const Bytes& file, std::uint32_t offset) {
 
 std::vector<std::uint32_t> IfdOffsets(const Bytes& file) {
   std::vector<std::uint32_t> offsets;
-  for (std::uint32_t at = U32At(file, 4); at != 0 && offsets.size() < 1000; ) {
+  for (std::uint32_t at = U32At(file, 4); at != 0 && offsets.size() < 1000;) {
     offsets.push_back(at);
     const std::size_t n = file.size() > at + 1u ? std::size_t(file[at] | file[at + 1] << 8) : 0;
     at = U32At(file, at + 2 + 12 * n);

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct PageSpec {
   int width = 37;
   int length = 23;
-  int bits = 8;  // 1 or 8
+  int bits = 8;             // 1 or 8
   std::string description;  // none when empty
   std::uint32_t seed = 1;
 };
