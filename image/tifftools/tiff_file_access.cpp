@@ -1,11 +1,15 @@
 #include "image/tifftools/tiff_file_access.h"
 
+#include "image/files/file_access.h"
+
 namespace tifftools {
 
 FileHandle::FileHandle(const char* path, Access access) {
   const DWORD rights = access == Access::kReadShared ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   const DWORD share = access == Access::kReadShared ? FILE_SHARE_READ : 0;
-  handle_ = CreateFileA(path, rights, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A file another process holds (a viewer, the driver still writing) is
+  // waited for a while before the open fails.
+  handle_ = OpenFileRetry(path, rights, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool FileHandle::Close() {
