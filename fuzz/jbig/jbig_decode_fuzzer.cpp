@@ -1,0 +1,80 @@
+// The decoder on untrusted JBIG data, from memory and from a file: header
+// checks, the trailer and the stripe scan, the lowest layer, and adding and
+// stripping the trailer.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "context.h"
+#include "decoder.h"
+#include "jbig.h"
+
+namespace {
+
+// Big images decode correctly but slowly; the fuzzer spends its time on small ones.
+constexpr std::uint64_t kMaxPixels = 1 << 22;
+
+void DecodeAll(JbigHandle h) {
+  if (h == kJbigInvalidHandle) return;
+  std::uint32_t w = 0, hgt = 0;
+  if (jbigDecodeGetImageSize(h, &w, &hgt, 0) == 0 && std::uint64_t{w} * hgt <= kMaxPixels) {
+    if (jbigDecodeNextLayer(jbigCheckHandle(h, JBIG_DECODER)) >= 0) {
+      JbigImage image{};
+      if (jbigDecodeGetImageAddress(h, &image) != -1) {
+        volatile std::uint8_t sink = 0;
+        for (std::uint32_t y = 0; y < image.height; ++y) sink = sink + image.topRow[std::size_t{y} * image.stride];
+      }
+    }
+  }
+  jbigDecodeEpilog(h);
+}
+
+const std::string& ScratchPrefix() {
+  static const std::string prefix = "/tmp/jbig-fuzz-" + std::to_string(getpid());
+  return prefix;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t mode = data[0];
+  ++data;
+  --size;
+
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+  std::memcpy(GlobalLock(block), data, size);
+  GlobalUnlock(block);
+  JbigOptions o{};
+  o.flags = JBIG_MEMORY;
+  o.codedHandle = block;
+  o.codedBytes = static_cast<std::uint32_t>(size);
+  DecodeAll(jbigDecodeProlog(nullptr, &o));
+  GlobalFree(block);
+
+  if (mode & 1) {
+    const std::string src = ScratchPrefix() + ".jbg", added = ScratchPrefix() + "-added.jbg",
+                      bare = ScratchPrefix() + "-bare.jbg";
+    if (FILE* f = std::fopen(src.c_str(), "wb")) {
+      std::fwrite(data, 1, size, f);
+      std::fclose(f);
+    }
+    JbigOptions in{};
+    if (mode & 2) {
+      in.flags = JBIG_OFFSET_VALID;
+      in.imageOffset = mode >> 4;
+      in.imageLength = (mode & 4) ? static_cast<std::uint32_t>(size / 2) : 0;
+    }
+    DecodeAll(jbigDecodeProlog(src.c_str(), &in));
+    if (jbigAddPatInfo(added.c_str(), src.c_str()) == 0) jbigDelPatInfo(bare.c_str(), added.c_str());
+    std::remove(src.c_str());
+    std::remove(added.c_str());
+    std::remove(bare.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,218 @@
+// The arithmetic coder on its own: output rules (byte stuffing, the dropped
+// first byte, trailing zeros left out, the end marker), round trips of random
+// decisions, and how the decoder reads the markers inside coded data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "arith_decoder.h"
+#include "arith_encoder.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class VectorSink final : public JbigByteSink {
+ public:
+  bool Write(const std::uint8_t* bytes, std::size_t n) override {
+    data.insert(data.end(), bytes, bytes + n);
+    return true;
+  }
+  Bytes data;
+};
+
+class VectorSource final : public JbigByteSource {
+ public:
+  explicit VectorSource(Bytes bytes) : data_(std::move(bytes)) {}
+  std::int64_t Read(std::uint8_t* buffer, std::size_t n) override {
+    const std::size_t count = std::min(n, data_.size() - pos_);
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(pos_), count, buffer);
+    pos_ += count;
+    return static_cast<std::int64_t>(count);
+  }
+  bool SeekTo(std::uint64_t position) override {
+    if (position > data_.size()) return false;
+    pos_ = position;
+    return true;
+  }
+  std::uint64_t Position() const override { return pos_; }
+
+ private:
+  Bytes data_;
+  std::size_t pos_ = 0;
+};
+
+struct Decision {
+  unsigned cx;
+  unsigned pixel;
+};
+
+// Codes the decisions as one stripe; the stripe data entity.
+Bytes Encode(const std::vector<Decision>& decisions) {
+  auto enc = std::make_unique<JbigArithEncoder>();
+  VectorSink sink;
+  enc->out.sink = &sink;
+  jbigArithEncodeStart(*enc, true);
+  for (const Decision& d : decisions) jbigArithEncode(*enc, d.cx, d.pixel);
+  EXPECT_EQ(jbigArithEncodeFlush(*enc), 0);
+  EXPECT_EQ(jbigFlushOutput(enc->out), 0);
+  return sink.data;
+}
+
+struct Decoded {
+  std::vector<unsigned> pixels;
+  bool failed;
+};
+
+Decoded Decode(const Bytes& entity, const std::vector<Decision>& decisions) {
+  auto dec = std::make_unique<JbigArithDecoder>();
+  VectorSource source(entity);
+  dec->source = &source;
+  jbigSdeBegin(*dec, entity.size());
+  jbigArithDecodeStart(*dec, true);
+  Decoded out{{}, false};
+  for (const Decision& d : decisions) out.pixels.push_back(jbigArithDecode(*dec, d.cx));
+  out.failed = dec->failed;
+  return out;
+}
+
+std::vector<unsigned> PixelsOf(const std::vector<Decision>& decisions) {
+  std::vector<unsigned> p;
+  for (const Decision& d : decisions) p.push_back(d.pixel);
+  return p;
+}
+
+// Skewed random decisions over a few contexts, like the pixels of a page.
+std::vector<Decision> RandomDecisions(unsigned seed, std::size_t n, double blackShare, unsigned contexts) {
+  std::mt19937 rng(seed);
+  std::bernoulli_distribution black(blackShare);
+  std::uniform_int_distribution<unsigned> cx(0, contexts - 1);
+  std::vector<Decision> d(n);
+  for (auto& x : d) x = {cx(rng), black(rng) ? 1u : 0u};
+  return d;
+}
+
+}  // namespace
+
+TEST(ArithEncoder, EmptyStripeIsOnlyTheEndMarker) {
+  EXPECT_EQ(Encode({}), (Bytes{0xFF, 0x02}));
+}
+
+TEST(ArithEncoder, OutputFollowsTheStuffingAndEndRules) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    const Bytes out = Encode(RandomDecisions(seed, 20000, 0.3 + seed * 0.02, 4));
+    SCOPED_TRACE(seed);
+    ASSERT_GE(out.size(), 3u);
+    ASSERT_EQ(out[out.size() - 2], 0xFF);
+    ASSERT_EQ(out.back(), 0x02);
+    // Inside the coded data every 0xFF is followed by a stuffed 0x00.
+    for (std::size_t i = 0; i + 2 < out.size(); ++i) {
+      if (out[i] == 0xFF) {
+        ASSERT_EQ(out[i + 1], 0x00) << "at " << i;
+        ++i;
+      }
+    }
+    // The last coded byte is never a zero (unless it is a stuffed one).
+    const std::size_t last = out.size() - 3;
+    EXPECT_TRUE(out[last] != 0 || (last > 0 && out[last - 1] == 0xFF));
+  }
+}
+
+TEST(ArithCoder, RandomDecisionsRoundTrip) {
+  struct Case {
+    double blackShare;
+    unsigned contexts;
+    std::size_t n;
+  };
+  const Case cases[] = {{0.5, 1, 10000}, {0.02, 16, 50000}, {0.98, 4096, 50000}, {0.3, 1024, 100000}, {0.0, 1, 1}};
+  unsigned seed = 100;
+  for (const Case& c : cases) {
+    const auto decisions = RandomDecisions(++seed, c.n, c.blackShare, c.contexts);
+    const Bytes entity = Encode(decisions);
+    const Decoded got = Decode(entity, decisions);
+    EXPECT_FALSE(got.failed);
+    EXPECT_EQ(got.pixels, PixelsOf(decisions)) << "black share " << c.blackShare;
+  }
+}
+
+TEST(ArithCoder, LongRunsOfOneSymbolRoundTrip) {
+  // Long MPS runs followed by a burst of LPS drive the states to both ends
+  // of the table and produce carries into stacked 0xFF bytes.
+  std::vector<Decision> d;
+  for (int round = 0; round < 50; ++round) {
+    d.insert(d.end(), 3000, {7, 1});
+    d.insert(d.end(), 40, {7, 0});
+    d.insert(d.end(), 500, {9, static_cast<unsigned>(round & 1)});
+  }
+  EXPECT_EQ(Decode(Encode(d), d).pixels, PixelsOf(d));
+}
+
+namespace {
+
+// The coded data of an entity (without its end marker) and the position
+// after the n-th coded byte, on a byte boundary that is not inside a stuffed pair.
+std::size_t BoundaryAfter(const Bytes& entity, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; seen < n && i + 2 < entity.size(); ++seen) i += entity[i] == 0xFF ? 2 : 1;
+  return i;
+}
+
+Bytes Insert(Bytes entity, std::size_t at, const Bytes& segment) {
+  entity.insert(entity.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
+  return entity;
+}
+
+}  // namespace
+
+TEST(ArithDecoder, MarkersInsideCodedData) {
+  const auto decisions = RandomDecisions(7, 4000, 0.4, 8);
+  const Bytes entity = Encode(decisions);
+  ASSERT_GT(entity.size(), 40u);
+  const std::size_t mid = BoundaryAfter(entity, 10);
+  const auto expected = PixelsOf(decisions);
+
+  struct Case {
+    const char* name;
+    Bytes segment;
+    bool samePixels;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"empty comment", {0xFF, 0x07, 0, 0, 0, 0}, true, false},
+      {"comment", {0xFF, 0x07, 0, 0, 0, 3, 0xFF, 0x02, 0x11}, true, false},
+      {"atmove to the default place", {0xFF, 0x06, 0, 0, 0, 0, 0, 0}, true, false},
+      {"atmove that moves the pixel", {0xFF, 0x06, 0, 0, 0, 0, 5, 0}, false, true},
+      {"newlen", {0xFF, 0x05, 0, 0, 0, 9}, false, true},
+      {"abort", {0xFF, 0x04}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded got = Decode(Insert(entity, mid, c.segment), decisions);
+    EXPECT_EQ(got.failed, c.failed);
+    if (c.samePixels) {
+      EXPECT_EQ(got.pixels, expected);
+    }
+  }
+}
+
+TEST(ArithDecoder, CommentLongerThanTheEntityEndsItsData) {
+  const auto decisions = RandomDecisions(8, 2000, 0.4, 8);
+  Bytes entity = Insert(Encode(decisions), 0, {0xFF, 0x07, 0xFF, 0xFF, 0xFF, 0xF0});
+  const Decoded got = Decode(entity, decisions);
+  EXPECT_FALSE(got.failed);
+  EXPECT_EQ(got.pixels.size(), decisions.size());
+}
+
+TEST(ArithDecoder, CutOrMissingDataDecodeAsZeros) {
+  const auto decisions = RandomDecisions(9, 3000, 0.5, 2);
+  const Bytes entity = Encode(decisions);
+  for (std::size_t keep : {std::size_t{0}, std::size_t{1}, entity.size() / 2}) {
+    const Bytes cut(entity.begin(), entity.begin() + static_cast<std::ptrdiff_t>(keep));
+    const Decoded got = Decode(cut, decisions);
+    EXPECT_FALSE(got.failed);
+    EXPECT_EQ(got.pixels.size(), decisions.size());
+  }
+}

@@ -1,0 +1,107 @@
+// The adaptive binary arithmetic encoder: turns the decisions of one stripe
+// into protected stripe coded data (0xFF always followed by 0x00, trailing
+// zero bytes dropped) ended by ESC SDNORM.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_io.h"
+#include "prob_table.h"
+
+inline constexpr std::size_t kJbigIoBufferSize = 4096;
+
+// Buffered output of coded bytes, written to the sink 4096 bytes at a time.
+struct JbigOutputBuffer {
+  std::uint8_t data[kJbigIoBufferSize];
+  std::uint32_t fill = 0;
+  std::uint64_t written = 0;  // bytes already handed to the sink (plus the start offset)
+  JbigByteSink* sink = nullptr;
+  int error = 0;  // 2 once a write came out short
+};
+
+struct JbigArithEncoder {
+  JbigContextMemory planes[8];  // one context memory per bit plane
+  JbigCxEntry* mem = planes[0];  // the memory being coded with
+  std::uint32_t c = 0;
+  std::uint32_t a = 0;
+  std::uint32_t sc = 0;      // stacked 0xFF bytes
+  std::uint32_t buffer = 0;  // byte held back for a possible carry
+  std::uint32_t ct = 0;
+  std::uint32_t zeros = 0;   // deferred 0x00 bytes
+  bool first = false;        // the first byte of a stripe is never output
+  JbigOutputBuffer out;
+};
+
+// Offset of the next byte to go out, counted from the image start.
+inline std::uint64_t jbigOutputOffset(const JbigOutputBuffer& out) { return out.written + out.fill; }
+
+void jbigPutByte(JbigOutputBuffer& out, std::uint8_t byte);
+// Writes what the buffer holds; 0, or -1 after a short write.
+int jbigFlushOutput(JbigOutputBuffer& out);
+
+// Starts a stripe; clearStats starts its statistics afresh.
+void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats);
+// Selects the context memory of a bit plane (0 to 7).
+void jbigArithSelectPlane(JbigArithEncoder& enc, int plane);
+// Ends the stripe's coded data with ESC SDNORM; the output's error code.
+int jbigArithEncodeFlush(JbigArithEncoder& enc);
+
+void jbigArithByteOut(JbigArithEncoder& enc);
+
+// The registers a decision touches. The line coders keep them in locals for
+// a whole line, so that the byte stores into the context memory cannot force
+// them back to memory after every pixel.
+struct JbigCoderRegs {
+  std::uint32_t a;
+  std::uint32_t c;
+  std::uint32_t ct;
+};
+
+inline JbigCoderRegs jbigLoadRegs(const JbigArithEncoder& enc) { return {enc.a, enc.c, enc.ct}; }
+inline void jbigStoreRegs(JbigArithEncoder& enc, const JbigCoderRegs& r) {
+  enc.a = r.a;
+  enc.c = r.c;
+  enc.ct = r.ct;
+}
+
+// Codes one pixel (0 or 1) in context cx (0 to 4095) of memory mem.
+inline void jbigArithEncodeWith(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxEntry* mem, unsigned cx,
+                                unsigned pixel) {
+  JbigCxEntry& e = mem[cx];
+  const JbigProbState& s = jbigProbTable[e.st];
+  std::uint32_t t = r.a - s.lsz;
+  if (pixel == e.mps) {
+    if (t >= 0x8000) {
+      r.a = t;
+      return;
+    }
+    if (t < s.lsz) {
+      r.c += t;
+      t = s.lsz;
+    }
+    e.st = s.nmps;
+  } else {
+    if (t >= s.lsz) {
+      r.c += t;
+      t = s.lsz;
+    }
+    if (s.swtch) e.mps = static_cast<std::uint8_t>(pixel);
+    e.st = s.nlps;
+  }
+  r.a = t;
+  do {
+    r.a <<= 1;
+    r.c <<= 1;
+    if (--r.ct == 0) {
+      jbigStoreRegs(enc, r);
+      jbigArithByteOut(enc);
+      r = jbigLoadRegs(enc);
+    }
+  } while (r.a < 0x8000);
+}
+
+inline void jbigArithEncode(JbigArithEncoder& enc, unsigned cx, unsigned pixel) {
+  JbigCoderRegs r = jbigLoadRegs(enc);
+  jbigArithEncodeWith(enc, r, enc.mem, cx, pixel);
+  jbigStoreRegs(enc, r);
+}

@@ -1,0 +1,245 @@
+#include "lowest_layer.h"
+
+#include <cstring>
+
+#include "row_array.h"
+
+namespace {
+
+// The context of pixel k (0 to 7) of a byte from three windows: w2 and w1
+// hold the lines two above and above as (byte before, byte, byte after),
+// cur holds the current line as (byte before, byte).
+template <bool kTwoLine>
+inline unsigned TemplateContext(std::uint32_t w2, std::uint32_t w1, std::uint32_t cur, int k) {
+  if constexpr (kTwoLine) {
+    // line y-1: x-3 .. x+2, line y: x-4 .. x-1
+    (void)w2;
+    return ((w1 >> (9 - k)) & 0x3F0) | ((cur >> (8 - k)) & 0x0F);
+  } else {
+    // line y-2: x-1 .. x+1, line y-1: x-2 .. x+2, line y: x-2, x-1
+    return ((w2 >> (7 - k)) & 0x380) | ((w1 >> (11 - k)) & 0x7C) | ((cur >> (8 - k)) & 0x03);
+  }
+}
+
+// Pixels go in byte groups: max(1, w / 8) whole bytes, then w mod 8 pixels
+// of the next byte. A line narrower than 8 pixels thus codes a whole first
+// byte and then w more pixels; stored files rely on it.
+struct ByteGroups {
+  std::uint32_t whole;
+  std::uint32_t rest;
+};
+inline ByteGroups GroupsOf(std::uint32_t width) { return {width >= 8 ? width / 8 : 1, width % 8}; }
+
+// The lines above as sliding windows of (byte before, byte, byte after).
+template <bool kTwoLine>
+struct LinesAbove {
+  LinesAbove(const std::uint8_t* l2, const std::uint8_t* l1)
+      : l2(l2), l1(l1), w1((std::uint32_t{l1[0]} << 8) | l1[1]), w2(kTwoLine ? 0 : (std::uint32_t{l2[0]} << 8) | l2[1]) {}
+  // Moves on from byte j to byte j + 1.
+  void Slide(std::uint32_t j) {
+    w1 = ((w1 << 8) | l1[j + 2]) & 0xFFFFFF;
+    if constexpr (!kTwoLine) w2 = ((w2 << 8) | l2[j + 2]) & 0xFFFFFF;
+  }
+  unsigned ContextOf(std::uint32_t cur, int k) const { return TemplateContext<kTwoLine>(w2, w1, cur, k); }
+  const std::uint8_t* l2;
+  const std::uint8_t* l1;
+  std::uint32_t w1;
+  std::uint32_t w2;
+};
+
+template <bool kTwoLine>
+void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& r, const std::uint8_t* l2, const std::uint8_t* l1,
+                const std::uint8_t* line, std::uint32_t width) {
+  JbigCxEntry* const mem = enc.mem;
+  const ByteGroups g = GroupsOf(width);
+  LinesAbove<kTwoLine> above(l2, l1);
+  std::uint32_t cur = 0;
+  std::uint32_t j = 0;
+  for (; j < g.whole; ++j) {
+    cur = ((cur << 8) | line[j]) & 0xFFFF;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
+    above.Slide(j);
+  }
+  cur = ((cur << 8) | line[j]) & 0xFFFF;
+  for (int k = 0; k < static_cast<int>(g.rest); ++k)
+    jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
+}
+
+template <bool kTwoLine>
+void DecodeLine(JbigArithDecoder& dec, JbigCoderRegs& r, const std::uint8_t* l2, const std::uint8_t* l1,
+                std::uint8_t* line, std::uint32_t width) {
+  const ByteGroups g = GroupsOf(width);
+  LinesAbove<kTwoLine> above(l2, l1);
+  std::uint32_t cur = 0;
+  std::uint32_t j = 0;
+  for (; j < g.whole; ++j) {
+    cur = (cur << 8) & 0xFF00;
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) cur |= jbigArithDecodeWith(dec, r, above.ContextOf(cur, k)) << (7 - k);
+    line[j] = static_cast<std::uint8_t>(cur);
+    above.Slide(j);
+  }
+  if (g.rest > 0) {
+    cur = (cur << 8) & 0xFF00;
+    for (int k = 0; k < static_cast<int>(g.rest); ++k)
+      cur |= jbigArithDecodeWith(dec, r, above.ContextOf(cur, k)) << (7 - k);
+    line[j++] = static_cast<std::uint8_t>(cur);
+  }
+  // The byte after the last one written stays zero for the templates.
+  line[j] = 0;
+}
+
+void AdvanceLines(JbigImageBlock& im) {
+  im.line2 = im.line1;
+  im.line1 = im.line;
+  im.line = im.rows[im.nextLine++];
+}
+
+template <bool kTwoLine, bool kTp>
+void EncodeLines(JbigContext* ctx, std::uint32_t n) {
+  JbigImageBlock& im = ctx->current;
+  JbigArithEncoder& enc = ctx->enc;
+  const std::uint32_t compared = (im.width + 7) / 8;
+  JbigCoderRegs r = jbigLoadRegs(enc);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    AdvanceLines(im);
+    if constexpr (kTp) {
+      const std::uint32_t notTypical = std::memcmp(im.line, im.line1, compared) != 0;
+      jbigArithEncodeWith(enc, r, enc.mem, kTwoLine ? kJbigTpContextTwoLine : kJbigTpContextThreeLine,
+                          notTypical == ctx->ltp);
+      ctx->ltp = notTypical;
+      if (!notTypical) continue;
+    }
+    EncodeLine<kTwoLine>(enc, r, im.line2, im.line1, im.line, im.width);
+  }
+  jbigStoreRegs(enc, r);
+}
+
+template <bool kTwoLine, bool kTp>
+void DecodeLines(JbigContext* ctx, std::uint32_t n) {
+  JbigImageBlock& im = ctx->current;
+  JbigArithDecoder& dec = ctx->dec;
+  JbigCoderRegs r = jbigLoadRegs(dec);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    AdvanceLines(im);
+    if constexpr (kTp) {
+      const unsigned slntp =
+          jbigArithDecodeWith(dec, r, kTwoLine ? kJbigTpContextTwoLine : kJbigTpContextThreeLine);
+      if (slntp != ctx->ltp) {
+        // A typical line: a copy of the line above, its spare byte included.
+        std::memcpy(im.line, im.line1, im.bytesPerRow);
+        ctx->ltp = 0;
+        continue;
+      }
+      ctx->ltp = 1;
+    }
+    DecodeLine<kTwoLine>(dec, r, im.line2, im.line1, im.line, im.width);
+  }
+  jbigStoreRegs(dec, r);
+}
+
+using LinesCoder = void (*)(JbigContext*, std::uint32_t);
+
+LinesCoder PickEncoder(std::uint32_t options) {
+  const bool two = options & kJbigLrltwo;
+  const bool tp = options & kJbigTpbon;
+  if (two) return tp ? EncodeLines<true, true> : EncodeLines<true, false>;
+  return tp ? EncodeLines<false, true> : EncodeLines<false, false>;
+}
+
+LinesCoder PickDecoder(std::uint32_t options) {
+  const bool two = options & kJbigLrltwo;
+  const bool tp = options & kJbigTpbon;
+  if (two) return tp ? DecodeLines<true, true> : DecodeLines<true, false>;
+  return tp ? DecodeLines<false, true> : DecodeLines<false, false>;
+}
+
+// Lines of stripe s of a layer of h lines in stripes of l lines.
+std::uint32_t StripeLines(std::uint32_t s, std::uint32_t stripes, std::uint32_t h, std::uint32_t l) {
+  return s + 1 < stripes ? l : h - (stripes - 1) * l;
+}
+
+// Starts a layer: the zero guard row stands for the lines above the first.
+void StartLayer(JbigContext* ctx) {
+  JbigImageBlock& im = ctx->current;
+  im.nextLine = 0;
+  im.stripesBegun = 0;
+  ctx->ltp = 1;
+  std::uint8_t* guard = im.rows[im.guardRow];
+  std::memset(guard, 0, im.stride);
+  im.line = im.line1 = im.line2 = guard;
+}
+
+}  // namespace
+
+void jbigArithEncodeInit(JbigContext* ctx) {
+  jbigArithEncodeStart(ctx->enc, ctx->current.stripesBegun == 0);
+  ++ctx->current.stripesBegun;
+}
+
+int jbigEncodeStripeLines(JbigContext* ctx, JbigStripeEntry* entry, std::uint32_t n) {
+  const std::uint64_t start = jbigOutputOffset(ctx->enc.out);
+  PickEncoder(ctx->options)(ctx, n);
+  if (jbigArithEncodeFlush(ctx->enc) != 0) return -1;
+  const std::uint64_t end = jbigOutputOffset(ctx->enc.out);
+  *entry = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
+  return 0;
+}
+
+int jbigEncodeLowestLayer(JbigContext* ctx) {
+  StartLayer(ctx);
+  JbigImageBlock& im = ctx->current;
+  const std::uint32_t stripes = ctx->indexStripes;
+  for (std::uint32_t s = 0; s < stripes; ++s) {
+    jbigArithEncodeInit(ctx);
+    if (jbigEncodeStripeLines(ctx, &ctx->index[0][s], StripeLines(s, stripes, im.height, im.linesPerStripe)) != 0)
+      return -1;
+  }
+  return jbigFlushOutput(ctx->enc.out);
+}
+
+void jbigArithDecodeInit(JbigContext* ctx) {
+  JbigImageBlock& im = ctx->current;
+  JbigArithDecoder& dec = ctx->dec;
+  const JbigStripeEntry entry = ctx->index[im.layer][im.stripesBegun];
+  std::uint64_t length = entry.length;
+  // A damaged entity (or one that cannot be reached) decodes from zeros.
+  if (length == kJbigDamagedStripe || !ctx->stream.SeekTo(entry.offset)) length = 0;
+  jbigSdeBegin(dec, length);
+  ctx->layerBytes += length;
+  const bool clear = im.stripesBegun == 0 || dec.sdrst;
+  dec.sdrst = false;
+  jbigArithDecodeStart(dec, clear);
+  ++im.stripesBegun;
+}
+
+std::int64_t jbigDecodeLowestLayer(JbigContext* ctx) {
+  JbigImageBlock& im = ctx->current;
+  im = JbigImageBlock{};
+  im.width = jbigHalve(ctx->xd, ctx->d);
+  im.height = jbigHalve(ctx->yd, ctx->d);
+  im.linesPerStripe = ctx->l0;
+  im.layer = 0;
+  im.stride = static_cast<std::uint32_t>(jbigImageStride(im.width));
+  im.bytesPerRow = (im.width + 15) / 8;
+  im.splitWhole = im.width / 8;
+  im.splitRest = im.width % 8;
+  im.guardRow = im.height;
+  im.rows = jbigAllocRows(static_cast<std::uint64_t>(im.height) + 1, im.stride);
+  if (!im.rows) return -1;
+  StartLayer(ctx);
+
+  const LinesCoder decode = PickDecoder(ctx->options);
+  const std::uint32_t stripes = ctx->indexStripes;
+  for (std::uint32_t s = 0; s < stripes; ++s) {
+    jbigArithDecodeInit(ctx);
+    decode(ctx, StripeLines(s, stripes, im.height, im.linesPerStripe));
+    if (ctx->dec.failed) {
+      jbigFreeRows(im.rows);
+      im = JbigImageBlock{};
+      return -1;
+    }
+  }
+  return static_cast<std::int64_t>(ctx->layerBytes);
+}

@@ -1,0 +1,188 @@
+#include "stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "arith_encoder.h"
+#include "os_calls.h"
+
+JbigStream::~JbigStream() {
+  jbigStreamClose(*this);
+}
+
+void JbigStream::SetMemoryInput(const std::uint8_t* base, std::uint64_t size, HGLOBAL handle) {
+  mode |= kJbigStreamMemory;
+  memBase = base;
+  memSize = size;
+  memPos = 0;
+  memHandle = handle;
+}
+
+void JbigStream::SetMemoryOutput() { mode |= kJbigStreamMemory; }
+
+bool JbigStream::Write(const std::uint8_t* bytes, std::size_t n) {
+  return jbigStreamWrite(*this, bytes, n) == static_cast<std::int64_t>(n);
+}
+
+std::int64_t JbigStream::Read(std::uint8_t* buffer, std::size_t n) {
+  const std::int64_t got = jbigStreamRead(*this, buffer, n);
+  return got < 0 ? 0 : got;
+}
+
+bool JbigStream::SeekTo(std::uint64_t position) {
+  if (position > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  return jbigStreamSeek(*this, static_cast<std::int64_t>(position), JbigSeekOrigin::Begin) >= 0;
+}
+
+std::uint64_t JbigStream::Position() const {
+  if (IsMemory()) return (mode & kJbigStreamWrite) ? outSize : memPos;
+  return filePos;
+}
+
+namespace {
+
+void OpenedFile(JbigStream& s, HANDLE file) {
+  s.file = file;
+  s.filePos = 0;
+  if (!file) s.error = kJbigStreamOpenFailed;
+}
+
+}  // namespace
+
+std::uint32_t jbigStreamOpenWrite(JbigStream& s) {
+  s.mode = (s.mode & kJbigStreamMemory) | kJbigStreamWrite;
+  if (!s.IsMemory()) {
+    OpenedFile(s, jbigCreateFile(s.name.c_str()));
+    if (!s.file) return kJbigStreamFailure;
+  } else {
+    s.outBlock = nullptr;
+    s.outCapacity = 0;
+  }
+  jbigStreamReset(s);
+  return 0;
+}
+
+std::uint32_t jbigStreamOpenRead(JbigStream& s) {
+  s.mode = (s.mode & kJbigStreamMemory) | kJbigStreamRead;
+  if (!s.IsMemory()) {
+    const std::int64_t size = jbigFileSize(s.name.c_str());
+    if (size < 0) {
+      s.error = kJbigStreamOpenFailed;
+      return static_cast<std::uint32_t>(-1);
+    }
+    s.fileSize = static_cast<std::uint64_t>(size);
+    OpenedFile(s, jbigOpenFile(s.name.c_str(), 0));
+    if (!s.file) return kJbigStreamFailure;
+  }
+  jbigStreamReset(s);
+  return 0;
+}
+
+std::uint32_t jbigStreamOpenFile(JbigStream& s) {
+  if (s.IsMemory()) return 1;
+  OpenedFile(s, jbigOpenFile(s.name.c_str(), 0));
+  return s.file ? 0 : kJbigStreamFailure;
+}
+
+std::uint32_t jbigStreamOpenUpdate(JbigStream& s) {
+  if (s.IsMemory()) return kJbigStreamFailure;
+  OpenedFile(s, jbigOpenFile(s.name.c_str(), 2));
+  return s.file ? 0 : kJbigStreamFailure;
+}
+
+std::int64_t jbigStreamWrite(JbigStream& s, const void* bytes, std::size_t n) {
+  if (!s.IsMemory()) {
+    if (!s.file) return -1;
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(bytes);
+    std::size_t left = n;
+    while (left > 0) {
+      const std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::size_t>(left, 1u << 30));
+      const std::int64_t put = jbigWriteFile(s.file, p, chunk);
+      if (put != chunk) return -1;
+      p += chunk;
+      left -= chunk;
+      s.filePos += chunk;
+    }
+    return static_cast<std::int64_t>(n);
+  }
+  const std::uint64_t need = s.outSize + n;
+  if (need > s.outCapacity) {
+    const std::uint64_t capacity = (need + kJbigIoBufferSize - 1) / kJbigIoBufferSize * kJbigIoBufferSize;
+    void* grown = jbigHeapReAlloc(s.outBlock, static_cast<std::size_t>(capacity));
+    if (!grown) return -1;
+    s.outBlock = static_cast<std::uint8_t*>(grown);
+    s.outCapacity = capacity;
+  }
+  if (n > 0) std::memcpy(s.outBlock + s.outSize, bytes, n);
+  s.outSize = need;
+  return static_cast<std::int64_t>(n);
+}
+
+std::int64_t jbigStreamRead(JbigStream& s, void* buffer, std::size_t n) {
+  if (s.IsMemory()) {
+    const std::uint64_t left = s.memPos < s.memSize ? s.memSize - s.memPos : 0;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(left, n));
+    if (count > 0) std::memcpy(buffer, s.memBase + s.memPos, count);
+    s.memPos += count;
+    return static_cast<std::int64_t>(count);
+  }
+  if (!s.file || n == 0) return -1;
+  const std::uint32_t want = static_cast<std::uint32_t>(std::min<std::size_t>(n, 1u << 30));
+  const std::int64_t got = jbigReadFile(s.file, buffer, want);
+  if (got <= 0) return -1;
+  s.filePos += static_cast<std::uint64_t>(got);
+  return got;
+}
+
+std::int64_t jbigStreamSeek(JbigStream& s, std::int64_t offset, JbigSeekOrigin origin) {
+  if (s.IsMemory()) {
+    const std::uint64_t size = (s.mode & kJbigStreamWrite) ? s.outSize : s.memSize;
+    std::int64_t base = 0;
+    if (origin == JbigSeekOrigin::Current) base = static_cast<std::int64_t>(s.Position());
+    if (origin == JbigSeekOrigin::End) base = static_cast<std::int64_t>(size);
+    if ((offset > 0 && base > INT64_MAX - offset)) return -1;
+    const std::int64_t target = base + offset;
+    // Positions past the end of the data are refused.
+    if (target < 0 || static_cast<std::uint64_t>(target) > size) return -1;
+    if (s.mode & kJbigStreamWrite) return -1;
+    s.memPos = static_cast<std::uint64_t>(target);
+    return target;
+  }
+  if (!s.file) return -1;
+  if (origin == JbigSeekOrigin::Begin && offset >= 0 && static_cast<std::uint64_t>(offset) == s.filePos)
+    return offset;
+  const DWORD method = origin == JbigSeekOrigin::Begin ? FILE_BEGIN
+                       : origin == JbigSeekOrigin::Current ? FILE_CURRENT
+                                                           : FILE_END;
+  const std::int64_t at = jbigSeekFile(s.file, offset, method);
+  if (at >= 0) s.filePos = static_cast<std::uint64_t>(at);
+  return at;
+}
+
+std::uint32_t jbigStreamCopy(JbigStream& dst, JbigStream& src, std::uint64_t offset, std::uint64_t n) {
+  if (!src.SeekTo(offset)) return kJbigStreamFailure;
+  std::uint8_t chunk[kJbigIoBufferSize];
+  while (n > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof chunk));
+    const std::int64_t got = jbigStreamRead(src, chunk, want);
+    if (got <= 0) return kJbigStreamFailure;
+    if (jbigStreamWrite(dst, chunk, static_cast<std::size_t>(got)) != got) return kJbigStreamFailure;
+    n -= static_cast<std::uint64_t>(got);
+  }
+  return 0;
+}
+
+void jbigStreamClose(JbigStream& s) {
+  if (s.file) {
+    jbigCloseHandle(s.file);
+    s.file = nullptr;
+  }
+}
+
+void jbigStreamReset(JbigStream& s) {
+  s.memPos = 0;
+  s.outSize = 0;
+  s.error = kJbigStreamOk;
+}
+
+std::uint64_t jbigStreamInputSize(const JbigStream& s) { return s.IsMemory() ? s.memSize : s.fileSize; }
