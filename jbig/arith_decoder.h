@@ -98,6 +98,18 @@ inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigCoderRegs& r, uns
   return result;
 }
 
+// Decodes n decisions in context cx at once when every one of them comes out
+// as the more probable symbol `pixel` without renormalisation; the state ends
+// exactly as after n single calls. False, with nothing decoded, otherwise.
+inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigCoderRegs& r, unsigned cx, unsigned pixel,
+                                  std::uint32_t n) {
+  const JbigCxEntry e = dec.mem[cx];
+  const std::uint32_t span = n * jbigProbTable[e.st].lsz;
+  if (e.mps != pixel || r.a < 0x8000 + span || (r.c >> 16) >= r.a - span) return false;
+  r.a -= span;
+  return true;
+}
+
 inline unsigned jbigArithDecode(JbigArithDecoder& dec, unsigned cx) {
   JbigCoderRegs r = jbigLoadRegs(dec);
   const unsigned pixel = jbigArithDecodeWith(dec, r, cx);

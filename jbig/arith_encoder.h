@@ -100,6 +100,18 @@ inline void jbigArithEncodeWith(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxE
   } while (r.a < 0x8000);
 }
 
+// Codes n decisions of `pixel` in context cx at once when every one of them
+// is the more probable symbol and none needs renormalisation: the coder state
+// ends exactly as after n single calls. False, with nothing coded, otherwise.
+inline bool jbigArithEncodeMpsRun(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx, unsigned pixel,
+                                  std::uint32_t n) {
+  const JbigCxEntry e = mem[cx];
+  const std::uint32_t span = n * jbigProbTable[e.st].lsz;
+  if (e.mps != pixel || r.a < 0x8000 + span) return false;
+  r.a -= span;
+  return true;
+}
+
 inline void jbigArithEncode(JbigArithEncoder& enc, unsigned cx, unsigned pixel) {
   JbigCoderRegs r = jbigLoadRegs(enc);
   jbigArithEncodeWith(enc, r, enc.mem, cx, pixel);

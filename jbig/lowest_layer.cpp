@@ -41,6 +41,13 @@ struct LinesAbove {
     if constexpr (!kTwoLine) w2 = ((w2 << 8) | l2[j + 2]) & 0xFFFFFF;
   }
   unsigned ContextOf(std::uint32_t cur, int k) const { return TemplateContext<kTwoLine>(w2, w1, cur, k); }
+  // Whether every pixel of the byte has context 0, given a current-line
+  // window (byte before, byte) of zeros under kQuietCurrent.
+  bool Quiet(std::uint32_t cur) const {
+    if constexpr (kTwoLine) return ((w1 & 0x7FFC0) | (cur & kQuietCurrent)) == 0;
+    return ((w2 & 0x1FF80) | (w1 & 0x3FFC0) | (cur & kQuietCurrent)) == 0;
+  }
+  static constexpr std::uint32_t kQuietCurrent = kTwoLine ? 0xFFF : 0x3FF;
   const std::uint8_t* l2;
   const std::uint8_t* l1;
   std::uint32_t w1;
@@ -48,15 +55,21 @@ struct LinesAbove {
 };
 
 template <bool kTwoLine>
-void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& r, const std::uint8_t* l2, const std::uint8_t* l1,
+void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
                 const std::uint8_t* line, std::uint32_t width) {
   JbigCxEntry* const mem = enc.mem;
+  JbigCoderRegs r = regs;
   const ByteGroups g = GroupsOf(width);
   LinesAbove<kTwoLine> above(l2, l1);
   std::uint32_t cur = 0;
   std::uint32_t j = 0;
   for (; j < g.whole; ++j) {
     cur = ((cur << 8) | line[j]) & 0xFFFF;
+    // White bytes among white neighbours are the bulk of a page: one step.
+    if (above.Quiet(cur) && jbigArithEncodeMpsRun(r, mem, 0, 0, 8)) {
+      above.Slide(j);
+      continue;
+    }
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
     above.Slide(j);
@@ -64,17 +77,24 @@ void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& r, const std::uint8_t* l2,
   cur = ((cur << 8) | line[j]) & 0xFFFF;
   for (int k = 0; k < static_cast<int>(g.rest); ++k)
     jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
+  regs = r;
 }
 
 template <bool kTwoLine>
-void DecodeLine(JbigArithDecoder& dec, JbigCoderRegs& r, const std::uint8_t* l2, const std::uint8_t* l1,
+void DecodeLine(JbigArithDecoder& dec, JbigCoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
                 std::uint8_t* line, std::uint32_t width) {
+  JbigCoderRegs r = regs;
   const ByteGroups g = GroupsOf(width);
   LinesAbove<kTwoLine> above(l2, l1);
   std::uint32_t cur = 0;
   std::uint32_t j = 0;
   for (; j < g.whole; ++j) {
     cur = (cur << 8) & 0xFF00;
+    if (above.Quiet(cur) && jbigArithDecodeMpsRun(dec, r, 0, 0, 8)) {
+      line[j] = 0;
+      above.Slide(j);
+      continue;
+    }
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) cur |= jbigArithDecodeWith(dec, r, above.ContextOf(cur, k)) << (7 - k);
     line[j] = static_cast<std::uint8_t>(cur);
@@ -88,6 +108,7 @@ void DecodeLine(JbigArithDecoder& dec, JbigCoderRegs& r, const std::uint8_t* l2,
   }
   // The byte after the last one written stays zero for the templates.
   line[j] = 0;
+  regs = r;
 }
 
 void AdvanceLines(JbigImageBlock& im) {
