@@ -73,6 +73,8 @@ struct KindCase {
   int bits, samples;
 };
 
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+
 class ScanKindTest : public ScanTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(ScanKindTest, ThreeDuplexSheetsWithTwoFrontImagesGiveNineRecordsThenTheEndCode) {

@@ -27,6 +27,8 @@ class Reader {
     });
   }
   ~Reader() {
+    // A read that hangs (a failing test) is ended so that the test ends too.
+    if (result_.valid() && result_.wait_for(std::chrono::seconds(20)) != std::future_status::ready) d_.Terminate();
     if (result_.valid()) result_.wait();
     if (record_.pixels) d_.ReleaseImage(&record_);
   }
@@ -48,6 +50,7 @@ class Reader {
 };
 
 enum class Ending { Stop, Abort };
+void PrintTo(Ending e, std::ostream* out) { *out << (e == Ending::Stop ? "stop" : "abort"); }
 
 class StopTest : public DriverTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -104,6 +107,9 @@ struct DoubleFeedCase {
   const char* callbacks;  // scenario value
   bool abort;
 };
+void PrintTo(const DoubleFeedCase& c, std::ostream* out) {
+  *out << "callbacks " << c.callbacks << (c.abort ? ", abort" : ", continue");
+}
 
 class DoubleFeedTest : public DriverTest, public ::testing::WithParamInterface<DoubleFeedCase> {
  protected:
