@@ -192,6 +192,34 @@ TEST_F(TiffOracleTest, UncompressedFilesWeWriteReadIdenticallyInLibtiff) {
   EXPECT_TRUE(Bytes(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(source.size())) == source);
 }
 
+TEST_F(TiffOracleTest, TiffdumpSeesTheWritersLayout) {
+  // The bi-level page of 1700 x 2200 at 200 dpi with a 30-character
+  // description: 15 entries, data at 512.
+  WriteFile(P("page.pbm"), SourcePnm(4, 1700, 2200));
+  Sh(Q(kImgtool) + " pnm2tiff page.pbm page.tif none " + std::string(30, 'M') + " 2>/dev/null");
+  Sh("tiffdump page.tif | tail -n +2 > dump.txt");
+  const Bytes dump = ReadFile(P("dump.txt"));
+  EXPECT_EQ(std::string(dump.begin(), dump.end()),
+            "Magic: 0x4949 <little-endian> Version: 0x2a <ClassicTIFF>\n"
+            "Directory 0: offset 8 (0x8) next 0 (0)\n"
+            "SubFileType (254) LONG (4) 1<0>\n"
+            "ImageWidth (256) LONG (4) 1<1700>\n"
+            "ImageLength (257) LONG (4) 1<2200>\n"
+            "BitsPerSample (258) SHORT (3) 1<1>\n"
+            "Compression (259) SHORT (3) 1<1>\n"
+            "Photometric (262) SHORT (3) 1<0>\n"
+            "ImageDescription (270) ASCII (2) 31<" + std::string(24, 'M') + " ...>\n"  // tiffdump cuts it
+            "StripOffsets (273) LONG (4) 1<512>\n"
+            "Orientation (274) SHORT (3) 1<1>\n"
+            "SamplesPerPixel (277) SHORT (3) 1<1>\n"
+            "RowsPerStrip (278) LONG (4) 1<2200>\n"
+            "StripByteCounts (279) LONG (4) 1<468600>\n"
+            "XResolution (282) RATIONAL (5) 1<200>\n"
+            "YResolution (283) RATIONAL (5) 1<200>\n"
+            "ResolutionUnit (296) SHORT (3) 1<2>\n");
+  EXPECT_EQ(ReadFile(P("page.tif")).size(), 512u + 468600u);
+}
+
 // The strip of a file (its first) through our reader's tags.
 Bytes FirstStrip(const std::string& path) {
   CTiffFile tiff;
