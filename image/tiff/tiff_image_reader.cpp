@@ -113,4 +113,3 @@ int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
                     });
 }
 
-int CTiffFile::ReadJpeg(std::uint8_t* /*buffer*/) { return -1; }

@@ -1,12 +1,12 @@
 #include "image/tiff/tiff_io.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 
+#include "image/files/file_access.h"
+
 int TiffOpenStream(std::FILE** stream, const char* name, const char* mode) {
-  *stream = std::fopen(name, mode);
-  return *stream ? 0 : (errno ? errno : -1);
+  return FOpenRetry(stream, name, mode);
 }
 
 std::int64_t TiffStreamSize(std::FILE* stream) {

@@ -311,4 +311,3 @@ int CTiffFile::WriteIfd() {
   return TiffWriteAll(stream_, room.data(), room.size()) ? 0 : -1;
 }
 
-int CTiffFile::FinishJpeg() { return -1; }
