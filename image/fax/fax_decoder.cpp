@@ -37,7 +37,17 @@ class ListWriter {
   int last_element_;
 };
 
-enum class Mode : std::uint8_t { kInvalid, kVertical, kHorizontal, kPass, kExtension };
+// Vertical modes by how b1 moves on: V0; VR1 and VL1; VR2, VR3; VL2, VL3.
+enum class Mode : std::uint8_t {
+  kInvalid,
+  kV0,
+  kVertical1,
+  kVerticalRight,
+  kVerticalLeft,
+  kHorizontal,
+  kPass,
+  kExtension
+};
 
 struct ModeEntry {
   Mode mode = Mode::kInvalid;
@@ -57,7 +67,11 @@ constexpr void claim_mode(ModeTable& t, FaxCode code, ModeEntry e) {
 constexpr ModeTable build_modes() {
   ModeTable t{};
   for (int d = -3; d <= 3; ++d) {
-    claim_mode(t, kVerticalCodes[d + 3], {Mode::kVertical, static_cast<std::int8_t>(d), 0});
+    const Mode mode = d == 0                ? Mode::kV0
+                      : d == 1 || d == -1   ? Mode::kVertical1
+                      : d > 0               ? Mode::kVerticalRight
+                                            : Mode::kVerticalLeft;
+    claim_mode(t, kVerticalCodes[d + 3], {mode, static_cast<std::int8_t>(d), 0});
   }
   claim_mode(t, kHorizontalCode, {Mode::kHorizontal, 0, 0});
   claim_mode(t, kPassCode, {Mode::kPass, 0, 0});
@@ -70,7 +84,7 @@ constexpr ModeTable kModes = build_modes();
 // One run of `colour`: make-up codes, then a terminating code. Gives the run
 // length, kDecodeUncompressed for the uncompressed-mode entry code where a
 // run begins, or -1. A run longer than `room` fails at once.
-int read_run(BitReader& r, const FaxTables& t, int colour, int room) {
+[[gnu::always_inline]] inline int read_run(BitReader& r, const FaxTables& t, int colour, int room) {
   const std::int32_t* table = t.decode[colour];
   int run = 0;
   for (;;) {
@@ -155,19 +169,44 @@ int mr_row(BitReader& r, ListWriter& out, std::span<const std::int32_t> ref, int
   int b1 = 1;
   for (;;) {
     if (r.exhausted()) return -1;
-    const ModeEntry m = kModes.entry[r.peek() & 0x7F];
+    const std::uint32_t bits = r.peek();
+    // V0, VR1 and VL1, the commonest modes, without the table.
+    if ((bits & 1) || (bits & 3) == 2) {
+      if (b1 < 0 || b1 >= refs) return -1;
+      int a1 = ref[b1++];
+      if (bits & 1) {
+        r.skip(1);
+      } else {
+        r.skip(3);
+        a1 += (bits & 4) ? 1 : -1;
+        if (b1 < refs && ref[b1] < width && ref[b1] <= a1) b1 += 2;
+      }
+      if (a1 < a0 || !out.push(a1)) return -1;
+      a0 = a1;
+      colour ^= 1;
+      if (a0 == width) {
+        out.close(width);
+        return r.overran() ? -1 : 0;
+      }
+      if (a0 > width) return -1;
+      continue;
+    }
+    const ModeEntry m = kModes.entry[bits & 0x7F];
     switch (m.mode) {
-      case Mode::kVertical: {
+      case Mode::kV0:
+      case Mode::kVertical1:
+      case Mode::kVerticalRight:
+      case Mode::kVerticalLeft: {
         if (b1 < 0 || b1 >= refs) return -1;
         r.skip(m.length);
         const int a1 = ref[b1] + m.delta;
-        if (m.delta == 0) {
+        if (m.mode == Mode::kV0) {
           ++b1;
-        } else if (m.delta == 1 || m.delta == -1) {
+        } else if (m.mode == Mode::kVertical1) {
           ++b1;
           if (b1 < refs && ref[b1] < width && ref[b1] <= a1) b1 += 2;
         } else {
-          b1 = step_past(m.delta > 0 ? b1 + 1 : b1 - 1, a1);
+          b1 = step_past(m.mode == Mode::kVerticalRight ? b1 + 1 : b1 - 1, a1);
         }
         if (a1 < a0) return -1;
         if (!out.push(a1)) return -1;
