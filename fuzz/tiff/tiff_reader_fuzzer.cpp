@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/files/file_access.h"
 #include "image/tiff/tiff_file.h"
 
 namespace {
@@ -26,6 +27,10 @@ const std::string& InputPath(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reader's diagnostics are not what is tested.
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
+  // JPEG pages load and free the JPEG library around each use. Its coverage
+  // counters must outlive the unload, so the fuzzer holds one reference for
+  // the whole run.
+  LoadSharedLibrary("veljpeg.dll");
   return 0;
 }
 
