@@ -50,7 +50,7 @@ Bitmap text_page(const test::TempDir& dir, int width, int height, unsigned seed)
   const std::string pbm = dir.path("text" + std::to_string(seed) + ".pbm");
   const std::string cmd = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
                           " xc:white -font DejaVu-Sans -pointsize 22 -fill black -annotate +40+40 '" +
-                          text + "' -monochrome " + pbm;
+                          text + "' -threshold 50% " + pbm;
   EXPECT_TRUE(test::run(cmd)) << cmd;
   return test::read_pbm(pbm);
 }
@@ -106,28 +106,35 @@ TEST_F(FaxOracle, TheRunLengthSweepDecodesFromEveryIndependentEncoder) {
   }
 }
 
-TEST_F(FaxOracle, OurMmrCodeIsTheStripTiffcpWrites) {
-  struct Page {
-    std::string name;
-    Bitmap bitmap;
-  } pages[] = {
-      {"letter text", text_page(dir_, 1728, 2376, 1)},
-      {"A4 text", text_page(dir_, 2480, 3508, 2)},
-      {"sparse noise", test::random_bitmap(1728, 300, 3, 4)},
-      {"dense noise", test::random_bitmap(2479, 200, 4, 50)},
-      {"run-length sweep", run_length_sweep()},
-  };
-  for (const Page& page : pages) {
-    SCOPED_TRACE(page.name);
-    const Bytes ours = test::encode_mmr(page.bitmap);
-    const Bytes theirs = tiffcp(plain_tiff(page.bitmap, "page"), "g4").data;
-    // Identical up to the end-of-block code and the padding after it.
-    ASSERT_GE(ours.size(), 3u);
-    ASSERT_GE(theirs.size(), ours.size() - 3);
-    EXPECT_TRUE(std::equal(ours.begin(), ours.end() - 3, theirs.begin()));
-    EXPECT_EQ(ours, theirs);
+// One test per page, so that ctest can run them side by side.
+class FaxByteIdentity : public FaxOracle, public ::testing::WithParamInterface<const char*> {
+ protected:
+  Bitmap page() {
+    const std::string kind = GetParam();
+    if (kind == "LetterText") return text_page(dir_, 1728, 2376, 1);
+    if (kind == "A4Text") return text_page(dir_, 2480, 3508, 2);
+    if (kind == "SparseNoise") return test::random_bitmap(1728, 300, 3, 4);
+    if (kind == "DenseNoise") return test::random_bitmap(2479, 200, 4, 50);
+    return run_length_sweep();
   }
+};
+
+TEST_P(FaxByteIdentity, OurMmrCodeIsTheStripTiffcpWrites) {
+  const Bitmap bitmap = page();
+  const Bytes ours = test::encode_mmr(bitmap);
+  const Bytes theirs = tiffcp(plain_tiff(bitmap, "page"), "g4").data;
+  // Identical up to the end-of-block code and the padding after it...
+  ASSERT_GE(ours.size(), 3u);
+  ASSERT_GE(theirs.size(), ours.size() - 3);
+  EXPECT_TRUE(std::equal(ours.begin(), ours.end() - 3, theirs.begin()));
+  // ...and, as both end the same way, to the last byte.
+  EXPECT_EQ(ours, theirs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, FaxByteIdentity,
+                         ::testing::Values("LetterText", "A4Text", "SparseNoise", "DenseNoise",
+                                           "RunLengthSweep"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A G4 TIFF around our own strip, for libtiff's readers.
 void write_g4_tiff(const std::string& path, const Bitmap& page, const Bytes& strip) {
