@@ -1,5 +1,6 @@
 // The JPEG stand-in checked against libjpeg-turbo's own tools and
 // ImageMagick, bound by name as the program binds it.
+#include "image/bmp/bmp_test_support.h"
 #include "image/jpeg/jpeg_library.h"
 #include "platform/win/kernel/test_folder.h"
 #include "tools/imgtool/pnm.h"
@@ -51,18 +52,9 @@ double Psnr(const BufferImage& a, const BufferImage& b) {
   return error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / error);
 }
 
-BufferImage ReadPnmFile(const std::string& path) {
-  BufferImage image;
-  std::string error;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  EXPECT_NE(f, nullptr) << path;
-  if (!f) return image;
-  EXPECT_TRUE(ReadPnm(f, &image, &error)) << error;
-  std::fclose(f);
-  return image;
-}
+void RunTool(const std::string& command) { ASSERT_TRUE(bmp_test::RunTool(command)) << command; }
 
-void RunTool(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+using bmp_test::ReadPnmFile;
 
 class VeljpegTest : public ::testing::Test {
  protected:
