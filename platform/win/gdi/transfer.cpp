@@ -1,0 +1,116 @@
+#include "transfer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace winplat::gdi {
+namespace {
+
+struct Span {
+  long long first = 0;
+  long long last = -1;  // empty when last < first
+};
+
+// The source spans of the destination pixels [begin, end) of an axis,
+// clamped to the source raster's extent [0, limit).
+std::vector<Span> AxisSpans(long long begin, long long end, long long origin, int dn, long long source_origin, int sn,
+                            int limit, int mode) {
+  std::vector<Span> spans(static_cast<std::size_t>(end - begin));
+  for (long long p = begin; p < end; ++p) {
+    Span s;
+    SourceSpan(p - origin, dn, sn, mode, &s.first, &s.last);
+    s.first = std::max<long long>(s.first + source_origin, 0);
+    s.last = std::min<long long>(s.last + source_origin, limit - 1);
+    spans[static_cast<std::size_t>(p - begin)] = s;
+  }
+  return spans;
+}
+
+bool Merges(int mode) { return mode == BLACKONWHITE || mode == WHITEONBLACK; }
+
+std::uint32_t Merge(int mode, std::uint32_t a, std::uint32_t b) { return mode == BLACKONWHITE ? a & b : a | b; }
+
+Raster CopyOf(const Raster& r) {
+  Raster copy = r;
+  const std::ptrdiff_t offset = r.top - (r.storage.empty() ? r.top : r.storage.data());
+  if (!r.storage.empty()) copy.top = copy.storage.data() + offset;
+  return copy;
+}
+
+}  // namespace
+
+void SourceSpan(long long d, long long dn, long long sn, int mode, long long* first, long long* last) {
+  if (sn <= dn || !Merges(mode)) {
+    *first = *last = d * sn / dn;
+    return;
+  }
+  // Source pixel s lands on destination pixel s * dn / sn.
+  *first = (d * sn + dn - 1) / dn;
+  *last = ((d + 1) * sn + dn - 1) / dn - 1;
+}
+
+void Run(const Transfer& t) {
+  if (!t.source || !t.dest || t.sw <= 0 || t.sh <= 0 || t.dw <= 0 || t.dh <= 0) return;
+  Raster& dest = *t.dest;
+  // Drawing a raster onto itself reads from a copy taken first.
+  Raster own_copy;
+  const Raster* source = t.source;
+  if (t.source == t.dest) {
+    own_copy = CopyOf(*t.source);
+    source = &own_copy;
+  }
+
+  const long long x_begin = std::max<long long>(t.dx, 0);
+  const long long x_end = std::min<long long>(t.dx + t.dw, dest.width);
+  const long long y_begin = std::max<long long>(t.dy, 0);
+  const long long y_end = std::min<long long>(t.dy + t.dh, dest.height);
+  if (x_begin >= x_end || y_begin >= y_end) return;
+  const int mode = t.stretch_mode;
+  const std::vector<Span> columns = AxisSpans(x_begin, x_end, t.dx, t.dw, t.sx, t.sw, source->width, mode);
+  const std::vector<Span> rows = AxisSpans(y_begin, y_end, t.dy, t.dh, t.sy, t.sh, source->height, mode);
+
+  // Spans grow with the destination, so the columns that reach the source
+  // form one run.
+  std::size_t first_col = 0;
+  while (first_col < columns.size() && columns[first_col].last < columns[first_col].first) ++first_col;
+  std::size_t end_col = columns.size();
+  while (end_col > first_col && columns[end_col - 1].last < columns[end_col - 1].first) --end_col;
+  if (first_col >= end_col) return;
+  const int src_x0 = static_cast<int>(columns[first_col].first);
+  const int src_width = static_cast<int>(columns[end_col - 1].last) - src_x0 + 1;
+
+  const bool mono_to_colour = source->IsMono() && !dest.IsMono();
+  const bool colour_to_mono = !source->IsMono() && dest.IsMono();
+  std::vector<std::uint32_t> merged(static_cast<std::size_t>(src_width));
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(src_width));
+  std::vector<std::uint32_t> out(end_col - first_col);
+  Span merged_rows;  // what `merged` holds now
+
+  for (long long y = y_begin; y < y_end; ++y) {
+    const Span r = rows[static_cast<std::size_t>(y - y_begin)];
+    if (r.last < r.first) continue;
+    if (r.first != merged_rows.first || r.last != merged_rows.last) {
+      DecodeRow(*source, static_cast<int>(r.first), src_x0, src_width, merged.data());
+      for (long long row = r.first + 1; row <= r.last; ++row) {
+        DecodeRow(*source, static_cast<int>(row), src_x0, src_width, line.data());
+        for (int i = 0; i < src_width; ++i) merged[i] = Merge(mode, merged[i], line[i]);
+      }
+      merged_rows = r;
+    }
+    for (std::size_t c = first_col; c < end_col; ++c) {
+      const Span& s = columns[c];
+      std::uint32_t v = merged[static_cast<std::size_t>(s.first - src_x0)];
+      for (long long i = s.first + 1; i <= s.last; ++i) v = Merge(mode, v, merged[static_cast<std::size_t>(i - src_x0)]);
+      if (mono_to_colour)
+        v = v == kBlack ? t.text_colour : t.background;
+      else if (colour_to_mono)
+        v = v == t.source_background ? kWhite : kBlack;
+      if (t.invert) v ^= kWhite;
+      out[c - first_col] = v;
+    }
+    EncodeRow(dest, static_cast<int>(y), static_cast<int>(x_begin + static_cast<long long>(first_col)),
+              static_cast<int>(end_col - first_col), out.data());
+  }
+}
+
+}  // namespace winplat::gdi
