@@ -22,6 +22,15 @@ bool DrawTarget(DeviceContext& dc, Raster** target) {
   return true;
 }
 
+// Points the transfer at a rectangle of the DC's raster, in logical units.
+void Aim(Transfer& t, Raster* target, const DeviceContext& dc, int x, int y, int width, int height) {
+  t.dest = target;
+  t.dx = static_cast<long long>(x) + dc.origin.x;
+  t.dy = static_cast<long long>(y) + dc.origin.y;
+  t.dw = width;
+  t.dh = height;
+}
+
 int ClampToInt(DWORD v) { return v > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
 
 }  // namespace
@@ -48,11 +57,7 @@ BOOL WINAPI BitBlt(HDC dest_dc, int x, int y, int width, int height, HDC source_
   t.sy = y_src + source->origin.y;
   t.sw = width;
   t.sh = height;
-  t.dest = target;
-  t.dx = static_cast<long long>(x) + dest->origin.x;
-  t.dy = static_cast<long long>(y) + dest->origin.y;
-  t.dw = width;
-  t.dh = height;
+  Aim(t, target, *dest, x, y, width, height);
   t.text_colour = dest->text_colour;
   t.background = dest->background;
   t.source_background = source->background;
@@ -85,11 +90,7 @@ int WINAPI StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int de
     t.sy = dib.bottom_up ? static_cast<long long>(dib.height) - y_src - src_height : y_src;
     t.sw = src_width;
     t.sh = src_height;
-    t.dest = target;
-    t.dx = static_cast<long long>(x_dest) + dc->origin.x;
-    t.dy = static_cast<long long>(y_dest) + dc->origin.y;
-    t.dw = dest_width;
-    t.dh = dest_height;
+    Aim(t, target, *dc, x_dest, y_dest, dest_width, dest_height);
     t.stretch_mode = dc->stretch_mode;
     t.invert = rop == NOTSRCCOPY;
     Run(t);
@@ -129,11 +130,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
     t.sy = dib.bottom_up ? start + lines - static_cast<long long>(y_src) - h : static_cast<long long>(y_src) - start;
     t.sw = w;
     t.sh = h;
-    t.dest = target;
-    t.dx = static_cast<long long>(x_dest) + dc->origin.x;
-    t.dy = static_cast<long long>(y_dest) + dc->origin.y;
-    t.dw = w;
-    t.dh = h;
+    Aim(t, target, *dc, x_dest, y_dest, w, h);
     Run(t);
   }
   return lines;

@@ -50,6 +50,37 @@ using winplat::gdi::DeviceContext;
 using winplat::gdi::Font;
 using winplat::gdi::LookupDC;
 
+namespace {
+
+// Sets one of a DC's modes; the previous mode, or 0 for a bad DC or mode.
+int SetMode(HDC hdc, int DeviceContext::*mode, int value, bool valid) {
+  auto dc = LookupDC(hdc);
+  if (!dc) return 0;
+  if (!valid) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int previous = (*dc).*mode;
+  (*dc).*mode = value;
+  return previous;
+}
+
+COLORREF GetColour(HDC hdc, std::uint32_t DeviceContext::*colour) {
+  auto dc = LookupDC(hdc);
+  return dc ? winplat::gdi::ColorrefFromXrgb((*dc).*colour) : CLR_INVALID;
+}
+
+// Sets one of a DC's colours; the previous colour, or CLR_INVALID.
+COLORREF SetColour(HDC hdc, std::uint32_t DeviceContext::*colour, COLORREF value) {
+  auto dc = LookupDC(hdc);
+  if (!dc) return CLR_INVALID;
+  const COLORREF previous = winplat::gdi::ColorrefFromXrgb((*dc).*colour);
+  (*dc).*colour = winplat::gdi::XrgbFromColorref(value & 0xFFFFFFu);
+  return previous;
+}
+
+}  // namespace
+
 extern "C" {
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
@@ -149,41 +180,17 @@ BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT origin) {
 }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF colour) {
-  auto dc = LookupDC(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF previous = winplat::gdi::ColorrefFromXrgb(dc->text_colour);
-  dc->text_colour = winplat::gdi::XrgbFromColorref(colour & 0xFFFFFFu);
-  return previous;
+  return SetColour(hdc, &DeviceContext::text_colour, colour);
 }
 
-COLORREF WINAPI GetTextColor(HDC hdc) {
-  auto dc = LookupDC(hdc);
-  return dc ? winplat::gdi::ColorrefFromXrgb(dc->text_colour) : CLR_INVALID;
-}
+COLORREF WINAPI GetTextColor(HDC hdc) { return GetColour(hdc, &DeviceContext::text_colour); }
 
-COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) {
-  auto dc = LookupDC(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF previous = winplat::gdi::ColorrefFromXrgb(dc->background);
-  dc->background = winplat::gdi::XrgbFromColorref(colour & 0xFFFFFFu);
-  return previous;
-}
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) { return SetColour(hdc, &DeviceContext::background, colour); }
 
-COLORREF WINAPI GetBkColor(HDC hdc) {
-  auto dc = LookupDC(hdc);
-  return dc ? winplat::gdi::ColorrefFromXrgb(dc->background) : CLR_INVALID;
-}
+COLORREF WINAPI GetBkColor(HDC hdc) { return GetColour(hdc, &DeviceContext::background); }
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
-  auto dc = LookupDC(hdc);
-  if (!dc) return 0;
-  if (mode != TRANSPARENT && mode != OPAQUE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const int previous = dc->background_mode;
-  dc->background_mode = mode;
-  return previous;
+  return SetMode(hdc, &DeviceContext::background_mode, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
 
 int WINAPI GetBkMode(HDC hdc) {
@@ -192,15 +199,7 @@ int WINAPI GetBkMode(HDC hdc) {
 }
 
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
-  auto dc = LookupDC(hdc);
-  if (!dc) return 0;
-  if (mode < BLACKONWHITE || mode > HALFTONE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const int previous = dc->stretch_mode;
-  dc->stretch_mode = mode;
-  return previous;
+  return SetMode(hdc, &DeviceContext::stretch_mode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
 
 int WINAPI GetStretchBltMode(HDC hdc) {

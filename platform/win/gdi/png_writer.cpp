@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <vector>
 
@@ -68,6 +69,12 @@ void ImageRow(const void* context, int y, std::uint8_t* rgb) {
   }
 }
 
+std::FILE* OpenForWriting(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) SetLastError(ErrorFromErrno(errno));
+  return file;
+}
+
 bool Finish(std::FILE* file, bool written, const std::string& path) {
   written = written && std::fflush(file) == 0 && !std::ferror(file);
   if (std::fclose(file) != 0) written = false;
@@ -99,11 +106,8 @@ bool WritePng(const RgbImage& image, const std::string& path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
+  std::FILE* file = gdi::OpenForWriting(path);
+  if (!file) return false;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * 3);
   const bool written = gdi::Encode(file, image.width, image.height, gdi::ImageRow, &image, rgb.data());
   return gdi::Finish(file, written, path);
@@ -117,11 +121,8 @@ bool WriteDCToPng(HDC hdc, const std::string& path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
+  std::FILE* file = gdi::OpenForWriting(path);
+  if (!file) return false;
   return gdi::Finish(file, gdi::WritePngFile(file, *target), path);
 }
 
