@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <sys/stat.h>
 #include <vector>
 
 namespace winplat::gdi {
@@ -79,7 +80,9 @@ bool Finish(std::FILE* file, bool written, const std::string& path) {
   written = written && std::fflush(file) == 0 && !std::ferror(file);
   if (std::fclose(file) != 0) written = false;
   if (!written) {
-    std::remove(path.c_str());
+    // A half-written picture is not left behind; only a plain file is removed.
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path.c_str());
     SetLastError(ERROR_WRITE_FAULT);
   }
   return written;

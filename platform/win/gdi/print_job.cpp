@@ -121,7 +121,8 @@ int PrintJob::StartDoc(HDC /*hdc*/, const DOCINFOA* doc) {
   const std::string document = doc->lpszDocName ? doc->lpszDocName : "";
   if (!MakeJobFolder(FolderNameFor(doc->lpszDocName), id, &folder_)) return SP_ERROR;
   job_id_ = id;
-  pages_done_ = 0;
+  pages_started_ = 0;
+  pages_spooled_ = 0;
   PrintedJob record;
   record.id = id;
   record.document = document;
@@ -136,7 +137,7 @@ int PrintJob::StartPage(HDC /*hdc*/) {
     SetLastError(job_id_ == 0 ? ERROR_PRINT_CANCELLED : ERROR_INVALID_PARAMETER);
     return SP_ERROR;
   }
-  if (failures_.start_page == pages_done_ + 1) {
+  if (failures_.start_page == ++pages_started_) {
     SetLastError(failures_.error);
     return SP_ERROR;
   }
@@ -156,7 +157,7 @@ int PrintJob::EndPage(HDC hdc) {
     return SP_ERROR;
   }
   page_open_ = false;
-  const int number = ++pages_done_;
+  const int number = pages_started_;
   Raster page = std::move(page_);
   page_ = Raster();
   // The abort procedure is asked while the page is spooled; a job it cancels
@@ -171,9 +172,10 @@ int PrintJob::EndPage(HDC hdc) {
     return SP_ERROR;
   }
   char name[32];
-  std::snprintf(name, sizeof name, "/page-%04d.png", number);
+  std::snprintf(name, sizeof name, "/page-%04d.png", pages_spooled_ + 1);
   const std::string path = folder_ + name;
   if (!SpoolPage(path, page)) return SP_ERROR;
+  ++pages_spooled_;
   RecordPage(job_id_, path, page);
   return 1;
 }
@@ -198,7 +200,7 @@ int PrintJob::AbortDoc() {
   page_open_ = false;
   page_ = Raster();
   // Remove what this job spooled: its own page files and its own folder.
-  for (int n = 1; n <= pages_done_; ++n) {
+  for (int n = 1; n <= pages_spooled_; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "/page-%04d.png", n);
     ::unlink((folder_ + name).c_str());

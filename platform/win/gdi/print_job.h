@@ -38,7 +38,8 @@ class PrintJob {
   PrinterFailures failures_;
   int job_id_ = 0;  // 0: no job open
   std::string folder_;
-  int pages_done_ = 0;
+  int pages_started_ = 0;  // StartPage calls of the job, failed ones too
+  int pages_spooled_ = 0;
   bool page_open_ = false;
   Raster page_;
 };

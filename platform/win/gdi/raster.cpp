@@ -204,13 +204,16 @@ void Fill(Raster& r, int x0, int y0, int x1, int y1, std::uint32_t xrgb) {
 }
 
 bool DescribeDib(const BITMAPINFO* info, UINT usage, DibDescription* out) {
-  SetLastError(ERROR_INVALID_PARAMETER);
-  if (!info || usage != DIB_RGB_COLORS) return false;
+  auto refuse = [] {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  };
+  if (!info || usage != DIB_RGB_COLORS) return refuse();
   const BITMAPINFOHEADER& h = info->bmiHeader;
   // Only the 40-byte header and its longer successors; the old 12-byte core
   // header is not drawn by this layer.
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || h.biPlanes != 1) return false;
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return false;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || h.biPlanes != 1) return refuse();
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return refuse();
   DibDescription d;
   switch (h.biBitCount) {
     case 1: d.format = PixelFormat::Indexed1; break;
@@ -218,7 +221,7 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, DibDescription* out) {
     case 8: d.format = PixelFormat::Indexed8; break;
     case 24: d.format = PixelFormat::Bgr24; break;
     case 32: d.format = PixelFormat::Xrgb32; break;
-    default: return false;
+    default: return refuse();
   }
   d.width = h.biWidth;
   d.bottom_up = h.biHeight > 0;
@@ -234,7 +237,6 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, DibDescription* out) {
                      table[i].rgbBlue;
   }
   *out = std::move(d);
-  SetLastError(ERROR_SUCCESS);
   return true;
 }
 

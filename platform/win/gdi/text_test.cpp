@@ -1,0 +1,210 @@
+// Fonts and text: where glyphs land, the opaque cell, extents and the
+// choice of face.
+#include "font.h"
+#include "gdi_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using gdi_test::Canvas;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// The label font of the page view: "Arial", normal weight, swiss family.
+HFONT LabelFont(int height) {
+  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+}
+
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive; empty when right < left
+  void Add(int x, int y) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+  }
+};
+
+Box PixelsOf(const winplat::RgbImage& image, COLORREF colour) {
+  Box box;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.At(x, y) == colour) box.Add(x, y);
+  return box;
+}
+
+TEST(TextOut, ARedLabelStaysInsideItsReportedExtent) {
+  const std::string label = "T0123456789A jgQ|W";
+  for (int height : {16, 20, 24}) {
+    Canvas canvas(400, 60);
+    HFONT font = LabelFont(height);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ previous = SelectObject(canvas.dc(), font);
+    SetTextColor(canvas.dc(), kRed);
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), label.c_str(), static_cast<int>(label.size()), &extent));
+    EXPECT_EQ(extent.cy, height);
+    ASSERT_TRUE(TextOutA(canvas.dc(), 5, 5, label.c_str(), static_cast<int>(label.size())));
+    const winplat::RgbImage image = canvas.Image();
+    int red = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const COLORREF p = image.At(x, y);
+        const bool inside = x >= 5 && x < 5 + extent.cx && y >= 5 && y < 5 + extent.cy;
+        if (!inside) {
+          EXPECT_EQ(p, kWhite) << "outside the extent at " << x << "," << y << " height " << height;
+        } else {
+          EXPECT_TRUE(p == kWhite || p == kRed) << "unsmoothed text is the text colour only";
+        }
+        red += p == kRed;
+      }
+    }
+    EXPECT_GT(red, 20 * height) << "the label was drawn";
+    SelectObject(canvas.dc(), previous);
+    DeleteObject(font);
+  }
+}
+
+TEST(TextOut, CharactersAdvancedByTheirExtentsDoNotOverlap) {
+  // As the page view draws its label: one character at a time, each at the
+  // previous x plus the previous character's width, in alternating colours.
+  const std::string label = "WMw0123456789ABCDEFmj";
+  Canvas canvas(600, 40);
+  HFONT font = LabelFont(24);
+  HGDIOBJ previous = SelectObject(canvas.dc(), font);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  std::vector<std::pair<int, int>> spans;
+  int x = 5;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    SIZE extent{};
+    GetTextExtentPoint32A(canvas.dc(), &label[i], 1, &extent);
+    spans.emplace_back(x, x + extent.cx);
+    SetTextColor(canvas.dc(), RGB(i % 2 ? 255 : 0, 0, i % 2 ? 0 : 255));
+    TextOutA(canvas.dc(), x, 5, &label[i], 1);
+    x += extent.cx;
+  }
+  SIZE whole{};
+  GetTextExtentPoint32A(canvas.dc(), label.c_str(), static_cast<int>(label.size()), &whole);
+  EXPECT_EQ(whole.cx, x - 5) << "a string is as wide as its characters";
+  // Every character's pixels lie in its own span, so none covers another.
+  const winplat::RgbImage image = canvas.Image();
+  for (int py = 0; py < image.height; ++py) {
+    for (int px = 0; px < image.width; ++px) {
+      const COLORREF p = image.At(px, py);
+      if (p == kWhite) continue;
+      const bool red = p == RGB(255, 0, 0);
+      bool in_own_span = false;
+      for (std::size_t i = 0; i < spans.size(); ++i)
+        if ((i % 2 == 1) == red && px >= spans[i].first && px < spans[i].second) in_own_span = true;
+      EXPECT_TRUE(in_own_span) << px << "," << py;
+    }
+  }
+  SelectObject(canvas.dc(), previous);
+  DeleteObject(font);
+}
+
+TEST(TextOut, AnOpaqueBackgroundFillsTheCellAndATransparentOneLeavesIt) {
+  for (int mode : {OPAQUE, TRANSPARENT}) {
+    Canvas canvas(200, 40);
+    HFONT font = LabelFont(20);
+    HGDIOBJ previous = SelectObject(canvas.dc(), font);
+    SetBkColor(canvas.dc(), RGB(0, 255, 0));
+    SetBkMode(canvas.dc(), mode);
+    SIZE extent{};
+    GetTextExtentPoint32A(canvas.dc(), "Hi 42", 5, &extent);
+    TextOutA(canvas.dc(), 10, 8, "Hi 42", 5);
+    const Box green = PixelsOf(canvas.Image(), RGB(0, 255, 0));
+    if (mode == OPAQUE) {
+      EXPECT_EQ(green.left, 10);
+      EXPECT_EQ(green.top, 8);
+      EXPECT_EQ(green.right, 10 + extent.cx - 1);
+      EXPECT_EQ(green.bottom, 8 + extent.cy - 1);
+    } else {
+      EXPECT_LT(green.right, green.left) << "no background drawn";
+    }
+    SelectObject(canvas.dc(), previous);
+    DeleteObject(font);
+  }
+}
+
+TEST(TextOut, IsClippedAtTheSurfaceEdgeAndFollowsTheViewportOrigin) {
+  Canvas canvas(30, 20);
+  HFONT font = LabelFont(24);
+  HGDIOBJ previous = SelectObject(canvas.dc(), font);
+  SetTextColor(canvas.dc(), kRed);
+  EXPECT_TRUE(TextOutA(canvas.dc(), -8, -6, "WWWW", 4));
+  EXPECT_TRUE(TextOutA(canvas.dc(), 25, 15, "WWWW", 4));
+  SetViewportOrgEx(canvas.dc(), 1000, 0, nullptr);
+  EXPECT_TRUE(TextOutA(canvas.dc(), 0, 0, "W", 1));
+  EXPECT_FALSE(TextOutA(canvas.dc(), 0, 0, nullptr, 3));
+  EXPECT_TRUE(TextOutA(canvas.dc(), 0, 0, "", 0));
+  SelectObject(canvas.dc(), previous);
+  DeleteObject(font);
+}
+
+TEST(CreateFontA, HeightIsTheCellWhenPositiveAndTheEmWhenNegative) {
+  Canvas canvas(10, 10);
+  struct Case {
+    int height;
+    int min_cell, max_cell;
+  } cases[] = {{16, 16, 16}, {24, 24, 24}, {-16, 18, 20}, {0, 10, 30}};
+  for (const auto& c : cases) {
+    HFONT font = LabelFont(c.height);
+    HGDIOBJ previous = SelectObject(canvas.dc(), font);
+    SIZE extent{};
+    GetTextExtentPoint32A(canvas.dc(), "x", 1, &extent);
+    EXPECT_GE(extent.cy, c.min_cell) << c.height;
+    EXPECT_LE(extent.cy, c.max_cell) << c.height;
+    SelectObject(canvas.dc(), previous);
+    DeleteObject(font);
+  }
+}
+
+TEST(CreateFontA, FacesMapToFilesOnTheMachine) {
+  struct Case {
+    const char* face;
+    DWORD family;
+    int weight;
+    bool italic;
+    const char* file;
+  } cases[] = {
+      {"Arial", FF_SWISS, FW_NORMAL, false, "DejaVuSans.ttf"},
+      {"arial", FF_DONTCARE, FW_BOLD, false, "DejaVuSans-Bold.ttf"},
+      {"Times New Roman", FF_ROMAN, FW_NORMAL, true, "DejaVuSerif-Italic.ttf"},
+      {"Courier New", FF_MODERN, FW_NORMAL, false, "DejaVuSansMono.ttf"},
+      {"No Such Face", FF_ROMAN, FW_BOLD, true, "DejaVuSerif-BoldItalic.ttf"},
+      {"No Such Face", FF_DONTCARE | FIXED_PITCH, FW_NORMAL, false, "DejaVuSansMono.ttf"},
+      {"", FF_DONTCARE, FW_NORMAL, true, "DejaVuSans-Oblique.ttf"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = winplat::gdi::FontFileFor(c.face, c.family, c.weight, c.italic);
+    EXPECT_EQ(file.substr(file.rfind('/') + 1), c.file) << c.face;
+  }
+  HFONT font = LabelFont(16);
+  EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+  DeleteObject(font);
+}
+
+TEST(DecodeText, TakesUtf8AndFallsBackToLatin1ByteByByte) {
+  struct Case {
+    std::string bytes;
+    std::u32string chars;
+  } cases[] = {
+      {"A1", U"A1"},
+      {"\xC3\xA9", U"\u00E9"},
+      {"\xE2\x82\xAC", U"\u20AC"},
+      {"\xE9t\xE9", U"\u00E9t\u00E9"},   // Latin-1
+      {"\xC3", U"\u00C3"},               // cut short
+      {"\xC0\xAF", U"\u00C0\u00AF"},     // overlong
+      {"\xED\xA0\x80", U"\u00ED\u00A0\u0080"},  // a surrogate
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(winplat::gdi::DecodeText(c.bytes.data(), static_cast<int>(c.bytes.size())), c.chars);
+}
+
+}  // namespace
