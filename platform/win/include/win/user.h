@@ -1,0 +1,13 @@
+// Threads, synchronisation, message queues, windows, timers, hooks, input
+// state and dialogs: the window and message core of the platform layer.
+#pragma once
+
+#include <win/threads.h>
+#include <win/sync.h>
+#include <win/messages.h>
+#include <win/window.h>
+#include <win/timers.h>
+#include <win/hooks.h>
+#include <win/input.h>
+#include <win/dialogs.h>
+#include <win/user_ext.h>

@@ -1,0 +1,93 @@
+// Extension points of the window and message core for the layers above it:
+// the drawing layer (a surface per window), the framework (pre-translation,
+// dialog identity) and the operator (modal dialogs shown, idle, ended).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <win/base_types.h>
+#include <win/messages.h>
+
+namespace winplat {
+
+// State another layer keeps per window, under a key of its own ("gdi.surface",
+// "afx.wnd" ...). The window holds it until it is destroyed; the callbacks run
+// on the thread that changed the window, outside every lock of this layer.
+class WindowExtension {
+ public:
+  virtual ~WindowExtension() = default;
+  // The client area got a new size (also once at creation).
+  virtual void OnClientSizeChanged(HWND /*hwnd*/, int /*width*/, int /*height*/) {}
+  // The window is being destroyed (after WM_NCDESTROY, or when its thread ended).
+  virtual void OnWindowDestroyed(HWND /*hwnd*/) {}
+};
+
+// False for a window that does not exist. A null extension removes the key.
+bool SetWindowExtension(HWND hwnd, const std::string& key, std::shared_ptr<WindowExtension> extension);
+std::shared_ptr<WindowExtension> GetWindowExtension(HWND hwnd, const std::string& key);
+template <class T>
+std::shared_ptr<T> GetWindowExtensionAs(HWND hwnd, const std::string& key) {
+  return std::dynamic_pointer_cast<T>(GetWindowExtension(hwnd, key));
+}
+
+// Takes the window's update rectangle and erase flag and validates it, as
+// BeginPaint does; false when nothing was to be painted.
+bool TakePaintUpdate(HWND hwnd, RECT* update, bool* erase);
+
+// The framework's pre-translation (its PreTranslateMessage chain). Every loop
+// of this layer (modal loops, message boxes, the operator's pumps) calls it for
+// each message taken from the queue before TranslateMessage and
+// DispatchMessageA; true means consumed. Called on the pumping thread. The
+// framework's own message loop calls PreTranslate() the same way.
+using PreTranslateHandler = std::function<bool(MSG* msg)>;
+void SetPreTranslateHandler(PreTranslateHandler handler);
+bool PreTranslate(MSG* msg);
+
+// Waits up to timeout_ms until the calling thread has a message (sent
+// messages run meanwhile); false when none came.
+bool WaitMessageTimeout(DWORD timeout_ms);
+
+// Takes one message (waiting for it), pre-translates, translates and
+// dispatches it. False when WM_QUIT came; the quit stays posted for the
+// caller's outer loop to see.
+bool PumpOneMessage();
+
+// Runs the modal loop of a dialog window that the caller has created and
+// shown, until EndDialog ends it or the window is destroyed; disables the
+// owner meanwhile. Returns the EndDialog result (0 when the window was
+// destroyed or WM_QUIT came; WM_QUIT stays posted). The caller destroys the
+// window afterwards.
+INT_PTR RunModalLoop(HWND dialog);
+
+// Who a dialog is, for the operator: its template id and its class name
+// (such as "CContDlg"); the framework sets them before the modal loop runs.
+void SetDialogIdentity(HWND dialog, int template_id, const std::string& class_name);
+
+// What the operator learns about a modal dialog or message box.
+struct ModalDialogInfo {
+  HWND hwnd = nullptr;
+  DWORD thread_id = 0;
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;          // a message box's text
+  int template_id = 0;       // a framework dialog's template
+  std::string class_name;    // a framework dialog's class
+  bool is_message_box = false;
+  UINT message_box_style = 0;
+};
+
+// Notified on the dialog's own thread. OnModalIdle comes each time the loop
+// has nothing to do, before it waits.
+class ModalObserver {
+ public:
+  virtual ~ModalObserver() = default;
+  virtual void OnModalStart(const ModalDialogInfo& /*info*/) {}
+  virtual void OnModalIdle(HWND /*dialog*/) {}
+  virtual void OnModalEnd(HWND /*dialog*/, INT_PTR /*result*/) {}
+};
+// One observer at a time (the operator); null removes it.
+void SetModalObserver(std::shared_ptr<ModalObserver> observer);
+
+}  // namespace winplat

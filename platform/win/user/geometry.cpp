@@ -1,0 +1,254 @@
+// Window rectangles, painting state and the per-window extensions.
+#include "user_state.h"
+
+#include <win/errors.h>
+
+#include <algorithm>
+
+namespace winplat::user {
+
+void NotifyClientSize(HWND hwnd, int width, int height) {
+  std::vector<std::shared_ptr<WindowExtension>> extensions;
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return;
+    for (auto& [key, extension] : w->extensions) extensions.push_back(extension);
+  }
+  for (auto& extension : extensions) extension->OnClientSizeChanged(hwnd, width, height);
+}
+
+}  // namespace winplat::user
+
+using namespace winplat::user;
+
+namespace {
+
+Window* Lookup(HWND hwnd) {
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+RECT ClientRectOf(const Window& w) { return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top}; }
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// Adds rect (client coordinates; null: all) to a window's update region.
+void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
+  RECT area = ClientRectOf(w);
+  if (rect) area = Intersect(area, *rect);
+  if (IsEmpty(area)) return;
+  w.update = w.needs_paint ? Union(w.update, area) : area;
+  w.needs_paint = true;
+  w.erase = w.erase || erase;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+  bool moved = false, sized = false;
+  RECT now;
+  bool maximized;
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = Lookup(hwnd);
+    if (!w) return FALSE;
+    RECT r = w->rect;
+    if (!(flags & SWP_NOMOVE)) {
+      moved = x != r.left || y != r.top;
+      r = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+    }
+    if (!(flags & SWP_NOSIZE)) {
+      cx = std::max(cx, 0);
+      cy = std::max(cy, 0);
+      sized = cx != r.right - r.left || cy != r.bottom - r.top;
+      r.right = r.left + cx;
+      r.bottom = r.top + cy;
+    }
+    w->rect = r;
+    now = r;
+    maximized = (w->style & WS_MAXIMIZE) != 0;
+    if ((moved || sized) && !(flags & SWP_NOREDRAW)) InvalidateLocked(*w, nullptr, true);
+  }
+  const int width = now.right - now.left, height = now.bottom - now.top;
+  if (sized) {
+    NotifyClientSize(hwnd, width, height);
+    SendOrNotify(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(width, height));
+  }
+  if (moved) SendOrNotify(hwnd, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
+  if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+  if (auto queue = WindowQueue(hwnd)) queue->Wake();
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+}
+
+extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+  std::lock_guard lock(UserLock());
+  Window* w = Lookup(hwnd);
+  if (!w || !rect) return FALSE;
+  POINT origin = ScreenOriginLocked(*w);
+  *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
+               origin.y + (w->rect.bottom - w->rect.top)};
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+  std::lock_guard lock(UserLock());
+  Window* w = Lookup(hwnd);
+  if (!w || !rect) return FALSE;
+  *rect = ClientRectOf(*w);
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
+  std::lock_guard lock(UserLock());
+  Window* w = Lookup(hwnd);
+  if (!w || !point) return FALSE;
+  POINT origin = ScreenOriginLocked(*w);
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
+  std::lock_guard lock(UserLock());
+  Window* w = Lookup(hwnd);
+  if (!w || !point) return FALSE;
+  POINT origin = ScreenOriginLocked(*w);
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  std::vector<std::shared_ptr<ThreadQueue>> wake;
+  {
+    std::lock_guard lock(UserLock());
+    if (!hwnd) {
+      // All windows, as Windows does for a null window.
+      for (auto& [key, w] : WindowTableLocked()) {
+        InvalidateLocked(*w, nullptr, erase != FALSE);
+        wake.push_back(w->queue);
+      }
+    } else {
+      Window* w = Lookup(hwnd);
+      if (!w) return FALSE;
+      InvalidateLocked(*w, rect, erase != FALSE);
+      wake.push_back(w->queue);
+    }
+  }
+  for (auto& queue : wake) queue->Wake();
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
+  std::lock_guard lock(UserLock());
+  Window* w = Lookup(hwnd);
+  if (!w) return FALSE;
+  if (!rect) {
+    w->needs_paint = false;
+    w->erase = false;
+    w->update = RECT{};
+    return TRUE;
+  }
+  // The region is kept as one rectangle: it shrinks only where the validated
+  // rectangle covers whole sides of it.
+  RECT& u = w->update;
+  if (rect->left <= u.left && rect->right >= u.right) {
+    if (rect->top <= u.top) u.top = std::max(u.top, rect->bottom);
+    if (rect->bottom >= u.bottom) u.bottom = std::min(u.bottom, rect->top);
+  }
+  if (rect->top <= u.top && rect->bottom >= u.bottom) {
+    if (rect->left <= u.left) u.left = std::max(u.left, rect->right);
+    if (rect->right >= u.right) u.right = std::min(u.right, rect->left);
+  }
+  if (IsEmpty(u)) {
+    w->needs_paint = false;
+    w->erase = false;
+    u = RECT{};
+  }
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+  std::lock_guard lock(UserLock());
+  Window* w = Lookup(hwnd);
+  if (!w) return FALSE;
+  if (rect) *rect = w->needs_paint ? w->update : RECT{};
+  return w->needs_paint ? TRUE : FALSE;
+}
+
+extern "C" BOOL WINAPI UpdateWindow(HWND hwnd) {
+  bool paint;
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = Lookup(hwnd);
+    if (!w) return FALSE;
+    paint = w->needs_paint && (w->style & WS_VISIBLE);
+  }
+  if (paint) SendMessageA(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+namespace winplat {
+
+bool SetWindowExtension(HWND hwnd, const std::string& key, std::shared_ptr<WindowExtension> extension) {
+  std::lock_guard lock(UserLock());
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) return false;
+  if (extension) {
+    w->extensions[key] = std::move(extension);
+  } else {
+    w->extensions.erase(key);
+  }
+  return true;
+}
+
+std::shared_ptr<WindowExtension> GetWindowExtension(HWND hwnd, const std::string& key) {
+  std::lock_guard lock(UserLock());
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) return nullptr;
+  auto it = w->extensions.find(key);
+  return it == w->extensions.end() ? nullptr : it->second;
+}
+
+bool TakePaintUpdate(HWND hwnd, RECT* update, bool* erase) {
+  std::lock_guard lock(UserLock());
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) return false;
+  const bool had = w->needs_paint;
+  if (update) *update = had ? w->update : RECT{};
+  if (erase) *erase = had && w->erase;
+  w->needs_paint = false;
+  w->erase = false;
+  w->update = RECT{};
+  return had;
+}
+
+void SetDialogIdentity(HWND dialog, int template_id, const std::string& class_name) {
+  std::lock_guard lock(UserLock());
+  if (Window* w = FindWindowLocked(dialog)) {
+    w->dialog.template_id = template_id;
+    w->dialog.class_name = class_name;
+  }
+}
+
+}  // namespace winplat

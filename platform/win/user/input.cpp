@@ -1,0 +1,64 @@
+#include "user_state.h"
+
+#include <array>
+#include <atomic>
+
+namespace winplat {
+namespace {
+
+constexpr BYTE kDown = 0x80;
+constexpr BYTE kToggled = 0x01;
+
+std::array<std::atomic<BYTE>, 256>& Keys() {
+  static auto* keys = new std::array<std::atomic<BYTE>, 256>();
+  return *keys;
+}
+
+}  // namespace
+
+void SetKeyDown(int vkey, bool down) {
+  if (vkey < 0 || vkey > 255) return;
+  std::atomic<BYTE>& key = Keys()[vkey];
+  BYTE old = key.load();
+  BYTE next;
+  do {
+    next = down ? static_cast<BYTE>(kDown | ((old & kDown) ? (old & kToggled) : ((old & kToggled) ^ kToggled)))
+                : static_cast<BYTE>(old & kToggled);
+  } while (!key.compare_exchange_weak(old, next));
+}
+
+void ResetKeyboardState() {
+  for (auto& key : Keys()) key.store(0);
+}
+
+namespace user {
+
+void TrackInputMessage(const MSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: SetKeyDown(static_cast<int>(msg.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: SetKeyDown(static_cast<int>(msg.wParam), false); break;
+    case WM_LBUTTONDOWN: SetKeyDown(VK_LBUTTON, true); break;
+    case WM_LBUTTONUP: SetKeyDown(VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN: SetKeyDown(VK_RBUTTON, true); break;
+    case WM_RBUTTONUP: SetKeyDown(VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN: SetKeyDown(VK_MBUTTON, true); break;
+    case WM_MBUTTONUP: SetKeyDown(VK_MBUTTON, false); break;
+    default: break;
+  }
+}
+
+}  // namespace user
+}  // namespace winplat
+
+extern "C" SHORT WINAPI GetAsyncKeyState(int vkey) {
+  if (vkey < 0 || vkey > 255) return 0;
+  return (winplat::Keys()[vkey].load() & winplat::kDown) ? static_cast<SHORT>(0x8000) : 0;
+}
+
+extern "C" SHORT WINAPI GetKeyState(int vkey) {
+  if (vkey < 0 || vkey > 255) return 0;
+  BYTE state = winplat::Keys()[vkey].load();
+  return static_cast<SHORT>(((state & winplat::kDown) ? 0xFF80 : 0) | (state & winplat::kToggled));
+}

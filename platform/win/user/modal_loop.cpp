@@ -1,0 +1,103 @@
+// The modal loop that dialogs and message boxes run, and EndDialog.
+#include "user_state.h"
+
+#include <win/errors.h>
+
+namespace winplat {
+namespace {
+
+std::mutex observer_mutex;
+std::shared_ptr<ModalObserver>& ObserverSlot() {
+  static auto* observer = new std::shared_ptr<ModalObserver>;
+  return *observer;
+}
+
+std::shared_ptr<ModalObserver> Observer() {
+  std::lock_guard lock(observer_mutex);
+  return ObserverSlot();
+}
+
+// Ended by EndDialog or gone; the result when ended.
+bool LoopOver(HWND dialog, INT_PTR* result) {
+  std::lock_guard lock(user::UserLock());
+  user::Window* w = user::FindWindowLocked(dialog);
+  if (!w || w->destroying) return true;
+  if (!w->dialog_ended) return false;
+  *result = w->dialog_result;
+  return true;
+}
+
+}  // namespace
+
+void SetModalObserver(std::shared_ptr<ModalObserver> observer) {
+  std::lock_guard lock(observer_mutex);
+  ObserverSlot() = std::move(observer);
+}
+
+INT_PTR RunModalLoop(HWND dialog) {
+  ModalDialogInfo info;
+  HWND owner;
+  {
+    std::lock_guard lock(user::UserLock());
+    user::Window* w = user::FindWindowLocked(dialog);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    w->dialog_ended = false;
+    owner = w->owner;
+    info = w->dialog;
+    info.hwnd = dialog;
+    info.thread_id = w->thread_id;
+    info.owner = owner;
+    info.caption = w->text;
+  }
+  // The owner takes no input while the dialog runs.
+  const bool owner_was_enabled = owner && IsWindowEnabled(owner);
+  if (owner_was_enabled) EnableWindow(owner, FALSE);
+  if (auto observer = Observer()) observer->OnModalStart(info);
+
+  INT_PTR result = 0;
+  MSG msg;
+  while (!LoopOver(dialog, &result)) {
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (auto observer = Observer()) observer->OnModalIdle(dialog);
+      if (LoopOver(dialog, &result)) break;
+    }
+    if (!PumpOneMessage()) break;  // WM_QUIT: stays posted for the outer loop
+  }
+  // The owner comes back before the dialog goes, so it can take the activation.
+  if (owner_was_enabled) EnableWindow(owner, TRUE);
+  if (auto observer = Observer()) observer->OnModalEnd(dialog, result);
+  return result;
+}
+
+}  // namespace winplat
+
+using namespace winplat::user;
+
+extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result) {
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = FindWindowLocked(dialog);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    w->dialog_ended = true;
+    w->dialog_result = result;
+  }
+  // Wakes the loop, which may be waiting on another thread.
+  PostMessageA(dialog, WM_NULL, 0, 0);
+  return TRUE;
+}
+
+extern "C" LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CLOSE) {
+    // Closing a dialog is its Cancel button.
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    return 0;
+  }
+  return DefWindowProcA(dialog, message, wparam, lparam);
+}

@@ -1,0 +1,107 @@
+#include <win/errors.h>
+#include <win/sync.h>
+
+#include <chrono>
+
+namespace winplat {
+
+DWORD Waitable::Wait(DWORD timeout_ms) {
+  std::unique_lock lock(mutex_);
+  auto ready = [&] { return SignalledLocked(); };
+  if (timeout_ms == INFINITE) {
+    changed_.wait(lock, ready);
+  } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready)) {
+    return WAIT_TIMEOUT;
+  }
+  AcquireLocked();
+  return WAIT_OBJECT_0;
+}
+
+namespace {
+
+class Event : public Waitable {
+ public:
+  Event(bool manual_reset, bool signalled) : manual_reset_(manual_reset), signalled_(signalled) {}
+  void Set() {
+    Update([&] { signalled_ = true; });
+  }
+  void Reset() {
+    Update([&] { signalled_ = false; });
+  }
+
+ protected:
+  bool SignalledLocked() const override { return signalled_; }
+  void AcquireLocked() override {
+    if (!manual_reset_) signalled_ = false;
+  }
+
+ private:
+  const bool manual_reset_;
+  bool signalled_;  // guarded by the Waitable lock
+};
+
+// A recursive mutex behind a CRITICAL_SECTION.
+struct CriticalSectionImpl {
+  std::recursive_mutex mutex;
+};
+
+CriticalSectionImpl* Impl(LPCRITICAL_SECTION section) { return static_cast<CriticalSectionImpl*>(section->impl); }
+
+}  // namespace
+}  // namespace winplat
+
+extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name) {
+  if (name && *name) {
+    // Named events would be shared between processes; nothing here needs them.
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
+  return winplat::RegisterHandle(std::make_shared<winplat::Event>(manual_reset != FALSE, initial_state != FALSE));
+}
+
+extern "C" BOOL WINAPI SetEvent(HANDLE event) {
+  auto object = winplat::LookupHandleAs<winplat::Event>(event);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  object->Set();
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI ResetEvent(HANDLE event) {
+  auto object = winplat::LookupHandleAs<winplat::Event>(event);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  object->Reset();
+  return TRUE;
+}
+
+extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD timeout_ms) {
+  // The object stays alive for the wait even if its handle is closed meanwhile.
+  auto object = winplat::LookupHandleAs<winplat::Waitable>(handle);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  return object->Wait(timeout_ms);
+}
+
+extern "C" void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
+  section->impl = new winplat::CriticalSectionImpl;
+}
+
+extern "C" void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) { winplat::Impl(section)->mutex.lock(); }
+
+extern "C" BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION section) {
+  return winplat::Impl(section)->mutex.try_lock() ? TRUE : FALSE;
+}
+
+extern "C" void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section) { winplat::Impl(section)->mutex.unlock(); }
+
+extern "C" void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section) {
+  delete winplat::Impl(section);
+  section->impl = nullptr;
+}

@@ -1,0 +1,176 @@
+// Internal state of the window and message core: per-thread queues, the
+// window table and the one lock that guards window state.
+//
+// Locks: UserLock() guards the window table and every Window's fields. Each
+// ThreadQueue has its own mutex for its queue. UserLock may be taken before a
+// queue's mutex, never the other way round, and neither is held while a
+// window procedure, hook or extension runs.
+#pragma once
+
+#include <win/user.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace winplat::user {
+
+struct ThreadQueue;
+
+struct SentMessage {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  std::shared_ptr<ThreadQueue> sender;  // null for a notification nobody waits for
+  // Guarded by sender->mutex.
+  LRESULT result = 0;
+  bool done = false;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT period_ms;
+  std::uint64_t due_ms;
+  TIMERPROC proc;
+};
+
+struct ThreadQueue {
+  explicit ThreadQueue(DWORD id) : thread_id(id) {}
+  const DWORD thread_id;
+
+  std::mutex mutex;
+  std::condition_variable cv;
+  // Guarded by mutex.
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> incoming;
+  std::vector<Timer> timers;
+  bool quit = false;
+  int quit_code = 0;
+  bool alive = true;
+  std::uint64_t wake_seq = 0;  // moves on every change a waiting pump must see
+
+  // Guarded by UserLock().
+  HWND active = nullptr;
+  HWND focus = nullptr;
+
+  // Owner thread only: the sent messages being handled, innermost last; null
+  // for a call made on this thread (ReplyMessage has nothing to answer).
+  std::vector<std::shared_ptr<SentMessage>> handling;
+  DWORD message_time = 0;
+
+  // Wakes a pump waiting on this queue.
+  void Wake();
+};
+
+// The calling thread's queue, made on first use.
+std::shared_ptr<ThreadQueue> CurrentQueue();
+std::shared_ptr<ThreadQueue> FindQueue(DWORD thread_id);
+// A queue made for a thread before it runs (CreateThread), which the thread
+// then adopts as its own, so messages can be posted to it at once.
+std::shared_ptr<ThreadQueue> MakeQueue(DWORD thread_id);
+void AdoptQueue(std::shared_ptr<ThreadQueue> queue);
+std::vector<std::shared_ptr<ThreadQueue>> AllQueues();
+// Ends the calling thread's user state: its windows are destroyed,
+// waiting senders get 0, its hooks are removed. Runs when a thread ends.
+void ShutdownCurrentThread();
+void RetireQueue(const std::shared_ptr<ThreadQueue>& queue);
+
+// Answers a sent message once; later answers are ignored.
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result);
+// Takes the calling thread's next message, waiting up to wait_ms.
+bool Retrieve(MSG* msg, HWND filter, UINT low, UINT high, bool remove, DWORD wait_ms);
+// Runs the messages sent to this thread that are waiting.
+void ProcessIncomingSent(const std::shared_ptr<ThreadQueue>& queue);
+
+struct WindowClass {
+  std::string name;
+  WNDPROC proc = nullptr;
+  UINT style = 0;
+  int wnd_extra = 0;
+  HINSTANCE instance = nullptr;
+  HBRUSH background = nullptr;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<ThreadQueue> queue;
+  DWORD thread_id = 0;
+  std::string class_name;
+  WNDPROC proc = nullptr;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  LONG_PTR id = 0;
+  LONG_PTR user_data = 0;
+  HINSTANCE instance = nullptr;
+  std::string text;
+  RECT rect{};  // parent's client coordinates (screen for top-level)
+  std::map<int, LONG_PTR> extra;
+  bool needs_paint = false;
+  bool erase = false;
+  RECT update{};
+  bool dialog_ended = false;
+  INT_PTR dialog_result = 0;
+  ModalDialogInfo dialog;  // identity for the operator
+  std::uint64_t activation = 0;
+  bool destroying = false;
+  std::map<std::string, std::shared_ptr<WindowExtension>> extensions;
+};
+
+std::mutex& UserLock();
+HWND AddWindowLocked(std::shared_ptr<Window> window);
+std::shared_ptr<Window> RemoveWindowLocked(HWND hwnd);
+bool FindClassLocked(LPCSTR name, WindowClass* out);
+// The dialog class and the two parts of a message box exist from the start.
+void RegisterBuiltInClasses();
+inline constexpr char kBoxTextClass[] = "ScandeskBoxText";
+inline constexpr char kBoxButtonClass[] = "ScandeskBoxButton";
+LRESULT CALLBACK BoxTextProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK BoxButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Under UserLock: the live window or null.
+Window* FindWindowLocked(HWND hwnd);
+// Copy of a field without holding the lock.
+std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd);
+// Every live window in creation order (under UserLock).
+std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked();
+
+// Calls the window procedure (hooks first when the message was sent).
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent, bool sent_by_this_thread);
+// Runs the WH_CALLWNDPROC hooks of the calling thread.
+void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent_by_this_thread);
+void RemoveThreadHooks(DWORD thread_id);
+// Timers of a window that goes.
+void RemoveWindowTimers(const std::shared_ptr<ThreadQueue>& queue, HWND hwnd);
+// The next timer message due on this queue (under its mutex), and the time
+// to wait for the next one (UINT64_MAX: none, or the clock is manual).
+bool TakeDueTimerLocked(ThreadQueue& queue, HWND filter, UINT low, UINT high, bool remove, MSG* msg,
+                        std::uint64_t* wait_ms);
+// Key and button state follows the input messages taken from a queue.
+void TrackInputMessage(const MSG& msg);
+// Destroys every window of a thread: with messages when called on that
+// thread, silently otherwise.
+void DropThreadWindows(DWORD thread_id);
+
+// A send on the window's own thread; a notification (no wait) to another
+// thread. For state changes whose messages only inform the window.
+void SendOrNotify(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// The top-level window of a window (itself when it is top-level).
+HWND RootLocked(HWND hwnd);
+// Screen position of a window's client origin.
+POINT ScreenOriginLocked(const Window& window);
+inline constexpr int kDialogExtraBytes = 32;
+#define ERROR_INVALID_INDEX 1413L
+
+// Calls extension callbacks outside the lock.
+void NotifyClientSize(HWND hwnd, int width, int height);
+
+}  // namespace winplat::user

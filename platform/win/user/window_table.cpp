@@ -1,0 +1,179 @@
+#include "user_state.h"
+
+#include <win/errors.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace winplat::user {
+namespace {
+
+struct Tables {
+  std::mutex mutex;
+  std::map<std::uintptr_t, std::shared_ptr<Window>> windows;
+  std::map<std::string, WindowClass> classes;  // key: lower-case name
+  // Window handles count up in steps of 4 and are never reused.
+  std::uintptr_t next_handle = 0x20000;
+};
+
+Tables& T() {
+  static Tables* tables = new Tables;  // outlives static destructors
+  return *tables;
+}
+
+std::string ClassKey(LPCSTR name) {
+  std::string key = name ? name : "";
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+}  // namespace
+
+std::mutex& UserLock() { return T().mutex; }
+
+std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked() { return T().windows; }
+
+Window* FindWindowLocked(HWND hwnd) {
+  auto& windows = T().windows;
+  auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd) {
+  std::lock_guard lock(UserLock());
+  Window* w = FindWindowLocked(hwnd);
+  return w ? w->queue : nullptr;
+}
+
+HWND AddWindowLocked(std::shared_ptr<Window> window) {
+  Tables& t = T();
+  window->handle = reinterpret_cast<HWND>(t.next_handle);
+  t.next_handle += 4;
+  HWND handle = window->handle;
+  t.windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(window));
+  return handle;
+}
+
+std::shared_ptr<Window> RemoveWindowLocked(HWND hwnd) {
+  auto& windows = T().windows;
+  auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  if (it == windows.end()) return nullptr;
+  std::shared_ptr<Window> window = std::move(it->second);
+  windows.erase(it);
+  return window;
+}
+
+bool FindClassLocked(LPCSTR name, WindowClass* out) {
+  auto& classes = T().classes;
+  auto it = classes.find(ClassKey(name));
+  if (it == classes.end()) return false;
+  *out = it->second;
+  return true;
+}
+
+void RegisterBuiltInClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct BuiltIn {
+      const char* name;
+      WNDPROC proc;
+    };
+    const BuiltIn built_in[] = {
+        {WC_DIALOG, DefDlgProcA},
+        {kBoxTextClass, BoxTextProc},
+        {kBoxButtonClass, BoxButtonProc},
+    };
+    std::lock_guard lock(UserLock());
+    for (const BuiltIn& b : built_in) {
+      WindowClass cls;
+      cls.name = b.name;
+      cls.proc = b.proc;
+      T().classes.emplace(ClassKey(b.name), std::move(cls));
+    }
+  });
+}
+
+}  // namespace winplat::user
+
+using namespace winplat::user;
+
+extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  RegisterBuiltInClasses();
+  std::lock_guard lock(UserLock());
+  auto& classes = T().classes;
+  std::string key = ClassKey(wc->lpszClassName);
+  if (classes.count(key)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  WindowClass cls;
+  cls.name = wc->lpszClassName;
+  cls.proc = wc->lpfnWndProc;
+  cls.style = wc->style;
+  cls.wnd_extra = wc->cbWndExtra;
+  cls.instance = wc->hInstance;
+  cls.background = wc->hbrBackground;
+  classes.emplace(key, std::move(cls));
+  // An atom: any nonzero value; it is not used to name the class here.
+  return static_cast<ATOM>(0xC000 + classes.size());
+}
+
+extern "C" BOOL WINAPI UnregisterClassA(LPCSTR class_name, HINSTANCE) {
+  std::lock_guard lock(UserLock());
+  std::string key = ClassKey(class_name);
+  for (auto& [handle, window] : T().windows) {
+    if (ClassKey(window->class_name.c_str()) == key) {
+      SetLastError(ERROR_ACCESS_DENIED);  // windows of the class still exist
+      return FALSE;
+    }
+  }
+  if (T().classes.erase(key) == 0) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI GetClassInfoA(HINSTANCE, LPCSTR class_name, LPWNDCLASSA wc) {
+  RegisterBuiltInClasses();
+  WindowClass cls;
+  {
+    std::lock_guard lock(UserLock());
+    if (!FindClassLocked(class_name, &cls)) {
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+      return FALSE;
+    }
+  }
+  if (wc) {
+    *wc = WNDCLASSA{};
+    wc->style = cls.style;
+    wc->lpfnWndProc = cls.proc;
+    wc->cbWndExtra = cls.wnd_extra;
+    wc->hInstance = cls.instance;
+    wc->hbrBackground = cls.background;
+    wc->lpszClassName = class_name;
+  }
+  return TRUE;
+}
+
+extern "C" int WINAPI GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
+  std::string name;
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    name = w->class_name;
+  }
+  if (!buffer || size <= 0) return 0;
+  int n = std::min<int>(static_cast<int>(name.size()), size - 1);
+  std::copy_n(name.data(), n, buffer);
+  buffer[n] = '\0';
+  return n;
+}
