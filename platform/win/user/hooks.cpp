@@ -83,6 +83,8 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE mod
     SetLastError(ERROR_HOOK_NEEDS_HMOD);
     return nullptr;
   }
+  // The thread's queue carries the hook's end: hooks go when the thread ends.
+  if (thread_id == GetCurrentThreadId()) CurrentQueue();
   if (thread_id != GetCurrentThreadId() && !FindQueue(thread_id)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;

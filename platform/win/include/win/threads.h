@@ -7,13 +7,7 @@
 #include <vector>
 
 #include <win/base_types.h>
-
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-};
-using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+#include <win/files.h>  // SECURITY_ATTRIBUTES
 
 using LPTHREAD_START_ROUTINE = DWORD(WINAPI*)(LPVOID);
 

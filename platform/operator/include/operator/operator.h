@@ -1,0 +1,96 @@
+// The operator: answers the program's dialogs and message boxes in tests,
+// headless, and pumps the calling thread until a condition holds.
+//
+// A responder is registered for a message-box text (the box's text contains
+// it), a dialog template id or a dialog class. It runs on the dialog's own
+// thread once the dialog is up and its modal loop idle, once per dialog; it
+// reads and sets controls, clicks buttons or ends the dialog. Every dialog and
+// box shown is recorded. In strict mode a dialog without a responder fails the
+// test (with its text) and is closed, so nothing hangs. Every wait has a
+// timeout. The real program runs without an operator.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace automation {
+
+// One dialog or message box that was shown.
+struct ShownDialog {
+  HWND hwnd = nullptr;
+  DWORD thread_id = 0;
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;  // a message box's text
+  int template_id = 0;
+  std::string class_name;
+  bool is_message_box = false;
+  UINT style = 0;  // a message box's type, buttons and icon
+  bool ended = false;
+  INT_PTR result = 0;
+  bool unexpected = false;  // closed by strict mode
+};
+
+// The dialog a responder works on, on the dialog's thread.
+class Dialog {
+ public:
+  explicit Dialog(ShownDialog info) : info_(std::move(info)) {}
+  HWND hwnd() const { return info_.hwnd; }
+  const ShownDialog& info() const { return info_; }
+
+  HWND Item(int id) const { return GetDlgItem(info_.hwnd, id); }
+  std::string Text(int id) const;
+  bool SetText(int id, const std::string& text);
+  bool IsEnabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+  // Clicks a button as the user would: the button is told (BM_CLICK) and tells
+  // its dialog. False for a missing or disabled button.
+  bool Click(int id);
+  LRESULT Send(int id, UINT message, WPARAM wparam, LPARAM lparam);
+  void End(INT_PTR result) { EndDialog(info_.hwnd, result); }
+
+ private:
+  ShownDialog info_;
+};
+
+using Responder = std::function<void(Dialog&)>;
+using FailureReporter = std::function<void(const std::string&)>;
+
+class Operator {
+ public:
+  // Installs itself as the one operator of the process; the destructor
+  // removes it. Failures go to GoogleTest unless a reporter is set.
+  Operator();
+  ~Operator();
+  Operator(const Operator&) = delete;
+  Operator& operator=(const Operator&) = delete;
+
+  // The newest matching responder answers.
+  void OnMessageBox(const std::string& text, Responder responder);
+  // Clicks the given button (IDOK, IDYES ...) of a box whose text contains text.
+  void AnswerMessageBox(const std::string& text, int button);
+  void OnDialog(int template_id, Responder responder);
+  void OnDialogClass(const std::string& class_name, Responder responder);
+
+  void SetStrict(bool strict);
+  void SetFailureReporter(FailureReporter reporter);
+
+  // Everything shown so far, in order, and the failures reported.
+  std::vector<ShownDialog> Shown() const;
+  std::vector<std::string> Failures() const;
+
+  // Pumps the calling thread (pre-translation included) until done() holds;
+  // false, with a failure reported, once timeout_ms passed.
+  bool RunUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000);
+  // Pumps until the calling thread has nothing left to do.
+  bool RunUntilIdle(DWORD timeout_ms = 10000);
+
+ private:
+  class State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace automation

@@ -1,0 +1,254 @@
+#include <operator/operator.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+
+namespace automation {
+
+std::string Dialog::Text(int id) const {
+  HWND item = Item(id);
+  if (!item) return {};
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool Dialog::SetText(int id, const std::string& text) {
+  HWND item = Item(id);
+  return item && SetWindowTextA(item, text.c_str());
+}
+
+bool Dialog::Click(int id) {
+  HWND item = Item(id);
+  if (!item || !IsWindowEnabled(item)) return false;
+  SendMessageA(item, BM_CLICK, 0, 0);
+  return true;
+}
+
+LRESULT Dialog::Send(int id, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND item = Item(id);
+  return item ? SendMessageA(item, message, wparam, lparam) : 0;
+}
+
+namespace {
+
+struct Rule {
+  enum Kind { kBoxText, kTemplate, kClass } kind;
+  std::string text;
+  int template_id = 0;
+  Responder responder;
+
+  bool Matches(const ShownDialog& d) const {
+    switch (kind) {
+      case kBoxText: return d.is_message_box && d.text.find(text) != std::string::npos;
+      case kTemplate: return !d.is_message_box && d.template_id == template_id;
+      case kClass: return !d.is_message_box && d.class_name == text;
+    }
+    return false;
+  }
+};
+
+std::string Describe(const ShownDialog& d) {
+  if (d.is_message_box) return "message box \"" + d.text + "\" (caption \"" + d.caption + "\")";
+  return "dialog " + std::to_string(d.template_id) + " " + d.class_name + " (caption \"" + d.caption + "\")";
+}
+
+// Closes a dialog nobody answers: Cancel where there is one, else No, else OK.
+void Close(HWND hwnd, bool is_message_box) {
+  if (!is_message_box) {
+    EndDialog(hwnd, IDCANCEL);
+    return;
+  }
+  for (int id : {IDCANCEL, IDNO, IDOK}) {
+    if (GetDlgItem(hwnd, id)) {
+      EndDialog(hwnd, id);
+      return;
+    }
+  }
+  EndDialog(hwnd, IDCANCEL);
+}
+
+}  // namespace
+
+class Operator::State : public winplat::ModalObserver {
+ public:
+  void OnModalStart(const winplat::ModalDialogInfo& info) override {
+    ShownDialog shown;
+    shown.hwnd = info.hwnd;
+    shown.thread_id = info.thread_id;
+    shown.owner = info.owner;
+    shown.caption = info.caption;
+    shown.text = info.text;
+    shown.template_id = info.template_id;
+    shown.class_name = info.class_name;
+    shown.is_message_box = info.is_message_box;
+    shown.style = info.message_box_style;
+    std::lock_guard lock(mutex);
+    shown_.push_back(std::move(shown));
+  }
+
+  void OnModalIdle(HWND hwnd) override {
+    ShownDialog info;
+    Responder responder;
+    bool strict_close = false;
+    {
+      std::lock_guard lock(mutex);
+      if (!answered_.insert(hwnd).second) return;  // once per dialog
+      ShownDialog* record = FindLocked(hwnd);
+      if (!record) return;
+      info = *record;
+      for (auto it = rules_.rbegin(); it != rules_.rend(); ++it) {
+        if (it->Matches(info)) {
+          responder = it->responder;
+          break;
+        }
+      }
+      if (!responder && strict_) {
+        record->unexpected = true;
+        strict_close = true;
+      }
+    }
+    if (responder) {
+      Dialog dialog(info);
+      responder(dialog);
+    } else if (strict_close) {
+      Report("unexpected " + Describe(info));
+      Close(hwnd, info.is_message_box);
+    }
+  }
+
+  void OnModalEnd(HWND hwnd, INT_PTR result) override {
+    std::lock_guard lock(mutex);
+    if (ShownDialog* record = FindLocked(hwnd)) {
+      record->ended = true;
+      record->result = result;
+    }
+  }
+
+  void Report(const std::string& failure) {
+    FailureReporter reporter;
+    {
+      std::lock_guard lock(mutex);
+      failures_.push_back(failure);
+      reporter = reporter_;
+    }
+    if (reporter) {
+      reporter(failure);
+    } else {
+      ADD_FAILURE() << "operator: " << failure;
+    }
+  }
+
+  ShownDialog* FindLocked(HWND hwnd) {
+    for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+      if (it->hwnd == hwnd) return &*it;
+    }
+    return nullptr;
+  }
+
+  mutable std::mutex mutex;
+  std::vector<Rule> rules_;
+  std::vector<ShownDialog> shown_;
+  std::set<HWND> answered_;
+  std::vector<std::string> failures_;
+  bool strict_ = false;
+  FailureReporter reporter_;
+};
+
+Operator::Operator() : state_(std::make_shared<State>()) { winplat::SetModalObserver(state_); }
+
+Operator::~Operator() { winplat::SetModalObserver(nullptr); }
+
+void Operator::OnMessageBox(const std::string& text, Responder responder) {
+  std::lock_guard lock(state_->mutex);
+  state_->rules_.push_back(Rule{Rule::kBoxText, text, 0, std::move(responder)});
+}
+
+void Operator::AnswerMessageBox(const std::string& text, int button) {
+  OnMessageBox(text, [button](Dialog& box) { box.Click(button); });
+}
+
+void Operator::OnDialog(int template_id, Responder responder) {
+  std::lock_guard lock(state_->mutex);
+  state_->rules_.push_back(Rule{Rule::kTemplate, {}, template_id, std::move(responder)});
+}
+
+void Operator::OnDialogClass(const std::string& class_name, Responder responder) {
+  std::lock_guard lock(state_->mutex);
+  state_->rules_.push_back(Rule{Rule::kClass, class_name, 0, std::move(responder)});
+}
+
+void Operator::SetStrict(bool strict) {
+  std::lock_guard lock(state_->mutex);
+  state_->strict_ = strict;
+}
+
+void Operator::SetFailureReporter(FailureReporter reporter) {
+  std::lock_guard lock(state_->mutex);
+  state_->reporter_ = std::move(reporter);
+}
+
+std::vector<ShownDialog> Operator::Shown() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->shown_;
+}
+
+std::vector<std::string> Operator::Failures() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->failures_;
+}
+
+namespace {
+
+// Takes and handles one message if there is one.
+bool PumpPending() {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop that owns it
+    return false;
+  }
+  if (!winplat::PreTranslate(&msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return true;
+}
+
+// Conditions that other threads change are checked at least this often.
+constexpr DWORD kRecheckMs = 20;
+
+}  // namespace
+
+bool Operator::RunUntil(const std::function<bool()>& done, DWORD timeout_ms) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    const auto now = clock::now();
+    if (now >= deadline) {
+      state_->Report("RunUntil: condition not met after " + std::to_string(timeout_ms) + " ms");
+      return false;
+    }
+    if (PumpPending()) continue;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    winplat::WaitMessageTimeout(static_cast<DWORD>(std::min<long long>(left, kRecheckMs)));
+  }
+  return true;
+}
+
+bool Operator::RunUntilIdle(DWORD timeout_ms) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (PumpPending()) {
+    if (clock::now() >= deadline) {
+      state_->Report("RunUntilIdle: still busy after " + std::to_string(timeout_ms) + " ms");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace automation

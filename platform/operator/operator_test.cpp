@@ -1,0 +1,165 @@
+#include <operator/operator.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using automation::Dialog;
+using automation::Operator;
+
+HWND MakeMainWindow() {
+  static bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "OperatorTestFrame";
+    return RegisterClassA(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  return CreateWindowExA(0, "OperatorTestFrame", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+TEST(Operator, AnswersABoxRaisedOnAWorkerAndRecordsIt) {
+  Operator op;
+  std::atomic<DWORD> responder_thread{0};
+  op.OnMessageBox("double feed", [&](Dialog& box) {
+    responder_thread = GetCurrentThreadId();
+    EXPECT_EQ(box.Text(IDC_MESSAGE_BOX_TEXT), "The scanner reports a double feed");
+    EXPECT_TRUE(box.Click(IDNO));
+  });
+  HWND main_window = MakeMainWindow();
+  std::atomic<DWORD> worker_thread{0};
+  std::atomic<int> answer{0};
+  std::thread worker([&] {
+    worker_thread = GetCurrentThreadId();
+    answer = MessageBoxA(main_window, "The scanner reports a double feed", "Pagedesk", MB_YESNO | MB_ICONQUESTION);
+  });
+  EXPECT_TRUE(op.RunUntil([&] { return answer.load() != 0; }, 10000));
+  worker.join();
+  EXPECT_EQ(answer.load(), IDNO);
+  EXPECT_EQ(responder_thread.load(), worker_thread.load()) << "responders run on the dialog's thread";
+  auto shown = op.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].is_message_box);
+  EXPECT_EQ(shown[0].thread_id, worker_thread.load());
+  EXPECT_EQ(shown[0].owner, main_window);
+  EXPECT_EQ(shown[0].caption, "Pagedesk");
+  EXPECT_EQ(shown[0].text, "The scanner reports a double feed");
+  EXPECT_EQ(shown[0].style, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_TRUE(shown[0].ended);
+  EXPECT_EQ(shown[0].result, IDNO);
+  EXPECT_TRUE(op.Failures().empty());
+  DestroyWindow(main_window);
+}
+
+TEST(Operator, StrictModeFailsOnAnUnexpectedBoxWithItsTextAndClosesIt) {
+  Operator op;
+  std::vector<std::string> reported;
+  std::mutex reported_mutex;
+  op.SetFailureReporter([&](const std::string& failure) {
+    std::lock_guard lock(reported_mutex);
+    reported.push_back(failure);
+  });
+  op.SetStrict(true);
+  op.AnswerMessageBox("expected", IDOK);
+  int answers[2] = {0, 0};
+  std::thread worker([&] {
+    answers[0] = MessageBoxA(nullptr, "expected box", nullptr, MB_OKCANCEL);
+    answers[1] = MessageBoxA(nullptr, "Pockets are full", "Pagedesk", MB_OKCANCEL);
+  });
+  worker.join();  // does not hang: the operator closed the unexpected box
+  EXPECT_EQ(answers[0], IDOK);
+  EXPECT_EQ(answers[1], IDCANCEL);
+  std::lock_guard lock(reported_mutex);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("Pockets are full"), std::string::npos) << reported[0];
+  auto shown = op.Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(shown[0].unexpected);
+  EXPECT_TRUE(shown[1].unexpected);
+}
+
+TEST(Operator, AnswersADialogByTemplateOrClassReadingAndSettingControls) {
+  static bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "OperatorTestStatic";
+    return RegisterClassA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  Operator op;
+  op.OnDialog(141, [](Dialog& d) {
+    EXPECT_EQ(d.info().class_name, "CContDlg");
+    EXPECT_EQ(d.Text(1005), "Feeder:");
+    d.SetText(1005, "changed");
+    d.End(IDOK);
+  });
+  op.OnDialogClass("CRmCheckdlg", [](Dialog& d) { d.End(IDCANCEL); });
+
+  struct Case {
+    int template_id;
+    const char* class_name;
+    INT_PTR expected;
+  } cases[] = {{141, "CContDlg", IDOK}, {150, "CRmCheckdlg", IDCANCEL}};
+  for (const Case& c : cases) {
+    HWND dialog =
+        CreateWindowExA(0, WC_DIALOG, "Continue Scanning", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND label = CreateWindowExA(0, "OperatorTestStatic", "Feeder:", WS_CHILD | WS_VISIBLE, 5, 5, 50, 10, dialog,
+                                 reinterpret_cast<HMENU>(1005), nullptr, nullptr);
+    winplat::SetDialogIdentity(dialog, c.template_id, c.class_name);
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_EQ(winplat::RunModalLoop(dialog), c.expected);
+    char text[32];
+    GetWindowTextA(label, text, sizeof text);
+    EXPECT_STREQ(text, c.expected == IDOK ? "changed" : "Feeder:");
+    DestroyWindow(dialog);
+  }
+  EXPECT_EQ(op.Shown().size(), 2u);
+}
+
+TEST(Operator, WithoutAResponderANonStrictBoxWaitsForTheTest) {
+  Operator op;
+  HWND main_window = MakeMainWindow();
+  std::atomic<int> answer{0};
+  std::thread worker([&] { answer = MessageBoxA(main_window, "left open", "x", MB_OK); });
+  ASSERT_TRUE(op.RunUntil([&] { return op.Shown().size() == 1; }, 10000));
+  HWND box = op.Shown()[0].hwnd;
+  EXPECT_TRUE(op.RunUntil([&] { return GetLastActivePopup(main_window) == box; }, 10000));
+  EXPECT_EQ(answer.load(), 0);
+  SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  worker.join();
+  EXPECT_EQ(answer.load(), IDOK);
+  DestroyWindow(main_window);
+}
+
+TEST(Operator, RunUntilFailsAfterItsTimeoutInsteadOfHanging) {
+  Operator op;
+  std::string reported;
+  op.SetFailureReporter([&](const std::string& failure) { reported = failure; });
+  EXPECT_FALSE(op.RunUntil([] { return false; }, 50));
+  EXPECT_NE(reported.find("50 ms"), std::string::npos) << reported;
+  EXPECT_EQ(op.Failures().size(), 1u);
+}
+
+TEST(Operator, RunUntilIdleHandlesWhatIsPending) {
+  Operator op;
+  static int handled;
+  handled = 0;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_APP) ++handled;
+    return DefWindowProcA(h, m, w, l);
+  };
+  wc.lpszClassName = "OperatorIdleProbe";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "OperatorIdleProbe", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) PostMessageA(window, WM_APP, 0, 0);
+  EXPECT_TRUE(op.RunUntilIdle());
+  EXPECT_EQ(handled, 3);
+  DestroyWindow(window);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+using usertest::MakeWindow;
+using usertest::PumpUntil;
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Waits (without pumping) until owner has a popup other than itself.
+HWND WaitForPopup(HWND owner) {
+  for (int i = 0; i < 10000; ++i) {
+    HWND popup = GetLastActivePopup(owner);
+    if (popup && popup != owner) return popup;
+    Pause(1);
+  }
+  return nullptr;
+}
+
+std::string TextOf(HWND hwnd) {
+  char buffer[256];
+  GetWindowTextA(hwnd, buffer, sizeof buffer);
+  return buffer;
+}
+
+constexpr UINT kPanelEvent = WM_APP + 6;
+std::atomic<DWORD> hook_thread{0};
+LRESULT CALLBACK PanelHook(int code, WPARAM w, LPARAM l) {
+  auto* cwp = reinterpret_cast<CWPSTRUCT*>(l);
+  if (cwp->message == kPanelEvent && cwp->wParam == 1) {
+    hook_thread = GetCurrentThreadId();
+    EndDialog(cwp->hwnd, cwp->lParam == 1 ? IDOK : IDCANCEL);
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+// A worker shows a box owned by the main window (the driver's callback does
+// this); the main window finds it and a message sent to it runs on the worker.
+TEST(MessageBox, OnAWorkerIsTheOwnersLastActivePopupAndRunsSentMessagesThere) {
+  HWND main_window = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  std::atomic<DWORD> worker_id{0};
+  std::atomic<int> answer{-1};
+  std::thread worker([&] {
+    worker_id = GetCurrentThreadId();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, PanelHook, nullptr, GetCurrentThreadId());
+    answer = MessageBoxA(main_window, "Pocket full", "Pagedesk", MB_OK | MB_ICONWARNING);
+    UnhookWindowsHookEx(hook);
+  });
+  HWND box = WaitForPopup(main_window);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(GetWindowThreadProcessId(box, nullptr), worker_id.load());
+  EXPECT_EQ(GetWindow(box, GW_OWNER), main_window);
+  EXPECT_FALSE(IsWindowEnabled(main_window)) << "the owner is disabled while the box runs";
+  EXPECT_EQ(TextOf(box), "Pagedesk");
+  EXPECT_EQ(TextOf(GetDlgItem(box, IDC_MESSAGE_BOX_TEXT)), "Pocket full");
+
+  SendMessageA(box, kPanelEvent, 1, 2);  // button 2 pressed: Cancel
+  worker.join();
+  EXPECT_EQ(hook_thread.load(), worker_id.load());
+  EXPECT_EQ(answer.load(), IDCANCEL);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_TRUE(IsWindowEnabled(main_window));
+  EXPECT_EQ(GetLastActivePopup(main_window), main_window);
+  DestroyWindow(main_window);
+}
+
+struct BoxCase {
+  UINT type;
+  std::vector<int> buttons;
+  int press;     // button clicked (0: the close box)
+  int expected;  // the box's answer; -1: the box stays open
+};
+
+TEST(MessageBox, ButtonsAndAnswersByType) {
+  const BoxCase cases[] = {
+      {MB_OK, {IDOK}, IDOK, IDOK},
+      {MB_OK, {IDOK}, 0, IDOK},
+      {MB_OKCANCEL, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
+      {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, 0, IDCANCEL},
+      {MB_YESNO, {IDYES, IDNO}, IDYES, IDYES},
+      {MB_YESNO, {IDYES, IDNO}, IDNO, IDNO},
+      {MB_YESNO, {IDYES, IDNO}, 0, -1},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " press " << c.press);
+    HWND owner = MakeWindow();
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = MessageBoxA(owner, "text", nullptr, c.type); });
+    HWND box = WaitForPopup(owner);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(TextOf(box), "Error") << "a null caption";
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+      bool wanted = std::find(c.buttons.begin(), c.buttons.end(), id) != c.buttons.end();
+      EXPECT_EQ(GetDlgItem(box, id) != nullptr, wanted) << id;
+    }
+    if (c.press) {
+      SendMessageA(GetDlgItem(box, c.press), BM_CLICK, 0, 0);
+    } else {
+      SendMessageA(box, WM_CLOSE, 0, 0);
+    }
+    if (c.expected < 0) {
+      Pause(20);
+      EXPECT_TRUE(IsWindow(box)) << "Yes/No has no close answer";
+      SendMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
+    }
+    worker.join();
+    EXPECT_EQ(answer.load(), c.expected < 0 ? IDNO : c.expected);
+    DestroyWindow(owner);
+  }
+}
+
+TEST(MessageBox, BadTypeOrOwnerFailsAtOnce) {
+  EXPECT_EQ(MessageBoxA(nullptr, "x", "y", 0x5 /* retry/cancel */), 0);
+  HWND gone = MakeWindow();
+  DestroyWindow(gone);
+  EXPECT_EQ(MessageBoxA(gone, "x", "y", MB_OK), 0);
+}
+
+TEST(ModalLoop, EndsByEndDialogFromTheDialogsOwnCodeAndLeavesQuitPosted) {
+  usertest::DrainQueue();
+  HWND owner = MakeWindow();
+  HWND dialog = CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  // Ended by a posted close: the dialog class turns it into Cancel, which a
+  // dialog procedure would end with; here a subclass does that.
+  static WNDPROC base;
+  base = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && LOWORD(w) == IDCANCEL) {
+          EndDialog(h, 42);
+          return 0;
+        }
+        return CallWindowProcA(base, h, m, w, l);
+      })));
+  ShowWindow(dialog, SW_SHOW);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(winplat::RunModalLoop(dialog), 42);
+  EXPECT_TRUE(IsWindow(dialog)) << "the caller destroys it";
+  DestroyWindow(dialog);
+
+  dialog = CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
+  PostQuitMessage(5);
+  EXPECT_EQ(winplat::RunModalLoop(dialog), 0);
+  MSG msg;
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE) << "WM_QUIT is left for the outer loop";
+  EXPECT_EQ(msg.wParam, 5u);
+  DestroyWindow(dialog);
+  DestroyWindow(owner);
+}
+
+}  // namespace
