@@ -77,15 +77,7 @@ class Operator::State : public winplat::ModalObserver {
  public:
   void OnModalStart(const winplat::ModalDialogInfo& info) override {
     ShownDialog shown;
-    shown.hwnd = info.hwnd;
-    shown.thread_id = info.thread_id;
-    shown.owner = info.owner;
-    shown.caption = info.caption;
-    shown.text = info.text;
-    shown.template_id = info.template_id;
-    shown.class_name = info.class_name;
-    shown.is_message_box = info.is_message_box;
-    shown.style = info.message_box_style;
+    static_cast<winplat::ModalDialogInfo&>(shown) = info;
     std::lock_guard lock(mutex);
     shown_.push_back(std::move(shown));
   }

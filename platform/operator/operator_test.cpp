@@ -48,7 +48,7 @@ TEST(Operator, AnswersABoxRaisedOnAWorkerAndRecordsIt) {
   EXPECT_EQ(shown[0].owner, main_window);
   EXPECT_EQ(shown[0].caption, "Pagedesk");
   EXPECT_EQ(shown[0].text, "The scanner reports a double feed");
-  EXPECT_EQ(shown[0].style, MB_YESNO | MB_ICONQUESTION);
+  EXPECT_EQ(shown[0].message_box_style, MB_YESNO | MB_ICONQUESTION);
   EXPECT_TRUE(shown[0].ended);
   EXPECT_EQ(shown[0].result, IDNO);
   EXPECT_TRUE(op.Failures().empty());

@@ -24,11 +24,7 @@ using namespace winplat::user;
 
 namespace {
 
-Window* Lookup(HWND hwnd) {
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return w;
-}
+Window* Lookup(HWND hwnd) { return LookupLocked(hwnd); }
 
 RECT ClientRectOf(const Window& w) { return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top}; }
 
@@ -118,25 +114,24 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   return TRUE;
 }
 
-extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
+namespace {
+
+// Moves a point by the window's client origin, times direction (+1 or -1).
+BOOL ShiftByOrigin(HWND hwnd, LPPOINT point, int direction) {
   std::lock_guard lock(UserLock());
   Window* w = Lookup(hwnd);
   if (!w || !point) return FALSE;
   POINT origin = ScreenOriginLocked(*w);
-  point->x += origin.x;
-  point->y += origin.y;
+  point->x += direction * origin.x;
+  point->y += direction * origin.y;
   return TRUE;
 }
 
-extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
-  std::lock_guard lock(UserLock());
-  Window* w = Lookup(hwnd);
-  if (!w || !point) return FALSE;
-  POINT origin = ScreenOriginLocked(*w);
-  point->x -= origin.x;
-  point->y -= origin.y;
-  return TRUE;
-}
+}  // namespace
+
+extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) { return ShiftByOrigin(hwnd, point, 1); }
+
+extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) { return ShiftByOrigin(hwnd, point, -1); }
 
 extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   std::vector<std::shared_ptr<ThreadQueue>> wake;

@@ -105,7 +105,6 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
       w->dialog.message_box_style = type;
     }
   }
-  ShowWindow(box, SW_SHOW);
   INT_PTR result = winplat::RunModalLoop(box);
   if (IsWindow(box)) DestroyWindow(box);
   return static_cast<int>(result);

@@ -110,6 +110,17 @@ bool Enqueue(const std::shared_ptr<ThreadQueue>& queue, const MSG& msg) {
   return true;
 }
 
+std::shared_ptr<SentMessage> MakeSent(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                      std::shared_ptr<ThreadQueue> sender) {
+  auto sent = std::make_shared<SentMessage>();
+  sent->hwnd = hwnd;
+  sent->message = message;
+  sent->wparam = wparam;
+  sent->lparam = lparam;
+  sent->sender = std::move(sender);
+  return sent;
+}
+
 bool EnqueueSent(const std::shared_ptr<ThreadQueue>& queue, std::shared_ptr<SentMessage> sent) {
   {
     std::lock_guard lock(queue->mutex);
@@ -205,11 +216,8 @@ bool PumpOneMessage() {
 using namespace winplat::user;
 
 extern "C" BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  std::shared_ptr<ThreadQueue> queue = hwnd ? WindowQueue(hwnd) : CurrentQueue();
-  if (!queue) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  std::shared_ptr<ThreadQueue> queue = QueueForWindow(hwnd);
+  if (!queue) return FALSE;
   if (!Enqueue(queue, MSG{hwnd, message, wparam, lparam, MessageTime(), POINT{}})) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -239,12 +247,7 @@ extern "C" LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wparam, L
     me->handling.pop_back();
     return result;
   }
-  auto sent = std::make_shared<SentMessage>();
-  sent->hwnd = hwnd;
-  sent->message = message;
-  sent->wparam = wparam;
-  sent->lparam = lparam;
-  sent->sender = me;
+  auto sent = MakeSent(hwnd, message, wparam, lparam, me);
   if (!EnqueueSent(target, sent)) return 0;  // the thread has ended
   // Wait for the answer, running what others send to this thread meanwhile.
   for (;;) {
@@ -266,12 +269,7 @@ extern "C" BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT message, WPARAM wparam
     SendMessageA(hwnd, message, wparam, lparam);
     return TRUE;
   }
-  auto sent = std::make_shared<SentMessage>();
-  sent->hwnd = hwnd;
-  sent->message = message;
-  sent->wparam = wparam;
-  sent->lparam = lparam;
-  EnqueueSent(target, std::move(sent));
+  EnqueueSent(target, MakeSent(hwnd, message, wparam, lparam, nullptr));
   return TRUE;
 }
 

@@ -55,6 +55,7 @@ INT_PTR RunModalLoop(HWND dialog) {
   // The owner takes no input while the dialog runs.
   const bool owner_was_enabled = owner && IsWindowEnabled(owner);
   if (owner_was_enabled) EnableWindow(owner, FALSE);
+  if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
   if (auto observer = Observer()) observer->OnModalStart(info);
 
   INT_PTR result = 0;

@@ -22,11 +22,8 @@ namespace {
 class Event : public Waitable {
  public:
   Event(bool manual_reset, bool signalled) : manual_reset_(manual_reset), signalled_(signalled) {}
-  void Set() {
-    Update([&] { signalled_ = true; });
-  }
-  void Reset() {
-    Update([&] { signalled_ = false; });
+  void Change(bool signalled) {
+    Update([&] { signalled_ = signalled; });
   }
 
  protected:
@@ -59,25 +56,23 @@ extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, 
   return winplat::RegisterHandle(std::make_shared<winplat::Event>(manual_reset != FALSE, initial_state != FALSE));
 }
 
-extern "C" BOOL WINAPI SetEvent(HANDLE event) {
+namespace {
+
+BOOL ChangeEvent(HANDLE event, bool signalled) {
   auto object = winplat::LookupHandleAs<winplat::Event>(event);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  object->Set();
+  object->Change(signalled);
   return TRUE;
 }
 
-extern "C" BOOL WINAPI ResetEvent(HANDLE event) {
-  auto object = winplat::LookupHandleAs<winplat::Event>(event);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  object->Reset();
-  return TRUE;
-}
+}  // namespace
+
+extern "C" BOOL WINAPI SetEvent(HANDLE event) { return ChangeEvent(event, true); }
+
+extern "C" BOOL WINAPI ResetEvent(HANDLE event) { return ChangeEvent(event, false); }
 
 extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD timeout_ms) {
   // The object stays alive for the wait even if its handle is closed meanwhile.

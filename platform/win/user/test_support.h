@@ -52,6 +52,7 @@ inline HWND MakeWindow(Handler handler = nullptr, HWND parent = nullptr, DWORD s
 inline void DrainQueue() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);  // it stays until painted
   }
 }
 

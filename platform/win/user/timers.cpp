@@ -89,11 +89,8 @@ void RemoveWindowTimers(const std::shared_ptr<ThreadQueue>& queue, HWND hwnd) {
 using namespace winplat::user;
 
 extern "C" UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
-  std::shared_ptr<ThreadQueue> queue = hwnd ? WindowQueue(hwnd) : CurrentQueue();
-  if (!queue) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  std::shared_ptr<ThreadQueue> queue = QueueForWindow(hwnd);
+  if (!queue) return 0;
   const UINT period = std::max(elapse_ms, winplat::kMinimumPeriodMs);
   const std::uint64_t due = winplat::GetTimerClock()->NowMs() + period;
   UINT_PTR result;
@@ -120,11 +117,8 @@ extern "C" UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIME
 }
 
 extern "C" BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
-  std::shared_ptr<ThreadQueue> queue = hwnd ? WindowQueue(hwnd) : CurrentQueue();
-  if (!queue) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  std::shared_ptr<ThreadQueue> queue = QueueForWindow(hwnd);
+  if (!queue) return FALSE;
   std::lock_guard lock(queue->mutex);
   // A WM_TIMER already taken is not recalled, but no new one comes.
   auto removed = std::erase_if(queue->timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });

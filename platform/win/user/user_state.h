@@ -138,6 +138,11 @@ LRESULT CALLBACK BoxTextProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 LRESULT CALLBACK BoxButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Under UserLock: the live window or null.
 Window* FindWindowLocked(HWND hwnd);
+// The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.
+Window* LookupLocked(HWND hwnd);
+// The queue of a window's thread, or the calling thread's for a null window;
+// null (with the error set) for a window that does not exist.
+std::shared_ptr<ThreadQueue> QueueForWindow(HWND hwnd);
 // Copy of a field without holding the lock.
 std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd);
 // Every live window in creation order (under UserLock).

@@ -39,6 +39,19 @@ Window* FindWindowLocked(HWND hwnd) {
   return it == windows.end() ? nullptr : it->second.get();
 }
 
+Window* LookupLocked(HWND hwnd) {
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+std::shared_ptr<ThreadQueue> QueueForWindow(HWND hwnd) {
+  if (!hwnd) return CurrentQueue();
+  auto queue = WindowQueue(hwnd);
+  if (!queue) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return queue;
+}
+
 std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd) {
   std::lock_guard lock(UserLock());
   Window* w = FindWindowLocked(hwnd);

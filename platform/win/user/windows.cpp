@@ -118,11 +118,7 @@ using namespace winplat::user;
 
 namespace {
 
-Window* Lookup(HWND hwnd) {
-  Window* w = FindWindowLocked(hwnd);
-  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return w;
-}
+Window* Lookup(HWND hwnd) { return LookupLocked(hwnd); }
 
 }  // namespace
 
@@ -456,6 +452,12 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     }
     if (visible) {
       w->style |= WS_VISIBLE;
+      // A window that appears is painted whole, as on the screen.
+      if (!was_visible) {
+        w->update = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        w->needs_paint = w->update.right > 0 && w->update.bottom > 0;
+        w->erase = w->needs_paint;
+      }
     } else {
       w->style &= ~WS_VISIBLE;
     }

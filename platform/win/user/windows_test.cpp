@@ -236,11 +236,15 @@ TEST(Windows, InvalidatedVisibleWindowGetsOnePaintAfterPostedMessages) {
     if (m == WM_APP) got.push_back(m);
     return DefWindowProcA(h, m, w, l);
   });
+  MSG msg;
   RECT a{10, 10, 20, 20}, b{30, 5, 40, 15};
   InvalidateRect(window, &a, FALSE);
-  MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "a hidden window is not painted";
   ShowWindow(window, SW_SHOWNA);
+  RECT whole{};
+  EXPECT_TRUE(winplat::TakePaintUpdate(window, &whole, &erase)) << "a window that appears is painted";
+  EXPECT_EQ((std::vector<LONG>{whole.left, whole.top, whole.right, whole.bottom}), (std::vector<LONG>{0, 0, 200, 100}));
+  InvalidateRect(window, &a, FALSE);
   InvalidateRect(window, &b, TRUE);
   PostMessageA(window, WM_APP, 0, 0);
   RECT update;

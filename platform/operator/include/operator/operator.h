@@ -19,17 +19,10 @@
 
 namespace automation {
 
-// One dialog or message box that was shown.
-struct ShownDialog {
-  HWND hwnd = nullptr;
-  DWORD thread_id = 0;
-  HWND owner = nullptr;
-  std::string caption;
-  std::string text;  // a message box's text
-  int template_id = 0;
-  std::string class_name;
-  bool is_message_box = false;
-  UINT style = 0;  // a message box's type, buttons and icon
+// One dialog or message box that was shown: who it is (thread, owner,
+// caption, a box's text and type, a dialog's template and class) and how it
+// ended.
+struct ShownDialog : winplat::ModalDialogInfo {
   bool ended = false;
   INT_PTR result = 0;
   bool unexpected = false;  // closed by strict mode

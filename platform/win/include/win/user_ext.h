@@ -54,9 +54,9 @@ bool WaitMessageTimeout(DWORD timeout_ms);
 // caller's outer loop to see.
 bool PumpOneMessage();
 
-// Runs the modal loop of a dialog window that the caller has created and
-// shown, until EndDialog ends it or the window is destroyed; disables the
-// owner meanwhile. Returns the EndDialog result (0 when the window was
+// Runs the modal loop of a dialog window that the caller has created, until
+// EndDialog ends it or the window is destroyed: disables the owner, shows the
+// dialog when it is hidden, and enables the owner again at the end. Returns the EndDialog result (0 when the window was
 // destroyed or WM_QUIT came; WM_QUIT stays posted). The caller destroys the
 // window afterwards.
 INT_PTR RunModalLoop(HWND dialog);
