@@ -7,3 +7,5 @@
 #include <afx/cstring.h>
 #include <afx/cstring_array.h>
 #include <afx/object.h>
+#include <afx/wnd.h>
+#include <afx/wnd_messages.h>

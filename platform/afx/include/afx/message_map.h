@@ -35,7 +35,14 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-struct NMHDR;
+// The header every WM_NOTIFY notification starts with.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+using LPNMHDR = NMHDR*;
+
 struct AFX_NOTIFY {
   LRESULT* pResult;
   NMHDR* pNMHDR;
@@ -56,8 +63,8 @@ struct AFX_CMDHANDLERINFO {
 #define BEGIN_MESSAGE_MAP(the_class, base_class)                                        \
   const AFX_MSGMAP* the_class::GetMessageMap() const { return GetThisMessageMap(); }     \
   const AFX_MSGMAP* the_class::GetThisMessageMap() {                                     \
-    using ThisClass = the_class;                                                         \
-    using TheBaseClass = base_class;                                                     \
+    using ThisClass [[maybe_unused]] = the_class;                                        \
+    using TheBaseClass [[maybe_unused]] = base_class;                                    \
     static const AFX_MSGMAP_ENTRY entries[] = {
 #define END_MESSAGE_MAP()                                                      \
   {0, 0, 0, 0, nullptr}                                                        \

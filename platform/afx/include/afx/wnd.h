@@ -1,0 +1,120 @@
+// CWnd: the framework's object for a window. It owns the window's handle,
+// receives the window's messages through its message map and routes commands.
+// Windows made by CWnd use the framework's window procedure, which finds the
+// CWnd of a window through a per-window extension of the window layer.
+#pragma once
+
+#include <afx/cmd_target.h>
+#include <afx/cstring.h>
+
+#include <windows.h>
+
+class CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
+ public:
+  CWnd() = default;
+  ~CWnd() override;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  HWND m_hWnd = nullptr;
+  operator HWND() const { return m_hWnd; }  // NOLINT: as in the framework
+  HWND GetSafeHwnd() const { return m_hWnd; }
+
+  // The CWnd attached to a window, or null (FromHandlePermanent). FromHandle
+  // gives a wrapper for a window without one, valid until the window is gone.
+  static CWnd* FromHandlePermanent(HWND hwnd);
+  static CWnd* FromHandle(HWND hwnd);
+  BOOL Attach(HWND hwnd);
+  HWND Detach();
+
+  // Creation. The class name may be null for the framework's own class.
+  virtual BOOL Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      void* context = nullptr);
+  BOOL CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                int height, HWND parent, HMENU menu_or_id, LPVOID param = nullptr);
+  virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
+  virtual BOOL DestroyWindow();
+
+  // Message handling.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+  virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // Called after the window is gone (WM_NCDESTROY); self-deleting windows
+  // override it with `delete this`.
+  virtual void PostNcDestroy() {}
+  // The default processing of the message being handled now.
+  LRESULT Default();
+
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+  }
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+  }
+
+  // State and relations.
+  CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+  CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+  int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+  void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
+  int GetWindowText(LPSTR buffer, int size) const { return ::GetWindowTextA(m_hWnd, buffer, size); }
+  void GetWindowText(CString& text) const;
+  int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+  BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+  BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+  BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE) {
+    ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+  }
+  void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
+    MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+  }
+  BOOL SetWindowPos(const CWnd* insert_after, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insert_after ? insert_after->m_hWnd : nullptr, x, y, cx, cy, flags);
+  }
+  void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+  void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+  void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+  void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
+  void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+  CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+  CWnd* GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse_ms, proc); }
+  BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+  int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK) {
+    return ::MessageBoxA(m_hWnd, text, caption, type);
+  }
+
+  // Dialog items.
+  void SetDlgItemText(int id, LPCSTR text) { ::SetWindowTextA(::GetDlgItem(m_hWnd, id), text); }
+  int GetDlgItemText(int id, LPSTR buffer, int size) const {
+    return ::GetWindowTextA(::GetDlgItem(m_hWnd, id), buffer, size);
+  }
+  int GetDlgItemText(int id, CString& text) const;
+
+  // The window procedure of windows made by the framework.
+  static LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The class name registered for the framework's windows.
+  static const char* FrameworkClassName();
+
+ protected:
+  // Handlers with the default processing, for derived classes to extend.
+  int OnCreate(LPCREATESTRUCTA) { return static_cast<int>(Default()); }
+  void OnDestroy() { Default(); }
+  void OnClose() { Default(); }
+  void OnSize(UINT, int, int) { Default(); }
+  void OnPaint() { Default(); }
+  void OnTimer(UINT_PTR) { Default(); }
+
+ private:
+  void OnNcDestroyed();
+  bool wrapper_ = false;  // made by FromHandle for a window without a CWnd
+  friend struct WndAttachment;
+  DECLARE_MESSAGE_MAP()
+};
