@@ -7,5 +7,6 @@
 #include <afx/cstring.h>
 #include <afx/cstring_array.h>
 #include <afx/object.h>
+#include <afx/win_app.h>
 #include <afx/wnd.h>
 #include <afx/wnd_messages.h>

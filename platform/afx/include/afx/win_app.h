@@ -1,0 +1,61 @@
+// CWinApp: the one application object. The program constructs it after the
+// platform is ready (not as a static), then calls AfxWinMain, which runs
+// InitInstance, the message loop and ExitInstance.
+#pragma once
+
+#include <afx/cmd_target.h>
+#include <afx/cstring.h>
+#include <afx/wnd.h>
+
+class CWinApp : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinApp)
+
+ public:
+  explicit CWinApp(const char* app_name = nullptr);
+  ~CWinApp() override;
+
+  // The application name: the caption of AfxMessageBox and the last level of
+  // the registry key of the profile functions.
+  const char* m_pszAppName = nullptr;
+  CWnd* m_pMainWnd = nullptr;
+  int m_nCmdShow = SW_SHOWNORMAL;
+  const char* m_pszRegistryKey = nullptr;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  // The message loop: pre-translation, dispatch, and idle processing whenever
+  // the queue runs empty. Ends on WM_QUIT with ExitInstance's result.
+  virtual int Run();
+  virtual int ExitInstance();
+  // Idle work; TRUE asks for more calls before the loop waits again.
+  virtual BOOL OnIdle(LONG count);
+  // The pre-translation chain: the window of the message and its parents up to
+  // the main window, then the main window.
+  virtual BOOL PreTranslateMessage(MSG* msg);
+
+  // Profile values under HKEY_CURRENT_USER\Software\<registry key>\<app name>.
+  void SetRegistryKey(const char* company);
+  void LoadStdProfileSettings(UINT max_recent_files = 4) { m_nMaxRecentFiles = max_recent_files; }
+  UINT GetProfileInt(const char* section, const char* entry, int default_value);
+  CString GetProfileString(const char* section, const char* entry, const char* default_value = nullptr);
+  BOOL WriteProfileInt(const char* section, const char* entry, int value);
+  BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+
+  // Replaces the application name (the program sets its product title).
+  void SetAppName(const char* name);
+
+  UINT m_nMaxRecentFiles = 0;
+  int m_nExitCode = 0;
+
+ private:
+  HKEY OpenSectionKey(const char* section, bool create);
+  CString app_name_;
+  CString registry_key_;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+// A message box owned by the main window with the application name as caption.
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT help_id = 0);
+// Runs the application object: InitInstance, then Run when it succeeded; the
+// main window is destroyed when InitInstance fails. Returns the exit code.
+int AfxWinMain(CWinApp* app, int show_command = SW_SHOWNORMAL);
