@@ -287,6 +287,52 @@ TEST_F(LanguageFiles, SetEachNumberOnce) {
   }
 }
 
+// The key a menu text's '&' marks ("" without one), lower-cased.
+std::string Mnemonic(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    std::string key(text.substr(i + 1, end - i - 1));
+    if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    return key;
+  }
+  return "";
+}
+
+TEST_F(LanguageFiles, GiveEveryMenuEntryAKeyOfItsOwnWithinItsMenu) {
+  // The menu bar and its popups as the main frame builds them.
+  const std::vector<std::vector<int>> menus = {
+      {kTextMenuFile, kTextMenuView, kTextMenuPage, kTextMenuSettings, kTextMenuHelp},
+      {kTextMenuOpen, kTextMenuSaveAs, kTextMenuPrint, kTextMenuPrintFormat, kTextMenuPrintSetup,
+       kTextMenuScannerSettings, kTextMenuScanPage, kTextMenuScanBatchToFile, kTextMenuScanPageOverride,
+       kTextMenuScanBatchToPrint, kTextMenuCancelScan, kTextMenuSelectScanner, kTextMenuExit},
+      {kTextMenuPrintActualSize, kTextMenuPrintFitPaper, kTextMenuPrintPixel},
+      {kTextMenuToolbar, kTextMenuStatusBar, kTextMenuZoomIn, kTextMenuZoomOut, kTextMenuFitWindow,
+       kTextMenuFitWidth, kTextMenuRotateLeft, kTextMenuRotateRight, kTextMenuPseudoGray, kTextMenuWindows,
+       kTextMenuMicrReview},
+      {kTextMenuNextPage, kTextMenuPrevPage},
+      {kTextMenuTiffSettings, kTextMenuJpegSettings, kTextMenuMicrSettings},
+      {kTextMenuAbout, kTextMenuHelp, kTextMenuImageInfo, kTextMenuScannerCommand},
+  };
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.file);
+    const std::vector<std::string> table = Load(kShippedFolder, language.setting);
+    for (const auto& menu : menus) {
+      std::set<std::string> keys;
+      for (const int id : menu) {
+        const std::string key = Mnemonic(table[id]);
+        EXPECT_NE(key, "") << table[id] << " has no '&' key";
+        EXPECT_TRUE(key.empty() || keys.insert(key).second) << table[id] << ": key " << key << " taken";
+      }
+    }
+  }
+}
+
 TEST_F(LanguageFiles, KeepTagsAndFilterPatternsOfEnglish) {
   // Tags are matched against file-type descriptions that are not translated,
   // and filter patterns select the files the program can read.
