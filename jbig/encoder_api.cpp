@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "context.h"
+#include "encoder.h"
 #include "header.h"
 #include "jbig.h"
 #include "lowest_layer.h"
@@ -12,8 +13,9 @@ namespace {
 
 std::uint32_t Bit(std::uint8_t flag, std::uint32_t bit) { return (flag & 1) ? bit : 0; }
 
-// The encoder's full-resolution image: YD + 1 rows, the last the zero guard row.
-int AllocImage(JbigContext* ctx) {
+}  // namespace
+
+int jbigAllocImage(JbigContext* ctx) {
   JbigImageBlock& im = ctx->current;
   im.width = ctx->xd;
   im.height = ctx->yd;
@@ -26,6 +28,8 @@ int AllocImage(JbigContext* ctx) {
   im.rows = jbigAllocRows(static_cast<std::uint64_t>(ctx->yd) + 1, im.stride);
   return im.rows ? 0 : -1;
 }
+
+namespace {
 
 void ReleaseFailedEncoder(JbigContext* ctx) {
   jbigStreamClose(ctx->stream);
@@ -111,7 +115,7 @@ JbigHandle WINAPI jbigEncodeProlog(const char* fileName, JbigOptions* options) {
 int WINAPI jbigEncodeSetOrgDataFromRect(JbigHandle handle, const JbigImage* image) {
   JbigContext* ctx = jbigCheckHandle(handle, JBIG_ENCODER);
   if (!ctx || !image || image->bitsPerPixel != 1) return -1;
-  if (!ctx->current.rows && AllocImage(ctx) != 0) return -1;
+  if (!ctx->current.rows && jbigAllocImage(ctx) != 0) return -1;
   JbigImageBlock& im = ctx->current;
   std::uint32_t n = image->height;
   if (n > ctx->yd - im.nextLine) n = ctx->yd - im.nextLine;

@@ -267,7 +267,7 @@ TEST(JbigDamage, AdaptivePixelMovesAndNewLengthsFailTheLayer) {
   }
 }
 
-TEST(JbigExports, OnlyTheHandleApiIsExported) {
+TEST(JbigExports, ExactlyThePublicFunctionsAreExported) {
   const std::string lib = std::string(SCANDESK_BINARY_DIR) + "/lib/libjbigcodec.so";
   FILE* nm = popen(("nm -D --defined-only '" + lib + "'").c_str(), "r");
   ASSERT_NE(nm, nullptr);
@@ -287,6 +287,11 @@ TEST(JbigExports, OnlyTheHandleApiIsExported) {
       "jbigEncodeGetImageAddress", "jbigEncodeEpilog",
       "jbigDecodeProlog",         "jbigDecodeGetMaxLayer",
       "jbigDecodeGetImageSize",   "jbigDecodeGetImageAddress",
-      "jbigDecodeGetDecodedBytes", "jbigDecodeEpilog"};
+      "jbigDecodeGetDecodedBytes", "jbigDecodeEpilog",
+      "jbigEncodeSetOrgDataFromWinBitmap", "jbigEncodeSetOrgDataFromWinDIB",
+      "jbigDecodeToWinBitmap",    "jbigDecodeToWinDIB",
+      "jbigDecodeToWinDIBits",    "jbig_create_compress",
+      "jbig_stdio_dest",          "jbig_start_compress",
+      "jbig_write_scanlines",     "jbig_finish_compress"};
   EXPECT_EQ(names, expected);
 }
