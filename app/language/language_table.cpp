@@ -77,10 +77,10 @@ int ConvertUnicodeFile(const std::string& target, const std::string& source) {
   if (bytes.size() < 2) return -1;
   const std::size_t units = (bytes.size() - 2) / 2;  // an odd last byte is dropped
   std::vector<WCHAR> wide(units);
-  std::memcpy(wide.data(), bytes.data() + 2, units * sizeof(WCHAR));
   std::vector<char> converted(units * 3 + 1);
   int written = 0;
-  if (units > 0) {
+  if (units > 0) {  // a file of the mark alone has nothing to convert
+    std::memcpy(wide.data(), bytes.data() + 2, units * sizeof(WCHAR));
     written = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(units), converted.data(),
                                   static_cast<int>(converted.size()), nullptr, nullptr);
     if (written <= 0) return -1;

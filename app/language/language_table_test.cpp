@@ -114,6 +114,15 @@ TEST_F(LanguageTable, Utf16FileEqualsItsUtf8Twin) {
   EXPECT_EQ(two, GetLangString(2));
 }
 
+TEST_F(LanguageTable, Utf16FileWithoutTextLeavesOnlyTheFallback) {
+  for (const std::string& bytes : {std::string("\xFF\xFE"), std::string("\xFF\xFE" "0")}) {
+    Write("LumioUs.txt", bytes);
+    Load("English");
+    EXPECT_STREQ(GetLangString(0), "Undefined string!!!");
+    EXPECT_STREQ(GetLangString(1), "Undefined string!!!");
+  }
+}
+
 TEST(LanguageChoice, SettingAndThreadLocale) {
   struct Case {
     const char* setting;
