@@ -143,12 +143,18 @@ TEST(CriticalSections, AreRecursiveAndExclusive) {
   EnterCriticalSection(&section);
   EnterCriticalSection(&section);  // the same thread enters again
   std::atomic<bool> other_got_in{false};
+  std::atomic<bool> other_tried{false};
   std::thread other([&] {
     EXPECT_FALSE(TryEnterCriticalSection(&section));
+    other_tried = true;
     EnterCriticalSection(&section);
     other_got_in = true;
     LeaveCriticalSection(&section);
   });
+  // The other thread must have tried while both entries are held; a busy
+  // machine may start it late, so wait for the try rather than for a time.
+  for (int waited = 0; !other_tried.load() && waited < 10000; waited += 5) Pause(5);
+  EXPECT_TRUE(other_tried.load());
   Pause(20);
   LeaveCriticalSection(&section);
   EXPECT_FALSE(other_got_in.load()) << "still held once";
