@@ -8,6 +8,7 @@
 
 #include "arith_decoder.h"
 #include "arith_encoder.h"
+#include "diff_state.h"
 #include "jbig.h"
 #include "stream.h"
 
@@ -86,6 +87,7 @@ struct JbigContext {
   std::int32_t layerCounter = -1;  // encoder: next layer to code; decoder: last layer decoded
   bool stripeMajor = false;
   std::uint32_t ltp = 1;  // typical prediction of the lowest layer
+  JbigDiffState diff;     // prediction state of the differential layers
 
   JbigStream stream;
   std::uint64_t layerBytes = 0;  // decoder: bytes of the stripe data entities of this layer

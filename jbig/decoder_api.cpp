@@ -1,5 +1,6 @@
 // The decoder's handle exports: prolog, layer queries, layer stepping, epilog.
 #include "decoder.h"
+#include "diff_layer.h"
 #include "header.h"
 #include "jbig.h"
 #include "lowest_layer.h"
@@ -100,8 +101,10 @@ std::int64_t jbigDecodeNextLayer(JbigContext* ctx) {
   ++ctx->layerCounter;
   ctx->layerBytes = 0;
   std::int64_t result = -1;
-  // Differential layers are decoded by a later stage of the library.
-  if (ctx->layerCounter == 0) result = jbigDecodeLowestLayer(ctx);
+  if (ctx->layerCounter == 0)
+    result = jbigDecodeLowestLayer(ctx);
+  else
+    result = jbigDecodeDiffLayer(ctx);
   if (result < 0) --ctx->layerCounter;
   if (reopened) jbigCloseStream(ctx);
   return result;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "context.h"
+#include "diff_layer.h"
 #include "encoder.h"
 #include "header.h"
 #include "jbig.h"
@@ -144,8 +145,7 @@ int WINAPI jbigEncode(JbigHandle handle) {
   if (!ctx->current.rows && ctx->layerCounter == static_cast<std::int32_t>(ctx->d)) return -1;
   if (ctx->layerCounter < 0) return -1;
   const std::int32_t layer = ctx->layerCounter--;
-  // Differential layers are coded by a later stage of the library.
-  if (layer > 0) return -1;
+  if (layer > 0) return jbigEncodeDiffLayer(ctx);
   return jbigEncodeLowestLayer(ctx);
 }
 

@@ -1,0 +1,171 @@
+// Decoding of one differential layer: the image of the layer below is given,
+// and each line pair is decoded against the reduced lines around it.
+#include <cstring>
+#include <new>
+
+#include "diff_layer.h"
+#include "diff_line_coder.h"
+#include "diff_rows.h"
+#include "diff_typical.h"
+#include "lowest_layer.h"
+#include "row_array.h"
+
+namespace {
+
+struct DecodeSide {
+  static constexpr bool kEncoder = false;
+  JbigArithDecoder& dec;
+  JbigCoderRegs r;
+  unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeWith(dec, r, cx); }
+};
+
+// The reduced lines around pair k: k - 1, k and k'' (k + 1, or k at the last
+// pair of a stripe).
+struct LowerLines {
+  const std::uint8_t* above;
+  const std::uint8_t* own;
+  const std::uint8_t* below;
+};
+
+LowerLines LowerLinesOf(const JbigContext* ctx, bool lastPairOfStripe) {
+  const JbigImageBlock& low = ctx->other;
+  const std::int64_t k = ctx->diff.pair;
+  const std::uint8_t* own = low.rows[k];
+  return {jbigDiffRow(low, k - 1), own, lastPairOfStripe ? own : low.rows[k + 1]};
+}
+
+template <bool kTypical, bool kDp>
+void DecodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
+  const JbigImageBlock& hi = ctx->current;
+  const std::int64_t k = ctx->diff.pair;
+  const LowerLines lower = LowerLinesOf(ctx, lastPairOfStripe);
+  JbigDiffLine l{};
+  l.lowAbove = lower.above;
+  l.low = lower.own;
+  l.lowBelow = lower.below;
+  l.marks = ctx->diff.marks.get();
+  l.width = hi.width;
+  DecodeSide side{ctx->dec, jbigLoadRegs(ctx->dec)};
+  for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {
+    const std::int64_t y = 2 * k + half;
+    l.above2 = jbigDiffRow(hi, y - 2);
+    l.above = jbigDiffRow(hi, y - 1);
+    l.line = hi.rows[y];
+    l.odd = half;
+    jbigCodeDiffLine<DecodeSide, kTypical, kDp>(side, l);
+  }
+  jbigStoreRegs(ctx->dec, side.r);
+}
+
+template <bool kTp, bool kDp>
+void DecodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
+  const std::uint32_t pairs = (lines + 1) / 2;
+  for (std::uint32_t i = 0; i < pairs; ++i) {
+    const bool lastPair = i + 1 == pairs;
+    const bool singleLine = lastPair && lastStripe && (lines & 1);
+    bool typical = false;
+    if constexpr (kTp) {
+      typical = jbigArithDecode(ctx->dec, kJbigTpdContext) == 0;
+      if (typical) {
+        const LowerLines lower = LowerLinesOf(ctx, lastPair);
+        jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width, ctx->diff.marks.get());
+      }
+    }
+    if (typical)
+      (kDp ? jbigDecodeDiffLinePairDpTp : jbigDecodeDiffLinePairTp)(ctx, singleLine, lastStripe, lastPair);
+    else
+      (kDp ? jbigDecodeDiffLinePairDp : jbigDecodeDiffLinePair)(ctx, singleLine, lastStripe, lastPair);
+    ++ctx->diff.pair;
+  }
+}
+
+using StripeDecoder = void (*)(JbigContext*, std::uint32_t, bool);
+
+StripeDecoder PickStripeDecoder(std::uint32_t options) {
+  const bool tp = options & kJbigTpdon;
+  const bool dp = options & kJbigDpon;
+  if (dp) return tp ? jbigDecodeDiffStripeDpTp : jbigDecodeDiffStripeDp;
+  return tp ? jbigDecodeDiffStripeTp : jbigDecodeDiffStripe;
+}
+
+// Ends the layer: the kept image becomes current and the other is released.
+void EndLayer(JbigContext* ctx, bool decoded) {
+  JbigImageBlock& released = decoded ? ctx->other : ctx->current;
+  jbigFreeRows(released.rows);
+  if (!decoded) ctx->current = ctx->other;
+  ctx->other = JbigImageBlock{};
+  ctx->diff.marks.reset();
+}
+
+}  // namespace
+
+void jbigDecodeDiffLinePair(JbigContext* ctx, bool singleLine, bool, bool lastPairOfStripe) {
+  DecodePair<false, false>(ctx, singleLine, lastPairOfStripe);
+}
+void jbigDecodeDiffLinePairTp(JbigContext* ctx, bool singleLine, bool, bool lastPairOfStripe) {
+  DecodePair<true, false>(ctx, singleLine, lastPairOfStripe);
+}
+void jbigDecodeDiffLinePairDp(JbigContext* ctx, bool singleLine, bool, bool lastPairOfStripe) {
+  DecodePair<false, true>(ctx, singleLine, lastPairOfStripe);
+}
+void jbigDecodeDiffLinePairDpTp(JbigContext* ctx, bool singleLine, bool, bool lastPairOfStripe) {
+  DecodePair<true, true>(ctx, singleLine, lastPairOfStripe);
+}
+
+void jbigDecodeDiffStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
+  DecodeStripe<false, false>(ctx, lines, lastStripe);
+}
+void jbigDecodeDiffStripeTp(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
+  DecodeStripe<true, false>(ctx, lines, lastStripe);
+}
+void jbigDecodeDiffStripeDp(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
+  DecodeStripe<false, true>(ctx, lines, lastStripe);
+}
+void jbigDecodeDiffStripeDpTp(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
+  DecodeStripe<true, true>(ctx, lines, lastStripe);
+}
+
+std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
+  const std::uint32_t d = static_cast<std::uint32_t>(ctx->layerCounter);
+  const JbigImageBlock low = ctx->current;
+  if (!low.rows) return -1;
+  JbigImageBlock hi{};
+  hi.width = jbigHalve(ctx->xd, ctx->d - d);
+  hi.height = jbigHalve(ctx->yd, ctx->d - d);
+  hi.stride = static_cast<std::uint32_t>(jbigImageStride(hi.width));
+  hi.bytesPerRow = (hi.width + 15) / 8;
+  hi.splitWhole = hi.width / 16;
+  hi.splitRest = hi.width % 16;
+  hi.guardRow = hi.height;
+  hi.linesPerStripe = low.linesPerStripe * 2;
+  hi.layer = static_cast<std::int32_t>(d);
+  hi.rows = jbigAllocRows(std::uint64_t{hi.height} + 1, hi.stride);
+  if (!hi.rows) return -1;
+  std::memset(hi.rows[hi.guardRow], 0, hi.stride);
+  ctx->diff.marks.reset();
+  if (ctx->options & kJbigTpdon) {
+    ctx->diff.marks.reset(new (std::nothrow) std::uint16_t[jbigMarkEntries(low.width)]);
+    if (!ctx->diff.marks) {
+      jbigFreeRows(hi.rows);
+      return -1;
+    }
+  }
+  ctx->other = low;
+  ctx->current = hi;
+  ctx->diff.pair = 0;
+
+  const StripeDecoder decodeStripe = PickStripeDecoder(ctx->options);
+  const std::uint32_t stripes = ctx->indexStripes;
+  for (std::uint32_t s = 0; s < stripes; ++s) {
+    const bool lastStripe = s + 1 == stripes;
+    jbigArithDecodeInit(ctx);
+    decodeStripe(ctx, lastStripe ? hi.height - s * hi.linesPerStripe : hi.linesPerStripe, lastStripe);
+    // Markers this decoder cannot follow fail the layer; the lower image stays.
+    if (ctx->dec.failed) {
+      EndLayer(ctx, false);
+      return -1;
+    }
+  }
+  EndLayer(ctx, true);
+  return static_cast<std::int64_t>(ctx->layerBytes);
+}

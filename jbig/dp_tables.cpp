@@ -1,0 +1,36 @@
+#include "dp_tables.h"
+
+#include "resolution_reduction.h"
+
+namespace {
+
+// A value of the target is possible when some choice of the window pixels
+// after it makes the reduction give the parent's value; the entry is that
+// value when only one is possible.
+constexpr std::array<std::array<std::uint8_t, 4096>, 4> BuildDpTables() {
+  constexpr std::array<std::uint8_t, 4096> reduction = jbigBuildReductionTable();
+  constexpr int kTargetPosition[4] = {4, 5, 7, 8};  // raster position in the 3 x 3 window
+  std::array<std::array<std::uint8_t, 4096>, 4> tables{};
+  for (int phase = 0; phase < 4; ++phase) {
+    const int t = kTargetPosition[phase];
+    const int freeBits = 8 - t;  // window pixels after the target
+    for (unsigned index = 0; index < (1u << kJbigDpIndexBits[phase]); ++index) {
+      const unsigned parent = (index >> t) & 1;
+      const unsigned neighbours = index >> (t + 1);  // L(X - 1, k - 1), L(X, k - 1), L(X - 1, k)
+      const unsigned before = index & ((1u << t) - 1);  // window pixels before the target
+      bool possible[2] = {false, false};
+      for (unsigned v = 0; v < 2; ++v) {
+        for (unsigned rest = 0; rest < (1u << freeBits) && !possible[v]; ++rest) {
+          const unsigned window = (before << (9 - t)) | (v << (8 - t)) | rest;
+          possible[v] = reduction[(neighbours << 9) | window] == parent;
+        }
+      }
+      tables[phase][index] = possible[0] != possible[1] ? static_cast<std::uint8_t>(possible[1]) : kJbigDpCoded;
+    }
+  }
+  return tables;
+}
+
+}  // namespace
+
+constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDpTables = BuildDpTables();
