@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 
 #include "row_array.h"
 #include "windows_bitmaps.h"
@@ -189,7 +190,7 @@ std::uint32_t jbigCheckDibBitsTarget(const BITMAPINFO* info) {
     case 32: return kJbigDibUnsupported;
     default: return kJbigDibFailure;
   }
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG_MIN) return kJbigDibFailure;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return kJbigDibFailure;
   return 0;
 }
 
