@@ -518,3 +518,145 @@ TEST(JbigWindowsOutput, DibitsHeaderOfALowerLayer) {
   EXPECT_EQ(info->bmiHeader.biWidth, 1728);
   EXPECT_EQ(info->bmiHeader.biHeight, 2339);
 }
+
+namespace {
+
+// A picture coded with D differential layers; the image of every layer as
+// the encoder made it, lowest first.
+struct Layered {
+  Bytes coded;
+  std::vector<Bitmap> layers;
+};
+
+Layered EncodeLayers(const Bitmap& picture, int d, Source source) {
+  Layered out;
+  JbigOptions o{};
+  jbigEncodeCreatDefaultOptions(&o, picture.width, picture.height, d, JBIG_MEMORY);
+  const JbigHandle h = jbigEncodeProlog(nullptr, &o);
+  if (h == kJbigInvalidHandle) return out;
+  HGLOBAL dib = PackedDib(picture, ShapeOf(picture));
+  HBITMAP bitmap = MonoBitmap(picture);
+  const int given = source == Source::Dib ? jbigEncodeSetOrgDataFromWinDIB(h, dib)
+                                          : jbigEncodeSetOrgDataFromWinBitmap(h, bitmap);
+  GlobalFree(dib);
+  DeleteObject(bitmap);
+  std::vector<Bitmap> layers = {picture};
+  bool ok = given == 0;
+  for (int layer = d; ok && layer >= 0; --layer) {
+    ok = jbigEncode(h) == 0;
+    JbigImage reduced{};
+    if (ok && layer > 0 && jbigEncodeGetImageAddress(h, &reduced) != -1) {
+      Bitmap b = Blank(reduced.width, reduced.height);
+      for (std::uint32_t y = 0; y < reduced.height; ++y)
+        std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(), reduced.topRow + std::ptrdiff_t{y} * reduced.stride,
+                    b.Stride());
+      layers.insert(layers.begin(), b);
+    }
+  }
+  if (jbigEncodeEpilog(h) != 0 || !ok) return out;
+  out.coded.assign(o.codedData, o.codedData + o.codedBytes);
+  HeapFree(GetProcessHeap(), 0, o.codedData);
+  out.layers = std::move(layers);
+  return out;
+}
+
+// A bitmap's pixels as a picture (1 = black).
+Bitmap PictureOf(HBITMAP bitmap) {
+  BITMAP record{};
+  if (GetObjectA(bitmap, sizeof record, &record) == 0) return {};
+  const auto w = static_cast<std::uint32_t>(record.bmWidth), h = static_cast<std::uint32_t>(record.bmHeight);
+  std::vector<std::uint8_t> infoBlock(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
+  auto* info = reinterpret_cast<BITMAPINFO*>(infoBlock.data());
+  info->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), record.bmWidth, -record.bmHeight, 1, 1, BI_RGB,
+                                     0, 0, 0, 0, 0};
+  std::vector<std::uint8_t> bits(DibRow(w) * h);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int lines = GetDIBits(dc, bitmap, 0, h, bits.data(), info, DIB_RGB_COLORS);
+  DeleteDC(dc);
+  if (lines != static_cast<int>(h)) return {};
+  // Windows' 0 = black turned into 1 = black, pad bits clear.
+  Bitmap windows = Blank(w, h);
+  for (std::uint32_t y = 0; y < h; ++y)
+    std::memcpy(windows.bits.data() + std::size_t{y} * windows.Stride(), bits.data() + y * DibRow(w), windows.Stride());
+  return Inverted(windows);
+}
+
+}  // namespace
+
+// Layer -1 steps one layer up per call; each bitmap is that layer's image.
+TEST(JbigWindowsLayers, NextLayerStepsUpToTheTop) {
+  const Bitmap picture = TextPage(333, 251);
+  ASSERT_EQ(picture.width, 333u);
+  for (Source source : {Source::MonoBitmap, Source::Dib}) {
+    SCOPED_TRACE(Name(source));
+    const Layered coded = EncodeLayers(picture, 3, source);
+    ASSERT_EQ(coded.layers.size(), 4u);
+    EXPECT_EQ(coded.layers.back(), picture);
+    Decoder decoder(coded.coded);
+    for (int layer = 0; layer <= 3; ++layer) {
+      HBITMAP bitmap = jbigDecodeToWinBitmap(decoder.handle(), -1);
+      ASSERT_NE(bitmap, JBIG_INVALID_BITMAP) << "layer " << layer;
+      EXPECT_EQ(PictureOf(bitmap), coded.layers[layer]) << "layer " << layer;
+      DeleteObject(bitmap);
+      EXPECT_GT(jbigDecodeGetDecodedBytes(decoder.handle()), 0);
+    }
+    EXPECT_EQ(jbigDecodeToWinBitmap(decoder.handle(), -1), JBIG_INVALID_BITMAP);
+  }
+}
+
+// A layer by number decodes every layer up to it and reports their bytes
+// together; without bits, the layer number only names a size.
+TEST(JbigWindowsLayers, LayerByNumberDecodesTheLayersBelow) {
+  const Layered coded = EncodeLayers(Noise(97, 61, 12, 0.1), 2, Source::Dib);
+  ASSERT_EQ(coded.layers.size(), 3u);
+  std::int64_t one = 0, two = 0;
+  {
+    Decoder decoder(coded.coded);
+    HGLOBAL first = jbigDecodeToWinDIB(decoder.handle(), 0);
+    ASSERT_NE(first, JBIG_INVALID_DIB);
+    GlobalFree(first);
+    one = jbigDecodeGetDecodedBytes(decoder.handle());
+    HGLOBAL second = jbigDecodeToWinDIB(decoder.handle(), 1);
+    ASSERT_NE(second, JBIG_INVALID_DIB);
+    GlobalFree(second);
+    two = jbigDecodeGetDecodedBytes(decoder.handle());
+  }
+  Decoder decoder(coded.coded);
+  std::vector<std::uint8_t> infoBlock(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
+  auto* info = reinterpret_cast<BITMAPINFO*>(infoBlock.data());
+  EXPECT_EQ(jbigDecodeToWinDIBits(decoder.handle(), nullptr, info, 1), 0);
+  EXPECT_EQ(info->bmiHeader.biWidth, 49);
+  EXPECT_EQ(info->bmiHeader.biHeight, 31);
+  std::vector<std::uint8_t> bits(DibRow(49) * 31);
+  EXPECT_EQ(jbigDecodeToWinDIBits(decoder.handle(), bits.data(), info, 1), 31);
+  EXPECT_EQ(jbigDecodeGetDecodedBytes(decoder.handle()), one + two) << "layers 0 and 1 together";
+  EXPECT_EQ(bits, DibRowsOf(coded.layers[1]));
+  EXPECT_EQ(jbigDecodeToWinDIBits(decoder.handle(), nullptr, info, -1), 0);
+  EXPECT_EQ(info->bmiHeader.biWidth, 49) << "-1 names the last layer decoded";
+  EXPECT_EQ(jbigDecodeToWinDIBits(decoder.handle(), bits.data(), info, 1), 0) << "the decoder only moves up";
+  HBITMAP top = jbigDecodeToWinBitmap(decoder.handle(), 7);
+  ASSERT_NE(top, JBIG_INVALID_BITMAP) << "a layer above the top decodes up to the top";
+  EXPECT_EQ(PictureOf(top), coded.layers[2]);
+  DeleteObject(top);
+}
+
+// Once a differential layer has reduced the image, a Windows image of the
+// full size has nowhere to go.
+TEST(JbigWindowsLayers, NoInputIntoAReducedImage) {
+  const Bitmap picture = Noise(40, 30, 13);
+  JbigOptions o{};
+  jbigEncodeCreatDefaultOptions(&o, 40, 30, 1, JBIG_MEMORY);
+  const JbigHandle h = jbigEncodeProlog(nullptr, &o);
+  ASSERT_NE(h, kJbigInvalidHandle);
+  HGLOBAL dib = PackedDib(picture, ShapeOf(picture));
+  ASSERT_EQ(jbigEncodeSetOrgDataFromWinDIB(h, dib), 0);
+  ASSERT_EQ(jbigEncode(h), 0);
+  EXPECT_EQ(jbigEncodeSetOrgDataFromWinDIB(h, dib), -1);
+  HBITMAP bitmap = MonoBitmap(picture);
+  EXPECT_EQ(jbigEncodeSetOrgDataFromWinBitmap(h, bitmap), -1);
+  DeleteObject(bitmap);
+  GlobalFree(dib);
+  ASSERT_EQ(jbigEncode(h), 0);
+  ASSERT_EQ(jbigEncodeEpilog(h), 0);
+  HeapFree(GetProcessHeap(), 0, o.codedData);
+}
