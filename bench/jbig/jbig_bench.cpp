@@ -1,8 +1,9 @@
-// Time to encode and decode a 1728 x 2376 text page, single layer, with and
-// without typical prediction.
+// Time to encode and decode a 1728 x 2376 text page, with and without typical
+// prediction, as one layer and as a lowest layer with three differential
+// layers above it.
 #include <benchmark/benchmark.h>
 
-#include "test_support.h"
+#include "layer_support.h"
 
 using namespace jbigtest;
 
@@ -13,30 +14,27 @@ const Bitmap& Page() {
   return page;
 }
 
-JbigOptions PageOptions(bool tp) {
-  JbigOptions o = DefaultOptions(Page(), JBIG_MEMORY);
+JbigOptions PageOptions(bool tp, int layers) {
+  JbigOptions o = LayeredOptions(Page(), layers, JBIG_MEMORY);
   o.tpbon = tp;
+  o.tpdon = tp;
   return o;
 }
 
 void Encode(benchmark::State& state) {
-  const JbigOptions o = PageOptions(state.range(0) != 0);
-  for (auto _ : state) {
-    Bytes coded;
-    benchmark::DoNotOptimize(jbigtest::Encode(Page(), o, nullptr, &coded));
-  }
+  const JbigOptions o = PageOptions(state.range(0) != 0, static_cast<int>(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeLayers(Page(), o));
   state.counters["pixels/s"] = benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Decode(benchmark::State& state) {
-  Bytes coded;
-  jbigtest::Encode(Page(), PageOptions(state.range(0) != 0), nullptr, &coded);
-  for (auto _ : state) benchmark::DoNotOptimize(jbigtest::Decode(nullptr, &coded));
+  const auto encoded = EncodeLayers(Page(), PageOptions(state.range(0) != 0, static_cast<int>(state.range(1))));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeLayers(nullptr, &encoded->coded));
   state.counters["pixels/s"] = benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace
 
-BENCHMARK(Encode)->ArgName("tp")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Decode)->ArgName("tp")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Encode)->ArgNames({"tp", "D"})->ArgsProduct({{1, 0}, {0, 3}})->Unit(benchmark::kMillisecond);
+BENCHMARK(Decode)->ArgNames({"tp", "D"})->ArgsProduct({{1, 0}, {0, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

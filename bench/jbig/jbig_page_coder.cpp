@@ -1,19 +1,20 @@
 // Encodes a text page to memory and decodes it back once, for instruction
-// counts under callgrind (see callgrind.sh): jbig_page_coder [tp 0|1]
+// counts under callgrind (see callgrind.sh): jbig_page_coder [tp 0|1] [D]
 #include <cstdio>
 #include <cstdlib>
 
-#include "test_support.h"
+#include "layer_support.h"
 
 int main(int argc, char** argv) {
   using namespace jbigtest;
   const Bitmap page = TextPage();
-  JbigOptions o = DefaultOptions(page, JBIG_MEMORY);
-  o.tpbon = argc > 1 ? std::atoi(argv[1]) != 0 : 1;
-  Bytes coded;
-  if (Encode(page, o, nullptr, &coded) != 0) return 1;
-  const auto decoded = Decode(nullptr, &coded);
-  if (!decoded || !(*decoded == page)) return 2;
-  std::printf("%u %u %zu\n", page.width, page.height, coded.size());
+  const int layers = argc > 2 ? std::atoi(argv[2]) : 0;
+  JbigOptions o = LayeredOptions(page, layers, JBIG_MEMORY);
+  o.tpbon = o.tpdon = argc > 1 ? std::atoi(argv[1]) != 0 : 1;
+  const auto encoded = EncodeLayers(page, o);
+  if (!encoded) return 1;
+  const auto decoded = DecodeLayers(nullptr, &encoded->coded);
+  if (decoded.size() != std::size_t(layers) + 1 || !(decoded.back() == page)) return 2;
+  std::printf("%u %u %zu\n", page.width, page.height, encoded->coded.size());
   return 0;
 }

@@ -1,6 +1,6 @@
 // The decoder on untrusted JBIG data, from memory and from a file: header
-// checks, the trailer and the stripe scan, the lowest layer, and adding and
-// stripping the trailer.
+// checks, the trailer and the stripe scan, every resolution layer, and adding
+// and stripping the trailer.
 #include <windows.h>
 
 #include <cstdint>
@@ -19,16 +19,23 @@ namespace {
 // Big images decode correctly but slowly; the fuzzer spends its time on small ones.
 constexpr std::uint64_t kMaxPixels = 1 << 22;
 
+// Decodes layer after layer, from the lowest up, while the layers stay small.
 void DecodeAll(JbigHandle h) {
   if (h == kJbigInvalidHandle) return;
-  std::uint32_t w = 0, hgt = 0;
-  if (jbigDecodeGetImageSize(h, &w, &hgt, 0) == 0 && std::uint64_t{w} * hgt <= kMaxPixels) {
-    if (jbigDecodeNextLayer(jbigCheckHandle(h, JBIG_DECODER)) >= 0) {
-      JbigImage image{};
-      if (jbigDecodeGetImageAddress(h, &image) != -1) {
-        volatile std::uint8_t sink = 0;
-        for (std::uint32_t y = 0; y < image.height; ++y) sink = sink + image.topRow[std::size_t{y} * image.stride];
-      }
+  JbigContext* ctx = jbigCheckHandle(h, JBIG_DECODER);
+  const int top = jbigDecodeGetMaxLayer(h);
+  for (int layer = 0; layer <= top; ++layer) {
+    std::uint32_t w = 0, hgt = 0;
+    if (jbigDecodeGetImageSize(h, &w, &hgt, layer) != 0 || std::uint64_t{w} * hgt > kMaxPixels) break;
+    if (jbigDecodeNextLayer(ctx) < 0) break;
+    JbigImage image{};
+    if (jbigDecodeGetImageAddress(h, &image) == -1) break;
+    // Touch every row up to the byte after its last pixel.
+    volatile std::uint8_t sink = 0;
+    const std::size_t lastByte = (std::size_t{image.width} + 7) / 8;
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+      const std::uint8_t* row = image.topRow + std::size_t{y} * image.stride;
+      sink = sink + row[0] + row[lastByte];
     }
   }
   jbigDecodeEpilog(h);
