@@ -1,0 +1,152 @@
+#include "app/application/test_app.h"
+
+#include "app/res/command_ids.h"
+#include "app/settings/driver_settings.h"
+#include "app/settings/product_names.h"
+#include "app/settings/settings_store.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char kGeneral[] = "General Settings";
+
+// A copy of a global-memory block, or null.
+HGLOBAL CopyGlobalBlock(HGLOBAL block) {
+  const SIZE_T size = GlobalSize(block);
+  const void* from = GlobalLock(block);
+  if (!from || size == 0) {
+    if (from) GlobalUnlock(block);
+    return nullptr;
+  }
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (void* to = copy ? GlobalLock(copy) : nullptr) {
+    std::memcpy(to, from, size);
+    GlobalUnlock(copy);
+  }
+  GlobalUnlock(block);
+  return copy;
+}
+
+void FreeGlobalBlock(HGLOBAL& block) {
+  if (block) GlobalFree(block);
+  block = nullptr;
+}
+
+// The decimal value of a setting text as the C runtime reads it: leading
+// digits, 0 without any; values beyond int saturate.
+long DecimalValue(const char* text) {
+  errno = 0;
+  const long value = std::strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return value;
+}
+
+}  // namespace
+
+int ViewCountFromSetting(const char* text) {
+  const long count = DecimalValue(text);
+  return count == 1 || count == 2 || count == 4 ? static_cast<int>(count) : 1;
+}
+
+int JpegQualityFromSetting(const char* text) {
+  if (std::strcmp(text, "FALSE") == 0) return 75;
+  const long quality = DecimalValue(text);
+  return quality < 0 || quality > 100 ? 75 : static_cast<int>(quality);
+}
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+  ON_COMMAND(ID_SCANNER_COMMAND, OnScannerCommand)
+  ON_COMMAND(ID_SCANNER_SETTING, OnScannerSetting)
+END_MESSAGE_MAP()
+
+CTestApp::CTestApp() {
+  OutputDebugStringA("CTestApp\n");
+  FileArray.RemoveAll();
+  MicrList.RemoveAll();
+
+  // Without a settings folder the buffers keep their defaults.
+  char view_number[16] = "1";
+  ReadSetting(kGeneral, "View_Number", "1", view_number, sizeof view_number);
+  m_nViewCount = ViewCountFromSetting(view_number);
+
+  char jpeg_value[32] = "FALSE";
+  ReadSetting(kGeneral, "JPEG_Value", "FALSE", jpeg_value, sizeof jpeg_value);
+  m_nJpegQuality = JpegQualityFromSetting(jpeg_value);
+
+  InitializeCriticalSection(&m_csViews);
+}
+
+CTestApp::~CTestApp() {
+  FreeGlobalBlock(m_hDevNames);
+  FreeGlobalBlock(m_hDevMode);
+  if (m_bScannerOpen && m_pScanner) m_pScanner->Close();
+  DeleteTempFiles();
+  delete m_pScanner;  // closes it again when needed
+  m_pScanner = nullptr;
+  DeleteCriticalSection(&m_csViews);
+  OutputDebugStringA("~CTestApp\n");
+}
+
+void CTestApp::ReadSetting(const char* section, const char* key, const char* default_value, char* buffer,
+                           int size) {
+  if (size <= 0) return;
+  ReadConfigValue(section, key, default_value, buffer, static_cast<std::size_t>(size));
+}
+
+int CTestApp::WriteSetting(const char* section, const char* key, const char* value) {
+  return WriteConfigValue(section, key, value);
+}
+
+void CTestApp::UseProductProfile() {
+  SetAppName(GetProductTitle());
+  SetRegistryKey("Tarsk Electronics Inc.");
+  LoadStdProfileSettings(4);
+}
+
+void CTestApp::LoadDriverSettings() {
+  if (m_pScanner) ::LoadDriverSettings(*m_pScanner);
+}
+
+void CTestApp::SaveDriverSettings() {
+  if (m_pScanner) ::SaveDriverSettings(*m_pScanner);
+}
+
+void CTestApp::SetDoubleFeedDetect(int on) {
+  m_bDoubleFeedMode = 0;
+  if (!m_pScanner) return;
+  m_pScanner->ParSet(KDX_PAR_DBLFEED, on);
+  m_pScanner->ParSet(KDX_PAR_DBLFEED_MODE, on ? 1 : 0);
+}
+
+void CTestApp::DeleteTempFiles() {
+  for (char* name : m_pTempNames) {
+    if (name[0]) DeleteFileA(name);  // a failure is ignored
+    name[0] = '\0';
+  }
+}
+
+void CTestApp::SavePrinterSelection(HGLOBAL dev_mode, HGLOBAL dev_names) {
+  FreeGlobalBlock(m_hDevMode);
+  FreeGlobalBlock(m_hDevNames);
+  if (!dev_mode || !dev_names) return;
+  m_hDevMode = CopyGlobalBlock(dev_mode);
+  m_hDevNames = CopyGlobalBlock(dev_names);
+  if (!m_hDevMode || !m_hDevNames) {
+    FreeGlobalBlock(m_hDevMode);
+    FreeGlobalBlock(m_hDevNames);
+  }
+}
+
+HWND CTestApp::MainWindowHandle() const { return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr; }
+
+CTestApp* GetTestApp() { return dynamic_cast<CTestApp*>(AfxGetApp()); }
+
+CScanner* GetAppScanner() {
+  CTestApp* app = GetTestApp();
+  return app ? app->m_pScanner : nullptr;
+}
