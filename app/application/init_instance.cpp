@@ -1,7 +1,9 @@
 // Start-up of the program, in its fixed order.
 #include "app/application/test_app.h"
 
+#include "app/frames/main_frame.h"
 #include "app/log/program_log.h"
+#include "app/res/command_ids.h"
 
 #include <cstring>
 
@@ -21,6 +23,16 @@ int DriverLogPath(char* path, DWORD size) {
 
 BOOL CTestApp::InitInstance() {
   UseProductProfile();
+
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
+    delete frame;
+    return FALSE;
+  }
+  m_pMainWnd = frame;
+
+  frame->ShowWindow(m_nCmdShow);
+  frame->UpdateWindow();
 
   m_pScanner = CreateScanner();
   if (!m_pScanner) return FALSE;

@@ -3,17 +3,12 @@
 #include "app/application/test_app.h"
 
 #include "app/language/language_table.h"
+#include "app/language/text_ids.h"
 #include "app/scanner/driver_error_text.h"
 #include "app/scanner/panel_callback.h"
 #include "app/settings/product_names.h"
 
 #include <cstdio>
-
-namespace {
-
-constexpr int kTextScannerUnavailable = 32;
-
-}  // namespace
 
 int CTestApp::CancelPanelRead() { return static_cast<int>(GetProfileInt("", "CancelPanelRead", 0)); }
 
@@ -42,7 +37,7 @@ int CTestApp::OpenScanner() {
     return 1;
   }
   const char* text = code == kdx::kErrNoScanner || code == kdx::kErrDriverNotFound
-                         ? GetLangString(kTextScannerUnavailable)
+                         ? GetLangString(kTextScannerNotFound)
                          : GetDriverErrorText(code);
   ::MessageBoxA(MainWindowHandle(), text, GetProductTitle(), MB_OK);
   return 0;

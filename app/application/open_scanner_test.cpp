@@ -1,6 +1,7 @@
 // Opening the scanner through the application object, with the simulated
 // driver and the operator answering the boxes.
 #include "app/application/test_app.h"
+#include "app/language/text_ids.h"
 #include "app/log/program_log.h"
 #include "app/testing/app_test_environment.h"
 
@@ -134,9 +135,13 @@ TEST_F(OpenScanner, FailuresAreReportedOnce) {
     EXPECT_EQ(shown.back().text, expected);
     EXPECT_EQ(shown.back().caption, "Pagedesk for QX-335k/770k");
     EXPECT_EQ(shown.back().message_box_style & 0xF, static_cast<UINT>(MB_OK));
-    if (hooks_) EXPECT_EQ(hooks_->ParameterLog(), "");
+    if (hooks_) {
+      EXPECT_EQ(hooks_->ParameterLog(), "");
+    }
     app.reset();
-    if (hooks_) EXPECT_EQ(hooks_->ParameterLog(), "");  // never opened: no settings saved
+    if (hooks_) {
+      EXPECT_EQ(hooks_->ParameterLog(), "");  // never opened: no settings saved
+    }
     hooks_.reset();
     fs::remove_all(env_.ProgramFiles() / "Tarsk Electronics");
   }
@@ -183,6 +188,14 @@ TEST_F(OpenScanner, DriverSettingsDialogRegistersTheCallbackAgain) {
 // Start-up's part after the page windows: scanner object, first open, logs.
 class StartUpLog : public OpenScanner {
  protected:
+  // Closes the main window as the user would at the end, and drops the quit
+  // that its end posts, which no message loop is here to take.
+  static void EndStartedApp(CTestApp& app) {
+    if (app.m_pMainWnd) app.m_pMainWnd->DestroyWindow();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
   std::string DriverLog() const { return app_testing::ReadFile(env_.root() / "run" / "scandesk" / "Scandesk.log"); }
 };
 
@@ -197,6 +210,7 @@ TEST_F(StartUpLog, WriteLogSwitchesTheDriverLogOnWithTheBanner) {
   EXPECT_NE(log.find("227 1\n228 \""), std::string::npos) << log;
   EXPECT_NE(log.find("Scandesk.log\"\n390 \"------------Kedrova start------------\"\n"), std::string::npos) << log;
   EXPECT_EQ(DriverLog(), "------------Kedrova start------------\n");
+  EndStartedApp(app);
 }
 
 TEST_F(StartUpLog, WithoutWriteLogTheDriverLogIsSwitchedOff) {
@@ -208,6 +222,7 @@ TEST_F(StartUpLog, WithoutWriteLogTheDriverLogIsSwitchedOff) {
   EXPECT_NE(log.find("227 0\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("228"), std::string::npos) << log;
   EXPECT_EQ(log.find("390"), std::string::npos) << log;
+  EndStartedApp(app);
 }
 
 TEST_F(StartUpLog, AScannerThatCannotOpenLeavesTheLogsOff) {
@@ -216,13 +231,14 @@ TEST_F(StartUpLog, AScannerThatCannotOpenLeavesTheLogsOff) {
   CTestApp app;
   app.UseProductProfile();
   app.WriteProfileInt("", "WriteLog", 1);
-  operator_.AnswerMessageBox(kUnavailable, IDOK);
-  ASSERT_TRUE(app.InitInstance());  // runs on without a scanner
+  operator_.AnswerMessageBox("", IDOK);  // the main frame loads the program's own texts
+  ASSERT_TRUE(app.InitInstance());      // runs on without a scanner
   ASSERT_NE(app.m_pScanner, nullptr);
   EXPECT_EQ(IsLogEnabled(), 0);
   EXPECT_EQ(hooks_->ParameterLog(), "");
-  EXPECT_EQ(Boxes(), std::vector<std::string>{kUnavailable});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{GetLangString(kTextScannerNotFound)});
   EXPECT_FALSE(fs::exists(env_.root() / "run" / "scandesk" / "Scandesk.log"));
+  EndStartedApp(app);
 }
 
 }  // namespace

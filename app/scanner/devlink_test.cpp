@@ -52,6 +52,8 @@ struct ConnectionCase {
   const char* connected;  // the scanner the driver connected to, or ""
 };
 
+void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+
 class DevlinkConnection : public Devlink, public ::testing::WithParamInterface<ConnectionCase> {};
 
 TEST_P(DevlinkConnection, ProbesByTheStoredMethod) {

@@ -1,14 +1,13 @@
 #include "app/scanner/driver_error_text.h"
 
 #include "app/language/language_table.h"
+#include "app/language/text_ids.h"
 #include "app/scanner/scanner.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-constexpr int kTextScannerUnavailable = 32;
 
 char error_text[kdx::kFormatStringSize];
 
@@ -24,7 +23,7 @@ const char* GetDriverErrorText(KdxResult code) {
   std::int32_t size = sizeof text;
   const KdxResult result = scanner ? scanner->FormatString(code, text, &size) : kdx::kErrDriverNotFound;
   if (result == kdx::kErrDriverNotFound) {
-    Keep(GetLangString(kTextScannerUnavailable));
+    Keep(GetLangString(kTextScannerNotFound));
   } else if (result != kdx::kOk) {
     std::snprintf(error_text, sizeof error_text, "error %d", code);
   } else {

@@ -1,0 +1,18 @@
+#include "app/program/program_main.h"
+
+#include "app/application/help_library.h"
+#include "app/application/test_app.h"
+
+#include <memory>
+
+int RunScandesk(int, char**) {
+  auto app = std::make_unique<CTestApp>();
+  HelpLibraryHandle = LoadHelpLibrary();
+
+  const int exit_code = AfxWinMain(app.get(), SW_SHOWNORMAL);
+
+  FreeHelpLibrary(HelpLibraryHandle);
+  HelpLibraryHandle = nullptr;
+  app.reset();
+  return exit_code;
+}

@@ -1,0 +1,7 @@
+// The program's start: the application object is made once the platform is
+// ready, the help library is loaded, the framework runs the application, and
+// at the end the help library goes before the application object.
+#pragma once
+
+// Returns the program's exit code.
+int RunScandesk(int argc, char** argv);
