@@ -50,30 +50,32 @@ void DecodeToWindows(const std::uint8_t* data, std::size_t size, std::uint8_t mo
   o.codedBytes = static_cast<std::uint32_t>(size);
   const JbigHandle h = jbigDecodeProlog(nullptr, &o);
   if (h != kJbigInvalidHandle) {
+    // The lowest layer, or every layer up to the top.
+    const int layer = (mode & 0x80) ? jbigDecodeGetMaxLayer(h) : 0;
     std::uint32_t w = 0, hgt = 0;
-    if (jbigDecodeGetImageSize(h, &w, &hgt, 0) == 0 && std::uint64_t{w} * hgt <= kMaxPixels) {
+    if (jbigDecodeGetImageSize(h, &w, &hgt, layer) == 0 && std::uint64_t{w} * hgt <= kMaxPixels) {
       switch ((mode >> 2) % 3) {
         case 0: {
-          HBITMAP bitmap = jbigDecodeToWinBitmap(h, 0);
+          HBITMAP bitmap = jbigDecodeToWinBitmap(h, layer);
           if (bitmap != JBIG_INVALID_BITMAP) DeleteObject(bitmap);
           break;
         }
         case 1: {
-          HGLOBAL dib = jbigDecodeToWinDIB(h, 0);
+          HGLOBAL dib = jbigDecodeToWinDIB(h, layer);
           if (dib != JBIG_INVALID_DIB) GlobalFree(dib);
           break;
         }
         default: {
           std::vector<std::uint8_t> infoBlock(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
           auto* info = reinterpret_cast<BITMAPINFO*>(infoBlock.data());
-          jbigDecodeToWinDIBits(h, nullptr, info, 0);
+          jbigDecodeToWinDIBits(h, nullptr, info, layer);
           // A destination a little smaller or larger than the image.
           info->bmiHeader.biWidth += (mode >> 4) % 3 - 1;
-          info->bmiHeader.biHeight += (mode >> 6) % 3 - 1;
+          info->bmiHeader.biHeight += (mode >> 5) % 3 - 1;
           if (info->bmiHeader.biWidth > 0 && info->bmiHeader.biHeight > 0) {
             const std::size_t rowBytes = (static_cast<std::size_t>(info->bmiHeader.biWidth) + 31) / 32 * 4;
             std::vector<std::uint8_t> bits(rowBytes * static_cast<std::size_t>(info->bmiHeader.biHeight));
-            jbigDecodeToWinDIBits(h, bits.data(), info, 0);
+            jbigDecodeToWinDIBits(h, bits.data(), info, layer);
           }
         }
       }
