@@ -66,6 +66,7 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
     const unsigned qBase = (j & 1) * 4;
     // The line as (byte before, byte): pixel x at bit 7 - b.
     std::uint32_t cur = (prev << 8) | (Side::kEncoder ? l.line[j] : 0);
+#pragma GCC unroll 8
     for (unsigned b = 0; b < n; ++b) {
       unsigned pixel;
       if (kTypical && marks[b >> 1] != kJbigNotPredicted) {
