@@ -136,6 +136,8 @@ inline constexpr char kBoxTextClass[] = "ScandeskBoxText";
 inline constexpr char kBoxButtonClass[] = "ScandeskBoxButton";
 LRESULT CALLBACK BoxTextProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK BoxButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// The window procedure of the "MDIClient" class.
+LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Under UserLock: the live window or null.
 Window* FindWindowLocked(HWND hwnd);
 // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.

@@ -1,5 +1,7 @@
 #include "user_state.h"
 
+#include <win/mdi.h>
+
 #include <win/errors.h>
 
 #include <algorithm>
@@ -95,6 +97,7 @@ void RegisterBuiltInClasses() {
         {WC_DIALOG, DefDlgProcA},
         {kBoxTextClass, BoxTextProc},
         {kBoxButtonClass, BoxButtonProc},
+        {kMdiClientClassName, MdiClientProc},
     };
     std::lock_guard lock(UserLock());
     for (const BuiltIn& b : built_in) {

@@ -2,6 +2,7 @@
 #include "user_state.h"
 
 #include <win/errors.h>
+#include <win/menus.h>
 
 #include <algorithm>
 #include <atomic>
@@ -173,6 +174,9 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR
     }
     hwnd = AddWindowLocked(window);
   }
+
+  // A top-level window's hMenu is its menu bar, there before its creation messages.
+  if (!(style & WS_CHILD) && menu_or_id) SetMenu(hwnd, menu_or_id);
 
   CREATESTRUCTA cs{};
   cs.lpCreateParams = param;

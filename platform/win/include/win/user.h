@@ -11,3 +11,7 @@
 #include <win/input.h>
 #include <win/dialogs.h>
 #include <win/user_ext.h>
+#include <win/menus.h>
+#include <win/scroll_bars.h>
+#include <win/placement.h>
+#include <win/mdi.h>

@@ -1,0 +1,78 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WINDOWPLACEMENT Placement(UINT show, RECT normal, UINT flags = 0) {
+  return WINDOWPLACEMENT{sizeof(WINDOWPLACEMENT), flags, show, POINT{-1, -1}, POINT{-1, -1}, normal};
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct Case {
+  const char* name;
+  UINT show_set;
+  UINT show_read;
+};
+
+class PlacementRoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PlacementRoundTrip, NormalRectangleAndShowStateComeBack) {
+  const Case& c = GetParam();
+  HWND hwnd = usertest::MakeWindow();
+  const RECT normal{30, 40, 830, 640};
+  WINDOWPLACEMENT set = Placement(c.show_set, normal);
+  set.ptMaxPosition = POINT{-8, -8};
+  ASSERT_TRUE(SetWindowPlacement(hwnd, &set));
+  WINDOWPLACEMENT got{};
+  got.length = sizeof got;
+  ASSERT_TRUE(GetWindowPlacement(hwnd, &got));
+  EXPECT_EQ(got.showCmd, c.show_read);
+  EXPECT_TRUE(SameRect(got.rcNormalPosition, normal));
+  EXPECT_EQ(got.ptMaxPosition.x, -8);
+  EXPECT_EQ(got.ptMinPosition.y, -1);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  // Applying what was read changes nothing.
+  ASSERT_TRUE(SetWindowPlacement(hwnd, &got));
+  WINDOWPLACEMENT again{};
+  again.length = sizeof again;
+  ASSERT_TRUE(GetWindowPlacement(hwnd, &again));
+  EXPECT_EQ(again.showCmd, got.showCmd);
+  EXPECT_TRUE(SameRect(again.rcNormalPosition, normal));
+  DestroyWindow(hwnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacementRoundTrip,
+                         ::testing::Values(Case{"Normal", SW_SHOWNORMAL, SW_SHOWNORMAL},
+                                           Case{"Shown", SW_SHOW, SW_SHOWNORMAL},
+                                           Case{"Maximised", SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+                                           Case{"Minimised", SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Placement, TheLengthFieldMustBeRight) {
+  HWND hwnd = usertest::MakeWindow();
+  WINDOWPLACEMENT wp = Placement(SW_SHOWNORMAL, RECT{0, 0, 10, 10});
+  wp.length = 40;
+  EXPECT_FALSE(GetWindowPlacement(hwnd, &wp));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(SetWindowPlacement(hwnd, &wp));
+  wp.length = sizeof wp;
+  EXPECT_FALSE(GetWindowPlacement(nullptr, &wp));
+  DestroyWindow(hwnd);
+}
+
+TEST(Placement, AChildsRectangleIsInItsParentsClientCoordinates) {
+  HWND parent = usertest::MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{100, 100, 900, 700});
+  HWND child = usertest::MakeWindow(nullptr, parent, WS_CHILD, 1, "", RECT{10, 20, 110, 220});
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ASSERT_TRUE(GetWindowPlacement(child, &wp));
+  EXPECT_TRUE(SameRect(wp.rcNormalPosition, RECT{10, 20, 110, 220}));
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWNORMAL));  // hidden, yet normal
+  DestroyWindow(parent);
+}
+
+}  // namespace
