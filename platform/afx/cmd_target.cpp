@@ -35,7 +35,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         e->pfn(this, nID, 0, pExtra);
         return !ui->m_bContinueRouting;
       }
-      e->pfn(this, nID, 0, pExtra);
+      // Command handlers that may decline (ON_COMMAND_EX) answer 0.
+      if (e->pfn(this, nID, 0, pExtra) == 0 && nCode == CN_COMMAND) return FALSE;
       return TRUE;
     }
   }

@@ -1,5 +1,7 @@
 #include <afx/win_app.h>
 
+#include <afx/doc_template.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +22,7 @@ CWinApp::CWinApp(const char* app_name) {
 }
 
 CWinApp::~CWinApp() {
+  for (CDocTemplate* t : templates_) delete t;
   if (the_app == this) {
     winplat::SetPreTranslateHandler(nullptr);
     the_app = nullptr;
@@ -45,7 +48,10 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   return FALSE;
 }
 
-BOOL CWinApp::OnIdle(LONG) { return FALSE; }
+BOOL CWinApp::OnIdle(LONG count) {
+  if (count <= 0) IdleUpdateCommandUI();
+  return FALSE;
+}
 
 int CWinApp::Run() {
   LONG idle_count = 0;

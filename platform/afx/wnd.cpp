@@ -243,3 +243,11 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
   text.ReleaseBuffer();
   return text.GetLength();
 }
+
+void AfxHookWindowCreate(CWnd* wnd) { creating_wnd = wnd; }
+
+BOOL AfxUnhookWindowCreate() {
+  CWnd* waiting = creating_wnd;
+  creating_wnd = nullptr;
+  return waiting == nullptr;
+}

@@ -10,3 +10,15 @@
 #include <afx/win_app.h>
 #include <afx/wnd.h>
 #include <afx/wnd_messages.h>
+#include <afx/afx_ids.h>
+#include <afx/command_line.h>
+#include <afx/doc_template.h>
+#include <afx/document.h>
+#include <afx/frame_messages.h>
+#include <afx/frame_wnd.h>
+#include <afx/mdi_wnd.h>
+#include <afx/menu.h>
+#include <afx/print_info.h>
+#include <afx/resources.h>
+#include <afx/scroll_view.h>
+#include <afx/view.h>

@@ -87,6 +87,14 @@ struct AFX_CMDHANDLERINFO {
 #define ON_COMMAND_RANGE(first, last, member) \
   {AFX_WM_COMMAND, CN_COMMAND, static_cast<UINT>(first), static_cast<UINT>(last), \
    SCANDESK_THUNK(SCANDESK_THIS->member(static_cast<UINT>(wParam_)); return 1;)},
+// A command handler BOOL f(UINT id) that may decline: FALSE lets the command
+// travel on to the next target.
+#define ON_COMMAND_EX(id, member) \
+  {AFX_WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), \
+   SCANDESK_THUNK(return SCANDESK_THIS->member(static_cast<UINT>(wParam_)) ? 1 : 0;)},
+#define ON_COMMAND_EX_RANGE(first, last, member) \
+  {AFX_WM_COMMAND, CN_COMMAND, static_cast<UINT>(first), static_cast<UINT>(last), \
+   SCANDESK_THUNK(return SCANDESK_THIS->member(static_cast<UINT>(wParam_)) ? 1 : 0;)},
 #define ON_UPDATE_COMMAND_UI(id, member) \
   {AFX_WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), \
    SCANDESK_THUNK(SCANDESK_THIS->member(static_cast<CCmdUI*>(extra_)); return 1;)},

@@ -5,7 +5,14 @@
 
 #include <afx/cmd_target.h>
 #include <afx/cstring.h>
+#include <afx/position.h>
 #include <afx/wnd.h>
+
+#include <vector>
+
+class CCommandLineInfo;
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -46,8 +53,34 @@ class CWinApp : public CCmdTarget {
   UINT m_nMaxRecentFiles = 0;
   int m_nExitCode = 0;
 
+  // Document templates: the application owns them and deletes them when it goes.
+  void AddDocTemplate(CDocTemplate* doc_template);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& position) const;
+  // Opens a document of the first template.
+  virtual CDocument* OpenDocumentFile(LPCSTR path);
+  void CloseAllDocuments(BOOL ending_session);
+
+  // The command line given with AfxSetCommandLine, parameter by parameter.
+  void ParseCommandLine(CCommandLineInfo& info);
+  // Carries out the parsed command: FileNew opens a new document through the
+  // first template (none when there is no template), FileOpen opens the
+  // file, FileNothing does nothing. FALSE when it failed.
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+
+  // Command handlers: ID_FILE_NEW (when the program maps it) and ID_APP_EXIT
+  // (always), which closes the main window.
+  void OnFileNew();
+  void OnAppExit();
+
+ protected:
+  // While idle the main frame and its bars update their command states.
+  void IdleUpdateCommandUI();
+
  private:
   HKEY OpenSectionKey(const char* section, bool create);
+  std::vector<CDocTemplate*> templates_;
+  DECLARE_MESSAGE_MAP()
   CString app_name_;
   CString registry_key_;
 };
@@ -56,6 +89,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // A message box owned by the main window with the application name as caption.
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT help_id = 0);
+// The program's command line (argv[0] the program), kept for ParseCommandLine.
+void AfxSetCommandLine(int argc, const char* const* argv);
+
 // Runs the application object: InitInstance, then Run when it succeeded; the
 // main window is destroyed when InitInstance fails. Returns the exit code.
 int AfxWinMain(CWinApp* app, int show_command = SW_SHOWNORMAL);

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+class CFrameWnd;
+class CMenu;
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 
@@ -98,6 +101,39 @@ class CWnd : public CCmdTarget {
   }
   int GetDlgItemText(int id, CString& text) const;
 
+  // Frames, menus, placement and scroll bars.
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  CMenu* GetMenu() const;
+  BOOL SetMenu(CMenu* menu);
+  void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
+  BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
+  BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
+  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
+  DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE)); }
+  BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE) {
+    ::SetScrollInfo(m_hWnd, bar, info, redraw);
+    return TRUE;
+  }
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) {
+    info->cbSize = sizeof(SCROLLINFO);
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, bar, info);
+  }
+  int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+  int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
+  void SetScrollRange(int bar, int min_pos, int max_pos, BOOL redraw = TRUE) {
+    ::SetScrollRange(m_hWnd, bar, min_pos, max_pos, redraw);
+  }
+  void GetScrollRange(int bar, int* min_pos, int* max_pos) const { ::GetScrollRange(m_hWnd, bar, min_pos, max_pos); }
+  void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
+  // The largest position the bar can reach (max - page + 1, at least min).
+  int GetScrollLimit(int bar);
+  void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
+  CWnd* GetDescendantWindow(int id) const;
+
   // The window procedure of windows made by the framework.
   static LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // The class name registered for the framework's windows.
@@ -118,3 +154,9 @@ class CWnd : public CCmdTarget {
   friend struct WndAttachment;
   DECLARE_MESSAGE_MAP()
 };
+
+// The window created next on this thread becomes wnd's (for windows that
+// another window creates on the framework's behalf, such as MDI children).
+// AfxUnhookWindowCreate ends the wait; TRUE when the window was attached.
+void AfxHookWindowCreate(CWnd* wnd);
+BOOL AfxUnhookWindowCreate();
