@@ -138,6 +138,12 @@ LRESULT CALLBACK BoxTextProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 LRESULT CALLBACK BoxButtonProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // The window procedure of the "MDIClient" class.
 LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// The control classes (controls/), registered with the built-in ones.
+struct ControlClass {
+  const char* name;
+  WNDPROC proc;
+};
+std::vector<ControlClass> ControlClasses();
 // Under UserLock: the live window or null.
 Window* FindWindowLocked(HWND hwnd);
 // The same, setting ERROR_INVALID_WINDOW_HANDLE when there is none.

@@ -99,12 +99,19 @@ void RegisterBuiltInClasses() {
         {kBoxButtonClass, BoxButtonProc},
         {kMdiClientClassName, MdiClientProc},
     };
+    const std::vector<ControlClass> controls = ControlClasses();
     std::lock_guard lock(UserLock());
     for (const BuiltIn& b : built_in) {
       WindowClass cls;
       cls.name = b.name;
       cls.proc = b.proc;
       T().classes.emplace(ClassKey(b.name), std::move(cls));
+    }
+    for (const ControlClass& c : controls) {
+      WindowClass cls;
+      cls.name = c.name;
+      cls.proc = c.proc;
+      T().classes.emplace(ClassKey(c.name), std::move(cls));
     }
   });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <win/base_types.h>
+#include <win/common_controls.h>  // NMHDR
 
 class CCmdTarget;
 class CCmdUI;
@@ -35,13 +36,6 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-// The header every WM_NOTIFY notification starts with.
-struct NMHDR {
-  HWND hwndFrom;
-  UINT_PTR idFrom;
-  UINT code;
-};
-using LPNMHDR = NMHDR*;
 
 struct AFX_NOTIFY {
   LRESULT* pResult;

@@ -15,3 +15,6 @@
 #include <win/scroll_bars.h>
 #include <win/placement.h>
 #include <win/mdi.h>
+#include <win/controls.h>
+#include <win/common_controls.h>
+#include <win/control_input.h>
