@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <strings.h>
 #include <mutex>
 #include <set>
 
@@ -31,6 +32,53 @@ bool Dialog::Click(int id) {
 LRESULT Dialog::Send(int id, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND item = Item(id);
   return item ? SendMessageA(item, message, wparam, lparam) : 0;
+}
+
+bool Dialog::Choose(int id, int index) { return winplat::UserChooseItem(Item(id), index); }
+
+bool Dialog::Choose(int id, const std::string& text) {
+  HWND item = Item(id);
+  if (!item) return false;
+  char kind[32] = "";
+  GetClassNameA(item, kind, sizeof kind);
+  const UINT find = strcasecmp(kind, WC_LISTBOXA) == 0 ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT;
+  const auto index = SendMessageA(item, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  return index >= 0 && winplat::UserChooseItem(item, static_cast<int>(index));
+}
+
+bool Dialog::SelectTab(int id, int index) { return winplat::UserSelectTab(Item(id), index); }
+
+bool Dialog::MoveSlider(int id, int position) { return winplat::UserDragTrackbar(Item(id), position); }
+
+bool Dialog::Type(int id, const std::string& text) {
+  HWND item = Item(id);
+  if (!item || !IsWindowEnabled(item)) return false;
+  SendMessageA(item, EM_SETSEL, 0, -1);
+  return winplat::UserTypeText(item, text.empty() ? std::string("\b") : text);
+}
+
+bool Dialog::SetCheck(int id, bool checked) {
+  HWND item = Item(id);
+  if (!item) return false;
+  const bool now = SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (now == checked) return true;
+  // A click on a radio button only ever checks it.
+  if (!checked && (SendMessageA(item, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return false;
+  if (!Click(id)) return false;
+  return (SendMessageA(item, BM_GETCHECK, 0, 0) == BST_CHECKED) == checked;
+}
+
+bool Dialog::EnterAddress(int id, DWORD address) {
+  HWND item = Item(id);
+  for (int field = 0; field < 4; ++field) {
+    if (!winplat::UserEnterAddressField(item, field, static_cast<int>((address >> (24 - 8 * field)) & 0xFF))) return false;
+  }
+  return true;
+}
+
+bool Dialog::ShowTip(int id, std::string* text) {
+  HWND item = Item(id);
+  return item && winplat::UserShowToolTip(item, text);
 }
 
 namespace {

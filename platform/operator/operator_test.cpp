@@ -163,3 +163,121 @@ TEST(Operator, RunUntilIdleHandlesWhatIsPending) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a settings dialog of the program heard from its controls.
+std::vector<std::string> dialog_heard;
+
+LRESULT CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK) {
+        EndDialog(dialog, IDOK);
+      } else {
+        dialog_heard.push_back("command " + std::to_string(LOWORD(wparam)) + " " + std::to_string(HIWORD(wparam)));
+      }
+      return 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lparam);
+      if (header->code == TCN_SELCHANGE) dialog_heard.push_back("tab " + std::to_string(header->idFrom));
+      if (header->code == TTN_GETDISPINFOA) {
+        std::snprintf(reinterpret_cast<NMTTDISPINFOA*>(header)->szText, 80, "Next page");
+      }
+      return 0;
+    }
+    case WM_HSCROLL:
+      if (LOWORD(wparam) == TB_THUMBPOSITION) dialog_heard.push_back("slider " + std::to_string(HIWORD(wparam)));
+      return 0;
+    default:
+      return DefDlgProcA(dialog, message, wparam, lparam);
+  }
+}
+
+HWND MakeControl(HWND dialog, const char* kind, DWORD style, int id) {
+  return CreateWindowExA(0, kind, "", WS_CHILD | WS_VISIBLE | style, 10, 10, 200, 30, dialog,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+TEST(Operator, ResponderWorksTheControlsAsAUser) {
+  Operator op;
+  dialog_heard.clear();
+  std::string tip;
+  op.OnDialog(158, [&](Dialog& d) {
+    EXPECT_TRUE(d.Choose(1001, "Uncompressed"));
+    EXPECT_FALSE(d.Choose(1001, "no such entry"));
+    EXPECT_TRUE(d.Choose(1082, 1));
+    EXPECT_TRUE(d.SelectTab(1000, 1));
+    EXPECT_TRUE(d.MoveSlider(1119, 60));
+    EXPECT_TRUE(d.Type(1054, "T12345T"));
+    EXPECT_EQ(d.Text(1054), "T12345T");
+    EXPECT_TRUE(d.SetCheck(1055, true));
+    EXPECT_TRUE(d.SetCheck(1055, true)) << "already checked: no click";
+    EXPECT_TRUE(d.SetCheck(1163, true));
+    EXPECT_FALSE(d.SetCheck(1163, false)) << "a radio button cannot be clicked off";
+    EXPECT_TRUE(d.EnterAddress(1086, 0x0A000001));
+    EXPECT_TRUE(d.ShowTip(1069, &tip));
+    EXPECT_FALSE(d.MoveSlider(4242, 1));
+    EXPECT_TRUE(d.Click(IDOK));
+  });
+  HWND main_window = MakeMainWindow();
+  std::atomic<INT_PTR> result{0};
+  DWORD address = 0;
+  std::thread worker([&] {
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "JPEG", WS_POPUP | WS_CAPTION, 0, 0, 300, 200,
+                                  main_window, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsDialogProc));
+    HWND combo = MakeControl(dialog, WC_COMBOBOXA, CBS_DROPDOWNLIST, 1001);
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("JPEG"));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Uncompressed"));
+    HWND list = MakeControl(dialog, WC_LISTBOXA, LBS_NOTIFY, 1082);
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first"));
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+    HWND tab = MakeControl(dialog, WC_TABCONTROLA, 0, 1000);
+    TCITEMA item{TCIF_TEXT, 0, 0, const_cast<char*>("B/W"), 0, 0, 0};
+    SendMessageA(tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageA(tab, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    MakeControl(dialog, TRACKBAR_CLASSA, 0, 1119);
+    MakeControl(dialog, WC_EDITA, 0, 1054);
+    MakeControl(dialog, WC_BUTTONA, BS_AUTOCHECKBOX, 1055);
+    MakeControl(dialog, WC_BUTTONA, BS_AUTORADIOBUTTON | WS_GROUP, 1162);
+    MakeControl(dialog, WC_BUTTONA, BS_AUTORADIOBUTTON, 1163);
+    HWND ip = MakeControl(dialog, WC_IPADDRESSA, WS_GROUP, 1086);
+    HWND next = MakeControl(dialog, WC_BUTTONA, BS_PUSHBUTTON, 1069);
+    MakeControl(dialog, WC_BUTTONA, BS_DEFPUSHBUTTON, IDOK);
+    HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog, nullptr,
+                                nullptr, nullptr);
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(next);
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    winplat::SetDialogIdentity(dialog, 158, "CJpgSettingDialog");
+    result = winplat::RunModalLoop(dialog);
+    SendMessageA(ip, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&address));
+    DestroyWindow(dialog);
+  });
+  EXPECT_TRUE(op.RunUntil([&] { return result.load() != 0; }, 10000));
+  worker.join();
+  EXPECT_EQ(result.load(), IDOK);
+  EXPECT_EQ(tip, "Next page");
+  EXPECT_EQ(address, 0x0A000001u);
+  // The edit field's notifications apart (one change per typed character).
+  std::vector<std::string> heard;
+  int edit_changes = 0;
+  for (const std::string& h : dialog_heard) {
+    if (h == "command 1054 768") ++edit_changes;
+    if (h.rfind("command 1054 ", 0) != 0) heard.push_back(h);
+  }
+  EXPECT_EQ(edit_changes, 7);
+  EXPECT_EQ(heard, (std::vector<std::string>{
+                       "command 1001 7", "command 1001 1", "command 1001 9", "command 1001 8",  // the combo box
+                       "command 1082 1", "tab 1000", "slider 60", "command 1055 0", "command 1163 0",
+                       "command 1086 768", "command 1086 768", "command 1086 768", "command 1086 768"}));
+  EXPECT_TRUE(op.Failures().empty());
+  DestroyWindow(main_window);
+}
+
+}  // namespace

@@ -12,6 +12,12 @@ std::vector<ControlClass> ControlClasses() {
       {WC_STATICA, StaticProc},
       {WC_BUTTONA, ButtonProc},
       {WC_EDITA, EditProc},
+      {WC_COMBOBOXA, ComboBoxProc},
+      {WC_LISTBOXA, ListBoxProc},
+      {WC_TABCONTROLA, TabControlProc},
+      {TRACKBAR_CLASSA, TrackbarProc},
+      {WC_IPADDRESSA, IpAddressProc},
+      {TOOLTIPS_CLASSA, ToolTipProc},
   };
 }
 

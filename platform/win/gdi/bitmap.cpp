@@ -2,6 +2,7 @@
 // padded to 16 bits, colour ones 32 bits a pixel), DIB sections, GetObject
 // and GetDIBits.
 #include "dc.h"
+#include "font.h"
 #include "surface_impl.h"
 
 #include <algorithm>
@@ -156,6 +157,13 @@ int WINAPI GetObjectA(HGDIOBJ handle, int size, LPVOID buffer) {
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
+  }
+  if (auto font = std::dynamic_pointer_cast<Font>(object)) {
+    if (!buffer) return sizeof(LOGFONTA);
+    const int n = std::min<int>(size, sizeof(LOGFONTA));
+    if (n <= 0) return 0;
+    std::memcpy(buffer, &font->request, static_cast<std::size_t>(n));
+    return n;
   }
   auto bitmap = std::dynamic_pointer_cast<Bitmap>(object);
   if (!bitmap) {

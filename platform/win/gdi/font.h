@@ -29,6 +29,8 @@ class Font : public GdiObject {
   Font();
   ~Font() override;
   DWORD Type() const override { return OBJ_FONT; }
+  // What the font was asked for (GetObjectA gives it back).
+  LOGFONTA request{};
 
   // Loads the face file and sizes it; false when the file cannot be used.
   bool Open(const std::string& path, int height, int weight, bool italic, bool antialiased);

@@ -2,6 +2,8 @@
 #include "dc.h"
 #include "font.h"
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace winplat::gdi {
@@ -22,6 +24,9 @@ std::shared_ptr<Font> MakeStockFont(int height) {
   auto font = LoadFont("", FF_SWISS, height, FW_NORMAL, false, false);
   if (!font) font = std::make_shared<Font>();  // without a face it draws nothing
   font->stock = true;
+  font->request.lfHeight = height;
+  font->request.lfWeight = FW_NORMAL;
+  font->request.lfPitchAndFamily = FF_SWISS;
   Register(font);
   return font;
 }
@@ -82,10 +87,9 @@ using namespace winplat::gdi;
 
 extern "C" {
 
-HFONT WINAPI CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight,
-                         DWORD italic, DWORD /*underline*/, DWORD /*strike_out*/, DWORD /*char_set*/,
-                         DWORD /*out_precision*/, DWORD /*clip_precision*/, DWORD quality, DWORD pitch_and_family,
-                         LPCSTR face) {
+HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                         DWORD underline, DWORD strike_out, DWORD char_set, DWORD out_precision,
+                         DWORD clip_precision, DWORD quality, DWORD pitch_and_family, LPCSTR face) {
   if (height == INT_MIN) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -98,7 +102,35 @@ HFONT WINAPI CreateFontA(int height, int /*width*/, int /*escapement*/, int /*or
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
+  LOGFONTA& request = font->request;
+  request.lfHeight = height;
+  request.lfWidth = width;
+  request.lfEscapement = escapement;
+  request.lfOrientation = orientation;
+  request.lfWeight = weight;
+  request.lfItalic = static_cast<BYTE>(italic);
+  request.lfUnderline = static_cast<BYTE>(underline);
+  request.lfStrikeOut = static_cast<BYTE>(strike_out);
+  request.lfCharSet = static_cast<BYTE>(char_set);
+  request.lfOutPrecision = static_cast<BYTE>(out_precision);
+  request.lfClipPrecision = static_cast<BYTE>(clip_precision);
+  request.lfQuality = static_cast<BYTE>(quality);
+  request.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
+  if (face) std::snprintf(request.lfFaceName, sizeof request.lfFaceName, "%s", face);
   return static_cast<HFONT>(Register(std::move(font)));
+}
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
+  if (!font) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // The face name need not end in a zero within its field.
+  char face[LF_FACESIZE + 1] = {};
+  std::memcpy(face, font->lfFaceName, LF_FACESIZE);
+  return CreateFontA(font->lfHeight, font->lfWidth, font->lfEscapement, font->lfOrientation, font->lfWeight,
+                     font->lfItalic, font->lfUnderline, font->lfStrikeOut, font->lfCharSet, font->lfOutPrecision,
+                     font->lfClipPrecision, font->lfQuality, font->lfPitchAndFamily, face);
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size) {

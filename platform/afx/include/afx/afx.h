@@ -22,3 +22,5 @@
 #include <afx/resources.h>
 #include <afx/scroll_view.h>
 #include <afx/view.h>
+#include <afx/controls.h>
+#include <afx/font.h>

@@ -11,6 +11,7 @@
 
 class CFrameWnd;
 class CMenu;
+class CFont;
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -90,6 +91,10 @@ class CWnd : public CCmdTarget {
   CWnd* GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse_ms, proc); }
   BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+  // The font the window (a control) draws with; GetFont gives null for the
+  // system font.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
   int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK) {
     return ::MessageBoxA(m_hWnd, text, caption, type);
   }

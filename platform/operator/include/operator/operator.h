@@ -43,6 +43,23 @@ class Dialog {
   // its dialog. False for a missing or disabled button.
   bool Click(int id);
   LRESULT Send(int id, UINT message, WPARAM wparam, LPARAM lparam);
+
+  // What a user does to the dialog's controls, with the notifications that
+  // brings; each gives false for a missing, hidden or disabled control.
+  // Picks an item of a combo box or list box, by position or by its text.
+  bool Choose(int id, int index);
+  bool Choose(int id, const std::string& item);
+  bool SelectTab(int id, int index);  // false also when the dialog kept its tab
+  bool MoveSlider(int id, int position);
+  // Replaces the text of an edit field by typing.
+  bool Type(int id, const std::string& text);
+  // Clicks a check box or radio button unless it already shows the state
+  // (a radio button cannot be unchecked by clicking it).
+  bool SetCheck(int id, bool checked);
+  // Types an address (first field in the most significant byte) field by field.
+  bool EnterAddress(int id, DWORD address);
+  // Rests the pointer on a control: the text of its tooltip, if any.
+  bool ShowTip(int id, std::string* text);
   void End(INT_PTR result) { EndDialog(info_.hwnd, result); }
 
  private:

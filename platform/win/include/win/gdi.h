@@ -125,6 +125,29 @@
 #define FF_SCRIPT 0x40
 #define FF_DECORATIVE 0x50
 
+// A font's description: what CreateFontIndirectA takes and GetObjectA gives
+// back for a font.
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+using LOGFONT = LOGFONTA;
+using PLOGFONTA = LOGFONTA*;
+using LPLOGFONTA = LOGFONTA*;
+using LPLOGFONT = LOGFONTA*;
+
 // ---- Records ------------------------------------------------------------
 
 struct RGBQUAD {
@@ -242,6 +265,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                          DWORD underline, DWORD strike_out, DWORD char_set, DWORD out_precision,
                          DWORD clip_precision, DWORD quality, DWORD pitch_and_family, LPCSTR face);
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size);
 

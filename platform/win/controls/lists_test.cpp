@@ -1,0 +1,202 @@
+#include "controls_test_support.h"
+
+using controltest::Heard;
+using controltest::L;
+using controltest::Parent;
+using controltest::TextOf;
+using controltest::W;
+
+namespace {
+
+std::string ComboItem(HWND combo, int index) {
+  const auto length = SendMessageA(combo, CB_GETLBTEXTLEN, W(index), 0);
+  if (length < 0) return "<error>";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  SendMessageA(combo, CB_GETLBTEXT, W(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+std::vector<std::string> ComboItems(HWND combo) {
+  std::vector<std::string> items;
+  for (int i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i) items.push_back(ComboItem(combo, i));
+  return items;
+}
+
+// A compression list filled as an options dialog does: reset, add, select.
+TEST(ComboBox, KeepsItsListAndSelectionWithoutTellingTheParent) {
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST | WS_VSCROLL, 1001);
+  EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, L("CCITT Group 4")), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, L("Uncompressed")), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "nothing selected at first";
+  EXPECT_EQ(TextOf(combo), "");
+  EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(TextOf(combo), "Uncompressed") << "the field shows the selected item";
+  EXPECT_EQ(SendMessageA(combo, CB_INSERTSTRING, 0, L("JPEG")), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2) << "the selection stays on its item";
+  EXPECT_EQ(SendMessageA(combo, CB_INSERTSTRING, 9, L("beyond")), CB_ERR);
+  EXPECT_EQ(SendMessageA(combo, CB_INSERTSTRING, W(-1), L("last")), 3);
+  EXPECT_EQ(ComboItems(combo), (std::vector<std::string>{"JPEG", "CCITT Group 4", "Uncompressed", "last"}));
+
+  EXPECT_EQ(SendMessageA(combo, CB_DELETESTRING, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_DELETESTRING, 1, 0), 2);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "the selected item went";
+  EXPECT_EQ(TextOf(combo), "");
+  EXPECT_EQ(SendMessageA(combo, CB_DELETESTRING, 7, 0), CB_ERR);
+
+  EXPECT_EQ(SendMessageA(combo, CB_RESETCONTENT, 0, 0), CB_OKAY);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(ComboItem(combo, 0), "<error>");
+  EXPECT_TRUE(parent.heard.empty()) << "no message of the program notifies";
+}
+
+TEST(ComboBox, SetCurSelOutsideTheListClearsTheSelection) {
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1001);
+  SendMessageA(combo, CB_ADDSTRING, 0, L("a"));
+  SendMessageA(combo, CB_ADDSTRING, 0, L("b"));
+  for (int bad : {5, -1, -7}) {
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, W(bad), 0), CB_ERR) << bad;
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR) << bad;
+    EXPECT_EQ(TextOf(combo), "") << bad;
+  }
+}
+
+TEST(ComboBox, SortedListsSortAddedItemsIgnoringCase) {
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST | CBS_SORT, 1049);
+  for (const char* text : {"tiff", "BMP", "Jpeg", "bmp", "Tiff"}) SendMessageA(combo, CB_ADDSTRING, 0, L(text));
+  EXPECT_EQ(ComboItems(combo), (std::vector<std::string>{"BMP", "bmp", "Jpeg", "tiff", "Tiff"}));
+  EXPECT_EQ(SendMessageA(combo, CB_INSERTSTRING, 0, L("zzz")), 0) << "insertion keeps its place even when sorted";
+}
+
+TEST(ComboBox, SearchesWrapAroundAndIgnoreCase) {
+  struct Case {
+    UINT message;
+    int start;
+    const char* text;
+    LRESULT found;
+  };
+  const Case cases[] = {
+      {CB_FINDSTRINGEXACT, -1, "tiff file", 1},
+      {CB_FINDSTRINGEXACT, 1, "TIFF FILE", 3},   // starts after 1
+      {CB_FINDSTRINGEXACT, 3, "tiff file", 1},   // wraps around
+      {CB_FINDSTRINGEXACT, -1, "tiff", CB_ERR},  // whole texts only
+      {CB_FINDSTRING, -1, "tiff", 1},            // prefixes
+      {CB_FINDSTRING, 1, "TI", 2},
+      {CB_FINDSTRING, -1, "x", CB_ERR},
+  };
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1);
+  for (const char* text : {"bmp file", "TIFF file", "tiff multi", "tiff FILE"}) SendMessageA(combo, CB_ADDSTRING, 0, L(text));
+  for (const Case& c : cases) {
+    EXPECT_EQ(SendMessageA(combo, c.message, W(c.start), L(c.text)), c.found) << c.text << " from " << c.start;
+  }
+  EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, W(-1), L("tiff m")), 2);
+  EXPECT_EQ(TextOf(combo), "tiff multi");
+  EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, W(-1), L("none")), CB_ERR);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2) << "a failed search keeps the selection";
+  EXPECT_TRUE(SetWindowTextA(combo, "BMP FILE")) << "a fixed list shows one of its items";
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(combo, WM_SETTEXT, 0, L("nothing like it")), CB_ERR);
+  EXPECT_TRUE(parent.heard.empty());
+}
+
+TEST(ComboBox, ItemDataStaysWithItsItem) {
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1);
+  SendMessageA(combo, CB_ADDSTRING, 0, L("b"));
+  SendMessageA(combo, CB_SETITEMDATA, 0, 22);
+  SendMessageA(combo, CB_INSERTSTRING, 0, L("a"));
+  SendMessageA(combo, CB_SETITEMDATA, 0, 11);
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 1, 0), 22);
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 0, 0), 11);
+  EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, 2, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(combo, CB_SETITEMDATA, 2, 5), CB_ERR);
+}
+
+TEST(ComboBox, AUsersChoiceIsTold) {
+  Parent parent;
+  HWND types = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1136);
+  SendMessageA(types, CB_ADDSTRING, 0, L("TIFF"));
+  SendMessageA(types, CB_ADDSTRING, 0, L("JPEG"));
+  int selection_seen = -2;
+  parent.on_command = [&](int, int code) {
+    if (code == CBN_SELCHANGE) selection_seen = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0));
+  };
+  EXPECT_TRUE(winplat::UserChooseItem(types, 1));
+  EXPECT_EQ(selection_seen, 1) << "the new selection is in place when the parent hears of it";
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(TextOf(types), "JPEG");
+  EXPECT_FALSE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
+
+  parent.Take();
+  EXPECT_FALSE(winplat::UserChooseItem(types, 2)) << "no such item";
+  EnableWindow(types, FALSE);
+  EXPECT_FALSE(winplat::UserChooseItem(types, 0)) << "disabled";
+  EnableWindow(types, TRUE);
+  ShowWindow(types, SW_HIDE);
+  EXPECT_FALSE(winplat::UserChooseItem(types, 0)) << "hidden";
+  EXPECT_TRUE(parent.heard.empty());
+  EXPECT_EQ(SendMessageA(types, CB_GETCURSEL, 0, 0), 1);
+}
+
+TEST(ListBox, KeepsRowsWithTheirDataAndSelection) {
+  Parent parent;
+  HWND list = parent.Make(WC_LISTBOXA, LBS_NOTIFY | WS_VSCROLL, 1082);
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, L("QX-770k (123) on USB")), 0);
+  EXPECT_EQ(SendMessageA(list, LB_ADDSTRING, 0, L("QX-770k (No serial) on Unknown")), 1);
+  static char serial[] = "123";
+  SendMessageA(list, LB_SETITEMDATA, 0, reinterpret_cast<LPARAM>(serial));
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 0, 0), reinterpret_cast<LPARAM>(serial));
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), 0) << "rows start without data";
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 2, 0), LB_ERR);
+
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageA(list, LB_GETSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageA(list, LB_GETSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 5, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "a bad index changes nothing";
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, W(-1), 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR) << "-1 clears the selection";
+
+  char text[64];
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 1, 0), 30);
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text)), 30);
+  EXPECT_STREQ(text, "QX-770k (No serial) on Unknown");
+  EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, W(-1), L("qx-770k (123) on usb")), 0);
+
+  // Emptied row by row, each row's data freed first, as a dialog does when it goes.
+  while (SendMessageA(list, LB_GETCOUNT, 0, 0) > 0) {
+    SendMessageA(list, LB_GETITEMDATA, 0, 0);
+    SendMessageA(list, LB_DELETESTRING, 0, 0);
+  }
+  EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 0, 0), LB_ERR);
+  EXPECT_TRUE(parent.heard.empty());
+}
+
+TEST(ListBox, SortsWhenAskedAndTellsAUsersChoiceOnlyWithNotify) {
+  Parent parent;
+  HWND sorted = parent.Make(WC_LISTBOXA, LBS_SORT | LBS_NOTIFY, 1);
+  HWND quiet = parent.Make(WC_LISTBOXA, 0, 2);
+  for (HWND list : {sorted, quiet}) {
+    for (const char* text : {"c", "A", "b"}) SendMessageA(list, LB_ADDSTRING, 0, L(text));
+  }
+  char first[4];
+  SendMessageA(sorted, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+  EXPECT_STREQ(first, "A");
+  SendMessageA(quiet, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+  EXPECT_STREQ(first, "c");
+
+  EXPECT_TRUE(winplat::UserChooseItem(sorted, 2));
+  EXPECT_TRUE(winplat::UserChooseItem(quiet, 2));
+  EXPECT_EQ(parent.Take(), (std::vector<Heard>{{WM_COMMAND, 1, LBN_SELCHANGE, sorted, 0}}));
+  EXPECT_EQ(SendMessageA(quiet, LB_GETCURSEL, 0, 0), 2) << "chosen, only not told";
+  EXPECT_FALSE(winplat::UserChooseItem(sorted, 3));
+}
+
+}  // namespace
