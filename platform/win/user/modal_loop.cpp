@@ -1,4 +1,5 @@
 // The modal loop that dialogs and message boxes run, and EndDialog.
+#include "dialog_manager.h"
 #include "user_state.h"
 
 #include <win/errors.h>
@@ -44,7 +45,6 @@ INT_PTR RunModalLoop(HWND dialog) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return 0;
     }
-    w->dialog_ended = false;
     owner = w->owner;
     info = w->dialog;
     info.hwnd = dialog;
@@ -52,20 +52,37 @@ INT_PTR RunModalLoop(HWND dialog) {
     info.owner = owner;
     info.caption = w->text;
   }
+  INT_PTR result = 0;
+  if (LoopOver(dialog, &result)) {
+    // Ended while it was being set up (its initialisation gave up): it is
+    // never shown.
+    if (auto observer = Observer()) {
+      observer->OnModalStart(info);
+      observer->OnModalEnd(dialog, result);
+    }
+    return result;
+  }
   // The owner takes no input while the dialog runs.
   const bool owner_was_enabled = owner && IsWindowEnabled(owner);
   if (owner_was_enabled) EnableWindow(owner, FALSE);
   if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOW);
   if (auto observer = Observer()) observer->OnModalStart(info);
 
-  INT_PTR result = 0;
   MSG msg;
   while (!LoopOver(dialog, &result)) {
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (auto observer = Observer()) observer->OnModalIdle(dialog);
       if (LoopOver(dialog, &result)) break;
     }
-    if (!PumpOneMessage()) break;  // WM_QUIT: stays posted for the outer loop
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loop
+      break;
+    }
+    // Keys go through the dialog manager unless pre-translation took them.
+    const bool key = msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP;
+    if (PreTranslate(&msg) || (key && IsDialogMessageA(dialog, &msg))) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
   }
   // The owner comes back before the dialog goes, so it can take the activation.
   if (owner_was_enabled) EnableWindow(owner, TRUE);
@@ -99,6 +116,11 @@ extern "C" LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, 
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
     return 0;
+  }
+  if (message == DM_GETDEFID) return GetDefaultButtonId(dialog);
+  if (message == DM_SETDEFID) {
+    SetDefaultButtonId(dialog, static_cast<int>(wparam));
+    return TRUE;
   }
   return DefWindowProcA(dialog, message, wparam, lparam);
 }

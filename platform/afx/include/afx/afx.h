@@ -6,6 +6,7 @@
 #include <afx/cmd_target.h>
 #include <afx/cstring.h>
 #include <afx/cstring_array.h>
+#include <afx/dialog.h>
 #include <afx/object.h>
 #include <afx/win_app.h>
 #include <afx/wnd.h>

@@ -105,6 +105,16 @@ class CWnd : public CCmdTarget {
     return ::GetWindowTextA(::GetDlgItem(m_hWnd, id), buffer, size);
   }
   int GetDlgItemText(int id, CString& text) const;
+  // Check boxes and radio buttons of this window (BST_UNCHECKED, BST_CHECKED,
+  // BST_INDETERMINATE).
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return ::SendMessageA(::GetDlgItem(m_hWnd, id), message, wParam, lParam);
+  }
+  // The desktop as a parent (its handle is null): windows made with it have
+  // no owner.
+  static CWnd* GetDesktopWindow();
 
   // Frames, menus, placement and scroll bars.
   CFrameWnd* GetParentFrame() const;

@@ -58,7 +58,9 @@ bool PumpOneMessage();
 // EndDialog ends it or the window is destroyed: disables the owner, shows the
 // dialog when it is hidden, and enables the owner again at the end. Returns the EndDialog result (0 when the window was
 // destroyed or WM_QUIT came; WM_QUIT stays posted). The caller destroys the
-// window afterwards.
+// window afterwards. An EndDialog that came before the loop (from the dialog's
+// own initialisation) ends it at once, without showing it. Key messages that
+// pre-translation leaves go through IsDialogMessageA of the dialog.
 INT_PTR RunModalLoop(HWND dialog);
 
 // Who a dialog is, for the operator: its template id and its class name

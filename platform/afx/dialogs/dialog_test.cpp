@@ -1,0 +1,320 @@
+#include <afx/afx.h>
+#include <afx/dialog.h>
+#include <afx/wnd_messages.h>
+#include <operator/operator.h>
+
+#include <gtest/gtest.h>
+
+#include "test_controls.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr UINT kSettingsDialog = 9101;
+constexpr UINT kReviewDialog = 9102;
+constexpr UINT kBrokenDialog = 9103;
+constexpr int kNameEdit = 1001;
+constexpr int kApplyButton = 1002;
+constexpr UINT kPanelMessage = WM_APP + 6;
+
+DialogTemplate SettingsTemplate() {
+  return DialogTemplate{
+      kSettingsDialog, nullptr, "Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, {0, 0, 200, 100},
+      "MS Shell Dlg", 8,
+      {{kNameEdit, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {10, 10, 120, 14}, "default"},
+       {kApplyButton, "Button", WS_TABSTOP, {10, 40, 50, 14}, "Apply"},
+       {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {80, 70, 50, 14}, "OK"},
+       {IDCANCEL, "Button", WS_TABSTOP, {140, 70, 50, 14}, "Cancel"}}};
+}
+
+class DialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dlgtest::RegisterStandInControls();
+    afxres::RegisterDialogTemplate(SettingsTemplate());
+    DialogTemplate review = SettingsTemplate();
+    review.id = kReviewDialog;
+    review.style |= WS_VISIBLE;
+    afxres::RegisterDialogTemplate(review);
+    DialogTemplate broken = SettingsTemplate();
+    broken.id = kBrokenDialog;
+    broken.items.push_back({1099, "NoSuchControlClass", 0, {0, 0, 10, 10}, ""});
+    afxres::RegisterDialogTemplate(broken);
+  }
+};
+
+class SettingsDialog : public CDialog {
+  DECLARE_DYNAMIC(SettingsDialog)
+
+ public:
+  explicit SettingsDialog(CWnd* parent = nullptr) : CDialog(kSettingsDialog, parent) {}
+  CString name = "start";
+  int value = 0;
+  bool use_number = false;
+  int applied = 0;
+  int end_in_init = 0;  // ends the dialog from OnInitDialog with this result
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    if (use_number) {
+      DDX_Text(dx, kNameEdit, value);
+    } else {
+      DDX_Text(dx, kNameEdit, name);
+    }
+  }
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (end_in_init) EndDialog(end_in_init);
+    return TRUE;
+  }
+  void OnApply() { ++applied; }
+  DECLARE_MESSAGE_MAP()
+};
+
+IMPLEMENT_DYNAMIC(SettingsDialog, CDialog)
+BEGIN_MESSAGE_MAP(SettingsDialog, CDialog)
+  ON_COMMAND(kApplyButton, OnApply)
+END_MESSAGE_MAP()
+
+// A modeless dialog that deletes itself when its window goes.
+class ReviewDialog : public CDialog {
+ public:
+  ReviewDialog(std::vector<WPARAM>* received, bool* deleted) : received_(received), deleted_(deleted) {}
+  ~ReviewDialog() override { *deleted_ = true; }
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+  void OnCancel() override { DestroyWindow(); }
+  LRESULT OnPanel(WPARAM w, LPARAM) {
+    received_->push_back(w);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::vector<WPARAM>* received_;
+  bool* deleted_;
+};
+
+BEGIN_MESSAGE_MAP(ReviewDialog, CDialog)
+  ON_MESSAGE(kPanelMessage, OnPanel)
+END_MESSAGE_MAP()
+
+std::string TextOf(HWND hwnd) {
+  char buffer[256] = {};
+  GetWindowTextA(hwnd, buffer, sizeof buffer);
+  return buffer;
+}
+
+// The driver's callback shows a dialog on its own thread, owned by the main
+// window; the operator answers it there.
+TEST_F(DialogTest, ModalOnAWorkerIsOwnedByTheMainWindowAndAnsweredOnThatThread) {
+  CWinApp app("Dialog test");
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+
+  automation::Operator op;
+  op.SetStrict(true);
+  std::atomic<DWORD> responder_thread{0};
+  std::atomic<bool> owner_disabled{false};
+  op.OnDialog(kSettingsDialog, [&](automation::Dialog& d) {
+    responder_thread = GetCurrentThreadId();
+    owner_disabled = !IsWindowEnabled(main.m_hWnd);
+    EXPECT_EQ(d.Text(kNameEdit), "start") << "OnInitDialog loads the members";
+    d.SetText(kNameEdit, "typed");
+    d.Click(IDOK);
+  });
+
+  std::atomic<DWORD> worker_id{0};
+  std::atomic<INT_PTR> result{0};
+  std::atomic<bool> done{false};
+  CString saved;
+  std::thread worker([&] {
+    worker_id = GetCurrentThreadId();
+    SettingsDialog dialog;  // no parent: the main window owns it
+    result = dialog.DoModal();
+    saved = dialog.name;
+    EXPECT_EQ(dialog.m_hWnd, nullptr) << "the window is gone after DoModal";
+    done = true;
+  });
+  EXPECT_TRUE(op.RunUntil([&] { return done.load(); }, 10000));
+  worker.join();
+
+  EXPECT_EQ(result.load(), IDOK);
+  EXPECT_EQ(saved, "typed") << "OK saves the controls into the members";
+  EXPECT_EQ(responder_thread.load(), worker_id.load());
+  EXPECT_TRUE(owner_disabled.load());
+  EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
+  auto shown = op.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].owner, main.m_hWnd);
+  EXPECT_EQ(shown[0].thread_id, worker_id.load());
+  EXPECT_EQ(shown[0].class_name, "SettingsDialog");
+  EXPECT_EQ(shown[0].caption, "Settings");
+  EXPECT_TRUE(op.Failures().empty());
+  app.m_pMainWnd = nullptr;
+}
+
+TEST_F(DialogTest, ModalIsOwnedByItsParentsTopLevelWindow) {
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, nullptr, "View", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame.m_hWnd, nullptr));
+  automation::Operator op;
+  op.OnDialog(kSettingsDialog, [](automation::Dialog& d) { d.Click(IDCANCEL); });
+  SettingsDialog dialog(&child);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.name, "start") << "Cancel saves nothing";
+  EXPECT_EQ(op.Shown().at(0).owner, frame.m_hWnd);
+}
+
+TEST_F(DialogTest, MissingTemplateOrControlClassGivesMinusOneAndLeavesNoWindow) {
+  automation::Operator op;
+  op.SetStrict(true);
+  CDialog missing(4242u);
+  EXPECT_EQ(missing.DoModal(), -1);
+  CDialog broken(kBrokenDialog);
+  EXPECT_EQ(broken.DoModal(), -1);
+  EXPECT_EQ(broken.m_hWnd, nullptr);
+  EXPECT_FALSE(broken.Create(kBrokenDialog));
+  EXPECT_TRUE(op.Shown().empty());
+}
+
+TEST_F(DialogTest, EndedDuringInitialisationReturnsAtOnceUnshown) {
+  automation::Operator op;
+  op.SetStrict(true);
+  SettingsDialog dialog;
+  dialog.end_in_init = IDCANCEL;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  auto shown = op.Shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].ended);
+  EXPECT_FALSE(shown[0].unexpected);
+}
+
+TEST_F(DialogTest, AFailedExchangeKeepsTheDialogOpenUntilTheValueParses) {
+  automation::Operator op;
+  op.SetStrict(true);
+  int boxes = 0;
+  op.OnMessageBox("Please enter an integer.", [&](automation::Dialog& box) {
+    ++boxes;
+    box.Click(IDOK);
+  });
+  bool focus_on_edit = false;
+  op.OnDialog(kSettingsDialog, [&](automation::Dialog& d) {
+    d.SetText(kNameEdit, "12x");
+    d.Click(IDOK);  // refused: the box is answered inside the click
+    EXPECT_TRUE(IsWindow(d.hwnd()));
+    focus_on_edit = GetFocus() == d.Item(kNameEdit);
+    d.SetText(kNameEdit, " -42 ");
+    d.Click(IDOK);
+  });
+  SettingsDialog dialog;
+  dialog.use_number = true;
+  dialog.value = 7;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(focus_on_edit) << "the control that failed takes the focus";
+  EXPECT_EQ(dialog.value, -42);
+}
+
+struct KeyCase {
+  const char* name;
+  UINT message;  // posted to the dialog or to the edit
+  WPARAM key;
+  int default_id;  // 0: the template's default (OK)
+  INT_PTR expected;
+  int applied;
+};
+
+TEST_F(DialogTest, KeysCloseAndDefaultButtonAnswersEnter) {
+  const KeyCase cases[] = {
+      {"close box", WM_CLOSE, 0, 0, IDCANCEL, 0},
+      {"escape", WM_KEYDOWN, VK_ESCAPE, 0, IDCANCEL, 0},
+      {"enter presses the template's default", WM_KEYDOWN, VK_RETURN, 0, IDOK, 0},
+      {"enter presses a default set later", WM_KEYDOWN, VK_RETURN, kApplyButton, IDCANCEL, 1},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    automation::Operator op;
+    op.OnDialog(kSettingsDialog, [&](automation::Dialog& d) {
+      EXPECT_EQ(SendMessageA(d.hwnd(), DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+      if (c.default_id) {
+        SendMessageA(d.hwnd(), DM_SETDEFID, static_cast<WPARAM>(c.default_id), 0);
+        EXPECT_EQ(GetWindowLongPtrA(d.Item(IDOK), GWL_STYLE) & BS_TYPEMASK, 0) << "OK loses the default look";
+        EXPECT_EQ(GetWindowLongPtrA(d.Item(c.default_id), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+      }
+      HWND target = c.message == WM_CLOSE ? d.hwnd() : d.Item(kNameEdit);
+      PostMessageA(target, c.message, c.key, 0);
+      if (c.applied) {
+        // Enter ran Apply; the dialog is still open.
+        PostMessageA(d.Item(kNameEdit), WM_KEYDOWN, VK_ESCAPE, 0);
+      }
+    });
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), c.expected);
+    EXPECT_EQ(dialog.applied, c.applied);
+  }
+}
+
+TEST_F(DialogTest, ModelessReceivesPostedMessagesAndDeletesItselfWhenDestroyed) {
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+  std::vector<WPARAM> received;
+  bool deleted = false;
+  auto* review = new ReviewDialog(&received, &deleted);
+  ASSERT_TRUE(review->Create(kReviewDialog, &main));
+  HWND hwnd = review->m_hWnd;
+  EXPECT_TRUE(IsWindowVisible(hwnd)) << "a WS_VISIBLE template shows itself";
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), main.m_hWnd);
+  EXPECT_TRUE(IsWindowEnabled(main.m_hWnd)) << "a modeless dialog leaves its owner enabled";
+  EXPECT_EQ(TextOf(GetDlgItem(hwnd, kNameEdit)), "default") << "no data exchange: the template's text";
+
+  automation::Operator op;
+  PostMessageA(hwnd, kPanelMessage, 1, 2);
+  PostMessageA(hwnd, kPanelMessage, 2, 1);
+  EXPECT_TRUE(op.RunUntil([&] { return received.size() == 2; }, 5000));
+  EXPECT_EQ(received, (std::vector<WPARAM>{1, 2}));
+
+  // Escape on one of its controls reaches OnCancel through the pre-translation
+  // of the message loop (here the dialog's own).
+  MSG msg{GetDlgItem(hwnd, kNameEdit), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+  EXPECT_TRUE(review->PreTranslateMessage(&msg));
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(DialogTest, ModelessWithTheDesktopAsParentHasNoOwner) {
+  std::vector<WPARAM> received;
+  bool deleted = false;
+  auto* review = new ReviewDialog(&received, &deleted);
+  ASSERT_TRUE(review->Create(kReviewDialog, CWnd::GetDesktopWindow()));
+  EXPECT_EQ(GetWindow(review->m_hWnd, GW_OWNER), nullptr);
+  review->DestroyWindow();
+  EXPECT_TRUE(deleted);
+}
+
+TEST(DialogTemplates, DialogUnitsAndLookup) {
+  const RECT r = afxres::DialogUnitsToPixels({11, 23, 327, 16});
+  EXPECT_EQ(r.left, 16);  // 11 * 6 / 4
+  EXPECT_EQ(r.top, 37);   // 23 * 13 / 8
+  EXPECT_EQ(r.right - r.left, 490);
+  EXPECT_EQ(r.bottom - r.top, 26);
+
+  std::string caption = "Printer Routine";
+  DialogTemplate named{0, "PRINTINGDLG", caption.c_str(), WS_POPUP, 0, {0, 0, 100, 50}, "MS Shell Dlg", 8, {}};
+  afxres::RegisterDialogTemplate(named);
+  caption = "changed";  // the table keeps its own copy
+  auto found = afxres::FindDialogTemplate("printingdlg");
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->caption, "Printer Routine");
+  EXPECT_EQ(afxres::FindDialogTemplate("#9999"), nullptr);
+  EXPECT_TRUE(afxres::UnregisterDialogTemplate("PRINTINGDLG"));
+  EXPECT_EQ(afxres::FindDialogTemplate("PRINTINGDLG"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Dialog templates: the program's dialogs as C++ tables (app/res), found by
+// the framework by number or by name when a dialog is created.
+//
+// A template gives the dialog's caption, style, font and rectangle in dialog
+// units, and one item per control: its id, window class ("Button", "Edit",
+// "Static", "ComboBox", "ListBox", "SysTabControl32", "msctls_trackbar32",
+// "SysIPAddress32" ...), style, rectangle in dialog units and default text.
+//
+// Dialog units: the base units are fixed at 6 x 13 pixels (those of the 8-point
+// dialog font on a 96-dpi screen), whatever the template's font: a horizontal
+// unit is a quarter of the base width, a vertical one an eighth of the base
+// height. So a template looks the same on every machine and in every test.
+#pragma once
+
+#include <win/base_types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A rectangle in dialog units: origin and size.
+struct DialogUnitRect {
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+};
+
+struct DialogItemTemplate {
+  int id = 0;                      // -1 (IDC_STATIC) for items nobody looks up
+  const char* class_name = "";     // the control's window class
+  DWORD style = 0;                 // WS_CHILD is implied
+  DialogUnitRect rect;
+  const char* text = "";           // default text
+  DWORD ex_style = 0;
+};
+
+struct DialogTemplate {
+  UINT id = 0;                     // the template's number; 0 for a named one
+  const char* name = nullptr;      // a named template ("PRINTINGDLG"), or null
+  const char* caption = "";
+  DWORD style = 0;                 // WS_POPUP or WS_CHILD, WS_CAPTION, WS_VISIBLE, DS_* ...
+  DWORD ex_style = 0;
+  DialogUnitRect rect;
+  const char* font_face = "MS Shell Dlg";
+  int font_points = 8;
+  std::vector<DialogItemTemplate> items;
+};
+
+// Dialog styles of a template.
+#ifndef DS_MODALFRAME
+#define DS_SETFONT 0x40L
+#define DS_MODALFRAME 0x80L
+#define DS_3DLOOK 0x0004L
+#define DS_FIXEDSYS 0x0008L
+#define DS_NOFAILCREATE 0x0010L
+#define DS_CONTROL 0x0400L
+#define DS_CENTER 0x0800L
+#define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
+#endif
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+namespace afxres {
+
+inline constexpr int kDialogBaseUnitX = 6;
+inline constexpr int kDialogBaseUnitY = 13;
+
+// Pixels of a rectangle in dialog units (as MapDialogRect computes them).
+RECT DialogUnitsToPixels(const DialogUnitRect& rect);
+inline int DialogUnitsToPixelsX(int units) { return units * kDialogBaseUnitX / 4; }
+inline int DialogUnitsToPixelsY(int units) { return units * kDialogBaseUnitY / 8; }
+
+// Adds templates to the process's table; a template with the id (or the name)
+// of one registered before replaces it. Dialogs being shown keep theirs.
+void RegisterDialogTemplate(const DialogTemplate& dialog_template);
+void RegisterDialogTemplates(const std::vector<DialogTemplate>& dialog_templates);
+// Removes one (tests); false when there was none.
+bool UnregisterDialogTemplate(UINT id);
+bool UnregisterDialogTemplate(const char* name);
+
+// The registered template, or null. A name of the form "#123" finds number 123.
+std::shared_ptr<const DialogTemplate> FindDialogTemplate(UINT id);
+std::shared_ptr<const DialogTemplate> FindDialogTemplate(const char* name);
+
+}  // namespace afxres
