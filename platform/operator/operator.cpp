@@ -9,6 +9,36 @@
 
 namespace automation {
 
+namespace {
+
+HWND FindDescendant(HWND parent, int id) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id) return child;
+  }
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND found = FindDescendant(child, id)) return found;
+  }
+  return nullptr;
+}
+
+constexpr UINT kComboSetSelection = 0x014E;  // CB_SETCURSEL
+constexpr WORD kComboSelectionChanged = 1;   // CBN_SELCHANGE
+
+}  // namespace
+
+HWND Dialog::Item(int id) const {
+  if (HWND item = GetDlgItem(info_.hwnd, id)) return item;
+  return FindDescendant(info_.hwnd, id);
+}
+
+bool Dialog::Select(int id, int index) {
+  HWND box = Item(id);
+  if (!box || !IsWindowEnabled(box)) return false;
+  if (SendMessageA(box, kComboSetSelection, static_cast<WPARAM>(index), 0) != index) return false;
+  SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, kComboSelectionChanged), reinterpret_cast<LPARAM>(box));
+  return true;
+}
+
 std::string Dialog::Text(int id) const {
   HWND item = Item(id);
   if (!item) return {};

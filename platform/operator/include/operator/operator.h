@@ -35,7 +35,9 @@ class Dialog {
   HWND hwnd() const { return info_.hwnd; }
   const ShownDialog& info() const { return info_; }
 
-  HWND Item(int id) const { return GetDlgItem(info_.hwnd, id); }
+  // A control of the dialog, also one inside a child dialog of it (the
+  // program's part of a common dialog).
+  HWND Item(int id) const;
   std::string Text(int id) const;
   bool SetText(int id, const std::string& text);
   bool IsEnabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
@@ -60,6 +62,10 @@ class Dialog {
   bool EnterAddress(int id, DWORD address);
   // Rests the pointer on a control: the text of its tooltip, if any.
   bool ShowTip(int id, std::string* text);
+  // Chooses entry index of a combo box as the user does: the selection moves
+  // and the box's parent is told (CBN_SELCHANGE). False for a missing box or
+  // entry.
+  bool Select(int id, int index);
   void End(INT_PTR result) { EndDialog(info_.hwnd, result); }
 
  private:

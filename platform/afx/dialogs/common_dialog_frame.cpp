@@ -1,0 +1,44 @@
+#include "common_dialog_frame.h"
+
+#include <afx/commdlg.h>
+
+namespace {
+
+thread_local DWORD last_error = 0;
+
+}  // namespace
+
+namespace afxdlg {
+
+HWND MakeFrame(HWND owner, const char* caption, int width, int height, const std::vector<FrameControl>& controls,
+               WNDPROC proc) {
+  RECT place{0, 0, 0, 0};
+  if (owner) ::GetWindowRect(owner, &place);
+  HWND frame = ::CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, WC_DIALOG, caption,
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, place.left + 40, place.top + 40, width, height,
+                                 owner, nullptr, nullptr, nullptr);
+  if (!frame) return nullptr;
+  ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  for (const FrameControl& c : controls) {
+    HWND control = ::CreateWindowExA(0, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left, c.rect.top,
+                                     c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, frame,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
+    if (!control) {
+      ::DestroyWindow(frame);
+      return nullptr;
+    }
+  }
+  return frame;
+}
+
+void SetLastCommonDialogError(DWORD code) { last_error = code; }
+
+std::string WindowText(HWND hwnd) {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(hwnd)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace afxdlg
+
+extern "C" DWORD WINAPI CommDlgExtendedError() { return last_error; }
