@@ -36,7 +36,13 @@ void CWinApp::SetAppName(const char* name) {
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg) {
   HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-  for (HWND hwnd = msg->hwnd; hwnd; hwnd = ::GetParent(hwnd)) {
+  // Only windows of the pumping thread take part: a dialog that a worker
+  // runs, owned by the main window, must not run the main window's
+  // pre-translation on the worker.
+  const DWORD thread = ::GetCurrentThreadId();
+  auto ours = [thread](HWND hwnd) { return ::GetWindowThreadProcessId(hwnd, nullptr) == thread; };
+  if (main && !ours(main)) main = nullptr;
+  for (HWND hwnd = msg->hwnd; hwnd && ours(hwnd); hwnd = ::GetParent(hwnd)) {
     if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd)) {
       if (wnd->PreTranslateMessage(msg)) return TRUE;
     }

@@ -70,3 +70,9 @@
 #ifndef BS_AUTOCHECKBOX
 #define BS_AUTOCHECKBOX 0x00000003L
 #endif
+#ifndef WM_SETFONT
+#define WM_SETFONT 0x0030
+#endif
+#ifndef WM_GETFONT
+#define WM_GETFONT 0x0031
+#endif

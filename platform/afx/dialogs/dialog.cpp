@@ -4,6 +4,8 @@
 
 #include "control_messages.h"
 
+#include <memory>
+
 namespace {
 
 // The desktop as a parent: a CWnd without a window.
@@ -24,6 +26,29 @@ HWND FirstTabStop(HWND dialog) {
     if ((style & WS_TABSTOP) && !(style & WS_DISABLED) && (style & WS_VISIBLE)) return child;
   }
   return nullptr;
+}
+
+// The font of a dialog's template, which the dialog and its controls use; it
+// goes with the dialog's window.
+struct DialogFont : winplat::WindowExtension {
+  HFONT font = nullptr;
+  void OnWindowDestroyed(HWND) override {
+    if (font) ::DeleteObject(font);
+    font = nullptr;
+  }
+};
+
+HFONT MakeTemplateFont(const DialogTemplate& t, HWND dialog) {
+  if (!t.font_face || !*t.font_face || t.font_points <= 0) return nullptr;
+  // Points at 96 pixels per inch, as a negative (character) height.
+  const int height = -((t.font_points * 96 + 36) / 72);
+  HFONT font = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             t.font_face);
+  if (!font) return nullptr;
+  auto holder = std::make_shared<DialogFont>();
+  holder->font = font;
+  winplat::SetWindowExtension(dialog, "afx.dlgfont", holder);
+  return font;
 }
 
 }  // namespace
@@ -100,6 +125,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
   super_proc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
 
+  HFONT font = MakeTemplateFont(t, hwnd);
+  if (font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const DialogItemTemplate& item : t.items) {
     const RECT r = afxres::DialogUnitsToPixels(item.rect);
     HWND control = ::CreateWindowExA(item.ex_style, item.class_name, item.text ? item.text : "",
@@ -110,6 +137,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
       DestroyWindow();
       return FALSE;
     }
+    if (font) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   HWND first = FirstTabStop(hwnd);
   if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && m_hWnd) {

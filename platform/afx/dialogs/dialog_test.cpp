@@ -103,6 +103,17 @@ BEGIN_MESSAGE_MAP(ReviewDialog, CDialog)
   ON_MESSAGE(kPanelMessage, OnPanel)
 END_MESSAGE_MAP()
 
+// A main window that notes pre-translation called from another thread.
+class MainWindow : public CWnd {
+ public:
+  std::atomic<int> foreign_calls{0};
+  DWORD thread = GetCurrentThreadId();
+  BOOL PreTranslateMessage(MSG*) override {
+    if (GetCurrentThreadId() != thread) ++foreign_calls;
+    return FALSE;
+  }
+};
+
 std::string TextOf(HWND hwnd) {
   char buffer[256] = {};
   GetWindowTextA(hwnd, buffer, sizeof buffer);
@@ -113,7 +124,7 @@ std::string TextOf(HWND hwnd) {
 // window; the operator answers it there.
 TEST_F(DialogTest, ModalOnAWorkerIsOwnedByTheMainWindowAndAnsweredOnThatThread) {
   CWinApp app("Dialog test");
-  CWnd main;
+  MainWindow main;
   ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   app.m_pMainWnd = &main;
 
@@ -156,6 +167,7 @@ TEST_F(DialogTest, ModalOnAWorkerIsOwnedByTheMainWindowAndAnsweredOnThatThread) 
   EXPECT_EQ(shown[0].class_name, "SettingsDialog");
   EXPECT_EQ(shown[0].caption, "Settings");
   EXPECT_TRUE(op.Failures().empty());
+  EXPECT_EQ(main.foreign_calls.load(), 0) << "the worker's loop stays out of the main window's pre-translation";
   app.m_pMainWnd = nullptr;
 }
 
@@ -296,6 +308,28 @@ TEST_F(DialogTest, ModelessWithTheDesktopAsParentHasNoOwner) {
   EXPECT_EQ(GetWindow(review->m_hWnd, GW_OWNER), nullptr);
   review->DestroyWindow();
   EXPECT_TRUE(deleted);
+}
+
+LRESULT CALLBACK FontProbeProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_SETFONT) SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(w));
+  if (m == WM_GETFONT) return GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+  return DefWindowProcA(hwnd, m, w, l);
+}
+
+TEST_F(DialogTest, ControlsGetTheTemplatesFont) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = FontProbeProc;
+  wc.lpszClassName = "DialogTestFontProbe";
+  RegisterClassA(&wc);
+  DialogTemplate t = SettingsTemplate();
+  t.id = 9104;
+  t.font_points = 9;
+  t.items.push_back({1050, "DialogTestFontProbe", 0, {0, 0, 10, 10}, ""});
+  afxres::RegisterDialogTemplate(t);
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(9104u, CWnd::GetDesktopWindow()));
+  auto font = reinterpret_cast<HFONT>(dialog.SendDlgItemMessage(1050, WM_GETFONT));
+  EXPECT_NE(font, nullptr);
 }
 
 TEST(DialogTemplates, DialogUnitsAndLookup) {
