@@ -21,7 +21,11 @@ DeviceContext::~DeviceContext() {
 Raster* DeviceContext::Target() {
   switch (kind) {
     case Kind::Memory: return bitmap ? &bitmap->raster : nullptr;
-    case Kind::Surface: return surface ? &surface->impl().raster : nullptr;
+    case Kind::Surface: {
+      // A window without client area draws nowhere.
+      Raster* raster = surface ? &surface->impl().raster : nullptr;
+      return raster && raster->width > 0 && raster->height > 0 ? raster : nullptr;
+    }
     case Kind::Screen: return nullptr;
     case Kind::Printer: return printer ? printer->PageRaster() : nullptr;
   }

@@ -36,7 +36,8 @@ class DeviceContext : public GdiObject {
   std::shared_ptr<Font> font;
   std::shared_ptr<winplat::Surface> surface;  // window DCs
   std::shared_ptr<PrintJob> printer;          // printer DCs
-  HWND window = nullptr;                      // the window GetDC gave it for
+  HWND window = nullptr;                      // the window GetDC or BeginPaint gave it for
+  bool painting = false;                      // BeginPaint's: EndPaint releases it
 };
 
 // Puts an object in a DC's slot, keeping the objects' selection counts.

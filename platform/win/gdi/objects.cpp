@@ -100,8 +100,13 @@ DWORD WINAPI GetSysColor(int index) {
 
 int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush_handle) {
   auto dc = winplat::gdi::LookupDC(hdc);
-  auto brush = winplat::gdi::LookupAs<Brush>(brush_handle);
   if (!dc || !rect) return 0;
+  auto brush = winplat::gdi::LookupAs<Brush>(brush_handle);
+  // A system colour index plus one stands for that colour's brush, as in
+  // window classes' backgrounds.
+  const auto index = reinterpret_cast<std::uintptr_t>(brush_handle);
+  if (!brush && index >= 1 && index <= COLOR_BTNTEXT + 1)
+    brush = winplat::gdi::MakeBrush(winplat::gdi::XrgbFromColorref(GetSysColor(static_cast<int>(index - 1))), false);
   if (!brush) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;

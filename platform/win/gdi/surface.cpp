@@ -3,22 +3,22 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace winplat {
 namespace {
 
-std::mutex& LookupMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::function<std::shared_ptr<Surface>(HWND)>& WindowLookup() {
-  static auto* lookup = new std::function<std::shared_ptr<Surface>(HWND)>;
-  return *lookup;
-}
-
 bool AllocateSurfaceRaster(gdi::Raster& raster, int width, int height) {
+  if (width < 0 || height < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (width == 0 || height == 0) {
+    // A window may have no client area for a while; its surface holds nothing.
+    raster = gdi::Raster{};
+    raster.width = width;
+    raster.height = height;
+    return true;
+  }
   if (!gdi::Allocate(raster, gdi::PixelFormat::Xrgb32, width, height, gdi::DeviceRowBytes(width, 32), false))
     return false;
   std::memset(raster.storage.data(), 0xFF, raster.storage.size());
@@ -40,6 +40,7 @@ int Surface::Width() const { return impl_->raster.width; }
 int Surface::Height() const { return impl_->raster.height; }
 
 bool Surface::Resize(int width, int height) {
+  if (width == impl_->raster.width && height == impl_->raster.height) return true;
   gdi::Raster resized;
   if (!AllocateSurfaceRaster(resized, width, height)) return false;
   const gdi::Raster& old = impl_->raster;
@@ -83,11 +84,6 @@ HDC CreateSurfaceDC(const std::shared_ptr<Surface>& surface) {
   return gdi::RegisterDC(std::move(dc));
 }
 
-void SetWindowSurfaceLookup(std::function<std::shared_ptr<Surface>(HWND)> lookup) {
-  std::lock_guard lock(LookupMutex());
-  WindowLookup() = std::move(lookup);
-}
-
 bool SnapshotDC(HDC hdc, RgbImage* image) {
   auto dc = gdi::LookupDC(hdc);
   if (!dc || !image) return false;
@@ -104,12 +100,7 @@ extern "C" {
 HDC WINAPI GetDC(HWND hwnd) {
   using winplat::gdi::DeviceContext;
   if (!hwnd) return winplat::gdi::RegisterDC(std::make_shared<DeviceContext>(DeviceContext::Kind::Screen));
-  std::function<std::shared_ptr<winplat::Surface>(HWND)> lookup;
-  {
-    std::lock_guard lock(winplat::LookupMutex());
-    lookup = winplat::WindowLookup();
-  }
-  std::shared_ptr<winplat::Surface> surface = lookup ? lookup(hwnd) : nullptr;
+  std::shared_ptr<winplat::Surface> surface = winplat::WindowSurface(hwnd);
   if (!surface) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;

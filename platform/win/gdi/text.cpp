@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace winplat::gdi {

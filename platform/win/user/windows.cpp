@@ -3,6 +3,7 @@
 
 #include <win/errors.h>
 #include <win/menus.h>
+#include <win/gdi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -258,10 +259,28 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
-    case WM_PAINT:
-      ValidateRect(hwnd, nullptr);
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (BeginPaint(hwnd, &paint)) {
+        EndPaint(hwnd, &paint);
+      } else {
+        ValidateRect(hwnd, nullptr);
+      }
       return 0;
-    case WM_ERASEBKGND:
+    }
+    case WM_ERASEBKGND: {
+      // The class's background brush, when it has one, erases the client area.
+      HBRUSH background = nullptr;
+      {
+        std::lock_guard lock(UserLock());
+        Window* w = FindWindowLocked(hwnd);
+        WindowClass cls;
+        if (w && FindClassLocked(w->class_name.c_str(), &cls)) background = cls.background;
+      }
+      RECT client{};
+      if (!background || !GetClientRect(hwnd, &client)) return 0;
+      return FillRect(reinterpret_cast<HDC>(wparam), &client, background) ? 1 : 0;
+    }
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_MOUSEACTIVATE:

@@ -202,7 +202,28 @@ struct DIBSECTION {
   DWORD dsOffset;
 };
 
+// What BeginPaint hands out: the window's DC, the part to paint, and whether
+// the background still has to be erased (the window's WM_ERASEBKGND answered
+// zero).
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
+
 extern "C" {
+
+// ---- Window painting ----------------------------------------------------
+
+// BeginPaint takes the window's update rectangle (validating it), sends
+// WM_ERASEBKGND when an erase is due and gives a DC on the window's surface;
+// EndPaint releases that DC.
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
 // ---- Device contexts ----------------------------------------------------
 

@@ -5,7 +5,6 @@
 
 #include <win/gdi.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +23,8 @@ struct RgbImage {
 // paints. Device contexts made on it clip everything to its size.
 class Surface {
  public:
-  // A white surface; null (with the last error set) when the size is not
-  // positive or too large to hold.
+  // A white surface; null (with the last error set) when the size is
+  // negative or too large to hold. A surface of no area draws nothing.
   static std::shared_ptr<Surface> Create(int width, int height);
   ~Surface();
 
@@ -44,13 +43,19 @@ class Surface {
   std::unique_ptr<Impl> impl_;
 };
 
-// A device context drawing on the surface (what GetDC and BeginPaint hand
-// out for a window); released with DeleteDC, or ReleaseDC when made by GetDC.
+// A device context drawing on the surface; released with DeleteDC.
 HDC CreateSurfaceDC(const std::shared_ptr<Surface>& surface);
 
-// How GetDC finds a window's surface: the window layer installs this.
-// The function returns null for a handle that is not a live window.
-void SetWindowSurfaceLookup(std::function<std::shared_ptr<Surface>(HWND)> lookup);
+// The surface behind a window's client area, made (white, of the client's
+// size) on first use and kept, resized with the client area, until the window
+// is destroyed; GetDC and BeginPaint draw on it. Null for a handle that is not
+// a live window.
+std::shared_ptr<Surface> WindowSurface(HWND hwnd);
+// What a window's client area shows now, and the same written as a PNG file
+// (screenshots, and a display presenter later). False for a bad window or,
+// for the PNG, a file that cannot be written.
+bool SnapshotWindow(HWND hwnd, RgbImage* image);
+bool WriteWindowToPng(HWND hwnd, const std::string& path);
 
 // What the DC draws on now (its selected bitmap, window surface or printer
 // page) and what a bitmap holds. False for a bad handle or a DC that draws
