@@ -7,6 +7,9 @@
 #include <afx/cstring.h>
 #include <afx/cstring_array.h>
 #include <afx/dialog.h>
+#include <afx/dc.h>
+#include <afx/gdi_object.h>
+#include <afx/geometry.h>
 #include <afx/object.h>
 #include <afx/win_app.h>
 #include <afx/wnd.h>

@@ -12,6 +12,7 @@
 class CFrameWnd;
 class CMenu;
 class CFont;
+class CDC;
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
@@ -84,6 +85,9 @@ class CWnd : public CCmdTarget {
   }
   void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
   void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+  // A DC on the client area, released (and freed) with ReleaseDC.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
   void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
   void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }
