@@ -308,16 +308,25 @@ KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
     case KDX_PAR_PREVIEW_PAGE: {
       const auto* page = reinterpret_cast<const PageRecord*>(value);
       if (!page || page->size != sizeof(PageRecord)) return kErrInvalidParameter;
-      if (!images_.isOutstanding(page->pixels)) return kErrInvalidImage;
-      // Drawing into the preview window needs the platform layer's windows;
-      // the sheet is kept for it until the preview ends.
+      const std::size_t available = images_.sizeOf(page->pixels);
+      if (available == 0) return kErrInvalidImage;
+      // The record comes back from the program: its layout must fit the
+      // buffer the driver handed out before a byte of it is read.
+      PreviewPicture picture;
+      if (!MakePreviewPicture(*page, available, &picture)) return kErrInvalidImage;
       previewPixels_ = page->pixels;
+      void* window = previewWindow_;
+      lock.unlock();
+      // Without a window to draw in the sheet is only kept.
+      if (window && !preview_.show(window, std::move(picture))) return kErrInvalidParameter;
       return kOk;
     }
     case KDX_PAR_PREVIEW_END:
       if (value != 0) return kErrInvalidParameter;
       previewWindow_ = nullptr;
       previewPixels_ = nullptr;
+      lock.unlock();
+      preview_.end();
       return kOk;
     case KDX_PAR_EVENT_CALLBACK: eventCallback_ = reinterpret_cast<KdxEventCallback>(value); return kOk;
     case KDX_PAR_PANEL_CALLBACK: panelCallback_ = reinterpret_cast<KdxPanelCallback>(value); return kOk;
@@ -615,6 +624,7 @@ void Driver::reset() {
     panelCallback_ = nullptr;
   }
   events_.finish();  // callbacks still queued run before the state goes
+  preview_.end();
   std::lock_guard lock(mutex_);
   scenarioError_.clear();
   applyScenarioLocked(startingScenario(scenarioError_));

@@ -20,6 +20,7 @@
 #include "cheque_renderer.h"
 #include "image_registry.h"
 #include "kdx/driver_interface.h"
+#include "preview_window.h"
 #include "scenario.h"
 #include "settings_file.h"
 
@@ -112,6 +113,7 @@ class Driver {
   KdxPanelCallback panelCallback_ = nullptr;
   void* previewWindow_ = nullptr;
   const std::uint8_t* previewPixels_ = nullptr;
+  PreviewWindow preview_;  // draws without the driver's lock held
 
   // Pockets: the full bits (0x10, 0x20, 0x40) and which pockets hold sheets.
   int pocketsFull_ = 0;

@@ -30,6 +30,12 @@ bool ImageRegistry::isOutstanding(const std::uint8_t* pixels) const {
   return images_.count(pixels) != 0;
 }
 
+std::size_t ImageRegistry::sizeOf(const std::uint8_t* pixels) const {
+  std::lock_guard lock(mutex_);
+  auto it = images_.find(pixels);
+  return it == images_.end() ? 0 : it->second.size();
+}
+
 int ImageRegistry::outstanding() const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(images_.size());

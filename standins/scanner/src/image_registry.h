@@ -17,6 +17,8 @@ class ImageRegistry {
   // is not an outstanding image.
   bool release(const std::uint8_t* pixels);
   bool isOutstanding(const std::uint8_t* pixels) const;
+  // The size of an outstanding image's buffer; 0 for any other address.
+  std::size_t sizeOf(const std::uint8_t* pixels) const;
   int outstanding() const;
   int releaseErrors() const;
   // Counts a hand-back that did not name any image (a null record).
