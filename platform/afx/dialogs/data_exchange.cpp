@@ -1,6 +1,6 @@
 #include <afx/data_exchange.h>
 
-#include "control_messages.h"
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdlib>

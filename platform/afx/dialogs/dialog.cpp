@@ -2,7 +2,7 @@
 #include <afx/win_app.h>
 #include <afx/wnd_messages.h>
 
-#include "control_messages.h"
+#include <windows.h>
 
 #include <memory>
 

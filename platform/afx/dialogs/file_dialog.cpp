@@ -1,7 +1,7 @@
 #include <afx/file_dialog.h>
 
 #include "common_dialog_frame.h"
-#include "control_messages.h"
+#include <windows.h>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include <afx/print_dialog.h>
 
 #include "common_dialog_frame.h"
-#include "control_messages.h"
+#include <windows.h>
 
 #include <win/printers.h>
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "control_messages.h"
+#include <windows.h>
 
 #include <cstring>
 #include <string>
