@@ -19,41 +19,10 @@ struct DecodeSide {
   unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeWith(dec, r, cx); }
 };
 
-// The reduced lines around pair k: k - 1, k and k'' (k + 1, or k at the last
-// pair of a stripe).
-struct LowerLines {
-  const std::uint8_t* above;
-  const std::uint8_t* own;
-  const std::uint8_t* below;
-};
-
-LowerLines LowerLinesOf(const JbigContext* ctx, bool lastPairOfStripe) {
-  const JbigImageBlock& low = ctx->other;
-  const std::int64_t k = ctx->diff.pair;
-  const std::uint8_t* own = low.rows[k];
-  return {jbigDiffRow(low, k - 1), own, lastPairOfStripe ? own : low.rows[k + 1]};
-}
-
 template <bool kTypical, bool kDp>
 void DecodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  const JbigImageBlock& hi = ctx->current;
-  const std::int64_t k = ctx->diff.pair;
-  const LowerLines lower = LowerLinesOf(ctx, lastPairOfStripe);
-  JbigDiffLine l{};
-  l.lowAbove = lower.above;
-  l.low = lower.own;
-  l.lowBelow = lower.below;
-  l.marks = ctx->diff.marks.get();
-  l.width = hi.width;
   DecodeSide side{ctx->dec, jbigLoadRegs(ctx->dec)};
-  for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {
-    const std::int64_t y = 2 * k + half;
-    l.above2 = jbigDiffRow(hi, y - 2);
-    l.above = jbigDiffRow(hi, y - 1);
-    l.line = hi.rows[y];
-    l.odd = half;
-    jbigCodeDiffLine<DecodeSide, kTypical, kDp>(side, l);
-  }
+  jbigCodeDiffPair<DecodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
   jbigStoreRegs(ctx->dec, side.r);
 }
 
@@ -67,7 +36,7 @@ void DecodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
     if constexpr (kTp) {
       typical = jbigArithDecode(ctx->dec, kJbigTpdContext) == 0;
       if (typical) {
-        const LowerLines lower = LowerLinesOf(ctx, lastPair);
+        const JbigLowerLines lower = jbigLowerLines(ctx, lastPair);
         jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width, ctx->diff.marks.get());
       }
     }

@@ -26,24 +26,8 @@ struct EncodeSide {
 
 template <bool kTypical, bool kDp>
 void EncodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  const JbigImageBlock& hi = ctx->current;
-  const JbigImageBlock& low = ctx->other;
-  const std::int64_t k = ctx->diff.pair;
-  JbigDiffLine l{};
-  l.lowAbove = jbigDiffRow(low, k - 1);
-  l.low = low.rows[k];
-  l.lowBelow = lastPairOfStripe ? l.low : low.rows[k + 1];
-  l.marks = ctx->diff.marks.get();
-  l.width = hi.width;
   EncodeSide side{ctx->enc, jbigLoadRegs(ctx->enc)};
-  for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {
-    const std::int64_t y = 2 * k + half;
-    l.above2 = jbigDiffRow(hi, y - 2);
-    l.above = jbigDiffRow(hi, y - 1);
-    l.line = hi.rows[y];
-    l.odd = half;
-    jbigCodeDiffLine<EncodeSide, kTypical, kDp>(side, l);
-  }
+  jbigCodeDiffPair<EncodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
   jbigStoreRegs(ctx->enc, side.r);
 }
 

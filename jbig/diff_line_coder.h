@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "diff_rows.h"
 #include "diff_state.h"
 #include "dp_tables.h"
 
@@ -106,4 +107,27 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
   }
   // The next layer reads 0 right of the last pixel.
   if constexpr (!Side::kEncoder) l.line[bytes] = 0;
+}
+
+// Codes the one or two lines of the current pair of the higher image (one for
+// the last pair of an odd-height image), as encoder and decoder share it.
+template <class Side, bool kTypical, bool kDp>
+void jbigCodeDiffPair(Side& side, JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
+  const JbigImageBlock& hi = ctx->current;
+  const std::int64_t k = ctx->diff.pair;
+  const JbigLowerLines lower = jbigLowerLines(ctx, lastPairOfStripe);
+  JbigDiffLine l{};
+  l.lowAbove = lower.above;
+  l.low = lower.own;
+  l.lowBelow = lower.below;
+  l.marks = ctx->diff.marks.get();
+  l.width = hi.width;
+  for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {
+    const std::int64_t y = 2 * k + half;
+    l.above2 = jbigDiffRow(hi, y - 2);
+    l.above = jbigDiffRow(hi, y - 1);
+    l.line = hi.rows[y];
+    l.odd = half;
+    jbigCodeDiffLine<Side, kTypical, kDp>(side, l);
+  }
 }
