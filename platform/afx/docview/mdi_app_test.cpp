@@ -82,21 +82,25 @@ BEGIN_MESSAGE_MAP(TestChild, CMDIChildWnd)
   ROUTED_LEVEL(2)
 END_MESSAGE_MAP()
 
+// The toolbar: a routed command, then buttons for the update-handler cases.
+const UINT kToolbarButtons[] = {kFirstRouted, ID_SEPARATOR, kDisabled, kChecked, kNoHandler, kRadio};
+const AFX_TOOLBAR_RESOURCE kToolbars[] = {{kResource, 16, 16, kToolbarButtons, 6}};
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+
 class TestMain : public CMDIFrameWnd {
  public:
-  CWnd toolbar;
-  CWnd status_bar;
+  CToolBar toolbar;
+  CStatusBar status_bar;
   void OnRouted(UINT id) { Record("main", id); }
 
  protected:
   int OnCreate(LPCREATESTRUCTA cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
-    // Plain child windows stand for the bars.
-    if (!toolbar.Create(nullptr, "toolbar", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 30}, this, AFX_IDW_TOOLBAR) ||
-        !status_bar.Create(nullptr, "status", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 20}, this,
-                           AFX_IDW_STATUS_BAR)) {
+    if (!toolbar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !toolbar.LoadToolBar(kResource) ||
+        !status_bar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM) || !status_bar.SetIndicators(kIndicators, 3)) {
       return -1;
     }
+    toolbar.EnableToolTips(TRUE);
     RecalcLayout();
     return 0;
   }
@@ -142,6 +146,7 @@ class MdiProgram : public ::testing::Test {
     winplat::ResetKeyboardState();
     afxres::RegisterMenu(kResource, &kMenu);
     afxres::RegisterAccelerators(kResource, &kAccelerators);
+    AfxRegisterToolBarResources(kToolbars, 1);
     app_ = std::make_unique<TestApp>();
     app_->AddDocTemplate(
         new CMultiDocTemplate(kResource, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild), RUNTIME_CLASS(TestView)));
@@ -206,10 +211,14 @@ TEST_F(MdiProgram, TemplateMakesDocumentFrameAndViewPerWindow) {
   ::GetWindowTextA(child2->m_hWnd, title, sizeof title);
   EXPECT_STREQ(title, "Window2");
   // The bars take the top and bottom; the MDI client the rest.
-  RECT client{};
+  RECT client{}, toolbar{}, status{};
   ::GetWindowRect(main_->m_hWndMDIClient, &client);
-  EXPECT_EQ(client.top, 30);
-  EXPECT_EQ(client.bottom, 651 - 20);
+  ::GetWindowRect(main_->toolbar, &toolbar);
+  ::GetWindowRect(main_->status_bar, &status);
+  EXPECT_EQ(toolbar.bottom - toolbar.top, 16 + 6 + 4) << "16-pixel images make 22-pixel buttons";
+  EXPECT_EQ(client.top, toolbar.bottom);
+  EXPECT_EQ(client.bottom, status.top);
+  EXPECT_EQ(status.bottom, 651);
   EXPECT_EQ(client.right, 801);
 }
 
@@ -255,6 +264,57 @@ TEST_F(MdiProgram, TheToolbarItemHidesTheBarAndClearsItsCheck) {
   ASSERT_TRUE(winplat::ChooseMenuItem(main_->m_hWnd, ID_VIEW_TOOLBAR));
   ASSERT_TRUE(op_.RunUntilIdle());
   EXPECT_TRUE(main_->toolbar.IsWindowVisible());
+  ::GetWindowRect(main_->m_hWndMDIClient, &client);
+  RECT toolbar{};
+  ::GetWindowRect(main_->toolbar, &toolbar);
+  EXPECT_EQ(client.top, toolbar.bottom) << "the bar has its place back";
+
+  // The status bar likewise, from the bottom.
+  ASSERT_TRUE(winplat::ChooseMenuItem(main_->m_hWnd, ID_VIEW_STATUS_BAR));
+  ASSERT_TRUE(op_.RunUntilIdle());
+  EXPECT_FALSE(main_->status_bar.IsWindowVisible());
+  ::GetWindowRect(main_->m_hWndMDIClient, &client);
+  EXPECT_EQ(client.bottom, 651);
+  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)), 1);
+  EXPECT_FALSE(ItemState(ID_VIEW_STATUS_BAR) & MF_CHECKED);
+}
+
+TEST_F(MdiProgram, ToolbarButtonsFollowTheUpdateHandlersAtIdle) {
+  CToolBar& bar = main_->toolbar;
+  auto style = [&](UINT id) { return bar.GetButtonStyle(bar.CommandToIndex(id)); };
+  auto press = [&](UINT id) {
+    RECT r{};
+    bar.GetItemRect(bar.CommandToIndex(id), &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    bar.SendMessage(WM_LBUTTONUP, 0, at);
+    ASSERT_TRUE(op_.RunUntilIdle());
+  };
+  app_->OnIdle(0);  // what the message loop does once its queue is empty
+  EXPECT_FALSE(style(kFirstRouted) & TBBS_DISABLED) << "the view handles it";
+  EXPECT_TRUE(style(kDisabled) & TBBS_DISABLED) << "the view's update handler disables it";
+  EXPECT_TRUE(style(kChecked) & TBBS_CHECKED) << "the document checks it";
+  EXPECT_FALSE(style(kChecked) & TBBS_DISABLED) << "an update handler that only checks leaves it enabled";
+  EXPECT_TRUE(style(kNoHandler) & TBBS_DISABLED) << "nobody handles it";
+  EXPECT_TRUE(style(kRadio) & TBBS_CHECKED) << "the application's radio mark";
+
+  press(kDisabled);
+  press(kNoHandler);
+  EXPECT_TRUE(handled.empty()) << "a disabled button runs nothing, though the application has a handler";
+  press(kFirstRouted);
+  EXPECT_EQ(handled, std::vector<std::string>{"view:0"}) << "a button's command takes the menu's route";
+
+  // Without page windows no view or document answers: the first button's
+  // command reaches the main frame, the document's button is disabled.
+  app_->CloseAllDocuments(FALSE);
+  ASSERT_TRUE(op_.RunUntilIdle());
+  app_->OnIdle(0);
+  EXPECT_TRUE(style(kChecked) & TBBS_DISABLED);
+  EXPECT_FALSE(style(kDisabled) & TBBS_DISABLED) << "the application handles it once no view disables it";
+  handled.clear();
+  press(kDisabled);
+  press(kFirstRouted);
+  EXPECT_EQ(handled, (std::vector<std::string>{"app:disabled", "main:0"}));
 }
 
 TEST_F(MdiProgram, CommandsFollowTheActiveWindowAndMdiNextCyclesThem) {

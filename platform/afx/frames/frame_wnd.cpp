@@ -249,15 +249,32 @@ void CFrameWnd::OnSetFocus(CWnd*) {
 
 void CFrameWnd::RecalcLayout(BOOL) { RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST); }
 
-void CFrameWnd::RepositionBars(UINT first, UINT last, UINT pane_id) {
+BOOL CWnd::EnableToolTips(BOOL) { return TRUE; }
+
+void CWnd::RepositionBars(UINT first, UINT last, UINT left_over, UINT flag, LPRECT rect_param, LPCRECT clamp,
+                          BOOL stretch) {
   if (!m_hWnd) return;
+  const bool query = (flag & reposQuery) != 0;
   AFX_SIZEPARENTPARAMS layout{};
-  ::GetClientRect(m_hWnd, &layout.rect);
-  layout.bStretch = TRUE;
+  if (clamp) {
+    layout.rect = *clamp;
+  } else {
+    ::GetClientRect(m_hWnd, &layout.rect);
+  }
+  if ((flag & reposExtra) && rect_param) {
+    layout.rect.left += rect_param->left;
+    layout.rect.top += rect_param->top;
+    layout.rect.right -= rect_param->right;
+    layout.rect.bottom -= rect_param->bottom;
+  }
+  layout.bStretch = stretch;
+  // A bar moves itself only when it is given a positioning token; a query
+  // gives none.
+  layout.hDWP = query ? nullptr : &layout;
   HWND pane = nullptr;
   for (HWND child : ChildWindows(m_hWnd)) {
     const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
-    if (id == pane_id) {
+    if (id == left_over) {
       pane = child;
       continue;
     }
@@ -269,17 +286,21 @@ void CFrameWnd::RepositionBars(UINT first, UINT last, UINT pane_id) {
     const int height = std::min<int>(bar.bottom - bar.top, layout.rect.bottom - layout.rect.top);
     const int width = layout.rect.right - layout.rect.left;
     if (id == AFX_IDW_STATUS_BAR) {
-      ::MoveWindow(child, layout.rect.left, layout.rect.bottom - height, width, height, TRUE);
+      if (!query) ::MoveWindow(child, layout.rect.left, layout.rect.bottom - height, width, height, TRUE);
       layout.rect.bottom -= height;
     } else {
-      ::MoveWindow(child, layout.rect.left, layout.rect.top, width, height, TRUE);
+      if (!query) ::MoveWindow(child, layout.rect.left, layout.rect.top, width, height, TRUE);
       layout.rect.top += height;
     }
   }
-  if (pane) {
-    const RECT& r = layout.rect;
-    ::MoveWindow(pane, r.left, r.top, std::max<int>(r.right - r.left, 0), std::max<int>(r.bottom - r.top, 0), TRUE);
+  RECT& r = layout.rect;
+  r.right = std::max(r.right, r.left);
+  r.bottom = std::max(r.bottom, r.top);
+  if (query) {
+    if (rect_param) *rect_param = r;
+    return;
   }
+  if (pane) ::MoveWindow(pane, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void CFrameWnd::SetActiveView(CView* view, BOOL notify) {

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <afx/cmd_target.h>
+#include <afx/control_bars.h>
+#include <afx/toolbar_resource.h>
 #include <afx/cstring.h>
 #include <afx/cstring_array.h>
 #include <afx/dialog.h>

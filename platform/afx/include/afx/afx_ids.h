@@ -58,7 +58,7 @@
 // What a control bar answers to WM_SIZEPARENT: it takes its part of rect and
 // adds its size to sizeTotal.
 struct AFX_SIZEPARENTPARAMS {
-  void* hDWP;  // no deferred positioning here: always null
+  void* hDWP;  // non-null: the bar moves into its place; null: a query, nothing moves
   RECT rect;
   SIZE sizeTotal;
   BOOL bStretch;

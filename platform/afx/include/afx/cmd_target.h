@@ -17,11 +17,11 @@ class CCmdTarget : public CObject {
   // exists (and which object has it) without calling it. TRUE when handled.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
-  // The wait cursor has no visible form here; the calls are kept so code reads
-  // as it does on Windows.
-  void BeginWaitCursor() {}
-  void EndWaitCursor() {}
-  void RestoreWaitCursor() {}
+  // The hourglass cursor while at least one wait is begun (process-wide, as
+  // the pointer is).
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
 
   // The first map entry of this object's class chain for a window message, or
   // null. Used by the window layer to dispatch ON_MESSAGE and ON_WM_* entries.
@@ -62,4 +62,14 @@ class CCmdUI {
   int m_nCheck = 0;
   bool m_bTextSet = false;
   const char* m_pszText = nullptr;
+};
+
+// Shows the wait cursor while it lives.
+class CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore();
 };

@@ -51,11 +51,6 @@ class CFrameWnd : public CWnd {
 
   // Lays out the visible control bars and fills the rest with the pane.
   virtual void RecalcLayout(BOOL notify = TRUE);
-  // Places the control bars (children with ids AFX_IDW_CONTROLBAR_FIRST ..
-  // LAST) inside the client area: a bar answering WM_SIZEPARENT places itself;
-  // otherwise the status bar goes to the bottom and the others to the top,
-  // with their own height. The pane with id pane_id gets what is left.
-  void RepositionBars(UINT first, UINT last, UINT pane_id);
 
   virtual CView* GetActiveView() const { return m_pViewActive; }
   void SetActiveView(CView* view, BOOL notify = TRUE);

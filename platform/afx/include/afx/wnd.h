@@ -85,6 +85,17 @@ class CWnd : public CCmdTarget {
   }
   void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
   void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+  // Places the visible control bars (children with ids first..last) along
+  // the edges of the client area, or of clamp: a bar answering WM_SIZEPARENT
+  // places itself; a plain child goes to the bottom as the status bar, to the
+  // top otherwise, with its own height. The child left_over gets what is left.
+  // reposQuery moves nothing and reports that rectangle in rect_param;
+  // reposExtra first takes rect_param's sides off the client area.
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+  void RepositionBars(UINT first, UINT last, UINT left_over, UINT flag = reposDefault, LPRECT rect_param = nullptr,
+                      LPCRECT clamp = nullptr, BOOL stretch = TRUE);
+  // Lets the window's tools show tips (a toolbar's buttons ask their frame).
+  virtual BOOL EnableToolTips(BOOL enable = TRUE);
   // A DC on the client area, released (and freed) with ReleaseDC.
   CDC* GetDC();
   int ReleaseDC(CDC* dc);

@@ -9,6 +9,7 @@
 #include <win/timers.h>
 #include <win/hooks.h>
 #include <win/input.h>
+#include <win/cursor.h>
 #include <win/dialogs.h>
 #include <win/user_ext.h>
 #include <win/menus.h>

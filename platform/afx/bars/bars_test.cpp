@@ -1,0 +1,252 @@
+// Toolbar and status bar on a frame: layout along the frame's edges, button
+// and pane state from update handlers during idle, clicks sent as commands,
+// tooltips asked of the frame, the message pane, and the wait cursor.
+#include <afx/afx.h>
+#include <afx/control_bars.h>
+#include <afx/toolbar_resource.h>
+#include <afx/wnd_messages.h>
+#include <win/gdi_surface.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : UINT { ID_OPEN = 57601, ID_ZOOM = 32782, ID_GRAY = 32795, ID_NONE = 32790, ID_UNTIPPED = 32700 };
+
+const UINT kButtons[] = {ID_OPEN, 0, ID_ZOOM, ID_GRAY, ID_NONE, ID_UNTIPPED};
+const AFX_TOOLBAR_RESOURCE kToolbars[] = {{128, 32, 32, kButtons, 6}};
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+
+// A frame with the program's kind of handlers: one command always enabled,
+// one that an update handler enables on demand, one checked, one without any
+// handler; tooltips from a table, refusing ids outside it.
+class Frame : public CWnd {
+ public:
+  std::vector<UINT> commands;
+  bool zoom_enabled = false;
+  bool gray_checked = true;
+  std::vector<UINT> tips_asked;
+
+  void OnOpen() { commands.push_back(ID_OPEN); }
+  void OnZoom() { commands.push_back(ID_ZOOM); }
+  void OnGray() { commands.push_back(ID_GRAY); }
+  void OnUntipped() { commands.push_back(ID_UNTIPPED); }
+  void OnUpdateZoom(CCmdUI* ui) { ui->Enable(zoom_enabled); }
+  void OnUpdateGray(CCmdUI* ui) { ui->SetCheck(gray_checked ? 1 : 0); }
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code != TTN_NEEDTEXTA) return CWnd::OnNotify(wParam, lParam, result);
+    auto* request = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+    tips_asked.push_back(static_cast<UINT>(header->idFrom));
+    if (header->idFrom == ID_OPEN) std::strcpy(request->szText, "Open a page file");
+    if (header->idFrom == ID_ZOOM) request->lpszText = const_cast<char*>("Zoom in");
+    *result = 0;
+    return header->idFrom == ID_UNTIPPED ? FALSE : TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Frame, CWnd)
+ON_COMMAND(ID_OPEN, OnOpen)
+ON_COMMAND(ID_ZOOM, OnZoom)
+ON_COMMAND(ID_GRAY, OnGray)
+ON_COMMAND(ID_UNTIPPED, OnUntipped)
+ON_UPDATE_COMMAND_UI(ID_ZOOM, OnUpdateZoom)
+ON_UPDATE_COMMAND_UI(ID_GRAY, OnUpdateGray)
+END_MESSAGE_MAP()
+
+class App : public CWinApp {
+ public:
+  App() : CWinApp("BarsTest") {}
+};
+
+LPARAM At(const CRect& r) { return MAKELPARAM(r.left + r.Width() / 2, r.top + r.Height() / 2); }
+
+class BarsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    AfxRegisterToolBarResources(kToolbars, 1);
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr));
+    app.m_pMainWnd = &frame;
+    ASSERT_TRUE(toolbar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+    ASSERT_TRUE(toolbar.LoadToolBar(128));
+    ASSERT_TRUE(status.Create(&frame));
+    ASSERT_TRUE(status.SetIndicators(kIndicators, 3));
+    ASSERT_TRUE(pane.CreateEx(0, nullptr, "pane", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame.m_hWnd,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST))));
+    winplat::ResetKeyboardState();
+  }
+  void TearDown() override {
+    app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
+  }
+  void Idle() { app.OnIdle(0); }
+  void Click(int index) {
+    CRect r;
+    toolbar.GetItemRect(index, r);
+    toolbar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(r));
+    toolbar.SendMessage(WM_LBUTTONUP, 0, At(r));
+  }
+
+  App app;
+  Frame frame;
+  CToolBar toolbar;
+  CStatusBar status;
+  CWnd pane;
+};
+
+TEST_F(BarsTest, BarsAreChildWindowsWithTheirIdsAndLayAlongTheFrame) {
+  EXPECT_EQ(::GetDlgItem(frame, AFX_IDW_TOOLBAR), toolbar.m_hWnd);
+  EXPECT_EQ(::GetDlgItem(frame, AFX_IDW_STATUS_BAR), status.m_hWnd);
+  EXPECT_EQ(toolbar.GetCount(), 6);
+  EXPECT_EQ(toolbar.GetItemID(1), 0u);
+  EXPECT_EQ(toolbar.GetButtonStyle(1), static_cast<UINT>(TBBS_SEPARATOR));
+  EXPECT_EQ(toolbar.CommandToIndex(ID_GRAY), 3);
+  EXPECT_FALSE(toolbar.LoadToolBar(999)) << "no such toolbar resource";
+
+  frame.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST);
+  CRect tb, sb, rest;
+  toolbar.GetWindowRect(tb);
+  status.GetWindowRect(sb);
+  pane.GetWindowRect(rest);
+  EXPECT_EQ(tb.top, 0);
+  EXPECT_EQ(tb.Width(), 640);
+  EXPECT_EQ(tb.Height(), 38 + 4) << "32-pixel images make 39 by 38 buttons";
+  EXPECT_EQ(sb.bottom, 480);
+  EXPECT_EQ(rest, CRect(0, tb.bottom, 640, sb.top));
+
+  // A hidden bar (View > Toolbar off) gives its room to the pane.
+  ::ShowWindow(toolbar, SW_HIDE);
+  CRect query;
+  frame.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST, CWnd::reposQuery, query);
+  EXPECT_EQ(query, CRect(0, 0, 640, sb.top));
+  pane.GetWindowRect(rest);
+  EXPECT_EQ(rest.top, tb.bottom) << "a query moves nothing";
+}
+
+TEST_F(BarsTest, IdleUpdateSetsButtonStateAndClicksSendCommands) {
+  Idle();
+  EXPECT_FALSE(toolbar.GetButtonStyle(0) & TBBS_DISABLED) << "a command handler enables";
+  EXPECT_TRUE(toolbar.GetButtonStyle(2) & TBBS_DISABLED) << "its update handler disables";
+  EXPECT_TRUE(toolbar.GetButtonStyle(3) & TBBS_CHECKED);
+  EXPECT_TRUE(toolbar.GetButtonStyle(4) & TBBS_DISABLED) << "no handler at all";
+
+  Click(0);
+  Click(2);
+  Click(4);
+  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_OPEN}));
+
+  frame.zoom_enabled = true;
+  frame.gray_checked = false;
+  Idle();
+  EXPECT_FALSE(toolbar.GetButtonStyle(2) & TBBS_DISABLED);
+  EXPECT_FALSE(toolbar.GetButtonStyle(3) & TBBS_CHECKED);
+  Click(2);
+  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_OPEN, ID_ZOOM}));
+
+  // Disabled since the last idle update: the click asks again and sends nothing.
+  frame.zoom_enabled = false;
+  Click(2);
+  EXPECT_EQ(frame.commands, (std::vector<UINT>{ID_OPEN, ID_ZOOM}));
+  EXPECT_TRUE(toolbar.GetButtonStyle(2) & TBBS_DISABLED);
+
+  // Pressed on one button and released on another: nothing.
+  CRect a, b;
+  toolbar.GetItemRect(0, a);
+  toolbar.GetItemRect(3, b);
+  toolbar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(a));
+  toolbar.SendMessage(WM_LBUTTONUP, 0, At(b));
+  EXPECT_EQ(frame.commands.size(), 2u);
+  // A hidden toolbar is not updated.
+  frame.zoom_enabled = true;
+  ::ShowWindow(toolbar, SW_HIDE);
+  Idle();
+  EXPECT_TRUE(toolbar.GetButtonStyle(2) & TBBS_DISABLED);
+}
+
+TEST_F(BarsTest, TooltipsAskTheFrame) {
+  auto hover = [&](int index) {
+    CRect r;
+    toolbar.GetItemRect(index, r);
+    toolbar.SendMessage(WM_MOUSEMOVE, 0, At(r));
+    return std::string(toolbar.GetCurrentTip().GetString());
+  };
+  EXPECT_EQ(hover(0), "Open a page file") << "answered in the record's text field";
+  EXPECT_EQ(hover(0), "Open a page file");
+  EXPECT_EQ(hover(2), "Zoom in") << "answered by pointing at the frame's text";
+  EXPECT_EQ(hover(5), "") << "an id the frame leaves unanswered";
+  EXPECT_EQ(hover(1), "") << "a separator has no tip";
+  EXPECT_EQ(frame.tips_asked, (std::vector<UINT>{ID_OPEN, ID_ZOOM, ID_UNTIPPED})) << "asked once per button entered";
+
+  toolbar.SetBarStyle(toolbar.GetBarStyle() & ~CBRS_TOOLTIPS);
+  frame.tips_asked.clear();
+  hover(0);
+  EXPECT_TRUE(frame.tips_asked.empty()) << "tooltips off";
+}
+
+TEST_F(BarsTest, StatusBarPanesAndTheMessagePane) {
+  EXPECT_EQ(status.GetCount(), 3);
+  EXPECT_EQ(status.GetItemID(1), static_cast<UINT>(ID_INDICATOR_CAPS));
+  EXPECT_EQ(status.CommandToIndex(ID_INDICATOR_NUM), 2);
+  EXPECT_TRUE(status.GetPaneStyle(0) & SBPS_STRETCH);
+  EXPECT_EQ(std::string(status.GetPaneText(1).GetString()), "CAP");
+
+  EXPECT_TRUE(status.SetPaneText(0, "Scanning page 3"));
+  EXPECT_EQ(std::string(status.GetPaneText(0).GetString()), "Scanning page 3");
+  status.SetWindowText("Ready");
+  EXPECT_EQ(std::string(status.GetPaneText(0).GetString()), "Ready") << "the window text is the message pane";
+  char text[16];
+  EXPECT_EQ(status.GetWindowText(text, sizeof text), 5);
+  EXPECT_STREQ(text, "Ready");
+  EXPECT_FALSE(status.SetPaneText(3, "x")) << "no such pane";
+
+  // Key indicators follow their keys' toggles.
+  Idle();
+  EXPECT_TRUE(status.GetPaneStyle(1) & SBPS_DISABLED);
+  winplat::SetKeyDown(VK_CAPITAL, true);
+  winplat::SetKeyDown(VK_CAPITAL, false);
+  Idle();
+  EXPECT_FALSE(status.GetPaneStyle(1) & SBPS_DISABLED);
+  EXPECT_TRUE(status.GetPaneStyle(2) & SBPS_DISABLED);
+
+  // The panes are drawn: the message text in the message pane.
+  status.UpdateWindow();
+  winplat::RgbImage image;
+  ASSERT_TRUE(winplat::SnapshotWindow(status, &image));
+  CRect message;
+  status.GetItemRect(0, message);
+  int dark = 0;
+  for (int y = message.top; y < message.bottom; ++y)
+    for (int x = message.left; x < message.right; ++x) dark += image.At(x, y) == RGB(0, 0, 0);
+  EXPECT_GT(dark, 10);
+}
+
+TEST(WaitCursor, NestsAndRestoresTheArrow) {
+  HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+  HCURSOR wait = ::LoadCursorA(nullptr, IDC_WAIT);
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(::LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+  ::SetCursor(arrow);
+  CWinApp app("WaitTest");
+  {
+    CWaitCursor outer;
+    EXPECT_EQ(::GetCursor(), wait);
+    app.BeginWaitCursor();
+    app.EndWaitCursor();
+    EXPECT_EQ(::GetCursor(), wait) << "the outer wait goes on";
+  }
+  EXPECT_EQ(::GetCursor(), arrow);
+  app.EndWaitCursor();
+  app.BeginWaitCursor();
+  EXPECT_EQ(::GetCursor(), wait) << "an unmatched end does not eat the next begin";
+  app.EndWaitCursor();
+  EXPECT_EQ(::GetCursor(), arrow);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// CToolBar: a row of command buttons. Clicking an enabled button sends its
+// command to the frame; the frame's update handlers enable and check the
+// buttons while the program is idle; with CBRS_TOOLTIPS the button under the
+// pointer asks the frame for its tip (TTN_NEEDTEXT).
+#include <afx/control_bars.h>
+#include <afx/toolbar_resource.h>
+#include <afx/wnd_messages.h>
+
+#include <algorithm>
+
+namespace {
+
+// Applies a CCmdUI's answers to one button.
+class ToolCmdUI : public CCmdUI {
+ public:
+  explicit ToolCmdUI(UINT& style) : style_(style) {}
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    style_ = on ? (style_ & ~TBBS_DISABLED) : (style_ | TBBS_DISABLED);
+  }
+  void SetCheck(int check) override {
+    CCmdUI::SetCheck(check);
+    style_ &= ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+    if (check == 1) style_ |= TBBS_CHECKED;
+    if (check == 2) style_ |= TBBS_INDETERMINATE;
+  }
+  void SetRadio(BOOL on) override { SetCheck(on ? 1 : 0); }
+  void SetText(const char*) override {}  // buttons have no text
+
+ private:
+  UINT& style_;
+};
+
+constexpr int kSeparatorWidth = 8;
+constexpr int kBorder = 2;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
+
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+{WM_LBUTTONDOWN, 0, 0, 0,
+ SCANDESK_THUNK(SCANDESK_THIS->OnLButtonDown(static_cast<UINT>(wParam_),
+                                             CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
+                return 0;)},
+{WM_LBUTTONUP, 0, 0, 0,
+ SCANDESK_THUNK(SCANDESK_THIS->OnLButtonUp(static_cast<UINT>(wParam_),
+                                           CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
+                return 0;)},
+{WM_MOUSEMOVE, 0, 0, 0,
+ SCANDESK_THUNK(SCANDESK_THIS->OnMouseMove(static_cast<UINT>(wParam_),
+                                           CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
+                return 0;)},
+END_MESSAGE_MAP()
+
+CToolBar::~CToolBar() = default;
+
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT id) { return CreateBar(parent, style, id); }
+
+BOOL CToolBar::LoadToolBar(UINT resource_id) {
+  const AFX_TOOLBAR_RESOURCE* resource = AfxFindToolBarResource(resource_id);
+  if (!resource || resource->image_width <= 0 || resource->image_height <= 0 || resource->item_count < 0) return FALSE;
+  SetSizes(CSize(resource->image_width + 7, resource->image_height + 6),
+           CSize(resource->image_width, resource->image_height));
+  return SetButtons(resource->items, resource->item_count);
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count) {
+  if (count < 0 || (count > 0 && !ids)) return FALSE;
+  buttons_.clear();
+  for (int i = 0; i < count; ++i) {
+    Button b;
+    b.id = ids[i];
+    b.style = ids[i] == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
+    buttons_.push_back(b);
+  }
+  pressed_ = tip_index_ = -1;
+  tip_.Empty();
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+void CToolBar::SetSizes(SIZE button, SIZE image) {
+  button_size_ = button;
+  image_size_ = image;
+  if (m_hWnd) {
+    CRect r;
+    ::GetWindowRect(m_hWnd, r);
+    POINT origin{r.left, r.top};
+    ::ScreenToClient(::GetParent(m_hWnd), &origin);
+    MoveWindow(origin.x, origin.y, r.Width(), BarHeight());
+  }
+}
+
+UINT CToolBar::GetItemID(int index) const {
+  return index >= 0 && index < GetCount() ? buttons_[static_cast<std::size_t>(index)].id : 0;
+}
+
+int CToolBar::CommandToIndex(UINT id) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (buttons_[static_cast<std::size_t>(i)].id == id) return i;
+  return -1;
+}
+
+UINT CToolBar::GetButtonStyle(int index) const {
+  return index >= 0 && index < GetCount() ? buttons_[static_cast<std::size_t>(index)].style : 0;
+}
+
+void CToolBar::SetButtonStyle(int index, UINT style) {
+  if (index < 0 || index >= GetCount()) return;
+  UINT& current = buttons_[static_cast<std::size_t>(index)].style;
+  if (current == style) return;
+  current = style;
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+void CToolBar::GetItemRect(int index, LPRECT rect) const {
+  if (!rect) return;
+  *rect = RECT{};
+  int x = kBorder;
+  for (int i = 0; i < GetCount(); ++i) {
+    const bool separator = buttons_[static_cast<std::size_t>(i)].style & TBBS_SEPARATOR;
+    const int width = separator ? kSeparatorWidth : button_size_.cx;
+    if (i == index) {
+      *rect = RECT{x, kBorder, x + width, kBorder + button_size_.cy};
+      return;
+    }
+    x += width;
+  }
+}
+
+int CToolBar::HitTest(POINT point) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    CRect r;
+    GetItemRect(i, r);
+    if (r.PtInRect(point)) return (buttons_[static_cast<std::size_t>(i)].style & TBBS_SEPARATOR) ? -1 : i;
+  }
+  return -1;
+}
+
+void CToolBar::OnUpdateCmdUI(CWnd* target, BOOL disable_if_no_handler) {
+  bool changed = false;
+  for (int i = 0; i < GetCount(); ++i) {
+    Button& b = buttons_[static_cast<std::size_t>(i)];
+    if (b.style & TBBS_SEPARATOR) continue;
+    UINT style = b.style;
+    ToolCmdUI ui(style);
+    ui.m_nID = b.id;
+    ui.m_nIndex = static_cast<UINT>(i);
+    ui.m_pOther = this;
+    ui.DoUpdate(target, disable_if_no_handler);
+    if (style != b.style) {
+      b.style = style;
+      changed = true;
+    }
+  }
+  if (changed) Invalidate(FALSE);
+}
+
+void CToolBar::OnLButtonDown(UINT, CPoint point) {
+  const int index = HitTest(point);
+  pressed_ = index >= 0 && Enabled(index) ? index : -1;
+  if (pressed_ >= 0) {
+    buttons_[static_cast<std::size_t>(pressed_)].style |= TBBS_PRESSED;
+    Invalidate(FALSE);
+  }
+}
+
+void CToolBar::OnLButtonUp(UINT, CPoint point) {
+  const int index = pressed_;
+  pressed_ = -1;
+  if (index < 0 || index >= GetCount()) return;
+  Button& b = buttons_[static_cast<std::size_t>(index)];
+  b.style &= ~TBBS_PRESSED;
+  Invalidate(FALSE);
+  if (HitTest(point) != index || !Enabled(index)) return;
+  // The state may have changed since the last idle update: ask once more, so
+  // a command its update handler disables is never sent.
+  CWnd* target = GetTarget();
+  if (!target) return;
+  UINT style = b.style;
+  ToolCmdUI ui(style);
+  ui.m_nID = b.id;
+  ui.m_nIndex = static_cast<UINT>(index);
+  ui.DoUpdate(target, TRUE);
+  b.style = style;
+  if (!ui.m_bEnabled) return;
+  const UINT id = b.id;
+  target->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CToolBar::OnMouseMove(UINT, CPoint point) {
+  if (!(m_dwStyle & CBRS_TOOLTIPS)) return;
+  const int index = HitTest(point);
+  if (index != tip_index_) ShowTip(index);
+}
+
+void CToolBar::Draw(HDC dc, const CRect&) {
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
+  const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+  auto fill = [dc](const CRect& r, COLORREF colour) {
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &r, brush);
+    ::DeleteObject(brush);
+  };
+  for (int i = 0; i < GetCount(); ++i) {
+    const Button& b = buttons_[static_cast<std::size_t>(i)];
+    CRect r;
+    GetItemRect(i, r);
+    if (b.style & TBBS_SEPARATOR) {
+      fill(CRect(r.left + r.Width() / 2 - 1, r.top + 2, r.left + r.Width() / 2, r.bottom - 2), shadow);
+      continue;
+    }
+    if (b.style & (TBBS_CHECKED | TBBS_PRESSED)) fill(r, RGB(224, 224, 224));
+    // A button's image: a square in the button's own colour, grey when disabled.
+    CRect image(CPoint(r.left + (r.Width() - image_size_.cx) / 2, r.top + (r.Height() - image_size_.cy) / 2),
+                image_size_);
+    image.DeflateRect(image_size_.cx / 6, image_size_.cy / 6);
+    const COLORREF own = RGB((b.id * 67) & 0xFF, (b.id * 131) & 0x7F, (b.id * 29) & 0xFF);
+    fill(image, (b.style & TBBS_DISABLED) ? grey : own);
+    if (b.style & (TBBS_CHECKED | TBBS_PRESSED)) {
+      fill(CRect(r.left, r.top, r.right, r.top + 1), text);
+      fill(CRect(r.left, r.top, r.left + 1, r.bottom), text);
+    }
+  }
+}
+
+void CToolBar::ShowTip(int index) {
+  tip_index_ = index;
+  tip_.Empty();
+  if (index < 0) return;
+  CWnd* target = GetTarget();
+  if (!target) return;
+  // The frame answers with the text in the record or by pointing at its own.
+  TOOLTIPTEXTA request{};
+  request.hdr.hwndFrom = m_hWnd;
+  request.hdr.idFrom = GetItemID(index);
+  request.hdr.code = TTN_NEEDTEXTA;
+  target->SendMessage(WM_NOTIFY, static_cast<WPARAM>(request.hdr.idFrom), reinterpret_cast<LPARAM>(&request));
+  if (request.lpszText && request.lpszText != LPSTR_TEXTCALLBACKA) {
+    tip_ = request.lpszText;
+  } else {
+    request.szText[sizeof request.szText - 1] = '\0';
+    tip_ = request.szText;
+  }
+}
