@@ -35,8 +35,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         e->pfn(this, nID, 0, pExtra);
         return !ui->m_bContinueRouting;
       }
-      // Command handlers that may decline (ON_COMMAND_EX) answer 0.
-      if (e->pfn(this, nID, 0, pExtra) == 0 && nCode == CN_COMMAND) return FALSE;
+      // Handlers that may decline (ON_COMMAND_EX, ON_NOTIFY_EX_RANGE) answer 0.
+      if (e->pfn(this, nID, 0, pExtra) == 0 && (nCode == CN_COMMAND || message == AFX_WM_NOTIFY)) return FALSE;
       return TRUE;
     }
   }

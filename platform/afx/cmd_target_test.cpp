@@ -103,4 +103,46 @@ TEST(CmdUI, UpdateHandlersAndDefaultEnabling) {
   }
 }
 
+// Tip requests for a range of ids, answered for even ids and declined for
+// odd ones, as a frame answers only the ids of its own table.
+class TipTarget : public CCmdTarget {
+ public:
+  std::vector<UINT> asked;
+  BOOL OnTip(UINT id, NMHDR* header, LRESULT* result) {
+    asked.push_back(id);
+    if (id % 2) return FALSE;
+    *result = static_cast<LRESULT>(header->code);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TipTarget, CCmdTarget)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 10, 20, OnTip)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 10, 20, OnTip)
+END_MESSAGE_MAP()
+
+TEST(MessageMap, NotifyRangeHandlersMayDeclineAndTakeTheirCodesOnly) {
+  TipTarget target;
+  struct Case {
+    UINT id;
+    UINT code;
+    BOOL handled;
+  };
+  const Case cases[] = {
+      {10, TTN_NEEDTEXTA, TRUE}, {20, TTN_NEEDTEXTW, TRUE},  {11, TTN_NEEDTEXTA, FALSE},
+      {9, TTN_NEEDTEXTA, FALSE}, {21, TTN_NEEDTEXTW, FALSE}, {12, TTN_SHOW, FALSE},
+  };
+  for (const Case& c : cases) {
+    NMHDR header{nullptr, c.id, c.code};
+    LRESULT result = -1;
+    AFX_NOTIFY notify{&result, &header};
+    EXPECT_EQ(target.OnCmdMsg(c.id, static_cast<int>(c.code), &notify, nullptr), c.handled) << c.id;
+    if (c.handled) {
+      EXPECT_EQ(result, static_cast<LRESULT>(c.code));
+    }
+  }
+  EXPECT_EQ(target.asked, (std::vector<UINT>{10, 20, 11})) << "only ids and codes inside the entries reach it";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,16 +38,34 @@ class Frame : public CWnd {
   void OnUntipped() { commands.push_back(ID_UNTIPPED); }
   void OnUpdateZoom(CCmdUI* ui) { ui->Enable(zoom_enabled); }
   void OnUpdateGray(CCmdUI* ui) { ui->SetCheck(gray_checked ? 1 : 0); }
-  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header->code != TTN_NEEDTEXTA) return CWnd::OnNotify(wParam, lParam, result);
-    auto* request = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
-    tips_asked.push_back(static_cast<UINT>(header->idFrom));
-    if (header->idFrom == ID_OPEN) std::strcpy(request->szText, "Open a page file");
-    if (header->idFrom == ID_ZOOM) request->lpszText = const_cast<char*>("Zoom in");
+  // As the program's main frame answers: both requests, every id, those
+  // outside its table left unanswered.
+  BOOL OnToolTipText(UINT, NMHDR* header, LRESULT* result) {
+    const UINT id = static_cast<UINT>(header->idFrom);
+    tips_asked.push_back(id);
+    const char* text = id == ID_OPEN ? "Open a page file" : id == ID_ZOOM ? "Zoom in" : nullptr;
+    if (!text) return FALSE;
+    if (header->code == TTN_NEEDTEXTA) {
+      auto* request = reinterpret_cast<TOOLTIPTEXTA*>(header);
+      // One answer in the record's own field, the other by pointing at text.
+      if (id == ID_OPEN) {
+        std::snprintf(request->szText, sizeof request->szText, "%s", text);
+      } else {
+        request->lpszText = const_cast<char*>(text);
+      }
+    } else {
+      auto* request = reinterpret_cast<TOOLTIPTEXTW*>(header);
+      ::MultiByteToWideChar(CP_ACP, 0, text, -1, request->szText, 80);
+      request->szText[79] = 0;
+    }
     *result = 0;
-    return header->idFrom == ID_UNTIPPED ? FALSE : TRUE;
+    return TRUE;
   }
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    notify_codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+    return CWnd::OnNotify(wParam, lParam, result);
+  }
+  std::vector<UINT> notify_codes;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -57,6 +76,8 @@ ON_COMMAND(ID_GRAY, OnGray)
 ON_COMMAND(ID_UNTIPPED, OnUntipped)
 ON_UPDATE_COMMAND_UI(ID_ZOOM, OnUpdateZoom)
 ON_UPDATE_COMMAND_UI(ID_GRAY, OnUpdateGray)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 class App : public CWinApp {
@@ -183,10 +204,31 @@ TEST_F(BarsTest, TooltipsAskTheFrame) {
   EXPECT_EQ(hover(1), "") << "a separator has no tip";
   EXPECT_EQ(frame.tips_asked, (std::vector<UINT>{ID_OPEN, ID_ZOOM, ID_UNTIPPED})) << "asked once per button entered";
 
-  toolbar.SetBarStyle(toolbar.GetBarStyle() & ~CBRS_TOOLTIPS);
+  EXPECT_EQ(frame.notify_codes, (std::vector<UINT>(3, TTN_NEEDTEXTA))) << "the toolbar asks in ANSI";
+
+  toolbar.EnableToolTips(FALSE);
   frame.tips_asked.clear();
   hover(0);
   EXPECT_TRUE(frame.tips_asked.empty()) << "tooltips off";
+  toolbar.EnableToolTips(TRUE);
+  EXPECT_EQ(hover(2), "Zoom in");
+}
+
+TEST_F(BarsTest, TheFrameAnswersWideTipRequestsAndDeclinesUnknownIds) {
+  TOOLTIPTEXTW wide{};
+  wide.hdr.hwndFrom = toolbar.m_hWnd;
+  wide.hdr.idFrom = ID_ZOOM;
+  wide.hdr.code = TTN_NEEDTEXTW;
+  frame.SendMessage(WM_NOTIFY, ID_ZOOM, reinterpret_cast<LPARAM>(&wide));
+  EXPECT_EQ(std::u16string(wide.szText), u"Zoom in");
+
+  TOOLTIPTEXTA narrow{};
+  narrow.hdr.hwndFrom = toolbar.m_hWnd;
+  narrow.hdr.idFrom = 65535;  // the top of the range still reaches the handler
+  narrow.hdr.code = TTN_NEEDTEXTA;
+  frame.SendMessage(WM_NOTIFY, 65535, reinterpret_cast<LPARAM>(&narrow));
+  EXPECT_EQ(frame.tips_asked, (std::vector<UINT>{ID_ZOOM, 65535}));
+  EXPECT_EQ(narrow.szText[0], '\0');
 }
 
 TEST_F(BarsTest, StatusBarPanesAndTheMessagePane) {

@@ -104,6 +104,12 @@ struct AFX_CMDHANDLERINFO {
   {AFX_WM_NOTIFY, static_cast<int>(code), static_cast<UINT>(id), static_cast<UINT>(id),      \
    SCANDESK_THUNK(AFX_NOTIFY* n_ = static_cast<AFX_NOTIFY*>(extra_);                         \
                   SCANDESK_THIS->member(n_->pNMHDR, n_->pResult); return 1;)},
+// A notification handler BOOL f(UINT id, NMHDR*, LRESULT*) for a range of
+// control ids that may decline: FALSE lets the notification travel on.
+#define ON_NOTIFY_EX_RANGE(code, first, last, member)                                        \
+  {AFX_WM_NOTIFY, static_cast<int>(code), static_cast<UINT>(first), static_cast<UINT>(last), \
+   SCANDESK_THUNK(AFX_NOTIFY* n_ = static_cast<AFX_NOTIFY*>(extra_);                         \
+                  return SCANDESK_THIS->member(static_cast<UINT>(wParam_), n_->pNMHDR, n_->pResult) ? 1 : 0;)},
 // A window message with the raw handler signature LRESULT f(WPARAM, LPARAM).
 #define ON_MESSAGE(message, member) \
   {static_cast<UINT>(message), 0, 0, 0, SCANDESK_THUNK(return SCANDESK_THIS->member(wParam_, lParam_);)},
