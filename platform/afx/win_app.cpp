@@ -23,6 +23,8 @@ CWinApp::CWinApp(const char* app_name) {
 
 CWinApp::~CWinApp() {
   for (CDocTemplate* t : templates_) delete t;
+  if (m_hDevMode) ::GlobalFree(m_hDevMode);
+  if (m_hDevNames) ::GlobalFree(m_hDevNames);
   if (the_app == this) {
     winplat::SetPreTranslateHandler(nullptr);
     the_app = nullptr;

@@ -16,8 +16,26 @@ CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
+namespace {
+
+// Views erase to the window colour before they draw, so what a scroll or a
+// smaller picture uncovers does not keep the last paint.
+const char* ViewClassName() {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &CWnd::AfxWndProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "AfxFrameOrView";
+    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }();
+  return registered ? "AfxFrameOrView" : nullptr;
+}
+
+}  // namespace
+
 BOOL CView::PreCreateWindow(CREATESTRUCTA& cs) {
   cs.style |= WS_CLIPSIBLINGS;
+  if (!cs.lpszClass) cs.lpszClass = ViewClassName();
   return CWnd::PreCreateWindow(cs);
 }
 

@@ -1,43 +1,43 @@
 // CPrintInfo: what the framework's print loop tells a view about the job.
+// It owns the print dialog of the job (m_pPD), which holds the page limits
+// and the chosen range, and that dialog's printer DC.
 #pragma once
 
 #include <windows.h>
 
 #include <afx/cstring.h>
+#include <afx/geometry.h>
 
 class CPrintDialog;
 
 class CPrintInfo {
  public:
-  CPrintInfo() = default;
+  CPrintInfo();
   ~CPrintInfo();
   CPrintInfo(const CPrintInfo&) = delete;
   CPrintInfo& operator=(const CPrintInfo&) = delete;
 
-  void SetMinPage(UINT page) { m_nMinPage = page; }
-  void SetMaxPage(UINT page) { m_nMaxPage = page; }
-  UINT GetMinPage() const { return m_nMinPage; }
-  UINT GetMaxPage() const { return m_nMaxPage; }
-  // The range chosen in the print dialog (all pages when none was chosen).
-  UINT GetFromPage() const { return m_nFromPage; }
-  UINT GetToPage() const { return m_nToPage; }
+  // The document's first and last page (1 and 0xFFFF, unknown, until the
+  // view sets them in OnPreparePrinting).
+  void SetMinPage(UINT page);
+  void SetMaxPage(UINT page);
+  UINT GetMinPage() const;
+  UINT GetMaxPage() const;
+  // The range chosen in the print dialog (the whole document when none was).
+  UINT GetFromPage() const;
+  UINT GetToPage() const;
 
-  // The print dialog the framework shows, once it exists (null until then).
+  // The job's print dialog: its m_pd has the printer's DEVMODE and DEVNAMES
+  // (the application's selection) and, once DoPreparePrinting succeeded, the
+  // printer DC, which is deleted with this object.
   CPrintDialog* m_pPD = nullptr;
-  // The printer DC of the job: made by DoPreparePrinting (the dialog's choice,
-  // or the default printer when there is no dialog); deleted with the object.
-  HDC m_hPrinterDC = nullptr;
-  BOOL m_bDirect = FALSE;    // print without asking
+  BOOL m_bDirect = FALSE;  // print without asking, on the selected printer
   BOOL m_bPreview = FALSE;
+  // Set by OnPrepareDC for each page; FALSE ends the job before that page.
   BOOL m_bContinuePrinting = TRUE;
   UINT m_nCurPage = 1;
   UINT m_nNumPreviewPages = 1;
   LPVOID m_lpUserData = nullptr;
-  RECT m_rectDraw{};  // the printable area of the page, in device units
+  CRect m_rectDraw;  // the printable area of the page, in device units
   CString m_strPageDesc;
-
-  UINT m_nMinPage = 1;
-  UINT m_nMaxPage = 0xFFFF;
-  UINT m_nFromPage = 1;
-  UINT m_nToPage = 0xFFFF;
 };

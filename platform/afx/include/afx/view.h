@@ -36,9 +36,9 @@ class CView : public CWnd {
 
   // Printing.
   virtual BOOL OnPreparePrinting(CPrintInfo* info);
-  // Shows the print dialog (or takes the default printer for a direct job)
-  // and makes the printer DC in info; FALSE when the user cancelled or there
-  // is no printer.
+  // Shows the print dialog on the application's printer selection (a direct
+  // job takes the selected printer without asking) and leaves the printer DC
+  // in info->m_pPD; FALSE when the user cancelled or there is no printer.
   BOOL DoPreparePrinting(CPrintInfo* info);
   virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
   virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
@@ -59,6 +59,6 @@ class CView : public CWnd {
 
  private:
   // Runs the pages of a prepared job; FALSE when a page failed.
-  BOOL RunPrintLoop(CPrintInfo* info);
+  BOOL RunPrintLoop(CDC* dc, CPrintInfo* info);
   DECLARE_MESSAGE_MAP()
 };

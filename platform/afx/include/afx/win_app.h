@@ -13,6 +13,8 @@
 class CCommandLineInfo;
 class CDocTemplate;
 class CDocument;
+class CPrintDialog;
+struct PRINTDLGA;
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -73,9 +75,26 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   void OnAppExit();
 
+  // The printer the framework's print jobs use: the default printer until
+  // the user chooses another in a print or setup dialog.
+  // Runs the dialog on the application's printer selection; the selection
+  // takes what the dialog gives back (a new one on OK). IDOK or IDCANCEL.
+  INT_PTR DoPrintDialog(CPrintDialog* dialog);
+  // The selection's DEVMODE and DEVNAMES (still the application's) in pd;
+  // FALSE when there is no printer at all.
+  BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+  // Makes the default printer the selection when there is none yet, or always
+  // with force_defaults.
+  void UpdatePrinterSelection(BOOL force_defaults);
+  // ID_FILE_PRINT_SETUP, when the program maps it: the setup dialog.
+  void OnFilePrintSetup();
+
  protected:
   // While idle the main frame and its bars update their command states.
   void IdleUpdateCommandUI();
+
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
 
  private:
   HKEY OpenSectionKey(const char* section, bool create);
