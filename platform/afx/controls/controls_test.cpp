@@ -233,6 +233,21 @@ TEST_F(ControlObjects, FontsRoundTripThroughControls) {
   LOGFONTA nine{};
   points.GetLogFont(&nine);
   EXPECT_LT(nine.lfHeight, 0) << "a character height";
+
+  // A font is a drawing object: selected into a DC, the previous one comes
+  // back as a font, and a control's font wrapper never deletes the font.
+  EXPECT_TRUE(points.IsKindOf(RUNTIME_CLASS(CGdiObject)));
+  CClientDC dc(&wnd_.code);
+  CFont* before = dc.SelectObject(&points);
+  ASSERT_NE(before, nullptr);
+  EXPECT_TRUE(before->IsKindOf(RUNTIME_CLASS(CFont)));
+  CFont* restored_from = dc.SelectObject(before);
+  ASSERT_NE(restored_from, nullptr);
+  EXPECT_EQ(static_cast<HFONT>(*restored_from), static_cast<HFONT>(points));
+  CFont* wrapper = wnd_.code.GetFont();
+  EXPECT_FALSE(wrapper->DeleteObject()) << "a wrapper does not own its font";
+  CGdiObject::DeleteTempMap();
+  EXPECT_EQ(wnd_.code.GetFont()->GetLogFont(&again), static_cast<int>(sizeof(LOGFONTA))) << "still alive";
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_controls.h"
-
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -68,7 +67,6 @@ class ExchangeDialog : public CDialog {
 class DataExchangeTest : public testing::Test {
  protected:
   void SetUp() override {
-    dlgtest::RegisterStandInControls();
     afxres::RegisterDialogTemplate(ExchangeTemplate());
     ASSERT_TRUE(dialog.Create(kExchangeDialog, CWnd::GetDesktopWindow()));
   }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "test_controls.h"
-
 #include <atomic>
 #include <string>
 #include <thread>
@@ -33,7 +31,6 @@ DialogTemplate SettingsTemplate() {
 class DialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    dlgtest::RegisterStandInControls();
     afxres::RegisterDialogTemplate(SettingsTemplate());
     DialogTemplate review = SettingsTemplate();
     review.id = kReviewDialog;

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "test_controls.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,7 +86,6 @@ END_MESSAGE_MAP()
 class FileDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    dlgtest::RegisterStandInControls();
     afxres::RegisterDialogTemplate(DialogTemplate{
         kMultiPageTemplate, nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL, 0,
         {0, 0, 282, 27}, "MS Shell Dlg", 9,

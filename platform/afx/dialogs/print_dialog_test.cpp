@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "test_controls.h"
-
 #include <cstring>
 #include <string>
 
@@ -15,7 +13,6 @@ namespace {
 class PrintDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    dlgtest::RegisterStandInControls();
     saved_ = winplat::Printers();
     winplat::PrinterConfig letter{"Office Letter", 300, 300, DMPAPER_LETTER, 2159, 2794, true};
     winplat::PrinterConfig a4{"Office A4", 600, 600, DMPAPER_A4, 2100, 2970, false};
