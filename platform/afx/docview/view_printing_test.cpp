@@ -32,6 +32,7 @@ class PrintView : public CView {
 
  public:
   UINT page_count = 0;  // 0: the view does not know its length
+  bool direct = false;  // print without asking
   std::vector<CRect> draw_rects;
   std::vector<CRect> printable;
 
@@ -43,6 +44,7 @@ class PrintView : public CView {
     events.push_back("prepare " + std::to_string(info->GetMinPage()) + "-" + std::to_string(info->GetMaxPage()) +
                      (info->m_pPD ? " with dialog" : ""));
     if (page_count) info->SetMaxPage(page_count);
+    info->m_bDirect = direct;
     return DoPreparePrinting(info);
   }
   void OnBeginPrinting(CDC* dc, CPrintInfo*) override {
@@ -262,6 +264,14 @@ TEST_F(ViewPrinting, PrintSetupChoosesThePrinterOfTheNextPrint) {
   Print();
   EXPECT_EQ(offered, 1) << "the print dialog offers the printer chosen in setup";
   EXPECT_EQ(SheetsOfTheJob("Desk A4", 248, 351), (std::vector<std::vector<int>>{{1}}));
+}
+
+TEST_F(ViewPrinting, ADirectJobPrintsEveryPageOnTheSelectedPrinterWithoutAsking) {
+  view_->page_count = 2;
+  view_->direct = true;
+  Print();  // a dialog would fail the strict operator
+  EXPECT_TRUE(op_.Shown().empty());
+  EXPECT_EQ(SheetsOfTheJob("Desk Letter", 340, 440), (std::vector<std::vector<int>>{{1}, {2}}));
 }
 
 TEST_F(ViewPrinting, AJobThePrinterRefusesEndsPrintingWithAMessage) {
