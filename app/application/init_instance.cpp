@@ -1,10 +1,16 @@
 // Start-up of the program, in its fixed order.
 #include "app/application/test_app.h"
 
+#include "app/document/test_doc.h"
+#include "app/frames/child_frame.h"
 #include "app/frames/main_frame.h"
+#include "app/frames/page_windows.h"
 #include "app/log/program_log.h"
 #include "app/res/command_ids.h"
+#include "app/res/program_resources.h"
+#include "app/view/test_view.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -22,17 +28,42 @@ int DriverLogPath(char* path, DWORD size) {
 }  // namespace
 
 BOOL CTestApp::InitInstance() {
+  RegisterProgramResources();
   UseProductProfile();
 
+  auto* page_template = new CMultiDocTemplate(IDR_TESTTYPE, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CChildFrame),
+                                              RUNTIME_CLASS(CTestView));
+  AddDocTemplate(page_template);
+
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW)) {
-    delete frame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    // A frame whose window was made and failed has deleted itself already.
+    if (CMainFrame::IsAlive(frame)) delete frame;
     return FALSE;
   }
   m_pMainWnd = frame;
 
+  // No document is opened or printed from the command line.
+  CCommandLineInfo command_line;
+  ParseCommandLine(command_line);
+  command_line.m_nShellCommand = CCommandLineInfo::FileNothing;
+  if (!ProcessShellCommand(command_line)) return FALSE;
+
   frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
+
+  char view_number[16] = "1";
+  ReadSetting("General Settings", "View_Number", "1", view_number, sizeof view_number);
+  m_nViewCount = ViewCountFromSetting(view_number);
+  SetViewNumber(m_nViewCount);
+  for (int i = 0; i < m_nViewCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Window%d", i + 1);
+    auto* document = static_cast<CTestDoc*>(page_template->OpenDocumentFile(name));
+    m_pPageDocs[i] = document;
+    if (document) document->UpdateAllViews(nullptr);
+  }
+  frame->ReAllocChild();
 
   m_pScanner = CreateScanner();
   if (!m_pScanner) return FALSE;
@@ -52,5 +83,7 @@ BOOL CTestApp::InitInstance() {
   if (IsLogEnabled()) LogPrintf("%s", "------------Kedrova start------------");
 
   m_pMicrConf = nullptr;
+  // Without the table the program runs without shortcuts.
+  m_hAccelTable = ::LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_MAINFRAME));
   return TRUE;
 }

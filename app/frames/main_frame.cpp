@@ -1,49 +1,182 @@
 #include "app/frames/main_frame.h"
 
 #include "app/application/test_app.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/main_menu.h"
+#include "app/frames/page_windows.h"
+#include "app/frames/tooltip_texts.h"
+#include "app/frames/window_position.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
+#include "app/res/command_ids.h"
 #include "app/settings/product_names.h"
 
-BEGIN_MESSAGE_MAP(CMainFrame, CWnd)
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_QUERYENDSESSION()
+  ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
+
+namespace {
+
+// The frames that exist; the program has one.
+std::vector<const CMainFrame*> live_frames;
+
+bool Scanning() {
+  const CTestApp* app = GetTestApp();
+  return app && app->m_bScanning;
+}
+
+const char* AppTitle() {
+  const CWinApp* app = AfxGetApp();
+  return app ? app->m_pszAppName : nullptr;
+}
+
+void CloseScanner() {
+  if (CScanner* scanner = GetAppScanner()) scanner->Close();
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame() {
   char language[16] = "none";
   CTestApp::ReadSetting("General Settings", "Language", "none", language, sizeof language);
   LoadLanguageTable(language, sizeof language);
+  live_frames.push_back(this);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { std::erase(live_frames, this); }
 
-BOOL CMainFrame::LoadFrame(UINT, DWORD style) {
-  return CreateEx(0, nullptr, GetProductTitle(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                  nullptr, nullptr);
+bool CMainFrame::IsAlive(const CMainFrame* frame) {
+  return std::find(live_frames.begin(), live_frames.end(), frame) != live_frames.end();
+}
+
+UINT CMainFrame::ToolbarResource() const {
+  if (m_bPanelCommand && m_bOverrideScan) return IDR_TOOLBAR_OVERRIDE;
+  return m_bPanelCommand ? IDR_MAINFRAME : IDR_TOOLBAR_NO_PANEL;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
+  if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  ReadWindowPlacement(m_hWnd);
+  SetTitle(GetProductTitle());
+  SetWindowText(m_strTitle);
+  if (!CreateMainMenu()) return -1;
+  return 0;
+}
+
+BOOL CMainFrame::CreateMainMenu() {
+  HMENU bar = BuildMainMenu(Switches());
+  if (!bar) return FALSE;
+  // The menu of the resource is replaced for good: it is never shown.
+  HMENU resource_menu = ::GetMenu(m_hWnd);
+  if (!::SetMenu(m_hWnd, bar)) {
+    ::DestroyMenu(bar);
+    return FALSE;
+  }
+  if (resource_menu) ::DestroyMenu(resource_menu);
+  m_hMenuDefault = bar;
+  return TRUE;
+}
+
+void CMainFrame::CyclePageWindows(bool remember) {
+  CMDIChildWnd* active = MDIGetActive();
+  if (!active) return;
+  if (remember) OutputDebugStringA("ReAllocChild\n");
+  for (int i = 0; i < GetViewNumber() && active; ++i) {
+    if (remember) {
+      auto* child = DYNAMIC_DOWNCAST(CChildFrame, active);
+      const int index = child ? child->GetIndex() : -1;
+      if (index >= 0 && index <= 3) m_pChildren[index] = child;
+    }
+    // Showing it again makes it take its place.
+    active->ShowWindow(SW_HIDE);
+    active->ShowWindow(SW_SHOW);
+    MDINext();
+    active = MDIGetActive();
+  }
+}
+
+void CMainFrame::ReAllocChild() { CyclePageWindows(true); }
+
+void CMainFrame::ActivateChild(int index) {
+  if (index < 0 || index > 3) return;
+  if (CChildFrame* child = m_pChildren[index]) MDIActivate(child);
+}
+
+void CMainFrame::ForgetChild(const CChildFrame* child) {
+  for (CChildFrame*& remembered : m_pChildren) {
+    if (remembered == child) remembered = nullptr;
+  }
+}
+
+int CMainFrame::GetActiveChildIndex() {
+  auto* child = DYNAMIC_DOWNCAST(CChildFrame, MDIGetActive());
+  return child ? child->GetIndex() : 0;
+}
+
+CChildFrame* CMainFrame::GetChild(int index) const { return index >= 0 && index <= 3 ? m_pChildren[index] : nullptr; }
+
+void CMainFrame::RecalcLayout(BOOL notify) {
+  CMDIFrameWnd::RecalcLayout(notify);
+  if (!notify) ReAllocChild();
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG*) {
+  // The frame translates no keys of its own: the application's shortcuts are
+  // translated by the page view that has the focus, and page windows have no
+  // keys to close or move them.
+  return FALSE;
 }
 
 void CMainFrame::OnClose() {
   CTestApp* app = GetTestApp();
-  if (app && app->m_bScanning) {
-    ::MessageBoxA(m_hWnd, GetLangString(kTextCloseWhileScanning), app->m_pszAppName, MB_OK);
+  if (Scanning()) {
+    ::MessageBoxA(m_hWnd, GetLangString(kTextCloseWhileScanning), AppTitle(), MB_OK);
     return;
   }
   if (app && app->m_pScanner && app->m_pScanner->IsOpening()) return;
-  CWnd::OnClose();
+  WriteWindowPlacement(m_hWnd);
+  CMDIFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy() {
-  CWnd::OnDestroy();
-  if (CScanner* scanner = GetAppScanner()) scanner->Close();
+  CMDIFrameWnd::OnDestroy();
+  CloseScanner();
 }
 
-void CMainFrame::PostNcDestroy() {
-  // The main window's end ends the program, as the framework's frames do.
-  CWinApp* app = AfxGetApp();
-  if (app && app->m_pMainWnd == this) {
-    app->m_pMainWnd = nullptr;
-    ::PostQuitMessage(0);
-  }
-  delete this;
+void CMainFrame::OnSize(UINT type, int cx, int cy) {
+  CMDIFrameWnd::OnSize(type, cx, cy);
+  CyclePageWindows(false);
+}
+
+BOOL CMainFrame::OnQueryEndSession() {
+  if (!CMDIFrameWnd::OnQueryEndSession()) return FALSE;
+  if (Scanning()) return FALSE;
+  CloseScanner();
+  return TRUE;
+}
+
+LRESULT CMainFrame::OnPowerBroadcast(WPARAM event, LPARAM) {
+  const LRESULT answer = Scanning() ? BROADCAST_QUERY_DENY : TRUE;
+  // Windows has its answer before any box is shown.
+  ::ReplyMessage(answer);
+  if (event == PBT_APMQUERYSUSPEND) ::MessageBoxA(m_hWnd, GetLangString(kTextSuspendQuery), AppTitle(), MB_OK);
+  return answer;
+}
+
+BOOL CMainFrame::OnToolTipText(UINT, NMHDR* request, LRESULT* result) {
+  if (!AnswerToolTipRequest(request)) return FALSE;
+  if (result) *result = 0;
+  return TRUE;
 }

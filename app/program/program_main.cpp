@@ -5,7 +5,8 @@
 
 #include <memory>
 
-int RunScandesk(int, char**) {
+int RunScandesk(int argc, char** argv) {
+  AfxSetCommandLine(argc, argv);
   auto app = std::make_unique<CTestApp>();
   HelpLibraryHandle = LoadHelpLibrary();
 

@@ -4,7 +4,9 @@
 
 #include "app/application/help_library.h"
 #include "app/application/test_app.h"
+#include "app/frames/page_windows.h"
 #include "app/helpers/path_helpers.h"
+#include "app/res/command_ids.h"
 #include "app/testing/app_test_environment.h"
 
 #include <operator/operator.h>
@@ -23,6 +25,8 @@ namespace fs = std::filesystem;
 struct Observed {
   bool scanner_open = false;
   bool main_window_visible = false;
+  int page_windows = 0;
+  bool exit_in_menu = false;
   std::string temp_file;
   int ticks = 0;
   bool closed = false;
@@ -30,8 +34,8 @@ struct Observed {
 Observed observed;
 
 // Runs inside the program's message loop: once start-up is done, leaves a
-// temporary page file behind as a scan would and closes the main window as
-// the user does. Gives up after ten seconds, ending the loop.
+// temporary page file behind as a scan would and chooses Exit in the main
+// window's menu as the user does. Gives up after ten seconds, ending the loop.
 void CALLBACK CloseWhenStarted(HWND, UINT, UINT_PTR timer, DWORD) {
   CTestApp* app = GetTestApp();
   CWnd* main = AfxGetMainWnd();
@@ -43,6 +47,8 @@ void CALLBACK CloseWhenStarted(HWND, UINT, UINT_PTR timer, DWORD) {
   if (observed.closed || !app || !main || !app->m_pScanner) return;
   observed.scanner_open = app->m_bScannerOpen && app->m_pScanner->IsOpen();
   observed.main_window_visible = main->IsWindowVisible() != FALSE;
+  observed.page_windows = LivePageWindowCount();
+  observed.exit_in_menu = GetMenuState(GetMenu(main->m_hWnd), ID_APP_EXIT, MF_BYCOMMAND) != static_cast<UINT>(-1);
   char temp[MAX_PATH];
   if (MakeTempFileName(temp, sizeof temp, MAX_PATH)) {
     observed.temp_file = temp;
@@ -50,7 +56,7 @@ void CALLBACK CloseWhenStarted(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   observed.closed = true;
   KillTimer(nullptr, timer);
-  main->PostMessage(WM_CLOSE);
+  main->PostMessage(WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
 }
 
 TEST(Program, StartsOpensTheScannerAndEndsWhenItsWindowCloses) {
@@ -63,13 +69,18 @@ TEST(Program, StartsOpensTheScannerAndEndsWhenItsWindowCloses) {
 
   observed = Observed{};
   ASSERT_NE(SetTimer(nullptr, 0, 50, &CloseWhenStarted), 0u);
+  // A file named on the command line is not opened.
   char name[] = "scandesk";
-  char* argv[] = {name, nullptr};
-  EXPECT_EQ(RunScandesk(1, argv), 0);
+  char file[] = "/nonexistent/page.tif";
+  char* argv[] = {name, file, nullptr};
+  EXPECT_EQ(RunScandesk(2, argv), 0);
 
   EXPECT_TRUE(observed.closed);
   EXPECT_TRUE(observed.scanner_open);
   EXPECT_TRUE(observed.main_window_visible);
+  EXPECT_EQ(observed.page_windows, 1);
+  EXPECT_TRUE(observed.exit_in_menu);
+  EXPECT_EQ(LivePageWindowCount(), 0);
   EXPECT_TRUE(op.Shown().empty());
   EXPECT_EQ(GetTestApp(), nullptr);
   EXPECT_EQ(HelpLibraryHandle, nullptr);

@@ -1,0 +1,301 @@
+// The main frame and its page windows as start-up leaves them, with the
+// simulated scanner and the operator answering the boxes.
+#include "app/application/test_app.h"
+#include "app/document/test_doc.h"
+#include "app/frames/child_frame.h"
+#include "app/frames/main_frame.h"
+#include "app/frames/page_windows.h"
+#include "app/language/language_table.h"
+#include "app/language/text_ids.h"
+#include "app/testing/app_test_environment.h"
+
+#include <operator/operator.h>
+#include <win/mdi.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app_testing::AppTestEnvironment;
+using app_testing::DriverHooks;
+
+constexpr char kTitle[] = "Pagedesk for QX-335k/770k";
+
+class MainFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.InstallDriver(app_testing::kDriver);
+    hooks_ = std::make_unique<DriverHooks>(env_.InstalledDriverPath());
+    ASSERT_TRUE(hooks_->loaded());
+    op_.SetStrict(true);
+  }
+  void TearDown() override { End(); }
+
+  // Start-up as the framework runs it, with "View_Number" as given (null:
+  // absent), then the English texts for the boxes the test expects.
+  void Start(const char* view_number = nullptr) {
+    if (view_number) {
+      ASSERT_NE(CTestApp::WriteSetting("General Settings", "View_Number", view_number), 0);
+    }
+    app_ = std::make_unique<CTestApp>();
+    ASSERT_TRUE(app_->InitInstance());
+    frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
+    ASSERT_NE(frame_, nullptr);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+  }
+  // Closes what is still open, drops the quit its end posts, ends the program.
+  void End() {
+    if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    app_.reset();
+    frame_ = nullptr;
+  }
+
+  std::vector<HWND> PageWindows() const { return winplat::MdiChildrenInOrder(frame_->m_hWndMDIClient); }
+  static std::string TextOf(HWND hwnd) {
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    return text;
+  }
+  // A page window's place in the MDI client.
+  RECT PlaceOf(HWND child) const {
+    RECT window{}, client{};
+    GetWindowRect(child, &window);
+    GetWindowRect(frame_->m_hWndMDIClient, &client);
+    return RECT{window.left - client.left, window.top - client.top, window.right - client.left,
+                window.bottom - client.top};
+  }
+  void ExpectTiled(int count) const {
+    RECT area{};
+    GetClientRect(frame_->m_hWndMDIClient, &area);
+    ASSERT_GT(area.right, 0);
+    for (int i = 0; i < count; ++i) {
+      CChildFrame* child = frame_->GetChild(i);
+      ASSERT_NE(child, nullptr) << i;
+      RECT expected{};
+      ASSERT_TRUE(PageWindowRect(count, i, area.right, area.bottom, &expected));
+      const RECT place = PlaceOf(child->m_hWnd);
+      EXPECT_EQ(place.left, expected.left) << i;
+      EXPECT_EQ(place.top, expected.top) << i;
+      EXPECT_EQ(place.right, expected.right) << i;
+      EXPECT_EQ(place.bottom, expected.bottom) << i;
+    }
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& shown : op_.Shown()) texts.push_back(shown.text);
+    return texts;
+  }
+
+  AppTestEnvironment env_;
+  automation::Operator op_;
+  std::unique_ptr<DriverHooks> hooks_;
+  std::unique_ptr<CTestApp> app_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrame, StartUpOpensTheStoredNumberOfPageWindowsInOrderAndTilesThem) {
+  struct Case {
+    const char* view_number;
+    int count;
+  };
+  for (const Case& c : {Case{nullptr, 1}, Case{"1", 1}, Case{"2", 2}, Case{"4", 4}}) {
+    SCOPED_TRACE(c.view_number ? c.view_number : "absent");
+    Start(c.view_number);
+    EXPECT_EQ(app_->m_nViewCount, c.count);
+    EXPECT_EQ(GetViewNumber(), c.count);
+    EXPECT_EQ(LivePageWindowCount(), c.count);
+    ASSERT_EQ(PageWindows().size(), static_cast<std::size_t>(c.count));
+    for (int i = 0; i < 4; ++i) {
+      if (i >= c.count) {
+        EXPECT_EQ(app_->m_pPageDocs[i], nullptr);
+        EXPECT_EQ(frame_->GetChild(i), nullptr);
+        continue;
+      }
+      const std::string name = "Window" + std::to_string(i + 1);
+      CChildFrame* child = frame_->GetChild(i);
+      ASSERT_NE(child, nullptr);
+      EXPECT_EQ(child->GetIndex(), i);
+      EXPECT_EQ(GetParent(child->m_hWnd), frame_->m_hWndMDIClient);
+      EXPECT_EQ(TextOf(child->m_hWnd), name);
+      ASSERT_NE(app_->m_pPageDocs[i], nullptr);
+      EXPECT_EQ(std::string(app_->m_pPageDocs[i]->GetTitle()), name);
+      EXPECT_EQ(child->GetActiveDocument(), app_->m_pPageDocs[i]);
+      // The user can neither close, minimise, maximise nor resize it.
+      EXPECT_EQ(child->GetStyle() & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+      EXPECT_TRUE(child->IsWindowVisible());
+    }
+    ExpectTiled(c.count);
+    // The window opened last was active before the layout and is again after.
+    EXPECT_EQ(frame_->GetActiveChildIndex(), c.count - 1);
+    EXPECT_EQ(TextOf(frame_->m_hWnd), kTitle);
+    End();
+    EXPECT_EQ(LivePageWindowCount(), 0);
+  }
+}
+
+TEST_F(MainFrame, PageWindowsFollowTheMainWindowsSizeAndActivateByIndex) {
+  Start("4");
+  frame_->MoveWindow(10, 10, 1001, 777);
+  ExpectTiled(4);
+  frame_->ActivateChild(1);
+  EXPECT_EQ(frame_->GetActiveChildIndex(), 1);
+  frame_->ActivateChild(4);  // no such window: nothing changes
+  EXPECT_EQ(frame_->GetActiveChildIndex(), 1);
+  frame_->ActivateChild(2);
+  EXPECT_EQ(frame_->GetActiveChildIndex(), 2);
+  // Laying out again leaves the active window active.
+  frame_->RecalcLayout(FALSE);
+  EXPECT_EQ(frame_->GetActiveChildIndex(), 2);
+  ExpectTiled(4);
+}
+
+TEST_F(MainFrame, MenuBarTitleAndShortcutsAreTheProgramsOwn) {
+  Start();
+  HMENU bar = GetMenu(frame_->m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetMenuItemCount(bar), 5);  // File, View, Page, Settings, Help
+  EXPECT_EQ(frame_->m_hMenuDefault, bar);
+  const UINT state = GetMenuState(bar, 32812, MF_BYCOMMAND);
+  EXPECT_NE(state, static_cast<UINT>(-1));  // the scanner's command is there
+  EXPECT_EQ(GetMenuState(bar, 32816, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_EQ(GetMenuState(bar, 32787, MF_BYCOMMAND), static_cast<UINT>(-1));
+  EXPECT_EQ(frame_->ToolbarResource(), 128u);
+
+  ASSERT_NE(app_->m_hAccelTable, nullptr);
+  ACCEL entries[16] = {};
+  const int count = CopyAcceleratorTableA(app_->m_hAccelTable, entries, 16);
+  ASSERT_EQ(count, 8);
+  struct Key {
+    BYTE flags;
+    WORD key;
+    WORD command;
+  };
+  const Key expected[] = {{0, '+', 32782},        {0, '-', 32783},       {FVIRTKEY | FCONTROL, 'O', 57601},
+                          {FVIRTKEY | FCONTROL, 'P', 57607}, {FVIRTKEY, VK_UP, 32808},  {FVIRTKEY, VK_DOWN, 32809},
+                          {FVIRTKEY, VK_LEFT, 32810}, {FVIRTKEY, VK_RIGHT, 32811}};
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(entries[i].fVirt & ~FNOINVERT, expected[i].flags) << i;
+    EXPECT_EQ(entries[i].key, expected[i].key) << i;
+    EXPECT_EQ(entries[i].cmd, expected[i].command) << i;
+  }
+}
+
+TEST_F(MainFrame, ToolTipsAreAnsweredForToolbarCommandsOnly) {
+  Start();
+  NMTTDISPINFOA request{};
+  request.hdr.hwndFrom = frame_->m_hWnd;
+  request.hdr.code = TTN_NEEDTEXTA;
+  request.hdr.idFrom = 32782;
+  frame_->SendMessage(WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
+  EXPECT_EQ(std::string(request.szText), GetLangString(kTextMenuZoomIn));
+  NMTTDISPINFOA other{};
+  other.hdr.hwndFrom = frame_->m_hWnd;
+  other.hdr.code = TTN_NEEDTEXTA;
+  other.hdr.idFrom = 32790;
+  frame_->SendMessage(WM_NOTIFY, other.hdr.idFrom, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(other.szText[0], '\0');
+}
+
+TEST_F(MainFrame, ClosingDuringAScanIsRefusedWithAMessage) {
+  Start();
+  app_->m_bScanning = 1;
+  op_.AnswerMessageBox(GetLangString(kTextCloseWhileScanning), IDOK);
+  frame_->SendMessage(WM_CLOSE);
+  ASSERT_TRUE(IsWindow(frame_->m_hWnd));
+  ASSERT_EQ(op_.Shown().size(), 1u);
+  EXPECT_EQ(op_.Shown()[0].text, GetLangString(kTextCloseWhileScanning));
+  EXPECT_EQ(op_.Shown()[0].caption, kTitle);
+  EXPECT_NE(hooks_->ConnectedScanner(), "");
+  EXPECT_EQ(app_->GetProfileString("Settings", "WindowPos"), CString(""));
+
+  app_->m_bScanning = 0;
+  frame_->SendMessage(WM_CLOSE);
+  EXPECT_EQ(app_->m_pMainWnd, nullptr);  // gone, the scanner closed with it
+  EXPECT_EQ(hooks_->ConnectedScanner(), "");
+  EXPECT_NE(hooks_->ParameterLog().find("187 \""), std::string::npos);
+  EXPECT_EQ(LivePageWindowCount(), 0);
+}
+
+TEST_F(MainFrame, WindowPositionIsStoredAtCloseAndRestoredAtStart) {
+  struct Case {
+    const char* name;
+    const char* stored;  // null: nothing stored
+    int show;            // how the window is shown before it closes
+    RECT normal;         // the normal rectangle it has then
+    const char* saved;   // what close stores
+  };
+  for (const Case& c : {
+           Case{"normal", "0,1,-1,-1,-1,-1,20,30,820,630", SW_SHOWNORMAL, {20, 30, 820, 630},
+                "0,1,-1,-1,-1,-1,20,30,820,630"},
+           // Restored simply shown, then maximised by the user: remembered so.
+           Case{"maximised", "2,3,-1,-1,-8,-8,40,50,740,550", SW_SHOWMAXIMIZED, {40, 50, 740, 550},
+                "2,3,-1,-1,-8,-8,40,50,740,550"},
+           Case{"minimised", "0,2,-1,-1,-1,-1,60,70,660,570", SW_SHOWNORMAL, {60, 70, 660, 570},
+                "0,1,-1,-1,-1,-1,60,70,660,570"},
+       }) {
+    SCOPED_TRACE(c.name);
+    app_testing::WriteFile(env_.root() / "user.reg", "");  // a fresh registry
+    {
+      CTestApp profile;
+      profile.UseProductProfile();
+      ASSERT_TRUE(profile.WriteProfileString("Settings", "WindowPos", c.stored));
+    }
+    Start();
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    ASSERT_TRUE(GetWindowPlacement(frame_->m_hWnd, &p));
+    EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWNORMAL));  // never starts minimised or maximised
+    EXPECT_EQ(p.rcNormalPosition.left, c.normal.left);
+    EXPECT_EQ(p.rcNormalPosition.bottom, c.normal.bottom);
+    frame_->ShowWindow(c.show);
+    frame_->SendMessage(WM_CLOSE);
+    EXPECT_EQ(std::string(app_->GetProfileString("Settings", "WindowPos")), c.saved);
+    End();
+  }
+}
+
+TEST_F(MainFrame, ABadStoredPositionLeavesTheDefault) {
+  {
+    CTestApp profile;
+    profile.UseProductProfile();
+    ASSERT_TRUE(profile.WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,20,30,820"));
+  }
+  Start();
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  ASSERT_TRUE(GetWindowPlacement(frame_->m_hWnd, &p));
+  EXPECT_NE(p.rcNormalPosition.right, 820);
+}
+
+TEST_F(MainFrame, SuspendQueriesAreAnsweredAtOnceAndAlwaysShowTheMessage) {
+  Start();
+  const std::string suspend = GetLangString(kTextSuspendQuery);
+  op_.AnswerMessageBox(suspend, IDOK);
+  EXPECT_EQ(frame_->SendMessage(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), TRUE);
+  app_->m_bScanning = 1;
+  EXPECT_EQ(frame_->SendMessage(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+  EXPECT_EQ(frame_->SendMessage(WM_POWERBROADCAST, 7, 0), BROADCAST_QUERY_DENY);  // no box for other events
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{suspend, suspend}));
+  EXPECT_EQ(op_.Shown()[1].caption, kTitle);
+}
+
+TEST_F(MainFrame, LogOffIsRefusedDuringAScanAndClosesTheScannerOtherwise) {
+  Start();
+  app_->m_bScanning = 1;
+  EXPECT_EQ(frame_->SendMessage(WM_QUERYENDSESSION), FALSE);
+  EXPECT_NE(hooks_->ConnectedScanner(), "");
+  app_->m_bScanning = 0;
+  EXPECT_EQ(frame_->SendMessage(WM_QUERYENDSESSION), TRUE);
+  EXPECT_EQ(hooks_->ConnectedScanner(), "");
+  EXPECT_NE(hooks_->ParameterLog().find("187 \""), std::string::npos);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace

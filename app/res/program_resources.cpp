@@ -1,0 +1,77 @@
+#include "app/res/program_resources.h"
+
+#include <afx/resources.h>
+
+#include <cstdint>
+
+namespace {
+
+// Menu 128 is the frame's menu only until the frame builds its own from the
+// language texts, so it holds just the way out.
+const afxres::Menu kMainMenu{{
+    {MF_POPUP, 0, "&File", {{MF_STRING, ID_FILE_OPEN, "&Open...\tCtrl+O"}, {MF_SEPARATOR}, {MF_STRING, ID_APP_EXIT, "E&xit"}}},
+    {MF_POPUP, 0, "&Help", {{MF_STRING, ID_APP_ABOUT, "&About..."}}},
+}};
+
+// Zoom by the plus and minus characters as typed, open and print with Ctrl,
+// scroll with the arrow keys.
+const afxres::Accelerators kAccelerators{{
+    {0, '+', ID_ZOOM_IN},
+    {0, '-', ID_ZOOM_OUT},
+    {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
+    {FVIRTKEY | FCONTROL, 'P', ID_FILE_PRINT},
+    {FVIRTKEY, VK_UP, ID_SCROLL_UP},
+    {FVIRTKEY, VK_DOWN, ID_SCROLL_DOWN},
+    {FVIRTKEY, VK_LEFT, ID_SCROLL_LEFT},
+    {FVIRTKEY, VK_RIGHT, ID_SCROLL_RIGHT},
+}};
+
+// The main window's icon: a white sheet with a folded corner and a few dark
+// text lines on a blue ground.
+afxres::Icon MakeMainIcon() {
+  constexpr std::uint32_t kGround = 0xFF1F5FA8;
+  constexpr std::uint32_t kSheet = 0xFFFFFFFF;
+  constexpr std::uint32_t kFold = 0xFFC8D4E4;
+  constexpr std::uint32_t kLine = 0xFF303030;
+  afxres::Icon icon;
+  icon.pixels.assign(static_cast<std::size_t>(icon.width * icon.height), kGround);
+  for (int y = 3; y < 29; ++y) {
+    for (int x = 7; x < 25; ++x) {
+      const int corner = (x - 18) - (y - 3);  // the top right corner is folded
+      if (corner > 0) continue;
+      std::uint32_t colour = corner == 0 ? kFold : kSheet;
+      if (y >= 12 && y <= 24 && y % 3 == 0 && x >= 10 && x < 22) colour = kLine;
+      icon.pixels[static_cast<std::size_t>(y * icon.width + x)] = colour;
+    }
+  }
+  return icon;
+}
+
+// The main window's title, and the page windows' document strings (window
+// title, document name, file type name).
+constexpr char kMainTitle[] = "Pagedesk for QX-335k/770k";
+constexpr char kPageDocumentStrings[] = "\nPage\nPage\n\n\nScandesk.Page\nPage";
+
+}  // namespace
+
+std::span<const UINT> ToolbarButtons(UINT toolbar_id) {
+  switch (toolbar_id) {
+    case IDR_MAINFRAME:
+      return kToolbarMainButtons;
+    case IDR_TOOLBAR_NO_PANEL:
+      return kToolbarNoPanelButtons;
+    case IDR_TOOLBAR_OVERRIDE:
+      return kToolbarOverrideButtons;
+    default:
+      return {};
+  }
+}
+
+void RegisterProgramResources() {
+  static const afxres::Icon main_icon = MakeMainIcon();
+  afxres::RegisterMenu(IDR_MAINFRAME, &kMainMenu);
+  afxres::RegisterAccelerators(IDR_MAINFRAME, &kAccelerators);
+  afxres::RegisterIcon(IDR_MAINFRAME, &main_icon);
+  afxres::RegisterString(IDR_MAINFRAME, kMainTitle);
+  afxres::RegisterString(IDR_TESTTYPE, kPageDocumentStrings);
+}
