@@ -57,7 +57,7 @@ BOOL CTestApp::InitInstance() {
   m_nViewCount = ViewCountFromSetting(view_number);
   SetViewNumber(m_nViewCount);
   for (int i = 0; i < m_nViewCount; ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "Window%d", i + 1);
     auto* document = static_cast<CTestDoc*>(page_template->OpenDocumentFile(name));
     m_pPageDocs[i] = document;
