@@ -9,9 +9,11 @@
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/command_ids.h"
+#include "app/res/program_resources.h"
 #include "app/settings/product_names.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
@@ -69,9 +71,18 @@ UINT CMainFrame::ToolbarResource() const {
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   ReadWindowPlacement(m_hWnd);
+  if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR) ||
+      !m_wndToolBar.LoadToolBar(ToolbarResource())) {
+    return -1;
+  }
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+      !m_wndStatusBar.SetIndicators(kStatusIndicators, static_cast<int>(std::size(kStatusIndicators)))) {
+    return -1;
+  }
   SetTitle(GetProductTitle());
   SetWindowText(m_strTitle);
   if (!CreateMainMenu()) return -1;
+  m_wndToolBar.EnableToolTips(TRUE);
   return 0;
 }
 

@@ -41,6 +41,9 @@ class CMainFrame : public CMDIFrameWnd {
   void ActivateChild(int index);
   // The index of the active page window.
   int GetActiveChildIndex();
+  CToolBar m_wndToolBar;
+  CStatusBar m_wndStatusBar;
+
   // The remembered page window of an index, or null.
   CChildFrame* GetChild(int index) const;
   // A page window going is no longer remembered.

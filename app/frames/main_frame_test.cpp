@@ -7,6 +7,7 @@
 #include "app/frames/page_windows.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
+#include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
 
 #include <operator/operator.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +187,36 @@ TEST_F(MainFrame, MenuBarTitleAndShortcutsAreTheProgramsOwn) {
     EXPECT_EQ(entries[i].key, expected[i].key) << i;
     EXPECT_EQ(entries[i].cmd, expected[i].command) << i;
   }
+}
+
+TEST_F(MainFrame, ToolbarAndStatusBarHoldTheProgramsButtonsAndPanes) {
+  Start();
+  auto* toolbar = DYNAMIC_DOWNCAST(CToolBar, frame_->GetDescendantWindow(AFX_IDW_TOOLBAR));
+  ASSERT_NE(toolbar, nullptr);
+  ASSERT_EQ(toolbar->GetCount(), static_cast<int>(std::size(kToolbarMainButtons)));
+  for (int i = 0; i < toolbar->GetCount(); ++i) EXPECT_EQ(toolbar->GetItemID(i), kToolbarMainButtons[i]) << i;
+  EXPECT_TRUE(toolbar->IsWindowVisible());
+  auto* status = DYNAMIC_DOWNCAST(CStatusBar, frame_->GetDescendantWindow(AFX_IDW_STATUS_BAR));
+  ASSERT_NE(status, nullptr);
+  ASSERT_EQ(status->GetCount(), static_cast<int>(std::size(kStatusIndicators)));
+  for (int i = 0; i < status->GetCount(); ++i) EXPECT_EQ(status->GetItemID(i), kStatusIndicators[i]) << i;
+
+  // Resting the pointer on a button shows its tip; a separator shows none.
+  RECT button{};
+  toolbar->GetItemRect(toolbar->CommandToIndex(ID_FILE_PRINT), &button);
+  toolbar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(button.left + 2, button.top + 2));
+  EXPECT_EQ(std::string(toolbar->GetCurrentTip()), GetLangString(kTextTipPrint));
+  RECT separator{};
+  toolbar->GetItemRect(3, &separator);
+  toolbar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(separator.left + 1, separator.top + 2));
+  EXPECT_EQ(std::string(toolbar->GetCurrentTip()), "");
+
+  // The page windows share what the bars leave of the client area.
+  RECT client{}, area{};
+  frame_->GetClientRect(&client);
+  GetClientRect(frame_->m_hWndMDIClient, &area);
+  EXPECT_LT(area.bottom, client.bottom);
+  ExpectTiled(1);
 }
 
 TEST_F(MainFrame, ToolTipsAreAnsweredForToolbarCommandsOnly) {

@@ -1,8 +1,10 @@
 #include "app/res/program_resources.h"
 
 #include <afx/resources.h>
+#include <afx/toolbar_resource.h>
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -68,6 +70,15 @@ std::span<const UINT> ToolbarButtons(UINT toolbar_id) {
 }
 
 void RegisterProgramResources() {
+  static const AFX_TOOLBAR_RESOURCE toolbars[] = {
+      {IDR_MAINFRAME, kToolbarImageSize, kToolbarImageSize, kToolbarMainButtons,
+       static_cast<int>(std::size(kToolbarMainButtons))},
+      {IDR_TOOLBAR_NO_PANEL, kToolbarImageSize, kToolbarImageSize, kToolbarNoPanelButtons,
+       static_cast<int>(std::size(kToolbarNoPanelButtons))},
+      {IDR_TOOLBAR_OVERRIDE, kToolbarImageSize, kToolbarImageSize, kToolbarOverrideButtons,
+       static_cast<int>(std::size(kToolbarOverrideButtons))},
+  };
+  AfxRegisterToolBarResources(toolbars, static_cast<int>(std::size(toolbars)));
   static const afxres::Icon main_icon = MakeMainIcon();
   afxres::RegisterMenu(IDR_MAINFRAME, &kMainMenu);
   afxres::RegisterAccelerators(IDR_MAINFRAME, &kAccelerators);
