@@ -2,6 +2,7 @@
 
 #include "app/application/help_library.h"
 #include "app/application/test_app.h"
+#include "app/program/stop_on_signal.h"
 
 #include <memory>
 
@@ -10,7 +11,11 @@ int RunScandesk(int argc, char** argv) {
   auto app = std::make_unique<CTestApp>();
   HelpLibraryHandle = LoadHelpLibrary();
 
-  const int exit_code = AfxWinMain(app.get(), SW_SHOWNORMAL);
+  int exit_code;
+  {
+    StopOnSignal stop_on_signal;
+    exit_code = AfxWinMain(app.get(), SW_SHOWNORMAL);
+  }
 
   FreeHelpLibrary(HelpLibraryHandle);
   HelpLibraryHandle = nullptr;
