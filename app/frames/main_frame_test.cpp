@@ -17,6 +17,7 @@
 
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,52 @@ TEST_F(MainFrame, ToolbarAndStatusBarHoldTheProgramsButtonsAndPanes) {
   GetClientRect(frame_->m_hWndMDIClient, &area);
   EXPECT_LT(area.bottom, client.bottom);
   ExpectTiled(1);
+}
+
+// The commands sent to windows while a hook is set.
+std::vector<std::pair<HWND, UINT>> sent_commands;
+LRESULT CALLBACK RecordCommands(int code, WPARAM wparam, LPARAM lparam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code >= 0 && sent->message == WM_COMMAND) sent_commands.emplace_back(sent->hwnd, LOWORD(sent->wParam));
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST_F(MainFrame, ThePageViewTranslatesTheShortcutsTheFrameNone) {
+  Start("2");
+  CView* view = frame_->GetActiveView();
+  ASSERT_NE(view, nullptr);
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordCommands, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  sent_commands.clear();
+  struct Key {
+    UINT message;
+    WPARAM key;
+    bool control;
+    UINT command;  // 0: none
+  };
+  for (const Key& k : {Key{WM_CHAR, '+', false, 32782}, Key{WM_CHAR, '-', false, 32783},
+                       Key{WM_KEYDOWN, 'O', true, 57601}, Key{WM_KEYDOWN, 'P', true, 57607},
+                       Key{WM_KEYDOWN, VK_UP, false, 32808}, Key{WM_KEYDOWN, VK_DOWN, false, 32809},
+                       Key{WM_KEYDOWN, VK_LEFT, false, 32810}, Key{WM_KEYDOWN, VK_RIGHT, false, 32811},
+                       Key{WM_KEYDOWN, 'O', false, 0}, Key{WM_CHAR, '*', false, 0}}) {
+    SCOPED_TRACE(k.command);
+    sent_commands.clear();
+    winplat::SetKeyDown(VK_CONTROL, k.control);
+    view->PostMessage(k.message, k.key, 0);
+    ASSERT_TRUE(op_.RunUntilIdle());
+    if (k.command) {
+      EXPECT_EQ(sent_commands, (std::vector<std::pair<HWND, UINT>>{{view->m_hWnd, k.command}}));
+    } else {
+      EXPECT_TRUE(sent_commands.empty());
+    }
+  }
+  winplat::ResetKeyboardState();
+  // Keys of the main window itself are not translated.
+  sent_commands.clear();
+  frame_->PostMessage(WM_CHAR, '+', 0);
+  ASSERT_TRUE(op_.RunUntilIdle());
+  EXPECT_TRUE(sent_commands.empty());
+  UnhookWindowsHookEx(hook);
 }
 
 TEST_F(MainFrame, ToolTipsAreAnsweredForToolbarCommandsOnly) {
