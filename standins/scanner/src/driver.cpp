@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "image_files.h"
+#include "settings_dialog.h"
 #include "text_copy.h"
 
 namespace kdx {
@@ -162,10 +163,25 @@ KdxResult Driver::scannerName(char* buffer, std::int32_t* size) {
   return copyText(deviceName_, buffer, size);
 }
 
-KdxResult Driver::settingsDialog(void*) {
-  // The dialog needs the framework's dialogs; until it exists the settings
-  // file and the parameters are the way to change the settings.
-  return kErrNotAvailable;
+KdxResult Driver::settingsDialog(std::int32_t reserved, void* owner) {
+  if (reserved != 0 || !isUsableOwner(owner)) return kErrInvalidParameter;
+  DriverSettings settings;
+  {
+    std::lock_guard lock(mutex_);
+    if (!connected_) return kErrNotConnected;
+    if (scan_.running) return kErrBusy;
+    settings = settingsLocked();
+  }
+  // No lock while the dialog is up: its loop handles the thread's messages,
+  // and other threads may call the driver meanwhile.
+  const KdxResult shown = runSettingsDialog(owner, settings);
+  if (shown != kOk) return shown;
+  std::lock_guard lock(mutex_);
+  applySettingsLocked(settings);
+  log_.note("settings changed");
+  // Kept at once, so the choices survive even when the program ends without
+  // closing the scanner; without a file named yet they are saved at close.
+  return settingsPath_.empty() ? kOk : saveSettingsFile(settingsPath_, settings);
 }
 
 // ---- parameters ----
@@ -280,6 +296,7 @@ KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
     case KDX_PAR_SAVE_SETTINGS: {
       const char* path = textValue(value, kMaxPathText);
       if (!path || !*path) return kErrInvalidParameter;
+      settingsPath_ = path;
       if (number == KDX_PAR_SAVE_SETTINGS) return saveSettingsFile(path, settingsLocked());
       DriverSettings settings = settingsLocked();
       const KdxResult result = loadSettingsFile(path, settings);
@@ -637,6 +654,7 @@ void Driver::reset() {
   pageCodeLine_.clear();
   pageOcrText_.clear();
   parameterLog_.clear();
+  settingsPath_.clear();
   images_.clear();
   log_.reset();
 }

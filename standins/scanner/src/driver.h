@@ -45,7 +45,7 @@ class Driver {
   KdxResult loadImage(const char* path, PageRecord* record);
   KdxResult saveImage(const char* path, const PageRecord* record);
   KdxResult scannerName(char* buffer, std::int32_t* size);
-  KdxResult settingsDialog(void* owner);
+  KdxResult settingsDialog(std::int32_t reserved, void* owner);
 
   // For tests.
   KdxResult useScenario(Scenario scenario);
@@ -129,6 +129,7 @@ class Driver {
   std::string pageOcrText_;
 
   std::vector<std::string> parameterLog_;
+  std::string settingsPath_;  // the settings file last named by 186 or 187
 
   ImageRegistry images_;
   DriverLog log_;

@@ -23,6 +23,7 @@ const char* errorText(KdxResult code) {
     case kErrParameterAccess: return "This parameter cannot be used this way.";
     case kErrNotAvailable: return "This function is not available.";
     case kErrCoverOpen: return "The scanner cover is open.";
+    case kErrCancelled: return "The settings dialog was cancelled. The settings were not changed.";
     case kErrNotSupported: return "The driver does not support this function.";
     case kEndPocketFull: return "A pocket is full. Empty the pocket to continue.";
     case kErrDriverNotFound: return "The scanner driver could not be loaded.";

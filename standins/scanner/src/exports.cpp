@@ -33,7 +33,9 @@ KDX_EXPORT KdxResult KdxFormatString(KdxResult code, char* buffer, std::int32_t*
   const KdxResult copied = kdx::copyText(unknown, buffer, size);
   return copied == kdx::kOk ? kdx::kErrInvalidParameter : copied;
 }
-KDX_EXPORT KdxResult KdxDrvSetDialog(std::int32_t, void* owner) { return Driver::instance().settingsDialog(owner); }
+KDX_EXPORT KdxResult KdxDrvSetDialog(std::int32_t reserved, void* owner) {
+  return Driver::instance().settingsDialog(reserved, owner);
+}
 KDX_EXPORT KdxResult KdxStopScan() { return Driver::instance().stopScan(); }
 KDX_EXPORT KdxResult KdxAbortScan() { return Driver::instance().abortScan(); }
 KDX_EXPORT KdxResult KdxLoadImage(const char* path, PageRecord* record) {

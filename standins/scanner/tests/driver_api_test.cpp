@@ -162,7 +162,7 @@ TEST_F(ApiTest, FormatStringGivesATextForEveryCode) {
   const KdxResult codes[] = {kErrGeneral, kErrNoScanner, kErrNotConnected, kErrInvalidParameter, kErrBusy,
                              kEndNoPaper, kErrNotScanning, kErrPaperJam, kErrDoubleFeed, kErrOutOfMemory,
                              kErrFile, kErrScanStopped, kErrScanAborted, kErrBufferTooSmall, kErrInvalidImage,
-                             kErrParameterAccess, kErrNotAvailable, kErrCoverOpen, kErrNotSupported,
+                             kErrParameterAccess, kErrNotAvailable, kErrCoverOpen, kErrCancelled, kErrNotSupported,
                              kEndPocketFull, kErrDriverNotFound, kErrOpenInProgress};
   std::set<std::string> texts;
   for (KdxResult code : codes) {
@@ -336,11 +336,6 @@ TEST_F(ApiTest, SavedImagesReadBackWithNetpbmAndLoadAgain) {
   EXPECT_EQ(d.ReleaseImage(&loaded), kOk);
   EXPECT_EQ(d.ReleaseImage(&page), kOk);
   EXPECT_EQ(d.SaveImage(file.c_str(), &page), kErrInvalidImage);  // released
-}
-
-TEST_F(ApiTest, TheSettingsDialogIsNotAvailableYet) {
-  useScenario("");
-  EXPECT_EQ(d.DrvSetDialog(0, nullptr), kErrNotAvailable);
 }
 
 TEST_F(ApiTest, ScenarioErrorsNameTheLine) {

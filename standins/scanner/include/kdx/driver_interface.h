@@ -107,6 +107,7 @@ enum Result : KdxResult {
   kErrParameterAccess = 16,
   kErrNotAvailable = 17,
   kErrCoverOpen = 18,
+  kErrCancelled = 19,         // the user cancelled the driver's settings dialog; nothing changed
   kErrNotSupported = 27,
   kEndPocketFull = 34,
   kErrDriverNotFound = 1001,  // the program's own: library or function missing
