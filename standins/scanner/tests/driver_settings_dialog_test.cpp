@@ -79,6 +79,10 @@ class SettingsDialogTest : public DriverTest {
     op.SetStrict(true);
     ASSERT_NE(owner.child, nullptr);
   }
+  void TearDown() override {
+    EXPECT_EQ(d.OutstandingImages(), 0);
+    DriverTest::TearDown();
+  }
 
   // Names the settings file as the program does after an open.
   void loadSettings() {
