@@ -1,5 +1,7 @@
 // The driver's settings dialog (KdxDrvSetDialog), through the driver loaded as
 // the program loads it, answered by the operator on the dialog's own thread.
+#include <afx/dialog.h>
+#include <afx/win_app.h>
 #include <operator/operator.h>
 #include <windows.h>
 
@@ -303,6 +305,30 @@ TEST_F(SettingsDialogTest, BadCallsAreRefusedWithoutADialog) {
   PageRecord page = emptyRecord();
   EXPECT_EQ(d.ReadPage(&page), kErrScanAborted);
   EXPECT_TRUE(op.Shown().empty());
+}
+
+// In the program: the framework's application object is the program's, and
+// the driver's dialog lives in the same framework (one copy of its state).
+TEST_F(SettingsDialogTest, RunsInsideAProgramWithItsOwnApplicationObject) {
+  CWinApp app("Program");
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+  app.m_pMainWnd = &main;
+  useScenario("");
+  bool frameworkDialog = false;
+  op.OnDialogClass(kSettingsDialogClass, [&](automation::Dialog& dialog) {
+    frameworkDialog = CWnd::FromHandlePermanent(dialog.hwnd()) &&
+                      CWnd::FromHandlePermanent(dialog.hwnd())->IsKindOf(RUNTIME_CLASS(CDialog));
+    EXPECT_EQ(AfxGetApp(), &app);
+    dialog.Click(IDOK);
+  });
+  EXPECT_EQ(d.DrvSetDialog(0, main.m_hWnd), kOk);
+  EXPECT_TRUE(frameworkDialog);
+  EXPECT_EQ(AfxGetApp(), &app);
+  EXPECT_EQ(AfxGetMainWnd(), &main);
+  ASSERT_EQ(op.Shown().size(), 1u);
+  EXPECT_EQ(op.Shown()[0].owner, main.m_hWnd);
+  app.m_pMainWnd = nullptr;
 }
 
 // The driver holds no lock while its dialog is up: other threads (a scan
