@@ -34,10 +34,10 @@ void DecodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
     const bool singleLine = lastPair && lastStripe && (lines & 1);
     bool typical = false;
     if constexpr (kTp) {
-      typical = jbigArithDecode(ctx->dec, kJbigTpdContext) == 0;
+      typical = jbigArithDecode(ctx->dec, kJbigTpdLabel) == 0;
       if (typical) {
         const JbigLowerLines lower = jbigLowerLines(ctx, lastPair);
-        jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width, ctx->diff.marks.get());
+        jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width, ctx->diff.uniform.get());
       }
     }
     if (typical)
@@ -63,7 +63,7 @@ void EndLayer(JbigContext* ctx, bool decoded) {
   jbigFreeRows(released.rows);
   if (!decoded) ctx->current = ctx->other;
   ctx->other = JbigImageBlock{};
-  ctx->diff.marks.reset();
+  ctx->diff.uniform.reset();
 }
 
 }  // namespace
@@ -111,10 +111,10 @@ std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
   hi.rows = jbigAllocRows(std::uint64_t{hi.height} + 1, hi.stride);
   if (!hi.rows) return -1;
   std::memset(hi.rows[hi.guardRow], 0, hi.stride);
-  ctx->diff.marks.reset();
+  ctx->diff.uniform.reset();
   if (ctx->options & kJbigTpdon) {
-    ctx->diff.marks.reset(new (std::nothrow) std::uint16_t[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.marks) {
+    ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
+    if (!ctx->diff.uniform) {
       jbigFreeRows(hi.rows);
       return -1;
     }

@@ -40,7 +40,7 @@ void EncodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
     const bool singleLine = lastPair && lastStripe && (lines & 1);
     if constexpr (kTp) {
       const int notTypical = jbigCheckTypicalDiff(ctx, lastPair);
-      jbigArithEncode(ctx->enc, kJbigTpdContext, static_cast<unsigned>(notTypical));
+      jbigArithEncode(ctx->enc, kJbigTpdLabel, static_cast<unsigned>(notTypical));
       if (!notTypical) {
         (kDp ? jbigEncodeDiffLinePairDpTp : jbigEncodeDiffLinePairTp)(ctx, singleLine, lastPair);
         continue;
@@ -106,7 +106,7 @@ int jbigCheckTypicalDiff(JbigContext* ctx, bool lastPairOfStripe) {
   const std::int64_t k = ctx->diff.pair;
   const std::uint8_t* own = low.rows[k];
   return jbigCheckTypicalRows(jbigDiffRow(low, k - 1), own, lastPairOfStripe ? own : low.rows[k + 1],
-                              hi.rows[2 * k], jbigDiffRow(hi, 2 * k + 1), low.width, ctx->diff.marks.get());
+                              hi.rows[2 * k], jbigDiffRow(hi, 2 * k + 1), low.width, ctx->diff.uniform.get());
 }
 
 int jbigEncodeDiffLayer(JbigContext* ctx) {
@@ -123,10 +123,10 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   if (!low.rows) return -1;
   std::memset(low.rows[low.guardRow], 0, low.stride);
 
-  ctx->diff.marks.reset();
+  ctx->diff.uniform.reset();
   if (ctx->options & (kJbigTpdon | kJbigDpon)) {
-    ctx->diff.marks.reset(new (std::nothrow) std::uint16_t[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.marks) {
+    ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
+    if (!ctx->diff.uniform) {
       jbigFreeRows(low.rows);
       return -1;
     }
@@ -159,6 +159,6 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   jbigFreeRows(hi.rows);
   ctx->current = ctx->other;
   ctx->other = JbigImageBlock{};
-  ctx->diff.marks.reset();
+  ctx->diff.uniform.reset();
   return result;
 }

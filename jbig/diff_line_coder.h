@@ -8,6 +8,7 @@
 
 #include "diff_rows.h"
 #include "diff_state.h"
+#include "diff_typical.h"
 #include "dp_tables.h"
 
 // Pixel H(x, y) of pair k has the parent L(x / 2, k) and the phase
@@ -19,91 +20,179 @@ struct JbigDiffLine {
   const std::uint8_t* lowAbove;  // reduced line k - 1
   const std::uint8_t* low;       // reduced line k
   const std::uint8_t* lowBelow;  // reduced line k + 1, or k at the last pair of a stripe
-  const std::uint16_t* marks;    // a typical pair's marks of reduced line k
+  const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
   std::uint32_t width;
   unsigned odd;  // y mod 2
 };
 
+// The coders number the 4096 contexts of a differential layer their own way,
+// so that a pixel's context gathers from three registers with one shift and
+// one mask each. Any one-to-one numbering codes the same bytes, as long as the
+// pair decision keeps sharing the statistics of the pixels' context 0xC3F.
+// Bit of the coders' number for each bit of the context as the format counts
+// it (H: this layer, L: the layer below, Xr = (x + 1) / 2, k'' as the format
+// says):
+inline constexpr int kJbigDiffLabelBit[12] = {
+    5,   // 0: H(x - 1, y)
+    6,   // 1: H(x - 2, y)
+    0,   // 2: H(x + 1, y - 1)
+    1,   // 3: H(x, y - 1)
+    2,   // 4: H(x - 1, y - 1)
+    11,  // 5: H(x, y - 2)
+    3,   // 6: L(Xr, k)
+    4,   // 7: L(Xr - 1, k)
+    9,   // 8: L(Xr, k'')
+    10,  // 9: L(Xr - 1, k'')
+    7,   // 10: x mod 2
+    8,   // 11: y mod 2
+};
+
+inline constexpr unsigned jbigDiffLabel(unsigned context) {
+  unsigned label = 0;
+  for (int bit = 0; bit < 12; ++bit) label |= ((context >> bit) & 1u) << kJbigDiffLabelBit[bit];
+  return label;
+}
+
 // The typical-prediction decision of a pair shares the pixels' context memory.
 inline constexpr unsigned kJbigTpdContext = 0xC3F;
+inline constexpr unsigned kJbigTpdLabel = jbigDiffLabel(kJbigTpdContext);
 
 // Bytes j - 1, j and j + 1 of a row; rows hold zeros right of their pixels.
 inline std::uint32_t jbigRowWindow(const std::uint8_t* row, std::uint32_t j) {
   return (j > 0 ? std::uint32_t{row[j - 1]} << 16 : 0) | (std::uint32_t{row[j]} << 8) | row[j + 1];
 }
 
-// Side: kEncoder, and Code(context, pixel) that codes the given pixel
-// (encoder) or returns the decoded one (decoder). kTypical: the pair is
-// typical and the pixels of uniform parents are passed over. kDp: pixels the
-// deterministic-prediction tables fix are passed over.
+// The registers the contexts of the eight pixels of byte j are taken from.
+// Line y - 1 (pixels x - 1 .. x + 1 to bits 2 .. 0) and line y - 2 (pixel x
+// to bit 11), both after a shift by 7 - b for pixel 8j + b:
+inline std::uint32_t jbigDiffHighRegister(const std::uint8_t* above, const std::uint8_t* above2, std::uint32_t j) {
+  const std::uint32_t before = j > 0 ? above[j - 1] & 1u : 0;
+  return (before << 9) | (std::uint32_t{above[j]} << 1) | (above[j + 1] >> 7u) | (std::uint32_t{above2[j]} << 11);
+}
+
+// Reduced pixels Xr - 1 and Xr of reduced lines k and k'' (to bits 4, 3 and
+// 10, 9) after a shift by 4 - (b + 1) / 2: the six reduced pixels 4j - 1 ..
+// 4j + 4 of each line, at bits 8 .. 3 and 14 .. 9.
+inline std::uint32_t jbigDiffLowSix(const std::uint8_t* low, std::uint32_t j) {
+  const std::uint32_t m = j >> 1;
+  if (j & 1) return ((low[m] & 0x1Fu) << 1) | (low[m + 1] >> 7u);
+  return (m > 0 ? (low[m - 1] & 1u) << 5 : 0) | (low[m] >> 3u);
+}
+inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uint8_t* lowBelow, std::uint32_t j) {
+  return (jbigDiffLowSix(low, j) << 3) | (jbigDiffLowSix(lowBelow, j) << 9);
+}
+
+// The deterministic-prediction entry of pixel b of byte j: 0 or 1 when the
+// tables fix it, else kJbigDpCoded. a1, a2, lA, lK: windows of bytes j - 1 ..
+// j + 1 of lines y - 1 and y - 2 and of reduced bytes j / 2 - 1 .. j / 2 + 1 of
+// reduced lines k - 1 and k; hist: the line's pixels before x, x - 1 in bit 0.
+inline unsigned jbigDiffDpEntry(unsigned odd, std::uint32_t j, unsigned b, std::uint32_t a1, std::uint32_t a2,
+                                std::uint32_t lA, std::uint32_t lK, std::uint32_t hist) {
+  const unsigned q = (j & 1) * 4 + (b >> 1);
+  const unsigned reduced = (((lA >> (15 - q)) & 3) << 2) | ((lK >> (15 - q)) & 3);
+  const unsigned parentColumn = b & ~1u;  // the window's pixels 2X - 1 .. 2X + 1
+  const unsigned up1 = (a1 >> (14 - parentColumn)) & 7;
+  const unsigned left = hist & 3;  // H(x - 2, y), H(x - 1, y)
+  unsigned index;
+  if (!odd) {
+    index = (b & 1) ? (reduced << 5) | (up1 << 2) | left : (reduced << 4) | (up1 << 1) | (left & 1);
+  } else {
+    const unsigned up2 = (a2 >> (14 - parentColumn)) & 7;
+    index = (b & 1) ? (reduced << 8) | (up2 << 5) | (up1 << 2) | left
+                    : (reduced << 7) | (up2 << 4) | (up1 << 1) | (left & 1);
+  }
+  return jbigDpTables[(odd << 1) | (b & 1)][index];
+}
+
+// Codes byte j of a line (n pixels of it, 8 but in the last byte). Side:
+// kEncoder, and Code(label, pixel) that codes the given pixel (encoder) or
+// returns the decoded one (decoder), the context numbered as above. kTypical:
+// the pixels in `predicted` (pixel 8j + b in bit 7 - b) are passed over, their
+// values in `predictedValue`. kDp: pixels the deterministic-prediction tables
+// fix are passed over.
+template <class Side, bool kTypical, bool kDp, unsigned kPixels>
+inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n, unsigned predicted,
+                             unsigned predictedValue) {
+  if constexpr (kPixels != 0) n = kPixels;
+  const std::uint32_t high = jbigDiffHighRegister(l.above, l.above2, j);
+  const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
+  const unsigned lineLabel = l.odd << 8;
+  std::uint32_t a1 = 0, a2 = 0, lA = 0, lK = 0;
+  if constexpr (kDp) {
+    a1 = jbigRowWindow(l.above, j);
+    a2 = jbigRowWindow(l.above2, j);
+    lA = jbigRowWindow(l.lowAbove, j >> 1);
+    lK = jbigRowWindow(l.low, j >> 1);
+  }
+  // The line's pixels before x: the encoder's as (byte before, byte) with
+  // pixel 8j + b in bit 7 - b, the decoder's with the last one in bit 0.
+  const std::uint32_t before = j > 0 ? l.line[j - 1] : 0;
+  std::uint32_t hist = Side::kEncoder ? (before << 8) | l.line[j] : before;
+#pragma GCC unroll 8
+  for (unsigned b = 0; b < n; ++b) {
+    // Pixels x - 1 and x - 2 in bits 0 and 1.
+    const std::uint32_t left = Side::kEncoder ? hist >> (8 - b) : hist;
+    unsigned pixel;
+    if (kTypical && ((predicted >> (7 - b)) & 1)) {
+      pixel = (predictedValue >> (7 - b)) & 1;
+    } else {
+      const unsigned dp = kDp ? jbigDiffDpEntry(l.odd, j, b, a1, a2, lA, lK, left) : kJbigDpCoded;
+      if (dp != kJbigDpCoded) {
+        pixel = dp;
+      } else {
+        const unsigned label = ((high >> (7 - b)) & 0x807) | ((lowReg >> (4 - ((b + 1) >> 1))) & 0x618) |
+                               ((left << 5) & 0x60) | ((b & 1) << 7) | lineLabel;
+        pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
+      }
+    }
+    if constexpr (!Side::kEncoder) hist = (hist << 1) | pixel;
+  }
+  if constexpr (!Side::kEncoder) l.line[j] = static_cast<std::uint8_t>(hist << (8 - n));
+}
+
+// Codes a line; the arguments as for jbigCodeDiffByte.
 template <class Side, bool kTypical, bool kDp>
 void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
   const std::uint32_t bytes = (l.width + 7) / 8;
-  const unsigned oddBit = l.odd << 11;
-  std::uint32_t prev = 0;  // the line's byte before byte j
-  for (std::uint32_t j = 0; j < bytes; ++j) {
-    const std::uint32_t n = l.width - 8 * j < 8 ? l.width - 8 * j : 8;
-    const std::uint16_t* marks = kTypical ? l.marks + 4 * j : nullptr;
-    if constexpr (kTypical) {
-      // Four uniform parents: the whole byte is predicted.
-      if (n == 8 && marks[0] != kJbigNotPredicted && marks[1] != kJbigNotPredicted &&
-          marks[2] != kJbigNotPredicted && marks[3] != kJbigNotPredicted) {
+  const std::uint32_t full = l.width / 8;
+  std::uint32_t j = 0;
+  if constexpr (kTypical) {
+    // Two bytes at a time, under one byte of the reduced line.
+    for (; j + 1 < full; j += 2) {
+      const unsigned uniform = l.uniform[j >> 1];
+      const unsigned value = l.low[j >> 1];
+      if (uniform == 0xFF) {
+        // Eight uniform parents: both bytes are predicted.
         if constexpr (!Side::kEncoder) {
-          l.line[j] = static_cast<std::uint8_t>(((marks[0] & 1) * 0xC0) | ((marks[1] & 1) * 0x30) |
-                                                ((marks[2] & 1) * 0x0C) | ((marks[3] & 1) * 0x03));
+          const unsigned doubled = jbigDoubledBits[value];
+          l.line[j] = static_cast<std::uint8_t>(doubled >> 8);
+          l.line[j + 1] = static_cast<std::uint8_t>(doubled);
         }
-        prev = l.line[j];
         continue;
       }
-    }
-    // Windows with pixel x of this byte at bit 15 - b (rows) and reduced
-    // pixel 4j + i at bit 15 - (4 (j mod 2) + i).
-    const std::uint32_t a2 = jbigRowWindow(l.above2, j);
-    const std::uint32_t a1 = jbigRowWindow(l.above, j);
-    const std::uint32_t lowByte = j >> 1;
-    const std::uint32_t lK = jbigRowWindow(l.low, lowByte);
-    const std::uint32_t lB = jbigRowWindow(l.lowBelow, lowByte);
-    const std::uint32_t lA = kDp ? jbigRowWindow(l.lowAbove, lowByte) : 0;
-    const unsigned qBase = (j & 1) * 4;
-    // The line as (byte before, byte): pixel x at bit 7 - b.
-    std::uint32_t cur = (prev << 8) | (Side::kEncoder ? l.line[j] : 0);
-#pragma GCC unroll 8
-    for (unsigned b = 0; b < n; ++b) {
-      unsigned pixel;
-      if (kTypical && marks[b >> 1] != kJbigNotPredicted) {
-        pixel = marks[b >> 1] & 1;
-      } else {
-        unsigned dp = kJbigDpCoded;
-        if constexpr (kDp) {
-          const unsigned q = qBase + (b >> 1);
-          const unsigned reduced = (((lA >> (15 - q)) & 3) << 2) | ((lK >> (15 - q)) & 3);
-          const unsigned parentColumn = b & ~1u;  // the window's pixels 2X - 1 .. 2X + 1
-          const unsigned up1 = (a1 >> (14 - parentColumn)) & 7;
-          const unsigned left = (cur >> (8 - b)) & 3;  // H(x - 2, y), H(x - 1, y)
-          unsigned index;
-          if (!l.odd) {
-            index = (b & 1) ? (reduced << 5) | (up1 << 2) | left : (reduced << 4) | (up1 << 1) | (left & 1);
-          } else {
-            const unsigned up2 = (a2 >> (14 - parentColumn)) & 7;
-            index = (b & 1) ? (reduced << 8) | (up2 << 5) | (up1 << 2) | left
-                            : (reduced << 7) | (up2 << 4) | (up1 << 1) | (left & 1);
-          }
-          dp = jbigDpTables[(l.odd << 1) | (b & 1)][index];
+      for (unsigned half = 0; half < 2; ++half) {
+        const unsigned shift = half ? 0 : 4;
+        const unsigned predicted = jbigDoubledBits[(uniform >> shift) & 0xF];
+        const unsigned predictedValue = jbigDoubledBits[(value >> shift) & 0xF] & predicted;
+        if (predicted == 0xFF) {
+          if constexpr (!Side::kEncoder) l.line[j + half] = static_cast<std::uint8_t>(predictedValue);
+          continue;
         }
-        if (dp != kJbigDpCoded) {
-          pixel = dp;
-        } else {
-          const unsigned qr = qBase + ((b + 1) >> 1);  // Xr = (x + 1) / 2
-          const unsigned cx = ((cur >> (8 - b)) & 3) | (((a1 >> (14 - b)) & 7) << 2) | (((a2 >> (15 - b)) & 1) << 5) |
-                              (((lK >> (15 - qr)) & 3) << 6) | (((lB >> (15 - qr)) & 3) << 8) | ((b & 1) << 10) |
-                              oddBit;
-          pixel = side.Code(cx, (cur >> (7 - b)) & 1);
-        }
+        jbigCodeDiffByte<Side, kTypical, kDp, 8>(side, l, j + half, 8, predicted, predictedValue);
       }
-      if constexpr (!Side::kEncoder) cur |= pixel << (7 - b);
     }
-    if constexpr (!Side::kEncoder) l.line[j] = static_cast<std::uint8_t>(cur);
-    prev = cur & 0xFF;
+  }
+  for (; j < bytes; ++j) {
+    unsigned predicted = 0, predictedValue = 0;
+    if constexpr (kTypical) {
+      const unsigned shift = (j & 1) ? 0 : 4;
+      predicted = jbigDoubledBits[(l.uniform[j >> 1] >> shift) & 0xF];
+      predictedValue = jbigDoubledBits[(l.low[j >> 1] >> shift) & 0xF] & predicted;
+    }
+    if (j < full)
+      jbigCodeDiffByte<Side, kTypical, kDp, 8>(side, l, j, 8, predicted, predictedValue);
+    else
+      jbigCodeDiffByte<Side, kTypical, kDp, 0>(side, l, j, l.width - 8 * j, predicted, predictedValue);
   }
   // The next layer reads 0 right of the last pixel.
   if constexpr (!Side::kEncoder) l.line[bytes] = 0;
@@ -120,7 +209,7 @@ void jbigCodeDiffPair(Side& side, JbigContext* ctx, bool singleLine, bool lastPa
   l.lowAbove = lower.above;
   l.low = lower.own;
   l.lowBelow = lower.below;
-  l.marks = ctx->diff.marks.get();
+  l.uniform = ctx->diff.uniform.get();
   l.width = hi.width;
   for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {
     const std::int64_t y = 2 * k + half;

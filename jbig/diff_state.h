@@ -4,14 +4,11 @@
 #include <cstdint>
 #include <memory>
 
-// Typical-prediction marks of the reduced pixels under the pair being coded.
-inline constexpr std::uint16_t kJbigNotPredicted = 0x1010;
-inline constexpr std::uint16_t kJbigPredictedWhite = 0x7700;
-inline constexpr std::uint16_t kJbigPredictedBlack = 0x77FF;
-
 struct JbigDiffState {
-  // One mark per reduced pixel of a line, for whole groups of eight: the
-  // typicality check marks a group at once.
-  std::unique_ptr<std::uint16_t[]> marks;
+  // Typical-prediction marks of the reduced line under the pair being coded:
+  // one byte per byte of the reduced line, a bit set where that reduced pixel
+  // is uniform (its colour is the pixel's own). Eight reduced pixels are
+  // marked at once.
+  std::unique_ptr<std::uint8_t[]> uniform;
   std::int64_t pair = 0;  // the line pair being coded (k)
 };

@@ -1,51 +1,47 @@
 #include "diff_typical.h"
 
-#include "diff_state.h"
+#include <array>
+
+constinit const std::array<std::uint16_t, 256> jbigDoubledBits = [] {
+  std::array<std::uint16_t, 256> t{};
+  for (unsigned v = 0; v < 256; ++v) t[v] = jbigDoubleBits(v);
+  return t;
+}();
 
 namespace {
 
-// Reduced pixels 8m - 1 .. 8m + 8 of a row, pixel 8m - 1 in bit 9.
+// Reduced pixels 8m - 1 .. 8m + 8 of a row, pixel 8m - 1 in bit 9; rows read
+// 0 left of their first pixel and right of their last.
 inline unsigned Ten(const std::uint8_t* row, std::uint32_t m) {
-  return (m > 0 ? (row[m - 1] & 1u) << 9 : 0) | (unsigned{row[m]} << 1) | (row[m + 1] >> 7);
+  return (m > 0 ? (row[m - 1] & 1u) << 9 : 0) | (unsigned{row[m]} << 1) | (row[m + 1] >> 7u);
 }
 
-// The two pixels of the block of reduced pixel X in a higher row.
-inline unsigned BlockPair(const std::uint8_t* row, std::uint32_t X) { return (row[X >> 2] >> (6 - 2 * (X & 3))) & 3; }
+// Per pixel 8m + i (bit 7 - i): whether it and both its neighbours are black
+// (`all`) or any of them is (`any`).
+inline unsigned AnyOfThree(unsigned ten) { return ((ten >> 2) | (ten >> 1) | ten) & 0xFF; }
+inline unsigned AllOfThree(unsigned ten) { return (ten >> 2) & (ten >> 1) & ten & 0xFF; }
 
 template <bool kCheck>
 int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-             const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth, std::uint16_t* marks) {
+             const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth, std::uint8_t* uniform) {
   const std::uint32_t groups = (lowWidth + 7) / 8;
   for (std::uint32_t m = 0; m < groups; ++m) {
     const unsigned a = Ten(lowAbove, m), b = Ten(low, m), c = Ten(lowBelow, m);
-    std::uint16_t* group = marks + 8 * m;
-    // Past the last reduced pixel rows read white, so a group there can be
-    // uniform white but never black; its blocks lie in the higher rows'
+    // Past the last reduced pixel rows read white, so pixels there can be
+    // uniform white but never black; their blocks lie in the higher rows'
     // white padding.
-    if ((a | b | c) == 0) {
-      if (kCheck && (upper[2 * m] | upper[2 * m + 1] | lower[2 * m] | lower[2 * m + 1]) != 0) return 1;
-      for (int i = 0; i < 8; ++i) group[i] = kJbigPredictedWhite;
-      continue;
+    const unsigned white = ~(AnyOfThree(a) | AnyOfThree(b) | AnyOfThree(c)) & 0xFF;
+    const unsigned black = AllOfThree(a) & AllOfThree(b) & AllOfThree(c);
+    const unsigned marks = white | black;
+    if constexpr (kCheck) {
+      // A uniform pixel's colour is its own: its block must repeat it.
+      const unsigned blocks = jbigDoubledBits[marks];
+      const unsigned colour = jbigDoubledBits[low[m]];
+      const unsigned up = (unsigned{upper[2 * m]} << 8) | upper[2 * m + 1];
+      const unsigned down = (unsigned{lower[2 * m]} << 8) | lower[2 * m + 1];
+      if (((up ^ colour) | (down ^ colour)) & blocks) return 1;
     }
-    if ((a & b & c) == 0x3FF) {
-      if (kCheck && (upper[2 * m] & upper[2 * m + 1] & lower[2 * m] & lower[2 * m + 1]) != 0xFF) return 1;
-      for (int i = 0; i < 8; ++i) group[i] = kJbigPredictedBlack;
-      continue;
-    }
-    for (unsigned i = 0; i < 8; ++i) {
-      const unsigned shift = 7 - i;
-      const unsigned all = ((a >> shift) & 7) | (((b >> shift) & 7) << 3) | (((c >> shift) & 7) << 6);
-      if (all != 0 && all != 0x1FF) {
-        group[i] = kJbigNotPredicted;
-        continue;
-      }
-      if constexpr (kCheck) {
-        const std::uint32_t X = 8 * m + i;
-        const unsigned want = all ? 3 : 0;
-        if (BlockPair(upper, X) != want || BlockPair(lower, X) != want) return 1;
-      }
-      group[i] = all ? kJbigPredictedBlack : kJbigPredictedWhite;
-    }
+    uniform[m] = static_cast<std::uint8_t>(marks);
   }
   return 0;
 }
@@ -54,11 +50,11 @@ int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::u
 
 int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
                          const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
-                         std::uint16_t* marks) {
-  return MarkRows<true>(lowAbove, low, lowBelow, upper, lower, lowWidth, marks);
+                         std::uint8_t* uniform) {
+  return MarkRows<true>(lowAbove, low, lowBelow, upper, lower, lowWidth, uniform);
 }
 
 void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-                            std::uint32_t lowWidth, std::uint16_t* marks) {
-  MarkRows<false>(lowAbove, low, lowBelow, nullptr, nullptr, lowWidth, marks);
+                            std::uint32_t lowWidth, std::uint8_t* uniform) {
+  MarkRows<false>(lowAbove, low, lowBelow, nullptr, nullptr, lowWidth, uniform);
 }

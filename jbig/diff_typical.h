@@ -4,19 +4,35 @@
 // typical line pair the 2 x 2 blocks under uniform pixels have that colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// Entries of the marks array for a line of `lowWidth` reduced pixels: whole
-// groups of eight, since a group is marked at once.
-inline std::uint64_t jbigMarkEntries(std::uint32_t lowWidth) { return (std::uint64_t{lowWidth} + 7) / 8 * 8; }
+// Bytes of the marks for a line of `lowWidth` reduced pixels: one per byte of
+// the line, since eight pixels are marked at once.
+inline std::uint64_t jbigMarkEntries(std::uint32_t lowWidth) { return (std::uint64_t{lowWidth} + 7) / 8; }
 
-// Marks every reduced pixel of `low` uniform white, uniform black or not
-// predicted, and checks the blocks of the uniform ones in the two higher
-// lines `upper` and `lower`. 0 when the pair is typical, 1 at the first
-// block that differs (the marks after it are then not filled).
+// Each of the eight bits doubled: bit i of `v` becomes bits 2i and 2i + 1.
+inline constexpr std::uint16_t jbigDoubleBits(unsigned v) {
+  std::uint16_t out = 0;
+  for (int i = 0; i < 8; ++i)
+    if (v & (1u << i)) out = static_cast<std::uint16_t>(out | (3u << (2 * i)));
+  return out;
+}
+
+// jbigDoubleBits of every byte.
+extern const std::array<std::uint16_t, 256> jbigDoubledBits;
+
+// Marks the uniform pixels of reduced line `low` in `uniform` (bit 7 - i of
+// byte m for pixel 8m + i), and checks the blocks of the uniform ones in the
+// two higher lines `upper` and `lower`. 0 when the pair is typical, 1 at the
+// first group of eight that holds a differing block (the marks after it are
+// then not filled).
 int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
                          const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
-                         std::uint16_t* marks);
-// Marks the reduced pixels of `low` as above, for a pair known to be typical.
+                         std::uint8_t* uniform);
+// jbigDoubleBits of every byte.
+extern const std::array<std::uint16_t, 256> jbigDoubledBits;
+
+// Marks the uniform pixels of `low` as above, for a pair known to be typical.
 void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-                            std::uint32_t lowWidth, std::uint16_t* marks);
+                            std::uint32_t lowWidth, std::uint8_t* uniform);
