@@ -8,8 +8,8 @@
 #include <cstdint>
 
 // Bytes of the marks for a line of `lowWidth` reduced pixels: one per byte of
-// the line, since eight pixels are marked at once.
-inline std::uint64_t jbigMarkEntries(std::uint32_t lowWidth) { return (std::uint64_t{lowWidth} + 7) / 8; }
+// the line, for whole groups of 64 pixels, since those are marked at once.
+inline std::uint64_t jbigMarkEntries(std::uint32_t lowWidth) { return (std::uint64_t{lowWidth} + 63) / 64 * 8; }
 
 // Each of the eight bits doubled: bit i of `v` becomes bits 2i and 2i + 1.
 inline constexpr std::uint16_t jbigDoubleBits(unsigned v) {
@@ -25,8 +25,8 @@ extern const std::array<std::uint16_t, 256> jbigDoubledBits;
 // Marks the uniform pixels of reduced line `low` in `uniform` (bit 7 - i of
 // byte m for pixel 8m + i), and checks the blocks of the uniform ones in the
 // two higher lines `upper` and `lower`. 0 when the pair is typical, 1 at the
-// first group of eight that holds a differing block (the marks after it are
-// then not filled).
+// first byte that holds a differing block (the marks after it are then not
+// filled).
 int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
                          const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
                          std::uint8_t* uniform);
