@@ -4,15 +4,37 @@ constinit const std::array<std::uint8_t, 4096> jbigReductionTable = jbigBuildRed
 
 namespace {
 
-// Pixels x - 1, x and x + 1 of a row (x even), 0 left of the first pixel.
-inline unsigned Three(const std::uint8_t* row, std::uint32_t x) {
-  const std::uint32_t j = x >> 3;
-  const std::uint32_t window = (j > 0 ? std::uint32_t{row[j - 1]} << 16 : 0) | (std::uint32_t{row[j]} << 8) | row[j + 1];
-  return (window >> (14 - (x & 7))) & 7;
+// The reduction reads the 3 x 3 window by columns: three bits per
+// full-resolution column (line 2k - 1, 2k, 2k + 1, the first highest), so that
+// one shift finds a pixel's window. The table below is jbigReductionTable for
+// that order: bits 11 .. 9 as there, then columns x - 1, x, x + 1 (x = 2X).
+constexpr std::array<std::uint8_t, 4096> ByColumns() {
+  const std::array<std::uint8_t, 4096> byRows = jbigBuildReductionTable();
+  std::array<std::uint8_t, 4096> t{};
+  for (unsigned index = 0; index < 4096; ++index) {
+    unsigned rows = index & 0xE00;
+    for (unsigned column = 0; column < 3; ++column)
+      for (unsigned line = 0; line < 3; ++line)
+        rows |= ((index >> (8 - (3 * column + line))) & 1u) << (8 - (3 * line + column));
+    t[index] = byRows[rows];
+  }
+  return t;
 }
+constinit const std::array<std::uint8_t, 4096> kByColumns = ByColumns();
 
-inline unsigned Pixel(const std::uint8_t* row, std::int64_t x) {
-  return x < 0 ? 0 : (row[x >> 3] >> (7 - (x & 7))) & 1;
+// Bit i of a byte moved to bit 3i.
+constexpr std::array<std::uint32_t, 256> Spread() {
+  std::array<std::uint32_t, 256> t{};
+  for (unsigned v = 0; v < 256; ++v)
+    for (unsigned i = 0; i < 8; ++i) t[v] |= ((v >> i) & 1u) << (3 * i);
+  return t;
+}
+constinit const std::array<std::uint32_t, 256> kSpread = Spread();
+
+// The columns of byte j of the three lines, pixel 8j + p in bits 23 - 3p .. 21 - 3p.
+inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
+                             std::uint32_t j) {
+  return (std::uint64_t{kSpread[above[j]]} << 2) | (std::uint64_t{kSpread[upper[j]]} << 1) | kSpread[lower[j]];
 }
 
 }  // namespace
@@ -22,22 +44,26 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
   const std::uint32_t bytes = (lowWidth + 7) / 8;
   unsigned left = 0;  // L(X - 1, k)
   for (std::uint32_t m = 0; m < bytes; ++m) {
-    // Reduced pixels 8m .. 8m + 7 read full-resolution pixels 16m - 1 ..
-    // 16m + 15 and reduced pixels 8m - 1 .. 8m + 7 of the line above.
-    const unsigned edge = m > 0 ? (above[2 * m - 1] | upper[2 * m - 1] | lower[2 * m - 1] | lowAbove[m - 1]) & 1 : 0;
-    if ((left | edge | above[2 * m] | above[2 * m + 1] | upper[2 * m] | upper[2 * m + 1] | lower[2 * m] |
-         lower[2 * m + 1] | lowAbove[m]) == 0) {
+    // Reduced pixels 8m .. 8m + 7 read full-resolution columns 16m - 1 ..
+    // 16m + 15 (column 16m + c in bits 47 - 3c .. 45 - 3c, column 16m - 1 in
+    // bits 50 .. 48) and reduced pixels 8m - 1 .. 8m + 7 of the line above
+    // (pixel 8m + i in bit 17 - i).
+    const unsigned edge =
+        m > 0 ? ((above[2 * m - 1] & 1u) << 2) | ((upper[2 * m - 1] & 1u) << 1) | (lower[2 * m - 1] & 1u) : 0;
+    const std::uint64_t columns =
+        (std::uint64_t{edge} << 48) | (Columns(above, upper, lower, 2 * m) << 24) | Columns(above, upper, lower, 2 * m + 1);
+    const unsigned aboveBits = ((m > 0 ? lowAbove[m - 1] & 1u : 0) << 18) | (unsigned{lowAbove[m]} << 10);
+    if ((columns | aboveBits | left) == 0) {
       out[m] = 0;  // jbigReductionTable[0] is 0
       continue;
     }
     unsigned byte = 0;
     const std::uint32_t end = lowWidth - 8 * m < 8 ? lowWidth - 8 * m : 8;
+#pragma GCC unroll 8
     for (std::uint32_t i = 0; i < end; ++i) {
-      const std::uint32_t X = 8 * m + i;
-      const unsigned index = (Pixel(lowAbove, std::int64_t{X} - 1) << 11) | (Pixel(lowAbove, X) << 10) |
-                             (left << 9) | (Three(above, 2 * X) << 6) | (Three(upper, 2 * X) << 3) |
-                             Three(lower, 2 * X);
-      left = jbigReductionTable[index];
+      const unsigned index = static_cast<unsigned>((columns >> (42 - 6 * i)) & 0x1FF) |
+                             ((aboveBits >> (7 - i)) & 0xC00) | (left << 9);
+      left = kByColumns[index];
       byte |= left << (7 - i);
     }
     out[m] = static_cast<std::uint8_t>(byte);
