@@ -1,5 +1,7 @@
 #include "resolution_reduction.h"
 
+#include <cstring>
+
 constinit const std::array<std::uint8_t, 4096> jbigReductionTable = jbigBuildReductionTable();
 
 namespace {
@@ -37,26 +39,47 @@ inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* uppe
   return (std::uint64_t{kSpread[above[j]]} << 2) | (std::uint64_t{kSpread[upper[j]]} << 1) | kSpread[lower[j]];
 }
 
+// Eight bytes of a row, in any order (only tested for zero).
+inline std::uint64_t Word(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                    const std::uint8_t* lowAbove, std::uint8_t* out, std::uint32_t lowWidth) {
   const std::uint32_t bytes = (lowWidth + 7) / 8;
-  unsigned left = 0;  // L(X - 1, k)
+  unsigned left = 0;   // L(X - 1, k)
+  unsigned edge = 0;   // the pixels left of the byte: full-resolution column 16m - 1, reduced pixel 8m - 1 above
+  bool white = false;  // the byte before was all white, and so was everything it read
   for (std::uint32_t m = 0; m < bytes; ++m) {
+    // Inside white stretches, eight bytes at a time.
+    if (white && m + 8 <= bytes &&
+        (Word(above + 2 * m) | Word(above + 2 * m + 8) | Word(upper + 2 * m) | Word(upper + 2 * m + 8) |
+         Word(lower + 2 * m) | Word(lower + 2 * m + 8) | Word(lowAbove + m)) == 0) {
+      std::memset(out + m, 0, 8);
+      m += 7;
+      continue;
+    }
     // Reduced pixels 8m .. 8m + 7 read full-resolution columns 16m - 1 ..
-    // 16m + 15 (column 16m + c in bits 47 - 3c .. 45 - 3c, column 16m - 1 in
-    // bits 50 .. 48) and reduced pixels 8m - 1 .. 8m + 7 of the line above
-    // (pixel 8m + i in bit 17 - i).
-    const unsigned edge =
-        m > 0 ? ((above[2 * m - 1] & 1u) << 2) | ((upper[2 * m - 1] & 1u) << 1) | (lower[2 * m - 1] & 1u) : 0;
-    const std::uint64_t columns =
-        (std::uint64_t{edge} << 48) | (Columns(above, upper, lower, 2 * m) << 24) | Columns(above, upper, lower, 2 * m + 1);
-    const unsigned aboveBits = ((m > 0 ? lowAbove[m - 1] & 1u : 0) << 18) | (unsigned{lowAbove[m]} << 10);
-    if ((columns | aboveBits | left) == 0) {
+    // 16m + 15 and reduced pixels 8m - 1 .. 8m + 7 of the line above.
+    const unsigned first = above[2 * m] | upper[2 * m] | lower[2 * m];
+    const unsigned second = above[2 * m + 1] | upper[2 * m + 1] | lower[2 * m + 1];
+    white = (first | second | lowAbove[m] | edge | left) == 0;
+    edge = (second | lowAbove[m]) & 1;
+    if (white) {
       out[m] = 0;  // jbigReductionTable[0] is 0
       continue;
     }
+    // Column 16m + c in bits 47 - 3c .. 45 - 3c, column 16m - 1 in bits 50 ..
+    // 48; reduced pixel 8m + i above in bit 17 - i.
+    const unsigned edgeColumn =
+        m > 0 ? ((above[2 * m - 1] & 1u) << 2) | ((upper[2 * m - 1] & 1u) << 1) | (lower[2 * m - 1] & 1u) : 0;
+    const std::uint64_t columns = (std::uint64_t{edgeColumn} << 48) | (Columns(above, upper, lower, 2 * m) << 24) |
+                                  Columns(above, upper, lower, 2 * m + 1);
+    const unsigned aboveBits = ((m > 0 ? lowAbove[m - 1] & 1u : 0) << 18) | (unsigned{lowAbove[m]} << 10);
     unsigned byte = 0;
     const std::uint32_t end = lowWidth - 8 * m < 8 ? lowWidth - 8 * m : 8;
 #pragma GCC unroll 8
