@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "diff_rows.h"
 #include "diff_state.h"
@@ -104,19 +105,17 @@ inline unsigned jbigDiffDpEntry(unsigned odd, std::uint32_t j, unsigned b, std::
   return jbigDpTables[(odd << 1) | (b & 1)][index];
 }
 
-// Codes byte j of a line (n pixels of it, 8 but in the last byte). Side:
-// kEncoder, and Code(label, pixel) that codes the given pixel (encoder) or
-// returns the decoded one (decoder), the context numbered as above. kTypical:
-// the pixels in `predicted` (pixel 8j + b in bit 7 - b) are passed over, their
-// values in `predictedValue`. kDp: pixels the deterministic-prediction tables
-// fix are passed over.
-template <class Side, bool kTypical, bool kDp, unsigned kPixels>
-inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n, unsigned predicted,
-                             unsigned predictedValue) {
+// Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
+// mod 2), its contexts gathered from `high` (jbigDiffHighRegister) and
+// `lowReg` (jbigDiffLowRegister). Side: kEncoder, and Code(label, pixel) that
+// codes the given pixel (encoder) or returns the decoded one (decoder), the
+// context numbered as above. kTypical: the pixels in `predicted` (pixel 8j + b
+// in bit 7 - b) are passed over, their values in `predictedValue`. kDp: pixels
+// the deterministic-prediction tables fix are passed over.
+template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
+inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n, std::uint32_t high,
+                             std::uint32_t lowReg, unsigned predicted, unsigned predictedValue) {
   if constexpr (kPixels != 0) n = kPixels;
-  const std::uint32_t high = jbigDiffHighRegister(l.above, l.above2, j);
-  const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
-  const unsigned lineLabel = l.odd << 8;
   std::uint32_t a1 = 0, a2 = 0, lA = 0, lK = 0;
   if constexpr (kDp) {
     a1 = jbigRowWindow(l.above, j);
@@ -124,10 +123,11 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     lA = jbigRowWindow(l.lowAbove, j >> 1);
     lK = jbigRowWindow(l.low, j >> 1);
   }
+  std::uint8_t* const line = l.line;
   // The line's pixels before x: the encoder's as (byte before, byte) with
   // pixel 8j + b in bit 7 - b, the decoder's with the last one in bit 0.
-  const std::uint32_t before = j > 0 ? l.line[j - 1] : 0;
-  std::uint32_t hist = Side::kEncoder ? (before << 8) | l.line[j] : before;
+  const std::uint32_t before = j > 0 ? line[j - 1] : 0;
+  std::uint32_t hist = Side::kEncoder ? (before << 8) | line[j] : before;
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Pixels x - 1 and x - 2 in bits 0 and 1.
@@ -136,31 +136,48 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     if (kTypical && ((predicted >> (7 - b)) & 1)) {
       pixel = (predictedValue >> (7 - b)) & 1;
     } else {
-      const unsigned dp = kDp ? jbigDiffDpEntry(l.odd, j, b, a1, a2, lA, lK, left) : kJbigDpCoded;
+      const unsigned dp = kDp ? jbigDiffDpEntry(kOdd, j, b, a1, a2, lA, lK, left) : kJbigDpCoded;
       if (dp != kJbigDpCoded) {
         pixel = dp;
       } else {
         const unsigned label = ((high >> (7 - b)) & 0x807) | ((lowReg >> (4 - ((b + 1) >> 1))) & 0x618) |
-                               ((left << 5) & 0x60) | ((b & 1) << 7) | lineLabel;
+                               ((left << 5) & 0x60) | ((b & 1) << 7) | (unsigned{kOdd} << 8);
         pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
       }
     }
     if constexpr (!Side::kEncoder) hist = (hist << 1) | pixel;
   }
-  if constexpr (!Side::kEncoder) l.line[j] = static_cast<std::uint8_t>(hist << (8 - n));
+  if constexpr (!Side::kEncoder) line[j] = static_cast<std::uint8_t>(hist << (8 - n));
 }
 
 // Codes a line; the arguments as for jbigCodeDiffByte.
-template <class Side, bool kTypical, bool kDp>
+template <class Side, bool kTypical, bool kDp, bool kOdd>
 void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
   const std::uint32_t bytes = (l.width + 7) / 8;
   const std::uint32_t full = l.width / 8;
   std::uint32_t j = 0;
   if constexpr (kTypical) {
-    // Two bytes at a time, under one byte of the reduced line.
+    // Two bytes at a time, under one byte of the reduced line; eight such
+    // at a time where all their parents are uniform.
     for (; j + 1 < full; j += 2) {
-      const unsigned uniform = l.uniform[j >> 1];
-      const unsigned value = l.low[j >> 1];
+      const std::uint32_t m = j >> 1;
+      if ((m & 7) == 0 && j + 16 <= full) {
+        std::uint64_t marks;
+        std::memcpy(&marks, l.uniform + m, sizeof marks);
+        if (marks == ~std::uint64_t{0}) {
+          if constexpr (!Side::kEncoder) {
+            for (unsigned i = 0; i < 8; ++i) {
+              const unsigned doubled = jbigDoubledBits[l.low[m + i]];
+              l.line[j + 2 * i] = static_cast<std::uint8_t>(doubled >> 8);
+              l.line[j + 2 * i + 1] = static_cast<std::uint8_t>(doubled);
+            }
+          }
+          j += 14;
+          continue;
+        }
+      }
+      const unsigned uniform = l.uniform[m];
+      const unsigned value = l.low[m];
       if (uniform == 0xFF) {
         // Eight uniform parents: both bytes are predicted.
         if constexpr (!Side::kEncoder) {
@@ -170,6 +187,7 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
         }
         continue;
       }
+      const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
       for (unsigned half = 0; half < 2; ++half) {
         const unsigned shift = half ? 0 : 4;
         const unsigned predicted = jbigDoubledBits[(uniform >> shift) & 0xF];
@@ -178,7 +196,10 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
           if constexpr (!Side::kEncoder) l.line[j + half] = static_cast<std::uint8_t>(predictedValue);
           continue;
         }
-        jbigCodeDiffByte<Side, kTypical, kDp, 8>(side, l, j + half, 8, predicted, predictedValue);
+        jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j + half, 8,
+                                                       jbigDiffHighRegister(l.above, l.above2, j + half),
+                                                       half ? jbigDiffLowRegister(l.low, l.lowBelow, j + 1) : lowReg,
+                                                       predicted, predictedValue);
       }
     }
   }
@@ -189,10 +210,13 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
       predicted = jbigDoubledBits[(l.uniform[j >> 1] >> shift) & 0xF];
       predictedValue = jbigDoubledBits[(l.low[j >> 1] >> shift) & 0xF] & predicted;
     }
+    const std::uint32_t high = jbigDiffHighRegister(l.above, l.above2, j);
+    const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
     if (j < full)
-      jbigCodeDiffByte<Side, kTypical, kDp, 8>(side, l, j, 8, predicted, predictedValue);
+      jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j, 8, high, lowReg, predicted, predictedValue);
     else
-      jbigCodeDiffByte<Side, kTypical, kDp, 0>(side, l, j, l.width - 8 * j, predicted, predictedValue);
+      jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 0>(side, l, j, l.width - 8 * j, high, lowReg, predicted,
+                                                     predictedValue);
   }
   // The next layer reads 0 right of the last pixel.
   if constexpr (!Side::kEncoder) l.line[bytes] = 0;
@@ -217,6 +241,9 @@ void jbigCodeDiffPair(Side& side, JbigContext* ctx, bool singleLine, bool lastPa
     l.above = jbigDiffRow(hi, y - 1);
     l.line = hi.rows[y];
     l.odd = half;
-    jbigCodeDiffLine<Side, kTypical, kDp>(side, l);
+    if (half)
+      jbigCodeDiffLine<Side, kTypical, kDp, true>(side, l);
+    else
+      jbigCodeDiffLine<Side, kTypical, kDp, false>(side, l);
   }
 }
