@@ -51,9 +51,10 @@ inline std::uint64_t Word(const std::uint8_t* bytes) {
 void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                    const std::uint8_t* lowAbove, std::uint8_t* out, std::uint32_t lowWidth) {
   const std::uint32_t bytes = (lowWidth + 7) / 8;
-  unsigned left = 0;   // L(X - 1, k)
-  unsigned edge = 0;   // the pixels left of the byte: full-resolution column 16m - 1, reduced pixel 8m - 1 above
-  bool white = false;  // the byte before was all white, and so was everything it read
+  unsigned left = 0;        // L(X - 1, k)
+  unsigned lastColumn = 0;  // full-resolution column 16m - 1 (three lines)
+  unsigned lastAbove = 0;   // reduced byte m - 1 of the line above
+  bool white = false;       // the byte before was all white, and so was everything it read
   for (std::uint32_t m = 0; m < bytes; ++m) {
     // Inside white stretches, eight bytes at a time.
     if (white && m + 8 <= bytes &&
@@ -65,21 +66,23 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
     }
     // Reduced pixels 8m .. 8m + 7 read full-resolution columns 16m - 1 ..
     // 16m + 15 and reduced pixels 8m - 1 .. 8m + 7 of the line above.
-    const unsigned first = above[2 * m] | upper[2 * m] | lower[2 * m];
-    const unsigned second = above[2 * m + 1] | upper[2 * m + 1] | lower[2 * m + 1];
-    white = (first | second | lowAbove[m] | edge | left) == 0;
-    edge = (second | lowAbove[m]) & 1;
+    const unsigned aboveByte = lowAbove[m];
+    const unsigned any = above[2 * m] | upper[2 * m] | lower[2 * m] | above[2 * m + 1] | upper[2 * m + 1] |
+                         lower[2 * m + 1] | aboveByte;
+    white = (any | lastColumn | (lastAbove & 1) | left) == 0;
     if (white) {
       out[m] = 0;  // jbigReductionTable[0] is 0
+      lastAbove = 0;
       continue;
     }
     // Column 16m + c in bits 47 - 3c .. 45 - 3c, column 16m - 1 in bits 50 ..
     // 48; reduced pixel 8m + i above in bit 17 - i.
-    const unsigned edgeColumn =
-        m > 0 ? ((above[2 * m - 1] & 1u) << 2) | ((upper[2 * m - 1] & 1u) << 1) | (lower[2 * m - 1] & 1u) : 0;
-    const std::uint64_t columns = (std::uint64_t{edgeColumn} << 48) | (Columns(above, upper, lower, 2 * m) << 24) |
-                                  Columns(above, upper, lower, 2 * m + 1);
-    const unsigned aboveBits = ((m > 0 ? lowAbove[m - 1] & 1u : 0) << 18) | (unsigned{lowAbove[m]} << 10);
+    const std::uint64_t second = Columns(above, upper, lower, 2 * m + 1);
+    const std::uint64_t columns =
+        (std::uint64_t{lastColumn} << 48) | (Columns(above, upper, lower, 2 * m) << 24) | second;
+    const unsigned aboveBits = ((lastAbove & 1u) << 18) | (aboveByte << 10);
+    lastColumn = static_cast<unsigned>(second & 7);
+    lastAbove = aboveByte;
     unsigned byte = 0;
     const std::uint32_t end = lowWidth - 8 * m < 8 ? lowWidth - 8 * m : 8;
 #pragma GCC unroll 8
