@@ -110,6 +110,16 @@ inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigCoderRegs& r,
   return true;
 }
 
+// The same for n decisions in each of two contexts, taken in any order.
+inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigCoderRegs& r, unsigned cx1, unsigned cx2,
+                                   unsigned pixel, std::uint32_t n) {
+  const JbigCxEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];
+  const std::uint32_t span = n * (jbigProbTable[e1.st].lsz + jbigProbTable[e2.st].lsz);
+  if (e1.mps != pixel || e2.mps != pixel || r.a < 0x8000 + span || (r.c >> 16) >= r.a - span) return false;
+  r.a -= span;
+  return true;
+}
+
 inline unsigned jbigArithDecode(JbigArithDecoder& dec, unsigned cx) {
   JbigCoderRegs r = jbigLoadRegs(dec);
   const unsigned pixel = jbigArithDecodeWith(dec, r, cx);

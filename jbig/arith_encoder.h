@@ -112,6 +112,16 @@ inline bool jbigArithEncodeMpsRun(JbigCoderRegs& r, const JbigCxEntry* mem, unsi
   return true;
 }
 
+// The same for n decisions in each of two contexts, taken in any order.
+inline bool jbigArithEncodeMpsRun2(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx1, unsigned cx2,
+                                   unsigned pixel, std::uint32_t n) {
+  const JbigCxEntry e1 = mem[cx1], e2 = mem[cx2];
+  const std::uint32_t span = n * (jbigProbTable[e1.st].lsz + jbigProbTable[e2.st].lsz);
+  if (e1.mps != pixel || e2.mps != pixel || r.a < 0x8000 + span) return false;
+  r.a -= span;
+  return true;
+}
+
 inline void jbigArithEncode(JbigArithEncoder& enc, unsigned cx, unsigned pixel) {
   JbigCoderRegs r = jbigLoadRegs(enc);
   jbigArithEncodeWith(enc, r, enc.mem, cx, pixel);

@@ -17,6 +17,7 @@ struct DecodeSide {
   JbigArithDecoder& dec;
   JbigCoderRegs r;
   unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeWith(dec, r, cx); }
+  bool CodeWhiteByte(unsigned label) { return jbigArithDecodeMpsRun2(dec, r, label, label | 0x80, 0, 4); }
 };
 
 template <bool kTypical, bool kDp>

@@ -73,14 +73,22 @@ inline std::uint32_t jbigDiffHighRegister(const std::uint8_t* above, const std::
 
 // Reduced pixels Xr - 1 and Xr of reduced lines k and k'' (to bits 4, 3 and
 // 10, 9) after a shift by 4 - (b + 1) / 2: the six reduced pixels 4j - 1 ..
-// 4j + 4 of each line, at bits 8 .. 3 and 14 .. 9.
-inline std::uint32_t jbigDiffLowSix(const std::uint8_t* low, std::uint32_t j) {
-  const std::uint32_t m = j >> 1;
-  if (j & 1) return ((low[m] & 0x1Fu) << 1) | (low[m + 1] >> 7u);
-  return (m > 0 ? (low[m - 1] & 1u) << 5 : 0) | (low[m] >> 3u);
+// 4j + 4 of each line, at bits 8 .. 3 and 14 .. 9. Both bytes under reduced
+// byte m take theirs from the ten pixels 8m - 1 .. 8m + 8 of each line.
+inline std::uint32_t jbigDiffLowTen(const std::uint8_t* low, std::uint32_t m) {
+  return (m > 0 ? (low[m - 1] & 1u) << 9 : 0) | (std::uint32_t{low[m]} << 1) | (low[m + 1] >> 7u);
+}
+struct JbigDiffLowPair {
+  std::uint32_t even;  // byte 2m
+  std::uint32_t odd;   // byte 2m + 1
+};
+inline JbigDiffLowPair jbigDiffLowRegisters(const std::uint8_t* low, const std::uint8_t* lowBelow, std::uint32_t m) {
+  const std::uint32_t both = jbigDiffLowTen(low, m) | (jbigDiffLowTen(lowBelow, m) << 10);
+  return {((both >> 1) & 0x1F8) | ((both >> 5) & 0x7E00), ((both << 3) & 0x1F8) | ((both >> 1) & 0x7E00)};
 }
 inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uint8_t* lowBelow, std::uint32_t j) {
-  return (jbigDiffLowSix(low, j) << 3) | (jbigDiffLowSix(lowBelow, j) << 9);
+  const JbigDiffLowPair pair = jbigDiffLowRegisters(low, lowBelow, j >> 1);
+  return (j & 1) ? pair.odd : pair.even;
 }
 
 // The deterministic-prediction entry of pixel b of byte j: 0 or 1 when the
@@ -107,9 +115,11 @@ inline unsigned jbigDiffDpEntry(unsigned odd, std::uint32_t j, unsigned b, std::
 
 // Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
 // mod 2), its contexts gathered from `high` (jbigDiffHighRegister) and
-// `lowReg` (jbigDiffLowRegister). Side: kEncoder, and Code(label, pixel) that
+// `lowReg` (jbigDiffLowRegister). Side: kEncoder, Code(label, pixel) that
 // codes the given pixel (encoder) or returns the decoded one (decoder), the
-// context numbered as above. kTypical: the pixels in `predicted` (pixel 8j + b
+// context numbered as above, and CodeWhiteByte(label) that codes eight white
+// pixels in turn in contexts label and label + 0x80 when that needs no more
+// than the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in `predicted` (pixel 8j + b
 // in bit 7 - b) are passed over, their values in `predictedValue`. kDp: pixels
 // the deterministic-prediction tables fix are passed over.
 template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
@@ -128,6 +138,17 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   // pixel 8j + b in bit 7 - b, the decoder's with the last one in bit 0.
   const std::uint32_t before = j > 0 ? line[j - 1] : 0;
   std::uint32_t hist = Side::kEncoder ? (before << 8) | line[j] : before;
+  if constexpr (kPixels == 8 && !kDp) {
+    // Eight white pixels among white neighbours (the bulk of a page without
+    // typical prediction) have only the two contexts of their phases, and
+    // are coded at once when all of them are more probable symbols.
+    const std::uint32_t lineBits = Side::kEncoder ? 0x3FF : 3;
+    if ((!kTypical || predicted == 0) && (high | lowReg | (hist & lineBits)) == 0 &&
+        side.CodeWhiteByte(unsigned{kOdd} << 8)) {
+      if constexpr (!Side::kEncoder) line[j] = 0;
+      return;
+    }
+  }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Pixels x - 1 and x - 2 in bits 0 and 1.
@@ -187,7 +208,7 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
         }
         continue;
       }
-      const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
+      const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
       for (unsigned half = 0; half < 2; ++half) {
         const unsigned shift = half ? 0 : 4;
         const unsigned predicted = jbigDoubledBits[(uniform >> shift) & 0xF];
@@ -198,7 +219,7 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
         }
         jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j + half, 8,
                                                        jbigDiffHighRegister(l.above, l.above2, j + half),
-                                                       half ? jbigDiffLowRegister(l.low, l.lowBelow, j + 1) : lowReg,
+                                                       half ? lowRegs.odd : lowRegs.even,
                                                        predicted, predictedValue);
       }
     }

@@ -148,6 +148,7 @@ TEST(JbigDiffReference, ReductionAndCodedBytesFollowTheFormat) {
       {"sparse noise, TP and DP", Noise(33, 70, 4, 0.08), 3, 1, true, true},
       {"text, TP and DP", text, 3, 4, true, true},
       {"text, TP", text, 1, 8, true, false},
+      {"text, no prediction", text, 2, 4, false, false},
       {"black, TP and DP", Black(37, 21), 2, 1, true, true},
       {"one pixel", Black(1, 1), 1, 1, true, true},
   };
