@@ -61,7 +61,8 @@ inline Neighbourhood Around(const std::uint8_t* row, std::uint32_t w, std::uint3
 // Whether a block under 32 reduced pixels breaks its mark: `upper` and
 // `lower` hold the 64 full-resolution pixels of both lines under them.
 inline bool Breaks(std::uint32_t white, std::uint32_t black, std::uint64_t upper, std::uint64_t lower) {
-  if (white && ((upper | lower) & Doubled(white))) return true;
+  const std::uint64_t anyBlack = upper | lower;
+  if (white && anyBlack && (anyBlack & Doubled(white))) return true;
   return black && (~(upper & lower) & Doubled(black));
 }
 
