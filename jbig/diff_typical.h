@@ -25,8 +25,8 @@ extern const std::array<std::uint16_t, 256> jbigDoubledBits;
 // Marks the uniform pixels of reduced line `low` in `uniform` (bit 7 - i of
 // byte m for pixel 8m + i), and checks the blocks of the uniform ones in the
 // two higher lines `upper` and `lower`. 0 when the pair is typical, 1 at the
-// first byte that holds a differing block (the marks after it are then not
-// filled).
+// first group of 64 that holds a differing block (the marks after it are then
+// not filled).
 int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
                          const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
                          std::uint8_t* uniform);
