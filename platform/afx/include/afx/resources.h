@@ -12,12 +12,6 @@
 #include <utility>
 #include <vector>
 
-#ifndef MAKEINTRESOURCEA
-#define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
-#define MAKEINTRESOURCE MAKEINTRESOURCEA
-#define IS_INTRESOURCE(p) ((reinterpret_cast<ULONG_PTR>(p) >> 16) == 0)
-#endif
-
 // Standard icons of LoadIconA with a null instance.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 
