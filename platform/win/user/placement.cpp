@@ -35,17 +35,23 @@ RECT RectInParent(HWND hwnd) {
   return r;
 }
 
-}  // namespace
-
-extern "C" BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+// A record of the right length for a live window; otherwise the error is set.
+bool CheckPlacementCall(HWND hwnd, const WINDOWPLACEMENT* placement) {
   if (!placement || placement->length != sizeof(WINDOWPLACEMENT)) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
   if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  if (!CheckPlacementCall(hwnd, placement)) return FALSE;
   const bool iconic = IsIconic(hwnd) != FALSE;
   const bool zoomed = IsZoomed(hwnd) != FALSE;
   placement->showCmd = iconic ? SW_SHOWMINIMIZED : zoomed ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
@@ -66,14 +72,7 @@ extern "C" BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 }
 
 extern "C" BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
-  if (!placement || placement->length != sizeof(WINDOWPLACEMENT)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!IsWindow(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
+  if (!CheckPlacementCall(hwnd, placement)) return FALSE;
   auto state = winplat::GetWindowExtensionAs<PlacementState>(hwnd, kPlacementKey);
   if (!state) {
     state = std::make_shared<PlacementState>();
