@@ -88,8 +88,10 @@ class CTestApp : public CWinApp {
   int m_nCurrentPage = 0;
   int m_nViewCount = 1;
   int m_nPrintMode = 32791;
-  HGLOBAL m_hDevMode = nullptr;
-  HGLOBAL m_hDevNames = nullptr;
+  // The printer selection is the framework's own, so the print loop and the
+  // program's print commands share one.
+  using CWinApp::m_hDevMode;
+  using CWinApp::m_hDevNames;
   CTestDoc* m_pPageDocs[4] = {};
   char m_pTempNames[3][MAX_PATH] = {};
   char m_szPathB[MAX_PATH] = {};
