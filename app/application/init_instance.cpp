@@ -52,15 +52,12 @@ BOOL CTestApp::InitInstance() {
   frame->ShowWindow(m_nCmdShow);
   frame->UpdateWindow();
 
-  char view_number[16] = "1";
-  ReadSetting("General Settings", "View_Number", "1", view_number, sizeof view_number);
-  m_nViewCount = ViewCountFromSetting(view_number);
-  SetViewNumber(m_nViewCount);
-  for (int i = 0; i < m_nViewCount; ++i) {
+  // The count read from "View_Number" at construction; the frames read it too.
+  for (int i = 0; i < m_Windows.m_nViewCount; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "Window%d", i + 1);
     auto* document = static_cast<CTestDoc*>(page_template->OpenDocumentFile(name));
-    m_pPageDocs[i] = document;
+    m_Windows.m_pPageDocs[i] = document;
     if (document) document->UpdateAllViews(nullptr);
   }
   frame->ReAllocChild();
@@ -82,7 +79,7 @@ BOOL CTestApp::InitInstance() {
   }
   if (IsLogEnabled()) LogPrintf("%s", "------------Kedrova start------------");
 
-  m_pMicrConf = nullptr;
+  m_Review.m_pMicrConf = nullptr;
   // Without the table the program runs without shortcuts.
   m_hAccelTable = ::LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_MAINFRAME));
   return TRUE;

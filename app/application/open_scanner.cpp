@@ -25,11 +25,11 @@ void CTestApp::ReadDoubleFeedDetect() {
 
 int CTestApp::OpenScanner() {
   // The flag alone is not trusted: the scanner may have been closed since.
-  if (m_bScannerOpen && m_pScanner && m_pScanner->IsOpen()) return 1;
-  m_bScannerOpen = 0;
+  if (m_Scan.m_bScannerOpen && m_pScanner && m_pScanner->IsOpen()) return 1;
+  m_Scan.m_bScannerOpen = 0;
   const KdxResult code = m_pScanner ? m_pScanner->Open() : kdx::kErrDriverNotFound;
   if (code == kdx::kOk) {
-    m_bScannerOpen = 1;
+    m_Scan.m_bScannerOpen = 1;
     OutputDebugStringA("KdxProbe 0\n");
     LoadDriverSettings();
     RegisterPanelCallback();
@@ -44,7 +44,7 @@ int CTestApp::OpenScanner() {
 }
 
 void CTestApp::OnScannerCommand() {
-  if (m_bScanning || !OpenScanner()) return;
+  if (m_Scan.m_bScanning || !OpenScanner()) return;
   const KdxResult result = m_pScanner->ParSet(KDX_PAR_176, 3);
   if (result != kdx::kOk && result != kdx::kEndNoPaper)
     ::MessageBoxA(MainWindowHandle(), GetDriverErrorText(result), m_pszAppName, MB_OK);

@@ -61,7 +61,7 @@ TEST_F(OpenScanner, OpenHandsTheDriverItsSettingsCallbackAndDoubleFeedMode) {
   Install();
   auto app = MakeApp();
   EXPECT_EQ(app->OpenScanner(), 1);
-  EXPECT_EQ(app->m_bScannerOpen, 1);
+  EXPECT_EQ(app->m_Scan.m_bScannerOpen, 1);
   EXPECT_EQ(hooks_->ParameterLog(), "186 \"" + SettingsFile() + "\"\n324 address\n174 0\n389 0\n");
   EXPECT_EQ(hooks_->ConnectedScanner(), "Usb Scanner");
 
@@ -129,7 +129,7 @@ TEST_F(OpenScanner, FailuresAreReportedOnce) {
     app->WriteProfileInt("Connection", "Method", c.method);
     app->WriteProfileString("Connection", "Serial", "SER-NONE");
     EXPECT_EQ(app->OpenScanner(), 0);
-    EXPECT_EQ(app->m_bScannerOpen, 0);
+    EXPECT_EQ(app->m_Scan.m_bScannerOpen, 0);
     const auto shown = operator_.Shown();
     ASSERT_EQ(shown.size(), before + 1);
     EXPECT_EQ(shown.back().text, expected);
@@ -159,19 +159,19 @@ TEST_F(OpenScanner, AClosedScannerIsOpenedAgainAndAFailedReopenIsReported) {
   hooks_->LoadScenario("no-devices\n");
   operator_.AnswerMessageBox(kUnavailable, IDOK);
   EXPECT_EQ(app->OpenScanner(), 0);
-  EXPECT_EQ(app->m_bScannerOpen, 0);
+  EXPECT_EQ(app->m_Scan.m_bScannerOpen, 0);
   EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(OpenScanner, ScannerCommand) {
   Install();
   auto app = MakeApp();
-  app->m_bScanning = 1;
+  app->m_Scan.m_bScanning = 1;
   app->OnScannerCommand();  // nothing while scanning, not even an open
-  EXPECT_EQ(app->m_bScannerOpen, 0);
-  app->m_bScanning = 0;
+  EXPECT_EQ(app->m_Scan.m_bScannerOpen, 0);
+  app->m_Scan.m_bScanning = 0;
   app->OnScannerCommand();
-  EXPECT_EQ(app->m_bScannerOpen, 1);
+  EXPECT_EQ(app->m_Scan.m_bScannerOpen, 1);
   const std::string log = hooks_->ParameterLog();
   EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1), "176 3\n");
   EXPECT_TRUE(Boxes().empty());

@@ -66,29 +66,26 @@ END_MESSAGE_MAP()
 
 CTestApp::CTestApp() {
   OutputDebugStringA("CTestApp\n");
-  FileArray.RemoveAll();
-  MicrList.RemoveAll();
+  m_Scan.FileArray.RemoveAll();
+  m_Scan.MicrList.RemoveAll();
 
   // Without a settings folder the buffers keep their defaults.
   char view_number[16] = "1";
   ReadSetting(kGeneral, "View_Number", "1", view_number, sizeof view_number);
-  m_nViewCount = ViewCountFromSetting(view_number);
+  m_Windows.m_nViewCount = ViewCountFromSetting(view_number);
 
   char jpeg_value[32] = "FALSE";
   ReadSetting(kGeneral, "JPEG_Value", "FALSE", jpeg_value, sizeof jpeg_value);
-  m_nJpegQuality = JpegQualityFromSetting(jpeg_value);
-
-  InitializeCriticalSection(&m_csViews);
+  m_Output.m_nJpegQuality = JpegQualityFromSetting(jpeg_value);
 }
 
 CTestApp::~CTestApp() {
   FreeGlobalBlock(m_hDevNames);
   FreeGlobalBlock(m_hDevMode);
-  if (m_bScannerOpen && m_pScanner) m_pScanner->Close();
+  if (m_Scan.m_bScannerOpen && m_pScanner) m_pScanner->Close();
   DeleteTempFiles();
   delete m_pScanner;  // closes it again when needed
   m_pScanner = nullptr;
-  DeleteCriticalSection(&m_csViews);
   OutputDebugStringA("~CTestApp\n");
 }
 
@@ -117,14 +114,14 @@ void CTestApp::SaveDriverSettings() {
 }
 
 void CTestApp::SetDoubleFeedDetect(int on) {
-  m_bDoubleFeedMode = 0;
+  m_Scan.m_bDoubleFeedMode = 0;
   if (!m_pScanner) return;
   m_pScanner->ParSet(KDX_PAR_DBLFEED, on);
   m_pScanner->ParSet(KDX_PAR_DBLFEED_MODE, on ? 1 : 0);
 }
 
 void CTestApp::DeleteTempFiles() {
-  for (char* name : m_pTempNames) {
+  for (char* name : m_Scan.m_pTempNames) {
     if (name[0]) DeleteFileA(name);  // a failure is ignored
     name[0] = '\0';
   }

@@ -3,25 +3,14 @@
 // the scanner object and gives access to the settings in config.ini.
 #pragma once
 
+#include "app/application/output_settings.h"
+#include "app/application/page_windows_state.h"
+#include "app/application/print_settings.h"
+#include "app/application/review_state.h"
+#include "app/application/scan_session.h"
 #include "app/scanner/scanner.h"
 
 #include <afx/afx.h>
-
-#include <cstdint>
-#include <utility>
-#include <vector>
-
-class CMicrConf;
-class CTestDoc;
-
-// Naming state of a batch to files; the counter picks the page window of the
-// next page.
-struct OutputNameParts {
-  int m_nWindowCounter = 0;
-  CString m_strFolder;
-  CString m_strPrefix;
-  CString m_strExtension;
-};
 
 class CTestApp : public CWinApp {
  public:
@@ -61,44 +50,18 @@ class CTestApp : public CWinApp {
   void OnScannerCommand();
   void OnScannerSetting();
 
-  // Shared state (start values in the constructor and InitInstance).
+  // Shared state, in groups by role; each value has one owner (start values
+  // in the groups, the constructor and InitInstance).
+  ScanSession m_Scan;
+  OutputSettings m_Output;
+  PrintSettings m_Print;
+  ReviewState m_Review;
+  PageWindows m_Windows;
   HACCEL m_hAccelTable = nullptr;
-  int m_nImagesCounted = 0;
-  int m_bAskOverwrite = 0;
-  CRITICAL_SECTION m_csViews{};
-  std::vector<std::pair<std::int32_t, std::int32_t>> RestoreQueue;
-  CMicrConf* m_pMicrConf = nullptr;
-  int m_nPocketFlags = 0;
-  int m_bScanning = 0;
-  int m_bBatchToFile = 0;
-  int m_bBatchToPrint = 0;
-  int m_bScannerOpen = 0;
-  int m_bMicrRead = 0;
-  int m_bDuplex = 0;
-  int m_nImagesA = 1;
-  int m_nImagesB = 1;
-  OutputNameParts m_OutputName;
-  int m_nFileCounter = 0;
-  int m_bMultiPage = 0;
-  int m_nTiffCompression = 0;
-  int m_nJpegQuality = 75;
-  CStringArray FileArray;
-  CStringArray MicrList;
-  int m_nPageCount = 0;
-  int m_nCurrentPage = 0;
-  int m_nViewCount = 1;
-  int m_nPrintMode = 32791;
   // The printer selection is the framework's own, so the print loop and the
   // program's print commands share one.
   using CWinApp::m_hDevMode;
   using CWinApp::m_hDevNames;
-  CTestDoc* m_pPageDocs[4] = {};
-  char m_pTempNames[3][MAX_PATH] = {};
-  char m_szPathB[MAX_PATH] = {};
-  char m_szMicrA[128] = {};
-  char m_szPathA2[MAX_PATH] = {};
-  char m_szMicrA2[128] = {};
-  int m_bDoubleFeedMode = 0;
   CScanner* m_pScanner = nullptr;
 
  private:

@@ -45,11 +45,11 @@ class TestApp : public ::testing::Test {
 TEST_F(TestApp, ConstructionReadsTheWindowCountAndJpegQuality) {
   {
     CTestApp app;  // no config.ini yet
-    EXPECT_EQ(app.m_nViewCount, 1);
-    EXPECT_EQ(app.m_nJpegQuality, 75);
-    EXPECT_EQ(app.m_nPrintMode, 32791);
-    EXPECT_EQ(app.m_nImagesA, 1);
-    EXPECT_EQ(app.m_nImagesB, 1);
+    EXPECT_EQ(app.m_Windows.m_nViewCount, 1);
+    EXPECT_EQ(app.m_Output.m_nJpegQuality, 75);
+    EXPECT_EQ(app.m_Print.m_nPrintMode, 32791);
+    EXPECT_EQ(app.m_Scan.m_nImagesA, 1);
+    EXPECT_EQ(app.m_Scan.m_nImagesB, 1);
     EXPECT_EQ(app.m_pScanner, nullptr);
     EXPECT_EQ(GetTestApp(), &app);
   }
@@ -57,8 +57,8 @@ TEST_F(TestApp, ConstructionReadsTheWindowCountAndJpegQuality) {
   ASSERT_NE(CTestApp::WriteSetting("General Settings", "JPEG_Value", "0"), 0);
   {
     CTestApp app;
-    EXPECT_EQ(app.m_nViewCount, 4);
-    EXPECT_EQ(app.m_nJpegQuality, 0);
+    EXPECT_EQ(app.m_Windows.m_nViewCount, 4);
+    EXPECT_EQ(app.m_Output.m_nJpegQuality, 0);
     char value[16] = {};
     CTestApp::ReadSetting("General Settings", "View_Number", "1", value, sizeof value);
     EXPECT_STREQ(value, "4");
@@ -70,8 +70,8 @@ TEST_F(TestApp, ConstructionWithoutSettingsFolderUsesDefaults) {
   ASSERT_NE(CTestApp::WriteSetting("General Settings", "JPEG_Value", "10"), 0);
   winplat::SetShellLibraryAbsent(true);
   CTestApp app;
-  EXPECT_EQ(app.m_nViewCount, 1);
-  EXPECT_EQ(app.m_nJpegQuality, 75);
+  EXPECT_EQ(app.m_Windows.m_nViewCount, 1);
+  EXPECT_EQ(app.m_Output.m_nJpegQuality, 75);
   EXPECT_EQ(CTestApp::WriteSetting("General Settings", "View_Number", "4"), 0);
   winplat::SetShellLibraryAbsent(false);
 }
@@ -85,9 +85,9 @@ TEST_F(TestApp, DestructionClosesDeletesTempFilesAndTheScanner) {
     CTestApp app;
     app.m_pScanner = scanner;
     scanner->open = 1;
-    app.m_bScannerOpen = 1;
-    std::snprintf(app.m_pTempNames[1], MAX_PATH, "%s", temp_file.c_str());
-    std::snprintf(app.m_pTempNames[2], MAX_PATH, "%s", (env_.root() / "gone.tmp").c_str());  // already gone
+    app.m_Scan.m_bScannerOpen = 1;
+    std::snprintf(app.m_Scan.m_pTempNames[1], MAX_PATH, "%s", temp_file.c_str());
+    std::snprintf(app.m_Scan.m_pTempNames[2], MAX_PATH, "%s", (env_.root() / "gone.tmp").c_str());  // already gone
   }
   EXPECT_TRUE(destroyed);
   EXPECT_FALSE(fs::exists(temp_file));

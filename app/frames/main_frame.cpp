@@ -36,7 +36,7 @@ std::vector<const CMainFrame*> live_frames;
 
 bool Scanning() {
   const CTestApp* app = GetTestApp();
-  return app && app->m_bScanning;
+  return app && app->m_Scan.m_bScanning;
 }
 
 const char* AppTitle() {

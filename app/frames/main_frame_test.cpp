@@ -111,13 +111,13 @@ TEST_F(MainFrame, StartUpOpensTheStoredNumberOfPageWindowsInOrderAndTilesThem) {
   for (const Case& c : {Case{nullptr, 1}, Case{"1", 1}, Case{"2", 2}, Case{"4", 4}}) {
     SCOPED_TRACE(c.view_number ? c.view_number : "absent");
     Start(c.view_number);
-    EXPECT_EQ(app_->m_nViewCount, c.count);
+    EXPECT_EQ(app_->m_Windows.m_nViewCount, c.count);
     EXPECT_EQ(GetViewNumber(), c.count);
     EXPECT_EQ(LivePageWindowCount(), c.count);
     ASSERT_EQ(PageWindows().size(), static_cast<std::size_t>(c.count));
     for (int i = 0; i < 4; ++i) {
       if (i >= c.count) {
-        EXPECT_EQ(app_->m_pPageDocs[i], nullptr);
+        EXPECT_EQ(app_->m_Windows.m_pPageDocs[i], nullptr);
         EXPECT_EQ(frame_->GetChild(i), nullptr);
         continue;
       }
@@ -127,9 +127,9 @@ TEST_F(MainFrame, StartUpOpensTheStoredNumberOfPageWindowsInOrderAndTilesThem) {
       EXPECT_EQ(child->GetIndex(), i);
       EXPECT_EQ(GetParent(child->m_hWnd), frame_->m_hWndMDIClient);
       EXPECT_EQ(TextOf(child->m_hWnd), name);
-      ASSERT_NE(app_->m_pPageDocs[i], nullptr);
-      EXPECT_EQ(std::string(app_->m_pPageDocs[i]->GetTitle()), name);
-      EXPECT_EQ(child->GetActiveDocument(), app_->m_pPageDocs[i]);
+      ASSERT_NE(app_->m_Windows.m_pPageDocs[i], nullptr);
+      EXPECT_EQ(std::string(app_->m_Windows.m_pPageDocs[i]->GetTitle()), name);
+      EXPECT_EQ(child->GetActiveDocument(), app_->m_Windows.m_pPageDocs[i]);
       // The user can neither close, minimise, maximise nor resize it.
       EXPECT_EQ(child->GetStyle() & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
       EXPECT_TRUE(child->IsWindowVisible());
@@ -284,7 +284,7 @@ TEST_F(MainFrame, ToolTipsAreAnsweredForToolbarCommandsOnly) {
 
 TEST_F(MainFrame, ClosingDuringAScanIsRefusedWithAMessage) {
   Start();
-  app_->m_bScanning = 1;
+  app_->m_Scan.m_bScanning = 1;
   op_.AnswerMessageBox(GetLangString(kTextCloseWhileScanning), IDOK);
   frame_->SendMessage(WM_CLOSE);
   ASSERT_TRUE(IsWindow(frame_->m_hWnd));
@@ -294,7 +294,7 @@ TEST_F(MainFrame, ClosingDuringAScanIsRefusedWithAMessage) {
   EXPECT_NE(hooks_->ConnectedScanner(), "");
   EXPECT_EQ(app_->GetProfileString("Settings", "WindowPos"), CString(""));
 
-  app_->m_bScanning = 0;
+  app_->m_Scan.m_bScanning = 0;
   frame_->SendMessage(WM_CLOSE);
   EXPECT_EQ(app_->m_pMainWnd, nullptr);  // gone, the scanner closed with it
   EXPECT_EQ(hooks_->ConnectedScanner(), "");
@@ -358,7 +358,7 @@ TEST_F(MainFrame, SuspendQueriesAreAnsweredAtOnceAndAlwaysShowTheMessage) {
   const std::string suspend = GetLangString(kTextSuspendQuery);
   op_.AnswerMessageBox(suspend, IDOK);
   EXPECT_EQ(frame_->SendMessage(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), TRUE);
-  app_->m_bScanning = 1;
+  app_->m_Scan.m_bScanning = 1;
   EXPECT_EQ(frame_->SendMessage(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
   EXPECT_EQ(frame_->SendMessage(WM_POWERBROADCAST, 7, 0), BROADCAST_QUERY_DENY);  // no box for other events
   EXPECT_EQ(Boxes(), (std::vector<std::string>{suspend, suspend}));
@@ -367,10 +367,10 @@ TEST_F(MainFrame, SuspendQueriesAreAnsweredAtOnceAndAlwaysShowTheMessage) {
 
 TEST_F(MainFrame, LogOffIsRefusedDuringAScanAndClosesTheScannerOtherwise) {
   Start();
-  app_->m_bScanning = 1;
+  app_->m_Scan.m_bScanning = 1;
   EXPECT_EQ(frame_->SendMessage(WM_QUERYENDSESSION), FALSE);
   EXPECT_NE(hooks_->ConnectedScanner(), "");
-  app_->m_bScanning = 0;
+  app_->m_Scan.m_bScanning = 0;
   EXPECT_EQ(frame_->SendMessage(WM_QUERYENDSESSION), TRUE);
   EXPECT_EQ(hooks_->ConnectedScanner(), "");
   EXPECT_NE(hooks_->ParameterLog().find("187 \""), std::string::npos);

@@ -1,16 +1,24 @@
 #include "app/frames/page_windows.h"
 
+#include "app/application/test_app.h"
+
 namespace {
 
-// Both live on the user-interface thread only.
-int view_number = 1;
+// Lives on the user-interface thread only.
 int live_page_windows = 0;
 
 }  // namespace
 
-int GetViewNumber() { return view_number; }
+// The count is the application's (m_nViewCount); without an application
+// object there is one page window.
+int GetViewNumber() {
+  const CTestApp* app = GetTestApp();
+  return app ? app->m_Windows.m_nViewCount : 1;
+}
 
-void SetViewNumber(int count) { view_number = count; }
+void SetViewNumber(int count) {
+  if (CTestApp* app = GetTestApp()) app->m_Windows.m_nViewCount = count;
+}
 
 int LivePageWindowCount() { return live_page_windows; }
 

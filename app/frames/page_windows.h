@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-// The page-window count: 1 at start.
+// The page-window count (the application's m_nViewCount): 1 at start.
 int GetViewNumber();
 void SetViewNumber(int count);
 

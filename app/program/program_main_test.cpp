@@ -45,14 +45,14 @@ void CALLBACK CloseWhenStarted(HWND, UINT, UINT_PTR timer, DWORD) {
     return;
   }
   if (observed.closed || !app || !main || !app->m_pScanner) return;
-  observed.scanner_open = app->m_bScannerOpen && app->m_pScanner->IsOpen();
+  observed.scanner_open = app->m_Scan.m_bScannerOpen && app->m_pScanner->IsOpen();
   observed.main_window_visible = main->IsWindowVisible() != FALSE;
   observed.page_windows = LivePageWindowCount();
   observed.exit_in_menu = GetMenuState(GetMenu(main->m_hWnd), ID_APP_EXIT, MF_BYCOMMAND) != static_cast<UINT>(-1);
   char temp[MAX_PATH];
   if (MakeTempFileName(temp, sizeof temp, MAX_PATH)) {
     observed.temp_file = temp;
-    std::snprintf(app->m_pTempNames[0], MAX_PATH, "%s", temp);
+    std::snprintf(app->m_Scan.m_pTempNames[0], MAX_PATH, "%s", temp);
   }
   observed.closed = true;
   KillTimer(nullptr, timer);

@@ -1,0 +1,34 @@
+// The scan session: what the scanner and the current scan run know, the page
+// list the run fills, and the temporary files of the last single-page scan.
+#pragma once
+
+#include <afx/afx.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct ScanSession {
+  int m_bScannerOpen = 0;    // CTestApp::OpenScanner has opened the scanner
+  int m_bScanning = 0;       // a scan (single page or batch) runs
+  int m_bBatchToFile = 0;    // the running batch saves its pages to files
+  int m_bBatchToPrint = 0;   // the running batch prints its pages
+  int m_bMicrRead = 0;       // the driver reads MICR code lines in this batch
+  int m_bDuplex = 0;         // both sides are scanned
+  int m_nImagesA = 1;        // images per sheet, front
+  int m_nImagesB = 1;        // images per sheet, back
+  int m_nImagesCounted = 0;  // page images received in the current batch run
+  int m_nPocketFlags = 0;    // pocket-full bits 0x10, 0x20, 0x40 (pockets 1, 2, 3)
+  int m_bDoubleFeedMode = 0; // the one-shot double-feed mode is armed
+  // Driver parameters (number, value) to set back after a single-page scan.
+  std::vector<std::pair<std::int32_t, std::int32_t>> RestoreQueue;
+  // Temporary page files of the last single-page scan (empty slots are "").
+  char m_pTempNames[3][MAX_PATH] = {};
+
+  // The page list: one path per page ("(n)" behind it for page n of a
+  // multi-page TIFF file) and the MICR code line of each page beside it.
+  CStringArray FileArray;
+  CStringArray MicrList;
+  int m_nPageCount = 0;    // pages added to FileArray in this run
+  int m_nCurrentPage = 0;  // index in FileArray of the current page; -1 before the first of a run
+};
