@@ -106,6 +106,8 @@ class DriverHooks {
     terminate_ = reinterpret_cast<KdxTerminateFn>(GetProcAddress(library_, "KdxTerminate"));
     probe_ = reinterpret_cast<KdxProbeFn>(GetProcAddress(library_, "KdxProbe"));
     format_ = reinterpret_cast<KdxFormatStringFn>(GetProcAddress(library_, "KdxFormatString"));
+    outstanding_ = reinterpret_cast<KdxTestOutstandingImagesFn>(GetProcAddress(library_, "KdxTestOutstandingImages"));
+    release_errors_ = reinterpret_cast<KdxTestReleaseErrorsFn>(GetProcAddress(library_, "KdxTestReleaseErrors"));
     if (reset_) reset_();
   }
   ~DriverHooks() {
@@ -143,6 +145,10 @@ class DriverHooks {
     if (!format_ || format_(code, text, &size) != 0) return "(no text)";
     return text;
   }
+  // Images the driver handed out and got not back yet; hand-backs of images
+  // it did not hand out (or handed back already).
+  int OutstandingImages() const { return outstanding_ ? outstanding_() : -1; }
+  int ReleaseErrors() const { return release_errors_ ? release_errors_() : -1; }
   // Connects the driver behind the program's back.
   bool Connect() const { return probe_ && probe_() == 0; }
   // True when the driver was connected (and now is not).
@@ -157,6 +163,8 @@ class DriverHooks {
   KdxTerminateFn terminate_ = nullptr;
   KdxProbeFn probe_ = nullptr;
   KdxFormatStringFn format_ = nullptr;
+  KdxTestOutstandingImagesFn outstanding_ = nullptr;
+  KdxTestReleaseErrorsFn release_errors_ = nullptr;
 };
 
 }  // namespace app_testing
