@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "decoder.h"
+#include "layer_support.h"
 #include "test_support.h"
 
 using namespace jbigtest;
@@ -145,26 +146,60 @@ TEST(JbigFile, ImageInsideALargerFile) {
   }
 }
 
-TEST(JbigFile, StripeMajorOrdersNeedTheTrailerOrAWalk) {
+TEST(JbigFile, HeaderOrderAlwaysDescribesTheData) {
+  // Every order the caller can ask for, with one layer and with three: the
+  // order bits written must lead a decoder to the right stripes, so the file
+  // decodes to the source whether the trailer is there or the walk finds them.
   const std::string dir = ScratchDir("Orders");
+  const Bitmap image = Noise(37, 29, 7, 0.3);
+  for (int d : {0, 2}) {
+    for (std::uint8_t bits = 0; bits < 16; ++bits) {
+      JbigOptions o = d == 0 ? DefaultOptions(image) : LayeredOptions(image, d);
+      o.l0 = 2;  // several stripes in every layer
+      o.hitolo = bits >> 3 & 1;
+      o.seq = bits >> 2 & 1;
+      o.ileave = bits >> 1 & 1;
+      o.smid = bits & 1;
+      SCOPED_TRACE("D " + std::to_string(d) + " order bits asked " + std::to_string(bits));
+      const std::string with = dir + "/with.jbg", without = dir + "/without.jbg";
+      o.flags = 0;
+      ASSERT_TRUE(EncodeLayers(image, o, with.c_str()));
+      o.flags = JBIG_NO_INDEX;
+      ASSERT_TRUE(EncodeLayers(image, o, without.c_str()));
+      const std::uint8_t order = ReadFileBytes(with)[18];
+      EXPECT_NE(order & 0x05, 0x05) << "SEQ with SMID names no order";
+      if (d > 0) {
+        EXPECT_EQ(order & 0x08, 0x08) << "layers go highest first";
+        EXPECT_TRUE(order == 0x08 || order == 0x0A || order == 0x0B) << "layers outermost: " << int(order);
+      } else {
+        EXPECT_EQ(order & 0x08, bits & 0x08) << "one layer keeps HITOLO as asked";
+      }
+      for (const std::string& file : {with, without}) {
+        const std::vector<Bitmap> layers = DecodeLayers(file.c_str(), nullptr);
+        ASSERT_EQ(layers.size(), std::size_t(d) + 1) << file;
+        EXPECT_EQ(layers.back(), image) << file;
+      }
+    }
+  }
+}
+
+TEST(JbigFile, SeqWithSmidOpensOnlyThroughTheTrailer) {
+  // Such a header names no order: without the trailer nothing says where the
+  // stripes lie and the file is refused; with it the walk is not needed.
+  const std::string dir = ScratchDir("SeqSmid");
   const Bitmap image = Noise(20, 9, 7, 0.3);
-  struct Case {
-    std::uint8_t seq, ileave, smid;
-    bool scanOpens;
-  };
-  const Case cases[] = {{0, 0, 1, true}, {1, 0, 0, true}, {1, 1, 0, true}, {0, 1, 1, true},
-                        {1, 0, 1, false}, {1, 1, 1, false}};
-  for (const Case& c : cases) {
-    JbigOptions o = DefaultOptions(image);
-    o.l0 = 2;
-    o.seq = c.seq;
-    o.ileave = c.ileave;
-    o.smid = c.smid;
-    const std::string with = dir + "/with.jbg", without = dir + "/without.jbg";
-    EncodeWithAndWithout(image, o, with, without);
-    SCOPED_TRACE(int(c.seq * 4 + c.ileave * 2 + c.smid));
-    EXPECT_EQ(Decode(with.c_str(), nullptr), image);
-    EXPECT_EQ(Decode(without.c_str(), nullptr).has_value(), c.scanOpens);
+  JbigOptions o = DefaultOptions(image);
+  o.l0 = 2;
+  const std::string with = dir + "/with.jbg", without = dir + "/without.jbg";
+  EncodeWithAndWithout(image, o, with, without);
+  for (std::uint8_t order : {0x05, 0x07}) {
+    for (const std::string& file : {with, without}) {
+      Bytes b = ReadFileBytes(file);
+      b[18] = order;
+      WriteFileBytes(file, b);
+    }
+    EXPECT_EQ(Decode(with.c_str(), nullptr), image) << int(order);
+    EXPECT_FALSE(Decode(without.c_str(), nullptr).has_value()) << int(order);
   }
 }
 

@@ -84,8 +84,9 @@ JbigHandle WINAPI jbigEncodeProlog(const char* fileName, JbigOptions* options) {
   ctx->p = options->p;
   ctx->mx = options->mx;
   ctx->my = options->my;
-  ctx->order = Bit(options->hitolo, kJbigHitolo) | Bit(options->seq, kJbigSeq) | Bit(options->ileave, kJbigIleave) |
-               Bit(options->smid, kJbigSmid);
+  ctx->order = jbigOrderOfCodedData(Bit(options->hitolo, kJbigHitolo) | Bit(options->seq, kJbigSeq) |
+                                         Bit(options->ileave, kJbigIleave) | Bit(options->smid, kJbigSmid),
+                                     ctx->d);
   ctx->options = Bit(options->lrltwo, kJbigLrltwo) | Bit(options->vlength, kJbigVlength) |
                  Bit(options->tpdon, kJbigTpdon) | Bit(options->tpbon, kJbigTpbon) | Bit(options->dpon, kJbigDpon) |
                  Bit(options->dppriv, kJbigDppriv) | Bit(options->dplast, kJbigDplast);
