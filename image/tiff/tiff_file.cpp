@@ -3,9 +3,11 @@
 #include "image/tiff/tiff_file.h"
 
 #include <cstring>
+#include <string>
 
 #include "image/tiff/mmr_encode_state.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_trace.h"
 
 CTiffFile::CTiffFile() = default;
 
@@ -18,7 +20,9 @@ CTiffFile* CTiffFile::TiffOpen(const char* name, const char* mode) {
   const std::size_t name_length = std::strlen(name);
   if (name_length >= sizeof(file_name_)) return nullptr;
   std::memcpy(file_name_, name, name_length + 1);
-  std::printf("%s\n", file_name_);
+  // Every file opened is named on the debugger output, for following a
+  // session's files; standard output is for the program's own messages.
+  TiffTrace((std::string(file_name_) + "\n").c_str());
 
   if (std::strcmp(mode, "r") == 0) return OpenForReading();
   if (std::strcmp(mode, "w") == 0) {

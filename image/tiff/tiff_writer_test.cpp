@@ -326,7 +326,7 @@ TEST_F(TiffWriterTest, Group4PagesReadBackIdentically) {
   }
 }
 
-TEST_F(TiffWriterTest, TagsSetAreTracedToTheDebugOutput) {
+TEST_F(TiffWriterTest, FileNameAndTagsSetAreTracedToTheDebugOutput) {
   std::string traced;
   const winplat::DebugSink previous = winplat::SetDebugSink([&](const std::string& text) { traced += text + "|"; });
   CTiffFile tiff;
@@ -337,7 +337,7 @@ TEST_F(TiffWriterTest, TagsSetAreTracedToTheDebugOutput) {
   tiff.TiffSetTag(&tiff, 270, 2, 2, "x");
   tiff.TiffClose(&tiff);
   winplat::SetDebugSink(previous);
-  EXPECT_EQ(traced,
+  EXPECT_EQ(traced, path_ + "\n|"
             "TiffSetTagOld |TIFFTAG_IMAGEWIDTH|TiffSetTagOld |TIFFTAG_JPEGQUALITY|TiffSetTagOld |TIFFTAG_OTHERS|"
             "TiffSetTag |");
 }
