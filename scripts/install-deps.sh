@@ -11,6 +11,8 @@ packages=(
   libtiff-tools netpbm imagemagick libjpeg-turbo-progs
   libtiff-dev  # test oracle: libtiff's own compression 2 coder
   valgrind
+  jbigkit-bin  # test oracle only: an independent JBIG coder run as a process, never linked
+  hyperfine    # benchmarks: whole processes timed side by side
 )
 
 missing=()
