@@ -28,6 +28,7 @@ CTiffFile* CTiffFile::TiffOpen(const char* name, const char* mode) {
   if (std::strcmp(mode, "w") == 0) {
     rows_written_ = 0;
     bytes_written_ = 0;
+    write_failed_ = false;
     page_ = PageValues{};
     tags_.clear();
     if (TiffOpenStream(&stream_, file_name_, "wb") != 0) {

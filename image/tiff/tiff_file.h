@@ -128,6 +128,7 @@ class CTiffFile {
   std::vector<std::uint32_t> strip_byte_counts_;
   std::int64_t bytes_written_ = 0;
   std::int32_t rows_written_ = 0;
+  bool write_failed_ = false;                // write side: a row could not be written
   std::uint32_t jpeg_stream_length_ = 0;
   std::uint32_t jpeg_quality_ = 75;
   std::unique_ptr<MmrEncodeState> mmr_;

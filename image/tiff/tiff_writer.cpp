@@ -2,6 +2,7 @@
 // strip per file. The rows go behind a zero-filled space of D bytes as they
 // arrive; the header, the IFD and its values fill that space at the close.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -140,11 +141,18 @@ int CTiffFile::TiffWriteLines(CTiffFile* handle, const std::uint8_t* rows, int n
   if (!IsOurs(handle) || mode_ != 'w' || !stream_ || !rows || n < 1) return -1;
   if (!WritableShape(page_.samples_per_pixel, page_.bits_per_sample, page_.compression)) return -1;
   if (page_.width <= 0 || page_.length <= 0 || n > page_.length - rows_written_) return -1;
-  if (rows_written_ == 0 && StartPage() != 0) return -1;
+  if (write_failed_) return -1;
+  if (rows_written_ == 0 && StartPage() != 0) {
+    write_failed_ = true;
+    return -1;
+  }
   const std::int64_t stride =
       TiffRowStride(page_.width, page_.samples_per_pixel * page_.bits_per_sample);
   for (int i = 0; i < n; ++i) {
-    if (WriteRow(rows + i * stride) != 0) return -1;
+    if (WriteRow(rows + i * stride) != 0) {
+      write_failed_ = true;
+      return -1;
+    }
   }
   return 0;
 }
@@ -249,10 +257,13 @@ int CTiffFile::WriteRow(const std::uint8_t* row) {
   return 0;
 }
 
+// A page that could not be finished leaves no file behind: neither an empty
+// one (closed before any row) nor one cut short by a failed write, which a
+// reader would take for a page.
 int CTiffFile::CloseForWriting() {
   int result = 0;
-  if (rows_written_ == 0) {
-    // Nothing fixed the layout yet: there is no page to finish.
+  if (rows_written_ == 0 || write_failed_) {
+    // Nothing fixed the layout yet, or the strip is incomplete.
     result = -1;
   } else {
     if (page_.compression == 4 && FinishMmr() != 0) result = -1;
@@ -262,6 +273,7 @@ int CTiffFile::CloseForWriting() {
   // The stream is closed exactly once, whatever failed before.
   if (std::fclose(stream_) != 0) result = -1;
   stream_ = nullptr;
+  if (result != 0) std::remove(file_name_);
   mode_ = 0;
   jpeg_image_.clear();
   jpeg_image_.shrink_to_fit();

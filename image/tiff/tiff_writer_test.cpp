@@ -2,12 +2,17 @@
 // writer refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <windows.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
@@ -244,6 +249,7 @@ TEST_F(TiffWriterTest, MisuseIsRefused) {
     ASSERT_TRUE(BeginPage(tiff, path_, c.shape)) << c.name;
     EXPECT_EQ(tiff.TiffWriteLines(&tiff, row.data(), 1), -1) << c.name;
     EXPECT_EQ(tiff.TiffClose(&tiff), -1) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path_)) << c.name << ": a refused page leaves no file";
   }
 
   // Rows beyond the length, tags after the first row, a second close.
@@ -346,6 +352,78 @@ TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
   CTiffFile tiff;
   EXPECT_EQ(tiff.TiffOpen(dir_.Path("no/such/folder/x.tif").c_str(), "w"), nullptr);
   EXPECT_EQ(tiff.TiffClose(&tiff), -1);
+}
+
+// Writes beyond `bytes` fail (EFBIG) while it lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST_F(TiffWriterTest, APageThatCannotBeFinishedLeavesNoFile) {
+  // Closed before any row: no empty file stays behind.
+  {
+    CTiffFile tiff;
+    ASSERT_TRUE(BeginPage(tiff, path_, {8, 2, 8, 1, 1}));
+    EXPECT_EQ(tiff.TiffClose(&tiff), -1);
+    EXPECT_FALSE(std::filesystem::exists(path_));
+  }
+  // A write that fails part way (the disk fills up): the rows written so far
+  // do not stay as a file that readers would take for a page.
+  for (const PageShape& shape : std::vector<PageShape>{{2000, 400, 8, 1, 1}, {4000, 800, 1, 1, 4}}) {
+    SCOPED_TRACE(shape.compression);
+    Bytes image = PatternImage(shape);
+    CTiffFile tiff;
+    ASSERT_TRUE(BeginPage(tiff, path_, shape));
+    int written = 0;
+    {
+      FileSizeLimit full(64 * 1024);
+      written = WriteRows(tiff, shape, image);
+      if (written == 0) written = tiff.TiffClose(&tiff);  // the failure may surface only at the flush
+      else EXPECT_EQ(tiff.TiffWriteLines(&tiff, image.data(), 1), -1) << "no row after a failure";
+    }
+    EXPECT_EQ(written, -1);
+    if (tiff.TiffClose(&tiff) == 0) ADD_FAILURE() << "a failed page closes as written";
+    EXPECT_FALSE(std::filesystem::exists(path_));
+  }
+}
+
+// The code of one row may be much longer than the row's bytes: alternating
+// pixels against the all-white row above take horizontal mode, some 6 bits
+// a pixel. A page 20,000 pixels wide needs about 15,000 bytes for its first
+// row, more than a fixed 10,000-byte buffer would hold.
+TEST_F(TiffWriterTest, Group4RowsOfTheWorstCaseCodeLengthAreWritten) {
+  const PageShape shape{20000, 3, 1, 1, 4};
+  const std::size_t stride = static_cast<std::size_t>(TiffRowStride(shape.width, 1));
+  Bytes image(stride * shape.length, 0);
+  for (int r = 0; r < shape.length; ++r) {
+    std::fill_n(&image[r * stride], shape.width / 8, r % 2 ? 0x55 : 0xAA);
+  }
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  ASSERT_EQ(WriteRows(tiff, shape, image), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+  EXPECT_GT(ReadFile(path_).size(), 256u + 10000u);
+  CTiffFile reader;
+  ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+  Bytes read(image.size(), 0);
+  ASSERT_EQ(reader.TiffReadImage(&reader, read.data()), 0);
+  EXPECT_TRUE(read == image);
+  reader.TiffClose(&reader);
 }
 
 }  // namespace
