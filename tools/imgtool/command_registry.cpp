@@ -56,6 +56,16 @@ void ImgtoolCloseFile(std::FILE* file) {
   std::fclose(file);
 }
 
+bool ImgtoolFinishOutput(std::FILE* file, const std::string& path, bool written) {
+  if (!file) return false;
+  if (file == ImgtoolDataOut()) {
+    return std::fflush(file) == 0 && written;
+  }
+  if (std::fclose(file) != 0) written = false;
+  if (!written) std::remove(path.c_str());
+  return written;
+}
+
 bool ImgtoolParseInt(const std::string& text, const char* what, int* value) {
   errno = 0;
   char* end = nullptr;

@@ -40,6 +40,10 @@ void ImgtoolSetDataOut(std::FILE* out);  // main's
 std::FILE* ImgtoolOpenOutput(const std::string& path);
 std::FILE* ImgtoolOpenInput(const std::string& path);
 void ImgtoolCloseFile(std::FILE* file);
+// Closes an output opened with ImgtoolOpenOutput for `path`. When the command
+// failed (written false) or the close fails, the file is removed, so a failed
+// command never leaves a partial file that looks like a result. False then.
+bool ImgtoolFinishOutput(std::FILE* file, const std::string& path, bool written);
 
 // Parses a whole decimal number; false with a message when it is not one.
 bool ImgtoolParseInt(const std::string& text, const char* what, int* value);

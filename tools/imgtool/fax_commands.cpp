@@ -127,7 +127,7 @@ int RunFaxDecode(const std::vector<std::string>& args) {
     std::fprintf(out, "P4\n%u %u\n", page.width, page.height);
     if (status == 0 && std::fwrite(bits.data(), 1, bits.size(), out) != bits.size()) status = 1;
   }
-  if (out) ImgtoolCloseFile(out);
+  if (out && !ImgtoolFinishOutput(out, args[1], status == 0)) status = 1;
   ImgtoolCloseFile(in);
   return status;
 }
@@ -214,7 +214,7 @@ int RunFaxEncode(const std::vector<std::string>& args) {
     PutLe(file, 0, 4);
   }
   if (status == 0 && std::fwrite(file.data(), 1, file.size(), out) != file.size()) status = 1;
-  if (out) ImgtoolCloseFile(out);
+  if (out && !ImgtoolFinishOutput(out, args[1], status == 0)) status = 1;
   ImgtoolCloseFile(in);
   return status;
 }

@@ -31,9 +31,7 @@ bool ReadInput(const std::string& path, BufferImage* image) {
 int WriteOutput(const std::string& path, const BufferImage& image) {
   std::FILE* out = ImgtoolOpenOutput(path);
   if (!out) return 1;
-  const bool written = WritePnm(out, image);
-  ImgtoolCloseFile(out);
-  return written ? 0 : 1;
+  return ImgtoolFinishOutput(out, path, WritePnm(out, image)) ? 0 : 1;
 }
 
 BufferImage Blank(std::int32_t width, std::int32_t height, int bits) {

@@ -47,11 +47,10 @@ int RunTiffToPnm(const std::vector<std::string>& args) {
   tiff.TiffClose(&tiff);
   if (status != 0) return status;
 
-  std::FILE* out = ImgtoolOpenOutput(args.size() == 3 ? args[2] : "-");
+  const std::string out_path = args.size() == 3 ? args[2] : "-";
+  std::FILE* out = ImgtoolOpenOutput(out_path);
   if (!out) return 1;
-  const bool written = WritePnm(out, image);
-  ImgtoolCloseFile(out);
-  return written ? 0 : 1;
+  return ImgtoolFinishOutput(out, out_path, WritePnm(out, image)) ? 0 : 1;
 }
 
 bool ParseCompression(const std::string& text, int* compression) {
