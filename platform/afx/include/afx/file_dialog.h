@@ -18,6 +18,7 @@
 
 #include <afx/commdlg.h>
 #include <afx/dialog.h>
+#include <afx/position.h>
 
 #include <string>
 #include <vector>
@@ -28,8 +29,6 @@ inline constexpr int AFX_IDC_FILE_TYPE = 1136;
 inline constexpr int AFX_IDC_FILE_FOLDER = 1137;
 inline constexpr int AFX_IDC_FILE_NAME = 1152;
 
-// A position in a list the framework walks (the chosen files).
-using POSITION = struct AfxPosition*;
 
 class CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)
