@@ -1,5 +1,8 @@
 #include "app/res/program_resources.h"
 
+#include "app/res/dialog_templates.h"
+
+#include <afx/dialog_template.h>
 #include <afx/resources.h>
 #include <afx/toolbar_resource.h>
 
@@ -85,4 +88,8 @@ void RegisterProgramResources() {
   afxres::RegisterIcon(IDR_MAINFRAME, &main_icon);
   afxres::RegisterString(IDR_MAINFRAME, kMainTitle);
   afxres::RegisterString(IDR_TESTTYPE, kPageDocumentStrings);
+  afxres::RegisterDialogTemplates({
+      OverwriteDialogTemplate(),
+      FileSettingsDialogTemplate(),
+  });
 }

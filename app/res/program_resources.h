@@ -1,7 +1,8 @@
 // The program's resources: the main window's menu, accelerators, icon and
 // title (id 128), the page windows' strings (id 134), the three toolbars'
-// button lists and the status bar's panes. RegisterProgramResources makes
-// them known to the framework; registering again changes nothing.
+// button lists, the status bar's panes and the dialog templates.
+// RegisterProgramResources makes them known to the framework; registering
+// again changes nothing.
 #pragma once
 
 #include "app/res/command_ids.h"

@@ -1,0 +1,72 @@
+// Test support of the saving tests: pages with pixels of their own, the
+// scanner object that allocates the driver's pages, running the oracle tools
+// and reading what they write.
+#pragma once
+
+#include "app/testing/fake_scanner.h"
+
+#include <kdx/driver_interface.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace output_testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A page in the driver's form with a buffer of its own: rows padded to 4
+// bytes; 1 = black for bi-level, packed 4-bit grey, colour blue, green, red.
+struct TestPage {
+  TestPage(int width, int height, int bits, int samples, int dpi = 200);
+  TestPage(const TestPage&) = delete;
+  TestPage& operator=(const TestPage&) = delete;
+
+  // Pixel value at x, y: 0/1 (1 black), 0..15, 0..255, or for colour the
+  // sample s (0 red, 1 green, 2 blue).
+  int Get(int x, int y, int sample = 0) const;
+  void Set(int x, int y, int value, int sample = 0);
+  // Fills the page with a deterministic pattern of its depth.
+  void FillPattern();
+
+  Bytes pixels;
+  PageRecord record{};
+};
+
+// A PNM image (P4, P5, P6) as samples, one value a sample, rows top-down: for
+// P4 1 = black.
+struct Pnm {
+  int width = 0, height = 0, maxval = 0, channels = 0;
+  std::vector<int> samples;
+  bool ok() const { return width > 0; }
+  int At(int x, int y, int c = 0) const { return samples[(static_cast<std::size_t>(y) * width + x) * channels + c]; }
+};
+Pnm ParsePnm(const std::string& bytes);
+
+std::string ReadFileText(const std::filesystem::path& path);
+void WriteFileText(const std::filesystem::path& path, const std::string& bytes);
+// Runs a shell command in folder; its standard output (standard error is
+// dropped unless errors is given).
+std::string Run(const std::filesystem::path& folder, const std::string& command, std::string* errors = nullptr);
+std::string Quote(const std::string& text);
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+
+// Root mean square difference between two images of the same shape, in
+// sample units; a large value when the shapes differ.
+double RmsDifference(const Pnm& a, const Pnm& b);
+
+// A scanner object whose CreateImage allocates an 8-bit page and whose
+// ReleaseImage frees it, counting both.
+class AllocatingScanner : public app_testing::FakeScanner {
+ public:
+  ~AllocatingScanner() override;
+  KdxResult CreateImage(PageRecord* record) override;
+  KdxResult ReleaseImage(PageRecord* record) override;
+  int created = 0;
+  int released = 0;
+  bool fail_create = false;
+};
+
+}  // namespace output_testing

@@ -1,0 +1,10 @@
+// The program's dialog templates, one file each; RegisterProgramResources
+// registers them all.
+#pragma once
+
+#include "app/res/dialog_ids.h"
+
+#include <afx/dialog_template.h>
+
+DialogTemplate OverwriteDialogTemplate();
+DialogTemplate FileSettingsDialogTemplate();
