@@ -8,11 +8,12 @@
 #include "app/application/print_settings.h"
 #include "app/application/review_state.h"
 #include "app/application/scan_session.h"
+#include "app/frames/app_message_handlers.h"
 #include "app/scanner/scanner.h"
 
 #include <afx/afx.h>
 
-class CTestApp : public CWinApp {
+class CTestApp : public CWinApp, public AppMessageHandlers {
  public:
   CTestApp();
   ~CTestApp() override;

@@ -1,5 +1,6 @@
 #include "app/frames/main_frame.h"
 
+#include "app/application/app_messages.h"
 #include "app/application/test_app.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_menu.h"
@@ -27,6 +28,11 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
   ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
   ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+  ON_MESSAGE(WM_APP_SCANPAGE, OnScanPage)
+  ON_MESSAGE(WM_APP_BATCHEND, OnBatchEnd)
+  ON_MESSAGE(WM_APP_MICRCORRECTED, OnMicrCorrected)
+  ON_MESSAGE(WM_APP_PANELEVENT, OnPanelEvent)
+  ON_MESSAGE(WM_APP_BATCHPAGE, OnBatchPage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -47,6 +53,12 @@ const char* AppTitle() {
 void CloseScanner() {
   if (CScanner* scanner = GetAppScanner()) scanner->Close();
 }
+
+// The application's handlers of the private messages; null without an
+// application object.
+AppMessageHandlers* Handlers() { return GetTestApp(); }
+
+PageMessage* AsPageMessage(LPARAM value) { return reinterpret_cast<PageMessage*>(value); }
 
 }  // namespace
 
@@ -143,11 +155,80 @@ void CMainFrame::RecalcLayout(BOOL notify) {
   if (!notify) ReAllocChild();
 }
 
-BOOL CMainFrame::PreTranslateMessage(MSG*) {
-  // The frame translates no keys of its own: the application's shortcuts are
-  // translated by the page view that has the focus, and page windows have no
-  // keys to close or move them.
-  return FALSE;
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+  // The private messages up to the review dialog's Next and Previous are
+  // handled here as they come from the queue; Next and Previous are only ever
+  // posted and have no handler of their own. The frame translates no keys:
+  // the application's shortcuts are translated by the page view that has the
+  // focus, and page windows have no keys to close or move them.
+  switch (msg->message) {
+    case WM_APP_SCANPAGE:
+      OnScanPage(msg->wParam, msg->lParam);
+      return TRUE;
+    case WM_APP_BATCHEND:
+      OnBatchEnd(msg->wParam, msg->lParam);
+      return TRUE;
+    case WM_APP_MICRCORRECTED:
+      OnMicrCorrected(msg->wParam, msg->lParam);
+      return TRUE;
+    case WM_APP_MICRNEXT:
+      if (AppMessageHandlers* app = Handlers()) app->OnMicrNext();
+      return TRUE;
+    case WM_APP_MICRPREV:
+      if (AppMessageHandlers* app = Handlers()) app->OnMicrPrev();
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT CMainFrame::OnScanPage(WPARAM status, LPARAM message) {
+  if (AppMessageHandlers* app = Handlers()) app->OnPageScanned(AsPageMessage(message), static_cast<int>(status));
+  return 0;
+}
+
+LRESULT CMainFrame::OnBatchEnd(WPARAM code, LPARAM message) {
+  if (AppMessageHandlers* app = Handlers()) app->OnBatchPage(AsPageMessage(message), static_cast<int>(code));
+  return 0;
+}
+
+LRESULT CMainFrame::OnMicrCorrected(WPARAM wparam, LPARAM text) {
+  if (AppMessageHandlers* app = Handlers()) app->OnMicrCorrected(reinterpret_cast<const char*>(text), wparam);
+  return 0;
+}
+
+LRESULT CMainFrame::OnPanelEvent(WPARAM action, LPARAM button) {
+  // An open dialog or message box takes the button itself.
+  HWND popup = ::GetLastActivePopup(m_hWnd);
+  if (popup && popup != m_hWnd) {
+    ::SendMessageA(popup, WM_APP_PANELEVENT, action, button);
+    return 0;
+  }
+  AppMessageHandlers* app = Handlers();
+  if (!app) return 0;
+  const BOOL held = action == 2;
+  switch (button) {
+    case 1:
+      app->OnPanelStart(held);
+      break;
+    case 2:
+      app->OnPanelStop(held);
+      break;
+    case 4:
+      app->OnPanelDoubleFeed(held);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT CMainFrame::OnBatchPage(WPARAM wait, LPARAM message) {
+  auto* page_wait = reinterpret_cast<BatchPageWait*>(wait);
+  if (AppMessageHandlers* app = Handlers()) app->OnBatchPage(AsPageMessage(message), page_wait ? page_wait->status : 0);
+  // The worker waits for this, whatever became of the page.
+  if (page_wait) ::SetEvent(page_wait->event);
+  return 0;
 }
 
 void CMainFrame::OnClose() {

@@ -2,7 +2,9 @@
 // language texts when it is made, builds its menu bar from them, keeps its
 // position between runs, lays out and remembers the page windows, decides
 // whether the program may close, log off or suspend, and closes the scanner
-// when its window is destroyed.
+// when its window is destroyed. The scanning workers, the driver's panel
+// callback and the MICR review dialog reach the program through its private
+// messages, which it hands to the application object.
 #pragma once
 
 #include "app/frames/frame_switches.h"
@@ -50,6 +52,8 @@ class CMainFrame : public CMDIFrameWnd {
   void ForgetChild(const CChildFrame* child);
 
   void RecalcLayout(BOOL notify = TRUE) override;
+  // Handles the private messages WM_APP+1 to WM_APP+5 taken from the queue
+  // (consumed); every other message is left to its window.
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
@@ -60,6 +64,12 @@ class CMainFrame : public CMDIFrameWnd {
   BOOL OnQueryEndSession();
   LRESULT OnPowerBroadcast(WPARAM event, LPARAM data);
   BOOL OnToolTipText(UINT id, NMHDR* request, LRESULT* result);
+  // The private messages' handlers; each returns 0.
+  LRESULT OnScanPage(WPARAM status, LPARAM message);
+  LRESULT OnBatchEnd(WPARAM code, LPARAM message);
+  LRESULT OnMicrCorrected(WPARAM wparam, LPARAM text);
+  LRESULT OnPanelEvent(WPARAM action, LPARAM button);
+  LRESULT OnBatchPage(WPARAM wait, LPARAM message);
 
  private:
   // Shows each page window again so it places itself; records them when asked.
