@@ -1,0 +1,18 @@
+// Entries of the page list: the full path of a page file, optionally followed
+// by a page marker "(n)" that names page n (from 1) of a multi-page TIFF file.
+#pragma once
+
+#include <afx/cstring.h>
+#include <afx/cstring_array.h>
+
+// The longest entry the list takes, page marker included: the path buffers
+// that read entries back hold 259 characters and a zero.
+inline constexpr int kMaxPageEntryLength = 259;
+
+// Appends the entry; FALSE, and the list unchanged, when it is longer than
+// kMaxPageEntryLength characters (an entry is never cut).
+BOOL AddPageEntry(CStringArray& list, const char* entry);
+
+// The entry for page `page` of a multi-page file: the path followed by the
+// page marker.
+CString MakePageEntry(const char* path, int page);
