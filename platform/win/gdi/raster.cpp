@@ -1,6 +1,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -122,8 +123,14 @@ void DecodeRow(const Raster& r, int y, int x, int width, std::uint32_t* out) {
     }
     case PixelFormat::Xrgb32: {
       const std::uint8_t* p = row + 4 * static_cast<std::ptrdiff_t>(x);
-      for (int i = 0; i < width; ++i, p += 4)
-        out[i] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+      if constexpr (std::endian::native == std::endian::little) {
+        // Blue, green, red, pad in memory is the value itself: whole words.
+        std::memcpy(out, p, 4 * static_cast<std::size_t>(width));
+        for (int i = 0; i < width; ++i) out[i] &= kWhite;
+      } else {
+        for (int i = 0; i < width; ++i, p += 4)
+          out[i] = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+      }
       break;
     }
   }
@@ -182,11 +189,18 @@ void EncodeRow(Raster& r, int y, int x, int width, const std::uint32_t* in) {
     }
     case PixelFormat::Xrgb32: {
       std::uint8_t* p = row + 4 * static_cast<std::ptrdiff_t>(x);
-      for (int i = 0; i < width; ++i, p += 4) {
-        p[0] = static_cast<std::uint8_t>(in[i]);
-        p[1] = static_cast<std::uint8_t>(in[i] >> 8);
-        p[2] = static_cast<std::uint8_t>(in[i] >> 16);
-        p[3] = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        for (int i = 0; i < width; ++i, p += 4) {
+          const std::uint32_t v = in[i] & kWhite;
+          std::memcpy(p, &v, 4);
+        }
+      } else {
+        for (int i = 0; i < width; ++i, p += 4) {
+          p[0] = static_cast<std::uint8_t>(in[i]);
+          p[1] = static_cast<std::uint8_t>(in[i] >> 8);
+          p[2] = static_cast<std::uint8_t>(in[i] >> 16);
+          p[3] = 0;
+        }
       }
       break;
     }
