@@ -8,7 +8,7 @@
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/program_resources.h"
-#include "app/testing/app_test_environment.h"
+#include "app/testing/running_program.h"
 
 #include <operator/operator.h>
 #include <win/mdi.h>
@@ -23,41 +23,16 @@
 
 namespace {
 
-using app_testing::AppTestEnvironment;
-using app_testing::DriverHooks;
 
 constexpr char kTitle[] = "Pagedesk for QX-335k/770k";
 
-class MainFrame : public ::testing::Test {
+class MainFrame : public app_testing::RunningProgram {
  protected:
-  void SetUp() override {
-    env_.InstallDriver(app_testing::kDriver);
-    hooks_ = std::make_unique<DriverHooks>(env_.InstalledDriverPath());
-    ASSERT_TRUE(hooks_->loaded());
-    op_.SetStrict(true);
-  }
-  void TearDown() override { End(); }
-
   // Start-up as the framework runs it, with "View_Number" as given (null:
   // absent), then the English texts for the boxes the test expects.
   void Start(const char* view_number = nullptr) {
-    if (view_number) {
-      ASSERT_NE(CTestApp::WriteSetting("General Settings", "View_Number", view_number), 0);
-    }
-    app_ = std::make_unique<CTestApp>();
-    ASSERT_TRUE(app_->InitInstance());
-    frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
-    ASSERT_NE(frame_, nullptr);
+    RunningProgram::Start(view_number);
     LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
-  }
-  // Closes what is still open, drops the quit its end posts, ends the program.
-  void End() {
-    if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    app_.reset();
-    frame_ = nullptr;
   }
 
   std::vector<HWND> PageWindows() const { return winplat::MdiChildrenInOrder(frame_->m_hWndMDIClient); }
@@ -95,12 +70,6 @@ class MainFrame : public ::testing::Test {
     for (const auto& shown : op_.Shown()) texts.push_back(shown.text);
     return texts;
   }
-
-  AppTestEnvironment env_;
-  automation::Operator op_;
-  std::unique_ptr<DriverHooks> hooks_;
-  std::unique_ptr<CTestApp> app_;
-  CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(MainFrame, StartUpOpensTheStoredNumberOfPageWindowsInOrderAndTilesThem) {

@@ -85,6 +85,11 @@ void CTestView::ReleaseBitmap() {
   m_hBitmap = nullptr;
 }
 
+bool CTestView::HoldsImage() const {
+  const CTestDoc* document = GetDocument();
+  return document && document->HasImage();
+}
+
 void CTestView::ClientExtent(int* right, int* bottom) const {
   RECT client{};
   if (m_hWnd) GetClientRect(&client);
@@ -125,8 +130,7 @@ void CTestView::AdjustScrollBars() {
 }
 
 void CTestView::ZoomIn() {
-  const CTestDoc* document = GetDocument();
-  if (!document || !document->HasImage()) return;
+  if (!HoldsImage()) return;
   const int zoom = GetZoomPercent();
   if (zoom >= kMaxZoom) return;
   m_nZoom = std::min(std::max(zoom, kMinZoom) * 10 / 8, kMaxZoom);
@@ -136,8 +140,7 @@ void CTestView::ZoomIn() {
 }
 
 void CTestView::ZoomOut() {
-  const CTestDoc* document = GetDocument();
-  if (!document || !document->HasImage()) return;
+  if (!HoldsImage()) return;
   const int zoom = GetZoomPercent();
   if (zoom <= kMinZoom) return;
   m_nZoom = std::max(zoom * 8 / 10, kMinZoom);
@@ -147,16 +150,14 @@ void CTestView::ZoomOut() {
 }
 
 void CTestView::FitToWindow() {
-  const CTestDoc* document = GetDocument();
-  if (!document || !document->HasImage()) return;
+  if (!HoldsImage()) return;
   m_nZoom = kZoomFitWindow;
   AdjustScrollBars();
   Invalidate(FALSE);
 }
 
 void CTestView::FitToWidth() {
-  const CTestDoc* document = GetDocument();
-  if (!document || !document->HasImage()) return;
+  if (!HoldsImage()) return;
   m_nZoom = kZoomFitWidth;
   AdjustScrollBars();
   Invalidate(FALSE);
@@ -196,23 +197,19 @@ void CTestView::OnScrollLeft() { OnHScroll(SB_LINELEFT, 0, nullptr); }
 void CTestView::OnScrollRight() { OnHScroll(SB_LINERIGHT, 0, nullptr); }
 
 void CTestView::OnUpdateZoomIn(CCmdUI* cmd) {
-  const CTestDoc* document = GetDocument();
-  cmd->Enable(document && document->HasImage() && GetZoomPercent() < kMaxZoom);
+  cmd->Enable(HoldsImage() && GetZoomPercent() < kMaxZoom);
 }
 
 void CTestView::OnUpdateZoomOut(CCmdUI* cmd) {
-  const CTestDoc* document = GetDocument();
-  cmd->Enable(document && document->HasImage() && GetZoomPercent() > kMinZoom);
+  cmd->Enable(HoldsImage() && GetZoomPercent() > kMinZoom);
 }
 
 void CTestView::OnUpdateFitWindow(CCmdUI* cmd) {
-  const CTestDoc* document = GetDocument();
-  cmd->Enable(document && document->HasImage() && m_nZoom != kZoomFitWindow);
+  cmd->Enable(HoldsImage() && m_nZoom != kZoomFitWindow);
 }
 
 void CTestView::OnUpdateFitWidth(CCmdUI* cmd) {
-  const CTestDoc* document = GetDocument();
-  cmd->Enable(document && document->HasImage() && m_nZoom != kZoomFitWidth);
+  cmd->Enable(HoldsImage() && m_nZoom != kZoomFitWidth);
 }
 
 void CTestView::OnUpdatePseudoGray(CCmdUI* cmd) { cmd->SetCheck(m_bPseudoGray ? 1 : 0); }

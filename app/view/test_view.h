@@ -77,6 +77,7 @@ class CTestView : public CScrollView {
 
  private:
   void ReleaseBitmap();
+  bool HoldsImage() const;
   // The client area's right and bottom (its width and height).
   void ClientExtent(int* right, int* bottom) const;
   void Scroll(int bar, UINT code, UINT pos);

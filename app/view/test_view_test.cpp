@@ -7,7 +7,7 @@
 #include "app/document/test_doc.h"
 #include "app/frames/main_frame.h"
 #include "app/res/command_ids.h"
-#include "app/testing/app_test_environment.h"
+#include "app/testing/running_program.h"
 #include "app/view/test_view.h"
 
 #include "image/raster/display_scale.h"
@@ -27,9 +27,6 @@
 #include <vector>
 
 namespace {
-
-using app_testing::AppTestEnvironment;
-using app_testing::DriverHooks;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -134,17 +131,11 @@ winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, boo
 
 bool IsLabelRed(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 170 && GetBValue(c) < 170; }
 
-class PageView : public ::testing::Test {
+class PageView : public app_testing::RunningProgram {
  protected:
   void SetUp() override {
-    env_.InstallDriver(app_testing::kDriver);
-    hooks_ = std::make_unique<DriverHooks>(env_.InstalledDriverPath());
-    ASSERT_TRUE(hooks_->loaded());
-    op_.SetStrict(true);
-    app_ = std::make_unique<CTestApp>();
-    ASSERT_TRUE(app_->InitInstance());
-    frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
-    ASSERT_NE(frame_, nullptr);
+    RunningProgram::SetUp();
+    Start();
     doc_ = app_->m_Windows.m_pPageDocs[0];
     ASSERT_NE(doc_, nullptr);
     POSITION position = doc_->GetFirstViewPosition();
@@ -164,11 +155,7 @@ class PageView : public ::testing::Test {
   void TearDown() override {
     FailViewBitmapsForTesting(false);
     winplat::ResetKeyboardState();
-    if (app_ && app_->m_pMainWnd) app_->m_pMainWnd->DestroyWindow();
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    app_.reset();
+    RunningProgram::TearDown();
   }
 
   // Hands a file image to the page window and lets it paint.
@@ -270,11 +257,6 @@ class PageView : public ::testing::Test {
     return RECT{5, 5, 5 + width, 5 + height};
   }
 
-  AppTestEnvironment env_;
-  std::unique_ptr<DriverHooks> hooks_;
-  automation::Operator op_;
-  std::unique_ptr<CTestApp> app_;
-  CMainFrame* frame_ = nullptr;
   CTestDoc* doc_ = nullptr;
   CTestView* view_ = nullptr;
 };
