@@ -8,6 +8,7 @@
 #include "app/application/print_settings.h"
 #include "app/application/review_state.h"
 #include "app/application/scan_session.h"
+#include "app/document/image_desc.h"
 #include "app/frames/app_message_handlers.h"
 #include "app/scanner/scanner.h"
 
@@ -51,6 +52,42 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnScannerCommand();
   void OnScannerSetting();
 
+  // The page list (app/pages): File Open, the next and previous page
+  // commands, the one, two and four windows commands.
+  void OnFileOpen();
+  void OnNextPage();
+  void OnPrevPage();
+  void OnUpdateNextPage(CCmdUI* cmd);
+  void OnUpdatePrevPage(CCmdUI* cmd);
+  void OnViewOne();
+  void OnViewTwo();
+  void OnViewFour();
+  void OnUpdateViewOne(CCmdUI* cmd);
+  void OnUpdateViewTwo(CCmdUI* cmd);
+  void OnUpdateViewFour(CCmdUI* cmd);
+  // Shows the group of pages that holds `index`; an entry that cannot be
+  // shown is reported and leaves the list. The window of `index` becomes the
+  // active one. Nothing while a scan runs or for a negative index.
+  void ShowPages(int index);
+  // Empties every page window in use.
+  void ResetAllViews();
+  // Loads entry `index` of the page list into page window `window` (0..3): 0,
+  // or negative when the page is not shown.
+  int LoadPage(int window, int index);
+  // The file loaders: a page of a TIFF file (0 or -1), a BMP or JPEG file (1
+  // or 0). On success the description holds a buffer from AllocImageBuffer.
+  int LoadTiffPage(ImageDesc* image, const char* path, int page);
+  int LoadBmpPage(ImageDesc* image, const char* path);
+  int LoadJpegPage(ImageDesc* image, const char* path);
+  // The code line of page `index`, or empty.
+  CString GetFileMicrText(int index) const;
+  // A scanned page to the page window whose turn it is (the window counter
+  // modulo the window count), made active when there are several; the
+  // document's result.
+  int ShowPageInNextView(const PageRecord* record, const char* title);
+  // Labels that window's page with its code line; nothing without one.
+  void SetPageTitle(const MicrText* code_line);
+
   // Shared state, in groups by role; each value has one owner (start values
   // in the groups, the constructor and InitInstance).
   ScanSession m_Scan;
@@ -70,6 +107,10 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void RegisterPanelCallback();
   void ReadDoubleFeedDetect();
   HWND MainWindowHandle() const;
+  bool PageCommandsAllowed() const;
+  void UpdateViewCountCommand(CCmdUI* cmd, int count);
+  void ChangeViewCount(int count);
+  int NextViewIndex() const;
 
   DECLARE_MESSAGE_MAP()
 };

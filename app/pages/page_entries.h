@@ -16,3 +16,6 @@ BOOL AddPageEntry(CStringArray& list, const char* entry);
 // The entry for page `page` of a multi-page file: the path followed by the
 // page marker.
 CString MakePageEntry(const char* path, int page);
+
+// The number of pages of a TIFF file; -1 when it cannot be opened as one.
+int CountTiffPages(const char* path);

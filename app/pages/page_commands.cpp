@@ -1,0 +1,123 @@
+// Showing the page list in the page windows: a group of pages at a time, the
+// next and previous page commands and the one, two and four windows commands.
+#include "app/application/test_app.h"
+#include "app/document/test_doc.h"
+#include "app/frames/main_frame.h"
+#include "app/frames/page_windows.h"
+#include "app/language/language_table.h"
+#include "app/language/text_ids.h"
+#include "app/pages/paging.h"
+
+#include <cstdio>
+
+namespace {
+
+CMainFrame* MainFrame() { return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()); }
+
+}  // namespace
+
+void CTestApp::ResetAllViews() {
+  for (int i = 0; i < m_Windows.m_nViewCount && i < 4; ++i) {
+    if (CTestDoc* document = m_Windows.m_pPageDocs[i]) {
+      document->ClearImage();
+      document->RedrawViews();
+    }
+  }
+}
+
+void CTestApp::ShowPages(int index) {
+  if (m_Scan.m_bScanning || index < 0) return;
+  const int first = GroupStart(index, m_Windows.m_nViewCount);
+  ResetAllViews();
+  m_Scan.m_nCurrentPage = first;
+  m_Scan.m_nPageCount = static_cast<int>(m_Scan.FileArray.GetSize());
+  int window = 0;
+  int entry = first;
+  while (window < m_Windows.m_nViewCount && entry < m_Scan.FileArray.GetSize()) {
+    if (LoadPage(window, entry) < 0) {
+      ::MessageBoxA(MainWindowHandle(), GetLangString(kTextCannotShowPage), m_pszAppName, MB_OK);
+      // The next entry moves into its place and fills the same window.
+      m_Scan.FileArray.RemoveAt(entry);
+      if (entry < m_Scan.MicrList.GetSize()) m_Scan.MicrList.RemoveAt(entry);
+      continue;
+    }
+    ++window;
+    ++entry;
+  }
+  if (CMainFrame* frame = MainFrame()) frame->ActivateChild(index % m_Windows.m_nViewCount);
+}
+
+void CTestApp::OnNextPage() {
+  const int next = NextGroupStart(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, static_cast<int>(m_Scan.FileArray.GetSize()));
+  if (next < 0) return;
+  ResetAllViews();
+  m_Scan.m_nCurrentPage = next;
+  ShowPages(next);
+}
+
+void CTestApp::OnPrevPage() {
+  const int previous = PreviousGroupStart(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount);
+  if (previous < 0) return;
+  ResetAllViews();
+  m_Scan.m_nCurrentPage = previous;
+  ShowPages(previous);
+}
+
+bool CTestApp::PageCommandsAllowed() const { return !m_Scan.m_bScanning && !m_Review.m_pMicrConf; }
+
+void CTestApp::OnUpdateNextPage(CCmdUI* cmd) {
+  cmd->Enable(PageCommandsAllowed() && CanShowNextGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
+}
+
+void CTestApp::OnUpdatePrevPage(CCmdUI* cmd) {
+  cmd->Enable(PageCommandsAllowed() && CanShowPreviousGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
+}
+
+void CTestApp::OnViewOne() { ChangeViewCount(1); }
+void CTestApp::OnViewTwo() { ChangeViewCount(2); }
+void CTestApp::OnViewFour() { ChangeViewCount(4); }
+
+void CTestApp::OnUpdateViewOne(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 1); }
+void CTestApp::OnUpdateViewTwo(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 2); }
+void CTestApp::OnUpdateViewFour(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 4); }
+
+void CTestApp::UpdateViewCountCommand(CCmdUI* cmd, int count) {
+  cmd->Enable(PageCommandsAllowed());
+  cmd->SetCheck(m_Windows.m_nViewCount == count ? 1 : 0);
+}
+
+void CTestApp::ChangeViewCount(int count) {
+  CMainFrame* frame = MainFrame();
+  const int old_count = m_Windows.m_nViewCount;
+  const int active = frame ? frame->GetActiveChildIndex() : 0;
+  const int kept = PageKeptInView(active, old_count, m_Scan.m_nCurrentPage, m_Scan.m_nPageCount);
+  m_Windows.m_nViewCount = count;
+
+  // Windows close from the highest index down, so the open ones keep the
+  // indexes 0 to count - 1.
+  for (int i = 3; i >= count; --i) {
+    if (m_Windows.m_pPageDocs[i]) {
+      m_Windows.m_pPageDocs[i]->OnCloseDocument();
+      m_Windows.m_pPageDocs[i] = nullptr;
+    }
+  }
+  for (int i = 1; i < count; ++i) {
+    if (m_Windows.m_pPageDocs[i]) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "Window%d", i + 1);
+    m_Windows.m_pPageDocs[i] = static_cast<CTestDoc*>(OpenDocumentFile(name));
+  }
+
+  ResetAllViews();
+  SetViewNumber(count);
+  if (frame) {
+    frame->ReAllocChild();
+    if (count > 1) frame->ActivateChild(kept % count);
+  }
+  m_Scan.m_nCurrentPage = kept + count;
+  ShowPages(GroupStart(kept, count));
+
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", count);
+  WriteSetting("General Settings", "View_Number", text);
+}
