@@ -10,6 +10,7 @@
 #include "app/res/program_resources.h"
 #include "app/testing/running_program.h"
 
+#include <afx/file_dialog.h>
 #include <operator/operator.h>
 #include <win/mdi.h>
 
@@ -204,6 +205,16 @@ TEST_F(MainFrame, ThePageViewTranslatesTheShortcutsTheFrameNone) {
   HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &RecordCommands, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
   sent_commands.clear();
+  // Ctrl+O opens the open dialog; the commands of its own controls are not
+  // the shortcut's.
+  op_.OnDialog(AFX_IDD_FILEOPEN, [](automation::Dialog& d) { d.Click(IDCANCEL); });
+  auto program_commands = [&] {
+    std::vector<std::pair<HWND, UINT>> commands;
+    for (const auto& sent : sent_commands) {
+      if (sent.first == view->m_hWnd || sent.first == frame_->m_hWnd) commands.push_back(sent);
+    }
+    return commands;
+  };
   struct Key {
     UINT message;
     WPARAM key;
@@ -221,7 +232,7 @@ TEST_F(MainFrame, ThePageViewTranslatesTheShortcutsTheFrameNone) {
     view->PostMessage(k.message, k.key, 0);
     ASSERT_TRUE(op_.RunUntilIdle());
     if (k.command) {
-      EXPECT_EQ(sent_commands, (std::vector<std::pair<HWND, UINT>>{{view->m_hWnd, k.command}}));
+      EXPECT_EQ(program_commands(), (std::vector<std::pair<HWND, UINT>>{{view->m_hWnd, k.command}}));
     } else {
       EXPECT_TRUE(sent_commands.empty());
     }
