@@ -296,6 +296,30 @@ TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(PageList, AFourBitGreyTiffPageIsHeldAByteAPixel) {
+  Pnm("grey.pgm", 13, 7, 1, 8, 5);
+  Run("convert " + Quoted(In("grey.pgm")) + " -depth 4 -compress none " + Quoted(In("grey4.tif")));
+  // libtiff's reading of it, in steps 0 to 15.
+  Run("tifftopnm " + Quoted(In("grey4.tif")) + " > " + Quoted(In("grey4.pgm")) + " 2>/dev/null");
+  const Picture steps = HeldRows(ReadFile(In("grey4.pgm")));
+  Start(1);
+  Open("\"grey4.tif\"");
+  ImageDesc held{};
+  app_->m_Windows.m_pPageDocs[0]->GetImageInfo(&held);
+  ASSERT_TRUE(held.hasImage);
+  EXPECT_EQ(held.bitsPerSample, 4);
+  ASSERT_EQ(held.width, 13);
+  ASSERT_EQ(held.height, 7);
+  int differing = 0;
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 13; ++x) {
+      const int expected = steps.rows[static_cast<std::size_t>(y) * steps.stride() + x] * 17;
+      if (held.pixels[static_cast<std::size_t>(y) * held.bytesPerRow + x] != expected) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(PageList, FourLetterExtensionsAreListedButNotShownAndMissingFilesAreDropped) {
   Pnm("grey.pgm", 8, 4, 1, 8, 1);
   Run("pnmtotiff -none " + Quoted(In("grey.pgm")) + " > " + Quoted(In("a.tiff")) + " 2>/dev/null");
