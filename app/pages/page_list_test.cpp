@@ -126,7 +126,8 @@ struct TiffField {
   std::uint16_t tag, type;
   std::uint32_t count, value;
 };
-std::string CraftTiff(int width, int height, int samples, int bits, int photometric, std::size_t strip_bytes) {
+std::string CraftTiff(int width, int height, int samples, int bits, int photometric, std::size_t strip_bytes,
+                      std::vector<TiffField> extra = {}) {
   std::vector<TiffField> fields = {{256, 4, 1, static_cast<std::uint32_t>(width)},
                                    {257, 4, 1, static_cast<std::uint32_t>(height)},
                                    {258, 3, 1, static_cast<std::uint32_t>(bits)},
@@ -137,10 +138,18 @@ std::string CraftTiff(int width, int height, int samples, int bits, int photomet
                                    {278, 4, 1, static_cast<std::uint32_t>(height)},
                                    {279, 4, 1, static_cast<std::uint32_t>(strip_bytes)},
                                    {282, 5, 1, 0}};
+  // (entries stay in ascending tag order)
+  for (const TiffField& f : extra) {
+    auto at = fields.begin();
+    while (at != fields.end() && at->tag < f.tag) ++at;
+    fields.insert(at, f);
+  }
   const std::uint32_t strip_offset = 8 + 2 + 12 * static_cast<std::uint32_t>(fields.size()) + 4;
   const std::uint32_t resolution_offset = strip_offset + static_cast<std::uint32_t>(strip_bytes);
-  fields[5].value = strip_offset;
-  fields[9].value = resolution_offset;
+  for (TiffField& f : fields) {
+    if (f.tag == 273) f.value = strip_offset;
+    if (f.tag == 282) f.value = resolution_offset;
+  }
   std::string bytes = "II";
   auto put16 = [&](std::uint32_t v) { bytes += static_cast<char>(v & 0xFF), bytes += static_cast<char>(v >> 8 & 0xFF); };
   auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
@@ -422,6 +431,8 @@ TEST_F(PageList, CraftedFilesAreRefusedWithTheLoadersText) {
       {"two-samples.tif", CraftTiff(10, 10, 2, 8, 1, 200), kTextUnreadableImage},
       {"colour4.tif", CraftTiff(10, 10, 3, 4, 2, 200), kTextUnreadableImage},
       {"palette.tif", CraftTiff(10, 10, 1, 8, 3, 100), kTextUnreadableImage},
+      {"planar.tif", CraftTiff(10, 10, 3, 8, 2, 300, {{284, 3, 1, 2}}), kTextUnreadableImage},
+      {"tiled.tif", CraftTiff(16, 16, 1, 8, 1, 256, {{322, 3, 1, 16}, {323, 3, 1, 16}}), kTextUnreadableImage},
       {"huge.tif", CraftTiff(65536, 65536, 1, 8, 1, 64), kTextUnreadableImage},
       {"huge-bilevel.tif", CraftTiff(70000, 70000, 1, 1, 0, 64), kTextUnreadableImage},
       {"truncated.tif", CraftTiff(100, 100, 1, 8, 1, 50), kTextUnreadableImage},
@@ -432,6 +443,14 @@ TEST_F(PageList, CraftedFilesAreRefusedWithTheLoadersText) {
       {"empty.jpg", std::string(), kTextUnreadableImage},
   };
   Start(1);
+  // The same crafting with sound fields gives files that open.
+  WriteFile(folder_ / "sound.tif", CraftTiff(10, 10, 1, 8, 1, 100));
+  WriteFile(folder_ / "sound-planar.tif", CraftTiff(10, 10, 3, 8, 2, 300, {{284, 3, 1, 1}}));
+  for (const char* sound : {"sound.tif", "sound-planar.tif"}) {
+    Open("\"" + std::string(sound) + "\"");
+    EXPECT_TRUE(Holds(0)) << sound;
+  }
+  ASSERT_TRUE(Boxes().empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(folder_ / c.name, c.bytes);
