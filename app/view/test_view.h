@@ -51,6 +51,10 @@ class CTestView : public CScrollView {
   void FitToWindow();
   void FitToWidth();
 
+  // The print layout (ID_PRINT_ACTUAL_SIZE .. ID_PRINT_PIXEL); the print
+  // routine sets it from the application's choice before it prints.
+  int m_nPrintFormat;
+
   int GetZoom() const { return m_nZoom; }
   BOOL IsPseudoGray() const { return m_bPseudoGray; }
 
@@ -85,7 +89,6 @@ class CTestView : public CScrollView {
   HBITMAP m_hBitmap = nullptr;  // only inside one drawing
   int m_nSavedX = 0;            // saved horizontal scroll position
   int m_nSavedY = 0;            // saved vertical scroll position
-  int m_nPrintFormat;           // ID_PRINT_ACTUAL_SIZE .. ID_PRINT_PIXEL
   BOOL m_bPseudoGray = FALSE;
   int m_nZoom = kZoomFitWindow;
 
