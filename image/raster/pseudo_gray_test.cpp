@@ -88,6 +88,39 @@ TEST(ScalePseudoGray, CountsDoNotOverflowOnLargeBlackAreas) {
   EXPECT_EQ(pseudo_gray(black, 0, 0, 2999, 2999, 1, 1)[0], 0);
 }
 
+// Each destination pixel is 255 minus the black density of its block, the
+// block reaching one column and one row into the next: the rule, checked
+// block by block on random pages, rectangles and sizes, with blocks from one
+// row to hundreds and sources wider than the counting path takes.
+TEST(ScalePseudoGray, EveryPixelIsItsBlocksDensity) {
+  std::mt19937 rng(21);
+  struct Case {
+    int width, height, dw_max, dh_max;
+  };
+  for (const Case c : {Case{77, 40, 100, 60}, Case{1700, 300, 800, 300}, Case{9000, 9, 300, 9}, Case{64, 600, 8, 2}}) {
+    const Image src = raster_test::random_image(rng, c.width, c.height, 1);
+    for (int round = 0; round < 12; ++round) {
+      const int sx0 = rng() % c.width, sx1 = sx0 + int(rng() % (c.width - sx0));
+      const int sy0 = rng() % c.height, sy1 = sy0 + int(rng() % (c.height - sy0));
+      const int dw = 1 + int(rng() % c.dw_max), dh = 1 + int(rng() % c.dh_max);
+      const Bytes out = pseudo_gray(src, sx0, sy0, sx1, sy1, dw, dh);
+      const int sw = sx1 - sx0 + 1, sh = sy1 - sy0 + 1, row = (dw + 3) / 4 * 4;
+      for (int y = 0; y < dh; ++y) {
+        const int r0 = sy0 + int(std::int64_t{y} * sh / dh);
+        const int r1 = std::min(sy0 + int(std::int64_t{y + 1} * sh / dh), sy1);
+        for (int x = 0; x < dw; ++x) {
+          const int c0 = sx0 + int(std::int64_t{x} * sw / dw);
+          const int c1 = std::min(sx0 + int(std::int64_t{x + 1} * sw / dw), sx1);
+          ASSERT_EQ(out[std::size_t(dh - 1 - y) * row + x],
+                    255 - black_density(src.bytes.data(), src.stride, c0, c1, r0, r1))
+              << c.width << "x" << c.height << " (" << sx0 << "," << sy0 << ")-(" << sx1 << "," << sy1 << ") to "
+              << dw << "x" << dh << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(ScalePseudoGray, EmptyRectanglesWriteNothing) {
   const Image src = filled(8, 8, 0xFF);
   Bytes dst(16, 0x77);
