@@ -73,10 +73,14 @@ int CTiffFile::TiffSetTag(CTiffFile* handle, int tag, int type, int count, const
   if (!IsOurs(handle) || mode_ != 'w') return -1;
   TiffTrace("TiffSetTag ");
   if (rows_written_ > 0) return -1;
-  const std::uint32_t count16 = static_cast<std::uint16_t>(count);
-  if (!values && count16) return -1;
+  // TIFF counts are 32-bit: a long description keeps all its bytes, its zero
+  // included. A value must fit a classic TIFF file.
+  if (count < 0 || (!values && count > 0)) return -1;
+  const auto field_type = static_cast<std::uint16_t>(type);
+  if (static_cast<std::uint64_t>(count) * TiffTypeSize(field_type) > std::numeric_limits<std::uint32_t>::max())
+    return -1;
   try {
-    AddTag(static_cast<std::uint16_t>(tag), static_cast<std::uint16_t>(type), count16, values);
+    AddTag(static_cast<std::uint16_t>(tag), field_type, static_cast<std::uint32_t>(count), values);
   } catch (const std::bad_alloc&) {
     return -1;
   }

@@ -139,6 +139,38 @@ TEST_F(TiffWriterTest, DescriptionMovesTheValuesAndTheStrip) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[208]), 31), text + '\0');
 }
 
+TEST_F(TiffWriterTest, DescriptionLongerThanSixteenBitsIsKeptWhole) {
+  const PageShape shape{16, 4, 8, 1, 1};
+  std::string text(70000, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  CTiffFile tiff;
+  ASSERT_TRUE(BeginPage(tiff, path_, shape));
+  EXPECT_EQ(tiff.TiffSetTag(&tiff, 270, 2, -1, text.c_str()), -1);
+  ASSERT_EQ(tiff.TiffSetTag(&tiff, 270, 2, static_cast<int>(text.size() + 1), text.c_str()), 0);
+  ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
+  ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+
+  const Bytes file = ReadFile(path_);
+  const std::vector<Entry> entries = Entries(file);
+  ASSERT_EQ(entries[6].tag, 270);
+  EXPECT_EQ(entries[6].count, text.size() + 1);
+  CTiffFile reader;
+  ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
+  ASSERT_EQ(reader.TiffGetTagSize(&reader, 270), static_cast<int>(text.size() + 1));
+  std::string read(text.size() + 1, '?');
+  std::uint16_t type = 0;
+  ASSERT_EQ(reader.TiffGetTag(&reader, 270, &type, 0, read.data()), 0);
+  EXPECT_EQ(read, text + '\0');
+  reader.TiffClose(&reader);
+  // libtiff reads the whole text and finds nothing wrong with the file.
+  const std::string info = dir_.Path("info.txt"), warnings = dir_.Path("warnings.txt");
+  ASSERT_EQ(RunCommand("tiffinfo " + ShellQuote(path_) + " > " + ShellQuote(info) + " 2> " + ShellQuote(warnings)),
+            0);
+  const Bytes shown = ReadFile(info);
+  EXPECT_NE(std::search(shown.begin(), shown.end(), text.begin(), text.end()), shown.end());
+  EXPECT_TRUE(ReadFile(warnings).empty());
+}
+
 TEST_F(TiffWriterTest, LaterValuesOfATagWin) {
   const PageShape shape{16, 2, 1, 1, 1, 0};
   CTiffFile tiff;
