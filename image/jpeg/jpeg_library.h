@@ -34,8 +34,9 @@ int read_JPEG_header(const char* path, JpegHeaderRecord* header);
 // Decodes into the caller's buffer of `stride` x *height bytes: colour files
 // as three bytes a pixel, grey files as one. Writes no more than *width
 // pixels of *height rows and `stride` bytes a row; fails when a row of the
-// file's samples does not fit the stride. On success *width and *height are
-// the pixels and rows written. Nonzero on success.
+// file's samples does not fit the stride, and when the data is damaged (cut
+// short, bad codes: whatever the JPEG library warns about). On success *width
+// and *height are the pixels and rows written. Nonzero on success.
 int read_JPEG_file(const char* path, unsigned char* pixels, int* width, int* height, int stride);
 }
 

@@ -3,6 +3,7 @@
 // come back close to their source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +154,39 @@ TEST_F(TiffJpegTest, StreamsThatDoNotFitTheirPageAreRefused) {
   Bytes buffer(40 * 30, 0);
   EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
   tiff.TiffClose(&tiff);
+}
+
+TEST_F(TiffJpegTest, DamagedStreamsFailAsInDjpeg) {
+  for (bool colour : {false, true}) {
+    SCOPED_TRACE(colour ? "colour" : "grey");
+    WriteFile(P("src.pnm"), SmoothPnm(colour, 123, 77));
+    Sh("cjpeg src.pnm > s.jpg");
+    const Bytes jpeg = ReadFile(P("s.jpg"));
+    Bytes garbled = jpeg;
+    std::fill_n(garbled.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3), 16, 0xA5);
+    struct Case {
+      const char* name;
+      Bytes stream;
+    };
+    const std::vector<Case> cases = {
+        {"cut inside its data", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 4))},
+        {"without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2)},
+        {"garbled data", garbled},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // djpeg finds the stream damaged (exit status 2: warnings) ...
+      WriteFile(P("bad.jpg"), c.stream);
+      EXPECT_EQ(RunCommand("djpeg " + ShellQuote(P("bad.jpg")) + " > /dev/null 2>&1"), 2);
+      // ... and so do we, instead of filling in what is missing.
+      WriteFile(P("bad.tif"), WrapCjpeg(c.stream, 123, 77, colour));
+      CTiffFile tiff;
+      ASSERT_EQ(tiff.TiffOpen(P("bad.tif").c_str(), "r"), &tiff);
+      Bytes buffer(static_cast<std::size_t>(TiffRowStride(123, colour ? 24 : 8) * 77), 0);
+      EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1);
+      tiff.TiffClose(&tiff);
+    }
+  }
 }
 
 struct Entry {

@@ -58,9 +58,17 @@ bool Decompress(jpeg_decompress_struct* info, std::FILE* in, Target* target) {
     std::memcpy(target->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target->stride), row[0],
                 static_cast<std::size_t>(columns) * static_cast<std::size_t>(samples));
   }
+  // A whole image is read on to its end marker, so that a stream cut short
+  // after its last row is noticed too; rows beyond the caller's height are
+  // left undecoded.
+  if (info->output_scanline == info->output_height) jpeg_finish_decompress(info);
+  // The library goes on over damaged data (a stream cut short, a bad code)
+  // with a warning, filling in what is missing: the picture is not the
+  // file's, so the read fails, as djpeg's exit status says.
+  if (info->err->num_warnings != 0) return false;
   target->written_width = columns;
   target->written_height = rows;
-  return true;  // rows beyond the caller's height are left undecoded
+  return true;
 }
 
 // Opens the file and runs `work` on a decompressor with the error trap set.
