@@ -1,10 +1,12 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "image_files.h"
 #include "scenario.h"
@@ -326,17 +328,56 @@ bool parseScenario(std::string_view text, const std::string& baseDir, const Imag
   return true;
 }
 
-bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+namespace {
+
+// Far more than the largest scenario (kMaxSheets sheets of long texts) needs.
+constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
+
+// Reads a regular file of at most kMaxScenarioBytes whole. A directory, a
+// device (/dev/zero would never end) or a pipe is no scenario; opening does
+// not wait for a pipe's writer.
+bool readScenarioText(const std::string& path, std::string& text, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     error = "cannot open " + path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!ok) error = path + ": not a regular file";
+  if (ok && static_cast<std::uintmax_t>(info.st_size) > kMaxScenarioBytes) {
+    error = path + ": larger than " + std::to_string(kMaxScenarioBytes) + " bytes";
+    ok = false;
+  }
+  // The file may grow meanwhile: read no more than the limit allows.
+  char chunk[65536];
+  while (ok) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "cannot read " + path;
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (text.size() + static_cast<std::size_t>(got) > kMaxScenarioBytes) {
+      error = path + ": larger than " + std::to_string(kMaxScenarioBytes) + " bytes";
+      ok = false;
+    } else {
+      text.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
+  std::string text;
+  if (!readScenarioText(path, text, error)) return false;
   const std::size_t slash = path.rfind('/');
   const std::string baseDir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  if (!parseScenario(text.str(), baseDir, readImageFile, out, error)) {
+  if (!parseScenario(text, baseDir, readImageFile, out, error)) {
     error = path + ": " + error;
     return false;
   }

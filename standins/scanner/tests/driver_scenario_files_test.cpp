@@ -1,7 +1,10 @@
 // Scenario files: the examples shipped beside the driver load, and images
 // that ImageMagick and netpbm wrote come out of the scanner as they were drawn.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "driver_library.h"
 #include "test_files.h"
@@ -55,6 +58,37 @@ TEST_F(ScenarioFileTest, ImagesDrawnByOutsideToolsComeOutAsDrawn) {
   EXPECT_EQ(ramp.pixels[1], 0x00);
   EXPECT_EQ(d.ReleaseImage(&bar), kOk);
   EXPECT_EQ(d.ReleaseImage(&ramp), kOk);
+}
+
+TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.file("folder"));
+  ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  // A scenario just over the limit: comments only, so that only its size is wrong.
+  {
+    std::ofstream big(folder.file("big.txt"));
+    const std::string comment = "# " + std::string(1021, '-') + "\n";
+    for (int i = 0; i < 16 * 1024 + 1; ++i) big << comment;
+  }
+  std::ofstream(folder.file("good.txt")) << "duplex off\nsynthetic-sheets 1\n";
+  struct Case {
+    std::string name, path, why;
+  };
+  const Case cases[] = {
+      {"a directory", folder.file("folder"), "not a regular file"},
+      {"a device that never ends", "/dev/zero", "not a regular file"},
+      {"a pipe without a writer", folder.file("pipe"), "not a regular file"},
+      {"a file above the size limit", folder.file("big.txt"), "larger than"},
+      {"a missing file", folder.file("missing.txt"), "cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char error[512] = "";
+    EXPECT_EQ(d.LoadScenario(c.path.c_str(), error, sizeof error), kErrFile);
+    EXPECT_NE(std::string(error).find(c.why), std::string::npos) << error;
+  }
+  char error[256] = "";
+  EXPECT_EQ(d.LoadScenario(folder.file("good.txt").c_str(), error, sizeof error), kOk) << error;
 }
 
 }  // namespace
