@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +118,18 @@ BuiltTiff BuildTiff(const std::vector<FixturePage>& pages) {
     link = ifd + 2 + 12 * entries.size();
   }
   return built;
+}
+
+void SortEntries(BuiltTiff* built) {
+  std::vector<std::uint8_t>& bytes = built->bytes;
+  for (std::uint32_t ifd : built->ifd_offsets) {
+    const std::size_t n = TiffGet16(&bytes[ifd]);
+    std::vector<std::array<std::uint8_t, 12>> entries(n);
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(entries[i].data(), &bytes[ifd + 2 + 12 * i], 12);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return TiffGet16(a.data()) < TiffGet16(b.data()); });
+    for (std::size_t i = 0; i < n; ++i) std::memcpy(&bytes[ifd + 2 + 12 * i], entries[i].data(), 12);
+  }
 }
 
 ScratchDir::ScratchDir() {

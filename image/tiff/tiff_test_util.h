@@ -39,6 +39,9 @@ struct BuiltTiff {
 // Little-endian file: header, then per page its strips, its values and its
 // IFD, the pages chained in order.
 BuiltTiff BuildTiff(const std::vector<FixturePage>& pages);
+// Puts the entries of every IFD in ascending order of tag, as TIFF has them
+// (BuildTiff keeps the order given, with the strip entries last).
+void SortEntries(BuiltTiff* built);
 
 class ScratchDir {
  public:

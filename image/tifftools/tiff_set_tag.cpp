@@ -33,6 +33,29 @@ bool ReadPageIfd(HANDLE file, int page, PageIfd* ifd) {
   return ReadAt(file, std::uint64_t{ifd->link.offset} + 2, ifd->entries.data(), ifd->entries.size());
 }
 
+// Whether anything else in the file uses bytes of [at, at + size): an IFD of
+// the chain, or the value of an entry other than the one at `entry_position`
+// (writers may let two tags share one text, or pages share one value).
+bool BytesShared(HANDLE file, std::uint64_t at, std::uint64_t size, std::uint64_t entry_position) {
+  IfdChain chain;
+  if (!ReadIfdChain(file, 0, &chain)) return true;
+  const auto overlaps = [&](std::uint64_t from, std::uint64_t length) {
+    return from < at + size && at < from + length;
+  };
+  for (const IfdLink& link : chain.ifds) {
+    if (overlaps(link.offset, 2 + 12u * link.entries + 4)) return true;
+    std::vector<std::uint8_t> table(12u * link.entries);
+    if (!ReadAt(file, std::uint64_t{link.offset} + 2, table.data(), table.size())) return true;
+    for (std::size_t i = 0; i < link.entries; ++i) {
+      const std::uint8_t* e = table.data() + 12 * i;
+      if (std::uint64_t{link.offset} + 2 + 12 * i == entry_position) continue;
+      const std::uint64_t value_size = std::uint64_t{LoadU32(e + 4)} * TiffTypeSize(LoadU16(e + 2));
+      if (value_size > 4 && overlaps(LoadU32(e + 8), value_size)) return true;
+    }
+  }
+  return false;
+}
+
 bool WriteZeros(HANDLE file, std::uint64_t at, std::uint64_t size) {
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(size), 0);
   return WriteAt(file, at, zeros.data(), zeros.size());
@@ -61,11 +84,13 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
   const std::uint64_t entry_position = ifd.link.offset + 2 + std::uint64_t(entry - ifd.entries.data());
   const std::uint64_t old_size = std::uint64_t{LoadU32(entry + 4)} * TiffTypeSize(LoadU16(entry + 2));
   const std::uint32_t old_offset = LoadU32(entry + 8);
-  const bool old_outside = old_size > 4 && old_offset + old_size <= ifd.file_end;
+  // Old bytes that something else uses too are left as they are.
+  const bool old_outside = old_size > 4 && old_offset + old_size <= ifd.file_end &&
+                           !BytesShared(file.Get(), old_offset, old_size, entry_position);
 
   // The new field: the value itself padded with zeros, its old place when it
-  // fits there (the rest of that place zeroed), else the end of the file at
-  // an even offset.
+  // is the entry's own and the value fits there (the rest of that place
+  // zeroed), else the end of the file at an even offset.
   std::uint8_t field[4] = {0, 0, 0, 0};
   bool reuses_old_place = false;
   if (size <= 4) {

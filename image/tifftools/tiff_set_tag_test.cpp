@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_test_util.h"
 #include "image/tifftools/tiff_tools.h"
 #include "image/tifftools/tifftools_test_files.h"
@@ -125,6 +126,51 @@ TEST_F(TiffSetTag, NewEntriesTakeTheirPlaceByTag) {
   const std::vector<Entry> entries = EntriesAt(after, U32At(after, 4));
   EXPECT_EQ(entries.back(), (Entry{305, 2, 2, 0x00000041u}));
   EXPECT_EQ(TiffinfoComplaints(path), "");
+}
+
+// The text of a tag as our reader gives it, without its zero.
+std::string OurText(const std::string& path, int page, int tag) {
+  CTiffFile tiff;
+  if (!tiff.TiffOpen(path.c_str(), "r")) return "<unreadable>";
+  std::string text = "<none>";
+  const int size = tiff.TiffSetPage(&tiff, page) == 0 ? tiff.TiffGetTagSize(&tiff, tag) : -1;
+  if (size > 0) {
+    std::vector<char> value(std::size_t(size) + 1, 0);
+    std::uint16_t type = 0;
+    tiff.TiffGetTag(&tiff, tag, &type, size, value.data());
+    text = value.data();
+  }
+  tiff.TiffClose(&tiff);
+  return text;
+}
+
+TEST_F(TiffSetTag, SharedOldTextIsLeftToItsOtherUsers) {
+  // Software (305) and the description of page 1, and the description of
+  // page 2, all point at one text; only page 1's description changes.
+  const std::string shared = "SHARED BY THREE ENTRIES";
+  FixturePage first{BasicEntries(8, 2, 8, 1, 1, 1), {Bytes(16, 0x40)}};
+  first.entries.push_back(AsciiEntry(270, shared));
+  const Bytes alone = BuildTiff({first}).bytes;
+  const Entry text = *FindEntry(EntriesAt(alone, U32At(alone, 4)), 270);
+  first.entries.push_back(RawEntry(305, 2, text.count, text.field));
+  FixturePage second{BasicEntries(8, 2, 8, 1, 1, 1), {Bytes(16, 0x80)}};
+  second.entries.push_back(RawEntry(270, 2, text.count, text.field));
+  BuiltTiff built = BuildTiff({first, second});
+  SortEntries(&built);
+  const Bytes& fixture = built.bytes;
+  ASSERT_EQ(*FindEntry(EntriesAt(fixture, U32At(fixture, 4)), 270), text);
+
+  for (const std::string& replacement : {std::string("SHORTER TEXT"), std::string(40, 'L')}) {
+    SCOPED_TRACE(replacement);
+    WriteFile(path, fixture);
+    ASSERT_EQ(SetDescription(path, 1, replacement), 0);
+    EXPECT_EQ(OurDescription(path, 1), replacement);
+    EXPECT_EQ(LibtiffDescription(path, 1), replacement);
+    EXPECT_EQ(OurText(path, 1, 305), shared);
+    EXPECT_EQ(OurDescription(path, 2), shared);
+    EXPECT_EQ(LibtiffDescription(path, 2), shared);
+    EXPECT_EQ(TiffinfoComplaints(path), "");
+  }
 }
 
 TEST_F(TiffSetTag, SecondPageOfAMultiPageFile) {
