@@ -33,7 +33,7 @@ bool CopyBytes(HANDLE from, std::uint64_t size, HANDLE to, std::uint64_t at) {
 bool SourceFitsAt(HANDLE source, const IfdChain& chain, std::uint64_t size, std::uint32_t base) {
   for (const IfdLink& ifd : chain.ifds) {
     if (std::uint64_t{ifd.offset} + 2 + 12u * ifd.entries + 4 > size) return false;
-    if (!RelocateEntries(source, std::uint64_t{ifd.offset} + 2, ifd.entries, base, 0, false, size))
+    if (!RelocateEntries(source, std::uint64_t{ifd.offset} + 2, ifd.entries, base, 0, false, size, nullptr))
       return false;
   }
   return true;
@@ -68,9 +68,10 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   // them to one another; the target's own chain is linked to them last, so
   // until then its pages stay as they were and the new bytes unreferenced.
   if (!CopyBytes(in.Get(), source_size, out.Get(), base)) return -1;
+  RaisedOffsets raised;
   for (const IfdLink& ifd : pages.ifds) {
     if (!RelocateEntries(out.Get(), base + ifd.offset + 2, ifd.entries, delta, delta, true,
-                         base + source_size))
+                         base + source_size, &raised))
       return -1;
   }
   for (std::size_t k = 1; k < pages.ifds.size(); ++k) {

@@ -133,7 +133,6 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
   }
   std::filesystem::create_symlink(target, link);
   std::filesystem::create_hard_link(target, hard);
-
   struct Case {
     std::string name, target, source;
     int result;
@@ -164,6 +163,43 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
     }
   }
   EXPECT_EQ(OurPageCount(target), 1);
+}
+
+TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
+  // Two pages of the source share the offset and byte count arrays of their
+  // two strips: each offset in them must be raised once, not once per page.
+  ScratchDir dir;
+  const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
+  WriteOurPage(target, {30, 12, 1, "target page", 3});
+  const Bytes pixels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  FixturePage first{BasicEntries(3, 4, 8, 1, 1, 1), {{10, 20, 30, 40, 50, 60}, {70, 80, 90, 100, 110, 120}}};
+  first.entries.push_back(LongEntry(278, {2}));
+  const Bytes alone = BuildTiff({first}).bytes;
+  std::uint32_t offsets_at = 0, counts_at = 0;
+  for (const Entry& e : EntriesAt(alone, U32At(alone, 4))) {
+    if (e.tag == 273) offsets_at = e.field;
+    if (e.tag == 279) counts_at = e.field;
+  }
+  FixturePage second{BasicEntries(3, 4, 8, 1, 1, 1), {}};
+  second.entries.push_back(LongEntry(278, {2}));
+  second.entries.push_back(RawEntry(273, 4, 2, offsets_at));
+  second.entries.push_back(RawEntry(279, 4, 2, counts_at));
+  BuiltTiff built = BuildTiff({first, second});
+  SortEntries(&built);
+  WriteFile(source, built.bytes);
+
+  ASSERT_EQ(TiffAppendFile(target.c_str(), source.c_str()), 0);
+
+  const PageSpec shape{3, 4, 8, "", 0};
+  Bytes expected(16, 0);
+  for (int y = 0; y < 4; ++y) std::copy_n(pixels.begin() + 3 * y, 3, expected.begin() + 4 * y);
+  ASSERT_EQ(OurPageCount(target), 3);
+  for (int page : {2, 3}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(ReadOurPage(target, page), expected);
+    EXPECT_EQ(LibtiffPage(target, page, shape), expected);
+  }
+  EXPECT_EQ(TiffinfoComplaints(target), "");
 }
 
 TEST(TiffAppend, SourceMayBeReadByOthersMeanwhile) {

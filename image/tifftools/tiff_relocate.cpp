@@ -18,9 +18,12 @@ bool HoldsOffsets(std::uint16_t tag) {
   return tag == 273 || tag == 513 || tag == 519 || tag == 520 || tag == 521;
 }
 
-// Raises each of `count` offsets of `width` bytes (2 or 4) by delta.
-bool RaiseOffsets(std::uint8_t* values, std::uint64_t count, int width, std::uint32_t delta) {
+// Raises each of `count` offsets of `width` bytes (2 or 4) by delta; with
+// `raised`, only those whose file positions (from `position`) it lacks.
+bool RaiseOffsets(std::uint8_t* values, std::uint64_t count, int width, std::uint32_t delta,
+                  std::uint64_t position = 0, RaisedOffsets* raised = nullptr) {
   for (std::uint64_t i = 0; i < count; ++i, values += width) {
+    if (raised && !raised->insert(position + i * width).second) continue;
     const std::uint64_t raised = std::uint64_t{width == 2 ? LoadU16(values) : LoadU32(values)} + delta;
     if (raised > (width == 2 ? 0xFFFFu : kMaxTiffOffset)) return false;
     if (width == 2)
@@ -36,6 +39,7 @@ struct Relocation {
   std::uint32_t delta, values_shift;
   bool write;
   std::uint64_t limit;
+  RaisedOffsets* raised;
 
   // One 12-byte entry, changed in place; `changed` tells whether to write it.
   bool Entry(std::uint8_t* entry, bool* changed) const {
@@ -58,7 +62,7 @@ struct Relocation {
     if (!HoldsOffsets(tag)) return true;
     std::vector<std::uint8_t> values(size);
     if (!ReadAt(file, where, values.data(), values.size())) return false;
-    if (!RaiseOffsets(values.data(), count, width, delta)) return false;
+    if (!RaiseOffsets(values.data(), count, width, delta, where, raised)) return false;
     return !write || WriteAt(file, where, values.data(), values.size());
   }
 };
@@ -66,11 +70,11 @@ struct Relocation {
 }  // namespace
 
 bool RelocateEntries(HANDLE file, std::uint64_t first_entry, int entries, std::uint32_t delta,
-                     std::uint32_t values_shift, bool write, std::uint64_t limit) {
+                     std::uint32_t values_shift, bool write, std::uint64_t limit, RaisedOffsets* raised) {
   if (entries < 0 || first_entry + 12u * std::uint64_t(entries) > limit) return false;
   std::vector<std::uint8_t> table(12u * std::size_t(entries));
   if (!ReadAt(file, first_entry, table.data(), table.size())) return false;
-  const Relocation relocation{file, delta, values_shift, write, limit};
+  const Relocation relocation{file, delta, values_shift, write, limit, raised};
   for (int i = 0; i < entries; ++i) {
     std::uint8_t* entry = table.data() + 12 * std::size_t(i);
     bool changed = false;
@@ -86,7 +90,8 @@ std::int32_t TiffRelocateIfd(HANDLE file, int entries, DWORD delta) {
   using namespace tifftools;
   std::uint64_t position = 0, size = 0;
   if (!FilePosition(file, &position) || !FileSize(file, &size)) return -1;
-  return RelocateEntries(file, position, entries, delta, delta, true, size) ? 0 : -1;
+  RaisedOffsets raised;
+  return RelocateEntries(file, position, entries, delta, delta, true, size, &raised) ? 0 : -1;
 }
 
 std::int32_t TiffRelocateFile(HANDLE file, DWORD base) {
@@ -94,9 +99,11 @@ std::int32_t TiffRelocateFile(HANDLE file, DWORD base) {
   IfdChain chain;
   if (!HasLittleEndianTiffHeader(file)) return 1;
   if (!ReadIfdChain(file, 0, &chain)) return 1;
+  RaisedOffsets raised;
   for (const IfdLink& ifd : chain.ifds) {
     if (ifd.offset <= base) continue;
-    if (!RelocateEntries(file, std::uint64_t{ifd.offset} + 2, ifd.entries, base, base, true, chain.file_end))
+    if (!RelocateEntries(file, std::uint64_t{ifd.offset} + 2, ifd.entries, base, base, true, chain.file_end,
+                         &raised))
       return -1;
   }
   return 0;
