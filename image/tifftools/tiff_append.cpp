@@ -27,12 +27,30 @@ bool CopyBytes(HANDLE from, std::uint64_t size, HANDLE to, std::uint64_t at) {
   return true;
 }
 
+// Entries that point at data the append does not move with the page: tile
+// offsets, free space and further IFDs (EXIF, GPS, sub-images). Copied as
+// they stand they would point into the target's own pages.
+bool PointsAtUnmovedData(std::uint16_t tag) {
+  return tag == 288 || tag == 324 || tag == 330 || tag == 34665 || tag == 34853;
+}
+
+bool HasUnmovedData(HANDLE source, const IfdLink& ifd) {
+  std::vector<std::uint8_t> table(12u * ifd.entries);
+  if (!ReadAt(source, std::uint64_t{ifd.offset} + 2, table.data(), table.size())) return true;
+  for (std::size_t i = 0; i < ifd.entries; ++i) {
+    if (PointsAtUnmovedData(LoadU16(&table[12 * i]))) return true;
+  }
+  return false;
+}
+
 // Every IFD of the source must lie, with its values and offset arrays, inside
-// the `size` bytes that will be copied, and its offsets must still fit once
-// raised by `base`; checked before the target is touched.
+// the `size` bytes that will be copied, hold only entries the append can
+// move, and its offsets must still fit once raised by `base`; checked before
+// the target is touched.
 bool SourceFitsAt(HANDLE source, const IfdChain& chain, std::uint64_t size, std::uint32_t base) {
   for (const IfdLink& ifd : chain.ifds) {
     if (std::uint64_t{ifd.offset} + 2 + 12u * ifd.entries + 4 > size) return false;
+    if (HasUnmovedData(source, ifd)) return false;
     if (!RelocateEntries(source, std::uint64_t{ifd.offset} + 2, ifd.entries, base, 0, false, size, nullptr))
       return false;
   }

@@ -133,6 +133,24 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
   }
   std::filesystem::create_symlink(target, link);
   std::filesystem::create_hard_link(target, hard);
+  // Pages with entries that point at data an append would leave behind.
+  struct Unmoved {
+    std::string name;
+    FixtureEntry entry;
+  };
+  const Unmoved unmoved[] = {
+      {"tile offsets", LongEntry(324, {8, 8})},
+      {"free offsets", LongEntry(288, {8})},
+      {"sub-IFDs", LongEntry(330, {8})},
+      {"EXIF IFD", LongEntry(34665, {8})},
+      {"GPS IFD", LongEntry(34853, {8})},
+  };
+  for (const Unmoved& u : unmoved) {
+    FixturePage p{BasicEntries(8, 1, 8, 1, 1, 1), {{1, 2, 3, 4, 5, 6, 7, 8}}};
+    p.entries.push_back(u.entry);
+    WriteFile(dir.Path(u.name + ".tif"), BuildTiff({p}).bytes);
+  }
+
   struct Case {
     std::string name, target, source;
     int result;
@@ -150,7 +168,9 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
       {"itself through a symbolic link", target, link, 1},
       {"itself through a hard link", hard, target, 1},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const Unmoved& u : unmoved) all.push_back({"source with " + u.name, target, dir.Path(u.name + ".tif"), -1});
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     const Bytes target_before = std::filesystem::exists(c.target) ? ReadFile(c.target) : Bytes{};
     const Bytes source_before = std::filesystem::exists(c.source) ? ReadFile(c.source) : Bytes{};

@@ -13,9 +13,10 @@
 
 // Appends every page of `source` to `target`. 0 appended; 1 when the target
 // cannot be opened or is not a little-endian TIFF file, when the source cannot
-// be opened, or when both name the same file; -1 when the source has no page
-// or is damaged, or when copying, relocating or linking fails. The target's
-// existing pages are intact whatever the result.
+// be opened, or when both name the same file; -1 when the source has no page,
+// is damaged or has a page with entries whose data the append does not move
+// (tiles, free space, EXIF, GPS or sub-IFDs), or when copying, relocating or
+// linking fails. The target's existing pages are intact whatever the result.
 std::int32_t TiffAppendFile(const char* target, const char* source);
 
 // Sets tag `tag` of page `page` (from 1) to `count` values of TIFF type `type`
