@@ -74,7 +74,9 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   // adds meanwhile is not ours to copy.
   std::uint64_t source_size = 0;
   if (!FileSize(in.Get(), &source_size)) return -1;
-  const std::uint64_t base = target_chain.file_end;
+  // The copy starts at an even offset: TIFF wants its IFDs and values on word
+  // boundaries, and the source's stand on them relative to its start.
+  const std::uint64_t base = (target_chain.file_end + 1) / 2 * 2;
   if (base + source_size > kMaxTiffOffset) return -1;
   const auto delta = static_cast<std::uint32_t>(base);
   IfdChain pages;
@@ -85,6 +87,8 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   // Copy, then move the copied pages' entries to their new place and link
   // them to one another; the target's own chain is linked to them last, so
   // until then its pages stay as they were and the new bytes unreferenced.
+  const std::uint8_t pad = 0;
+  if (base != target_chain.file_end && !WriteAt(out.Get(), target_chain.file_end, &pad, 1)) return -1;
   if (!CopyBytes(in.Get(), source_size, out.Get(), base)) return -1;
   RaisedOffsets raised;
   for (const IfdLink& ifd : pages.ifds) {

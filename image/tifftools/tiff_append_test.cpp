@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/tiff/tiff_test_util.h"
+#include "image/tiff/tiff_type_size.h"
 #include "image/tifftools/tiff_tools.h"
 #include "image/tifftools/tifftools_test_files.h"
 
@@ -219,6 +220,34 @@ TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
     EXPECT_EQ(ReadOurPage(target, page), expected);
     EXPECT_EQ(LibtiffPage(target, page, shape), expected);
   }
+  EXPECT_EQ(TiffinfoComplaints(target), "");
+}
+
+TEST(TiffAppend, PagesLandOnEvenOffsetsAfterAnOddTarget) {
+  ScratchDir dir;
+  const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
+  const PageSpec first{37, 23, 8, "front", 4}, second{21, 9, 8, "back of the cheque", 5};
+  const Bytes first_pixels = WriteOurPage(target, first);
+  const Bytes second_pixels = WriteOurPage(source, second);
+  ASSERT_EQ(ReadFile(target).size() % 2, 1u);
+
+  ASSERT_EQ(TiffAppendFile(target.c_str(), source.c_str()), 0);
+
+  const Bytes result = ReadFile(target);
+  const std::vector<std::uint32_t> ifds = IfdOffsets(result);
+  ASSERT_EQ(ifds.size(), 2u);
+  for (std::uint32_t ifd : ifds) {
+    EXPECT_EQ(ifd % 2, 0u) << ifd;
+    for (const Entry& e : EntriesAt(result, ifd)) {
+      if (std::uint64_t{e.count} * TiffTypeSize(e.type) > 4) {
+        EXPECT_EQ(e.field % 2, 0u) << "tag " << e.tag;
+      }
+    }
+  }
+  EXPECT_EQ(ReadOurPage(target, 2), second_pixels);
+  EXPECT_EQ(LibtiffPage(target, 1, first), first_pixels);
+  EXPECT_EQ(LibtiffPage(target, 2, second), second_pixels);
+  EXPECT_EQ(LibtiffDescription(target, 2), second.description);
   EXPECT_EQ(TiffinfoComplaints(target), "");
 }
 

@@ -17,6 +17,7 @@
 // is damaged or has a page with entries whose data the append does not move
 // (tiles, free space, EXIF, GPS or sub-IFDs), or when copying, relocating or
 // linking fails. The target's existing pages are intact whatever the result.
+// The copy starts at an even offset of the target.
 std::int32_t TiffAppendFile(const char* target, const char* source);
 
 // Sets tag `tag` of page `page` (from 1) to `count` values of TIFF type `type`
