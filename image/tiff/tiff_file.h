@@ -79,6 +79,7 @@ class CTiffFile {
     // Read side only: what the readers need to refuse pages they cannot read.
     std::int32_t planar_configuration = 1;
     std::int32_t fill_order = 1;
+    bool mixed_sample_bits = false;  // BitsPerSample values that differ
     std::uint32_t t4_options = 0;
     bool tiled = false;
     std::uint32_t jpeg_proc = 0;

@@ -28,6 +28,7 @@ int CTiffFile::TiffReadImage(CTiffFile* handle, std::uint8_t* buffer) {
   // Layouts this reader does not decode are refused rather than misread.
   if (page_.tiled || page_.fill_order == 2 || page_.photometric == 3) return -1;
   if (page_.planar_configuration == 2 && page_.samples_per_pixel > 1) return -1;
+  if (page_.mixed_sample_bits) return -1;
   const int samples = page_.samples_per_pixel;
   const int bits = page_.bits_per_sample;
   const bool bilevel = samples == 1 && bits == 1;

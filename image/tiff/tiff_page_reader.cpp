@@ -49,6 +49,17 @@ std::uint32_t FirstValue(const TiffTagNode& node) {
 
 std::int32_t AsInt(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
+// Whether every value of an array entry equals its first (one per sample of
+// BitsPerSample: the reader takes pages whose samples are all alike).
+bool SameValues(const TiffTagNode& node) {
+  std::uint32_t first = 0, value = 0;
+  if (!ArrayElement(node, 0, &first)) return true;
+  for (std::uint32_t i = 1; ArrayElement(node, i, &value); ++i) {
+    if (value != first) return false;
+  }
+  return true;
+}
+
 // Whole dots per inch from a RATIONAL (unsigned; a zero denominator gives 0)
 // or, for writers that use one, an integer value.
 std::int32_t Resolution(const TiffTagNode& node) {
@@ -198,12 +209,16 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
 
   const TiffTagNode* strip_offsets = nullptr;
   const TiffTagNode* strip_byte_counts = nullptr;
+  const TiffTagNode* bits_per_sample = nullptr;
   for (const TiffTagNode& node : tags) {
     const std::uint32_t v = FirstValue(node);
     switch (node.tag) {
       case 256: page.width = AsInt(v); break;
       case 257: page.length = AsInt(v); break;
-      case 258: page.bits_per_sample = AsInt(v); break;
+      case 258:
+        page.bits_per_sample = AsInt(v);
+        bits_per_sample = &node;
+        break;
       case 259: page.compression = AsInt(v); break;
       case 262: page.photometric = AsInt(v); break;
       case 266: page.fill_order = AsInt(v); break;
@@ -239,6 +254,7 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
   }
   // 0, negative or the TIFF default 2^32 - 1: one strip holds the whole page.
   if (page.rows_per_strip <= 0 || page.rows_per_strip > page.length) page.rows_per_strip = page.length;
+  if (bits_per_sample) page.mixed_sample_bits = !SameValues(*bits_per_sample);
   return 0;
 }
 

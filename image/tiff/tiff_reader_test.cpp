@@ -322,6 +322,11 @@ TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
     p.entries.insert(p.entries.end(), extra.begin(), extra.end());
     return p;
   };
+  auto mixed_bits = [&](std::vector<std::uint16_t> bits) {
+    FixturePage p = page(8, 3, 1, {});
+    p.entries[2] = ShortEntry(258, std::move(bits));
+    return p;
+  };
   const std::vector<std::pair<const char*, FixturePage>> cases = {
       {"16-bit grey", page(16, 1, 1, {})},
       {"two 8-bit samples", page(8, 2, 1, {})},
@@ -339,6 +344,8 @@ TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
       {"LZW", page(8, 1, 5, {})},
       {"new-style JPEG", page(8, 1, 7, {})},
       {"PackBits", page(8, 1, 32773, {})},
+      {"samples of 8, 16 and 8 bits", mixed_bits({8, 16, 8})},
+      {"samples of 8, 1 and 1 bits", mixed_bits({8, 1, 1})},
   };
   for (const auto& [name, p] : cases) {
     CTiffFile tiff;
