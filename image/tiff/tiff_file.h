@@ -44,7 +44,10 @@ class CTiffFile {
 
   // Read side.
   int TiffGetPageCount(CTiffFile* handle);
-  int TiffSetPage(CTiffFile* handle, int page);  // pages count from 1
+  // Pages count from 1. A page whose image buffer would exceed
+  // kTiffMaxImageBytes, or whose uncompressed strips lie beyond the end of
+  // the file, is refused (-1).
+  int TiffSetPage(CTiffFile* handle, int page);
   // Cached values: 256, 257, 258, 259, 277, 282 and the JPEG quality.
   int TiffGetTagOld(CTiffFile* handle, int tag, std::int32_t* value);
   // count x type size of the tag on the current page; 0 for a page without
@@ -97,6 +100,7 @@ class CTiffFile {
   int LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::vector<std::uint32_t>& offsets,
               std::vector<std::uint32_t>& byte_counts);
   const TiffTagNode* FindTag(int tag) const;
+  bool ImageFits(const PageValues& page, const std::vector<std::uint32_t>& offsets) const;
 
   // Image decoding (tiff_image_reader.cpp).
   int ReadUncompressed(std::uint8_t* buffer);
@@ -139,6 +143,10 @@ class CTiffFile {
   int tag_count_ = 0;
   std::uint32_t data_offset_ = 0;            // D: where the strip starts
 };
+
+// The largest page image the reader hands out: a page whose buffer would be
+// larger is refused when it is selected, before any caller allocates it.
+constexpr std::int64_t kTiffMaxImageBytes = std::int64_t{1} << 30;
 
 // Bytes of one buffer row of the image buffer convention (rows padded to a
 // multiple of 4 bytes) for a width and bits per pixel (1, 4, 8 or 24); 0 for

@@ -255,7 +255,25 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
   // 0, negative or the TIFF default 2^32 - 1: one strip holds the whole page.
   if (page.rows_per_strip <= 0 || page.rows_per_strip > page.length) page.rows_per_strip = page.length;
   if (bits_per_sample) page.mixed_sample_bits = !SameValues(*bits_per_sample);
-  return 0;
+  return ImageFits(page, offsets) ? 0 : -1;
+}
+
+// What a caller allocates for the page must be sane before it does: the
+// buffer within the cap, and an uncompressed page's rows inside the file.
+bool CTiffFile::ImageFits(const PageValues& page, const std::vector<std::uint32_t>& offsets) const {
+  const std::int64_t bits = std::int64_t{page.samples_per_pixel} * page.bits_per_sample;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return true;  // not read: refused when read
+  const std::int64_t stride = TiffRowStride(page.width, static_cast<int>(bits));
+  if (stride > kTiffMaxImageBytes / page.length) return false;
+  if (page.compression != 1) return true;
+  const std::uint64_t row_bytes = (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(bits) + 7) / 8;
+  std::int32_t rows_left = page.length;
+  for (std::size_t strip = 0; strip + 1 < offsets.size() && rows_left > 0; ++strip) {
+    const std::int32_t rows = std::min(page.rows_per_strip, rows_left);
+    if (offsets[strip] + row_bytes * static_cast<std::uint64_t>(rows) > file_size_) return false;
+    rows_left -= rows;
+  }
+  return rows_left == 0;
 }
 
 const TiffTagNode* CTiffFile::FindTag(int tag) const {

@@ -295,6 +295,11 @@ TEST_F(TiffReaderTest, HostileIfdsFailTheWholePage) {
       {"no strips", no_strips},
       {"no width", no_width},
       {"negative length", with(good, LongEntry(257, {0x80000000u}))},
+      // Pages a caller would allocate far more for than the file can give.
+      {"65536 x 65536 grey in a few bytes", UncompressedPage(65536, 65536, 8, 1, 1, Bytes(6, 0))},
+      {"Group 4 page above the size cap", FixturePage{BasicEntries(100000, 100000, 1, 1, 4, 0), {Bytes(6, 0)}}},
+      {"colour page just above the size cap", UncompressedPage(16384, 21846, 8, 3, 1, Bytes(6, 0))},
+      {"uncompressed rows past the end of the file", UncompressedPage(3000, 3000, 8, 1, 1, Bytes(6, 0))},
   };
   for (const auto& [name, bad] : cases) {
     SCOPED_TRACE(name);

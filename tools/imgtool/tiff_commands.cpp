@@ -31,9 +31,12 @@ int RunTiffToPnm(const std::vector<std::string>& args) {
     tiff.TiffGetTagOld(&tiff, 257, &image.height);
     tiff.TiffGetTagOld(&tiff, 277, &samples);
     tiff.TiffGetTagOld(&tiff, 258, &bits);
-    image.bits_per_pixel = samples * bits;
+    const std::int64_t pixel_bits = std::int64_t{samples} * bits;
+    image.bits_per_pixel = pixel_bits == 1 || pixel_bits == 4 || pixel_bits == 8 || pixel_bits == 24
+                               ? static_cast<int>(pixel_bits)
+                               : 0;
     image.stride = TiffRowStride(image.width, image.bits_per_pixel);
-    if (image.stride == 0 || image.stride * image.height > (std::int64_t{1} << 32)) {
+    if (image.stride == 0 || image.height <= 0 || image.stride > kTiffMaxImageBytes / image.height) {
       std::fprintf(stderr, "imgtool: page %d has %d x %d bits per pixel, not read\n", page, samples, bits);
     } else {
       image.pixels.assign(static_cast<std::size_t>(image.stride * image.height), 0);

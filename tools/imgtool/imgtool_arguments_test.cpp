@@ -1,0 +1,42 @@
+// imgtool's commands against arguments and files far beyond what they can
+// make: each fails with a message of its own, not on overflow or memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/tiff/tiff_test_util.h"
+
+namespace {
+
+const std::string kImgtool = SCANDESK_BINARY_DIR "/bin/imgtool";
+
+struct Outcome {
+  int status;
+  std::string errors;
+};
+
+class ImgtoolArgumentsTest : public ::testing::Test {
+ protected:
+  Outcome Imgtool(const std::string& arguments) {
+    const std::string errors = dir_.Path("errors.txt");
+    const int status =
+        RunCommand("cd " + ShellQuote(dir_.Path("")) + " && " + ShellQuote(kImgtool) + " " + arguments +
+                   " > /dev/null 2> " + ShellQuote(errors));
+    const std::vector<std::uint8_t> text = ReadFile(errors);
+    return {status, std::string(text.begin(), text.end())};
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(ImgtoolArgumentsTest, PageClaimingGigabytesInAFewBytesIsNotLoaded) {
+  FixturePage page{BasicEntries(65536, 65536, 8, 1, 1, 1), {std::vector<std::uint8_t>(6, 0)}};
+  const std::vector<std::uint8_t> file = BuildTiff({page}).bytes;
+  ASSERT_LT(file.size(), 200u);
+  WriteFile(dir_.Path("huge.tif"), file);
+  const Outcome run = Imgtool("tiff2pnm huge.tif 1 out.pnm");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("cannot load page 1"), std::string::npos) << run.errors;
+}
+
+}  // namespace
