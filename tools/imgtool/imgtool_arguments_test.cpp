@@ -29,6 +29,31 @@ class ImgtoolArgumentsTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
+TEST_F(ImgtoolArgumentsTest, SizesBeyondAPageFailWithAMessage) {
+  const std::string bitmap = "P4\n16 8\n" + std::string(16, '\x5A');
+  WriteFile(dir_.Path("in.pbm"), std::vector<std::uint8_t>(bitmap.begin(), bitmap.end()));
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"scale in.pbm out.pnm 2147483647 8", "larger than"},
+      {"scale in.pbm out.pnm 1000000 1000000", "larger than"},
+      {"pseudo-grey in.pbm out.pnm 2147483647 1", "larger than"},
+      {"pseudo-grey in.pbm out.pnm 1000000 1000000", "larger than"},
+      {"band in.pbm out.pnm 0 0 2147483647 1", "does not lie inside"},
+      {"band in.pbm out.pnm 2147483647 0 2 1", "does not lie inside"},
+      {"band in.pbm out.pnm 0 2147483647 2 1", "does not lie inside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome run = Imgtool(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << run.errors;
+  }
+}
+
 TEST_F(ImgtoolArgumentsTest, PageClaimingGigabytesInAFewBytesIsNotLoaded) {
   FixturePage page{BasicEntries(65536, 65536, 8, 1, 1, 1), {std::vector<std::uint8_t>(6, 0)}};
   const std::vector<std::uint8_t> file = BuildTiff({page}).bytes;

@@ -9,6 +9,7 @@
 #include "image/raster/display_scale.h"
 #include "image/raster/pseudo_gray.h"
 #include "image/raster/rotate.h"
+#include "image/tiff/tiff_file.h"
 #include "tools/imgtool/command_registry.h"
 #include "tools/imgtool/pnm.h"
 
@@ -79,15 +80,26 @@ bool ParseSize(const std::vector<std::string>& args, std::size_t at, int* width,
          *width > 0 && *height > 0;
 }
 
+// The output image, and the rows it is made in, must stay within what a page
+// may take: arguments far beyond it fail with a message, not on memory.
+bool OutputFits(std::int64_t width, std::int64_t height, int bits) {
+  const std::int64_t row_bytes = BufferStride(width, bits);
+  if (row_bytes <= kTiffMaxImageBytes / height) return true;
+  std::fprintf(stderr, "imgtool: a %lld x %lld image of %d bits per pixel is larger than %lld bytes\n",
+               static_cast<long long>(width), static_cast<long long>(height), bits,
+               static_cast<long long>(kTiffMaxImageBytes));
+  return false;
+}
+
 // scale IN OUT WIDTH HEIGHT: the whole image, as the page view draws it.
 int RunScale(const std::vector<std::string>& args) {
   int width = 0, height = 0;
   if (args.size() != 4 || !ParseSize(args, 2, &width, &height)) return ImgtoolUsage("scale");
   BufferImage in;
-  if (!ReadInput(args[0], &in) || !IsRasterDepth(in)) return 1;
+  if (!ReadInput(args[0], &in) || !IsRasterDepth(in) || !OutputFits(width, height, in.bits_per_pixel)) return 1;
   const bool bilevel = in.bits_per_pixel == 1;
   const std::int64_t row_bytes =
-      bilevel ? (width + 15) / 16 * 2 : (std::int64_t{width} * in.bits_per_pixel / 8 + 3) / 4 * 4;
+      bilevel ? (std::int64_t{width} + 15) / 16 * 2 : (std::int64_t{width} * in.bits_per_pixel / 8 + 3) / 4 * 4;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(row_bytes * height), 0);
   scale_for_display(rows.data(), 0, 0, width - 1, height - 1, in.pixels.data(), 0, 0, in.width - 1,
                     in.height - 1, in.bits_per_pixel, static_cast<int>(in.stride));
@@ -104,7 +116,8 @@ int RunPseudoGrey(const std::vector<std::string>& args) {
     std::fprintf(stderr, "imgtool: pseudo-grey takes a bi-level image\n");
     return 1;
   }
-  const std::int64_t row_bytes = (width + 3) / 4 * 4;
+  if (!OutputFits(width, height, 8)) return 1;
+  const std::int64_t row_bytes = (std::int64_t{width} + 3) / 4 * 4;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(row_bytes * height), 0);
   scale_pseudo_gray(rows.data(), 0, 0, width - 1, height - 1, in.pixels.data(), 0, 0, in.width - 1,
                     in.height - 1, static_cast<int>(in.stride));
@@ -124,10 +137,11 @@ int RunBand(const std::vector<std::string>& args) {
   // The band copies whole band rows, so the rectangle must leave them inside
   // the image's rows.
   const std::int64_t row_bytes =
-      bits == 1 ? (width + 31) / 32 * 4 : (std::int64_t{width} * bits / 8 + 3) / 4 * 4;
+      bits == 1 ? (std::int64_t{width} + 31) / 32 * 4 : (std::int64_t{width} * bits / 8 + 3) / 4 * 4;
   const std::int64_t first = bits == 1 ? x / 8 : std::int64_t{x} * bits / 8;
   const std::int64_t copied = bits == 24 ? std::int64_t{width} * 3 : row_bytes;
-  if (x < 0 || y < 0 || y + height > in.height || x + width > in.width || first + copied > in.stride) {
+  if (x < 0 || y < 0 || std::int64_t{y} + height > in.height || std::int64_t{x} + width > in.width ||
+      first + copied > in.stride) {
     std::fprintf(stderr, "imgtool: the band does not lie inside the image\n");
     return 1;
   }
