@@ -148,8 +148,8 @@ TEST(JbigFile, ImageInsideALargerFile) {
 
 TEST(JbigFile, HeaderOrderAlwaysDescribesTheData) {
   // Every order the caller can ask for, with one layer and with three: the
-  // order bits written must lead a decoder to the right stripes, so the file
-  // decodes to the source whether the trailer is there or the walk finds them.
+  // data follow the order bits written, so the file decodes to the source
+  // whether the trailer is there or the walk finds the stripes.
   const std::string dir = ScratchDir("Orders");
   const Bitmap image = Noise(37, 29, 7, 0.3);
   for (int d : {0, 2}) {
@@ -166,14 +166,13 @@ TEST(JbigFile, HeaderOrderAlwaysDescribesTheData) {
       ASSERT_TRUE(EncodeLayers(image, o, with.c_str()));
       o.flags = JBIG_NO_INDEX;
       ASSERT_TRUE(EncodeLayers(image, o, without.c_str()));
+      o.flags = JBIG_MEMORY;
+      const auto memory = EncodeLayers(image, o);
+      ASSERT_TRUE(memory);
+      EXPECT_EQ(memory->coded, ReadFileBytes(with)) << "memory output equals the file";
+      // Written as asked, but SEQ with SMID, which names no order.
       const std::uint8_t order = ReadFileBytes(with)[18];
-      EXPECT_NE(order & 0x05, 0x05) << "SEQ with SMID names no order";
-      if (d > 0) {
-        EXPECT_EQ(order & 0x08, 0x08) << "layers go highest first";
-        EXPECT_TRUE(order == 0x08 || order == 0x0A || order == 0x0B) << "layers outermost: " << int(order);
-      } else {
-        EXPECT_EQ(order & 0x08, bits & 0x08) << "one layer keeps HITOLO as asked";
-      }
+      EXPECT_EQ(order, (bits & 0x05) == 0x05 ? bits & ~0x01 : bits);
       for (const std::string& file : {with, without}) {
         const std::vector<Bitmap> layers = DecodeLayers(file.c_str(), nullptr);
         ASSERT_EQ(layers.size(), std::size_t(d) + 1) << file;

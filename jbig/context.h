@@ -5,12 +5,29 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "arith_decoder.h"
 #include "arith_encoder.h"
 #include "diff_state.h"
 #include "jbig.h"
 #include "stream.h"
+
+// Coded bytes held in memory until every layer is coded, for an order that
+// does not put the layers highest first, one after another.
+class JbigStagedOutput final : public JbigByteSink {
+ public:
+  bool Write(const std::uint8_t* data, std::size_t n) override {
+    try {
+      bytes.insert(bytes.end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  std::vector<std::uint8_t> bytes;
+};
 
 inline constexpr std::uint32_t kJbigMagic = 0x4A424947;  // "JBIG"
 inline constexpr std::uint32_t kJbigRoleEncoder = 0x454E4300;  // "ENC"
@@ -47,6 +64,7 @@ struct JbigImageBlock {
   std::uint8_t* extra[3] = {};    // lines of the differential layers
   std::uint32_t stride = 0;
   std::uint32_t guardRow = 0;
+  std::uint32_t firstLine = 0;  // differential decoding: lines above it read as white (after SDRST)
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t linesPerStripe = 0;
@@ -93,6 +111,7 @@ struct JbigContext {
   std::uint64_t layerBytes = 0;  // decoder: bytes of the stripe data entities of this layer
   JbigArithEncoder enc;
   JbigArithDecoder dec;
+  JbigStagedOutput staged;  // encoder: the coder's sink when the order asks for another layout
 
   // Stripe index: one row per layer, one entry per stripe.
   JbigStripeEntry** index = nullptr;

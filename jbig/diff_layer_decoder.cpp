@@ -63,6 +63,7 @@ void EndLayer(JbigContext* ctx, bool decoded) {
   JbigImageBlock& released = decoded ? ctx->other : ctx->current;
   jbigFreeRows(released.rows);
   if (!decoded) ctx->current = ctx->other;
+  ctx->current.firstLine = 0;
   ctx->other = JbigImageBlock{};
   ctx->diff.uniform.reset();
 }
@@ -121,6 +122,7 @@ std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
     }
   }
   ctx->other = low;
+  ctx->other.firstLine = 0;
   ctx->current = hi;
   ctx->diff.pair = 0;
 
@@ -128,6 +130,12 @@ std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
   const std::uint32_t stripes = ctx->indexStripes;
   for (std::uint32_t s = 0; s < stripes; ++s) {
     const bool lastStripe = s + 1 == stripes;
+    // After a stripe that ended with SDRST the stripe is decoded as if it
+    // began the layer: the lines above it, in both images, read as white.
+    if (ctx->dec.sdrst) {
+      ctx->current.firstLine = s * hi.linesPerStripe;
+      ctx->other.firstLine = s * low.linesPerStripe;
+    }
     jbigArithDecodeInit(ctx);
     decodeStripe(ctx, lastStripe ? hi.height - s * hi.linesPerStripe : hi.linesPerStripe, lastStripe);
     // Markers this decoder cannot follow fail the layer; the lower image stays.

@@ -4,6 +4,7 @@
 #include "context.h"
 #include "diff_layer.h"
 #include "encoder.h"
+#include "entity_order.h"
 #include "header.h"
 #include "jbig.h"
 #include "lowest_layer.h"
@@ -84,9 +85,8 @@ JbigHandle WINAPI jbigEncodeProlog(const char* fileName, JbigOptions* options) {
   ctx->p = options->p;
   ctx->mx = options->mx;
   ctx->my = options->my;
-  ctx->order = jbigOrderOfCodedData(Bit(options->hitolo, kJbigHitolo) | Bit(options->seq, kJbigSeq) |
-                                         Bit(options->ileave, kJbigIleave) | Bit(options->smid, kJbigSmid),
-                                     ctx->d);
+  ctx->order = jbigWritableOrder(Bit(options->hitolo, kJbigHitolo) | Bit(options->seq, kJbigSeq) |
+                                 Bit(options->ileave, kJbigIleave) | Bit(options->smid, kJbigSmid));
   ctx->options = Bit(options->lrltwo, kJbigLrltwo) | Bit(options->vlength, kJbigVlength) |
                  Bit(options->tpdon, kJbigTpdon) | Bit(options->tpbon, kJbigTpbon) | Bit(options->dpon, kJbigDpon) |
                  Bit(options->dppriv, kJbigDppriv) | Bit(options->dplast, kJbigDplast);
@@ -105,6 +105,7 @@ JbigHandle WINAPI jbigEncodeProlog(const char* fileName, JbigOptions* options) {
     ReleaseFailedEncoder(ctx);
     return kJbigInvalidHandle;
   }
+  if (jbigOrderNeedsStaging(ctx)) ctx->enc.out.sink = &ctx->staged;
   ctx->callerOptions = options;
   ctx->enc.out.written = kJbigBihSize;
   ctx->layerCounter = static_cast<std::int32_t>(ctx->d);
@@ -164,7 +165,8 @@ int WINAPI jbigEncodeEpilog(JbigHandle handle) {
   JbigContext* ctx = jbigCheckHandle(handle, JBIG_ENCODER);
   if (!ctx) return -1;
   // Every layer must have been coded, or the file would be short of stripes.
-  if (ctx->layerCounter >= 0 || (!(ctx->flags & JBIG_NO_INDEX) && jbigWriteStripeIndex(ctx) != 0)) {
+  if (ctx->layerCounter >= 0 || (ctx->enc.out.sink == &ctx->staged && jbigWriteStagedEntities(ctx) != 0) ||
+      (!(ctx->flags & JBIG_NO_INDEX) && jbigWriteStripeIndex(ctx) != 0)) {
     ReleaseFailedEncoder(ctx);
     return -1;
   }

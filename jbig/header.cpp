@@ -18,14 +18,9 @@ int jbigWriteBIH(JbigContext* ctx) {
   return jbigStreamWrite(ctx->stream, bih, sizeof bih) == kJbigBihSize ? 0 : -1;
 }
 
-std::uint32_t jbigOrderOfCodedData(std::uint32_t requested, std::uint32_t d) {
+std::uint32_t jbigWritableOrder(std::uint32_t requested) {
   std::uint32_t order = requested & (kJbigHitolo | kJbigSeq | kJbigIleave | kJbigSmid);
-  if (d > 0) {
-    order = (order | kJbigHitolo) & ~kJbigSeq;
-    if (!(order & kJbigIleave)) order &= ~kJbigSmid;
-  } else if ((order & kJbigSeq) && (order & kJbigSmid)) {
-    order &= ~kJbigSmid;
-  }
+  if ((order & kJbigSeq) && (order & kJbigSmid)) order &= ~kJbigSmid;
   return order;
 }
 

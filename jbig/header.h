@@ -19,12 +19,10 @@ int jbigCheckGeometry(const JbigContext* ctx);
 // private deterministic-prediction table. 0 or -1.
 int jbigCheckDecodable(const JbigContext* ctx);
 
-// The order bits to write for the order asked for: the encoder writes the
-// layers highest first and, within a layer, the stripes in turn, so with
-// differential layers HITOLO is set and the stripe-major orders become the
-// layer-major one the data follow; SEQ with SMID, which no order has, loses
-// SMID. The header then always tells a decoder where each stripe lies.
-std::uint32_t jbigOrderOfCodedData(std::uint32_t requested, std::uint32_t d);
+// The order bits to write for the order asked for: SEQ with SMID, which names
+// no order, loses SMID; every other order is written as asked and the data
+// follow it (see entity_order.h).
+std::uint32_t jbigWritableOrder(std::uint32_t requested);
 
 // Reads exactly n bytes; false when fewer came.
 bool jbigReadFully(JbigStream& s, void* buffer, std::size_t n);

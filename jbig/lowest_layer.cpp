@@ -254,6 +254,12 @@ std::int64_t jbigDecodeLowestLayer(JbigContext* ctx) {
   const LinesCoder decode = PickDecoder(ctx->options);
   const std::uint32_t stripes = ctx->indexStripes;
   for (std::uint32_t s = 0; s < stripes; ++s) {
+    // After a stripe that ended with SDRST the coder starts again as at the
+    // top of the layer: typical prediction afresh and white lines above.
+    if (ctx->dec.sdrst) {
+      ctx->ltp = 1;
+      im.line = im.line1 = im.rows[im.guardRow];
+    }
     jbigArithDecodeInit(ctx);
     decode(ctx, StripeLines(s, stripes, im.height, im.linesPerStripe));
     if (ctx->dec.failed) {

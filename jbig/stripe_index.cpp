@@ -211,39 +211,33 @@ class SdeScanner {
 
 }  // namespace
 
-int jbigScanStripes(JbigContext* ctx) {
-  bool stripeMajor = false;
-  switch (ctx->order & (kJbigSeq | kJbigIleave | kJbigSmid)) {
+JbigEntityWalk jbigEntityWalk(std::uint32_t order) {
+  switch (order & (kJbigSeq | kJbigIleave | kJbigSmid)) {
     case 0:
     case kJbigIleave:
     case kJbigIleave | kJbigSmid:
-      break;
+      return kJbigLayerMajor;
     case kJbigSmid:
     case kJbigSeq:
     case kJbigSeq | kJbigIleave:
-      stripeMajor = true;
-      break;
+      return kJbigStripeMajor;
     default:
-      return -1;
+      return kJbigNoOrder;
   }
+}
+
+int jbigScanStripes(JbigContext* ctx) {
+  const JbigEntityWalk walk = jbigEntityWalk(ctx->order);
+  if (walk == kJbigNoOrder) return -1;
   const std::uint64_t end = jbigImageEnd(ctx);
   SdeScanner scanner(ctx, ctx->imageOffset + kJbigBihSize, end);
   if (!scanner.Begin()) return -1;
-  ctx->stripeMajor = stripeMajor;
-
-  auto entityAt = [&](std::uint32_t k, std::uint32_t stripe) {
-    const std::uint32_t layer = (ctx->order & kJbigHitolo) ? ctx->d + ctx->dl - k : k;
+  ctx->stripeMajor = walk == kJbigStripeMajor;
+  jbigForEachEntity(ctx->order, ctx->dl, ctx->d, ctx->indexStripes, [&](std::uint32_t layer, std::uint32_t stripe) {
     const std::uint64_t offset = scanner.Position();
     const std::int64_t length = scanner.EntityLength();
     ctx->index[layer][stripe] =
         CheckedEntry(offset, length < 0 ? kJbigDamagedStripe : static_cast<std::uint32_t>(length), end);
-  };
-  if (stripeMajor) {
-    for (std::uint32_t s = 0; s < ctx->indexStripes; ++s)
-      for (std::uint32_t k = ctx->dl; k <= ctx->d; ++k) entityAt(k, s);
-  } else {
-    for (std::uint32_t k = ctx->dl; k <= ctx->d; ++k)
-      for (std::uint32_t s = 0; s < ctx->indexStripes; ++s) entityAt(k, s);
-  }
+  });
   return 0;
 }
