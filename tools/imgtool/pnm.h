@@ -7,15 +7,36 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
+
+// Leaves new elements uninitialised: a page buffer that is written whole
+// need not be cleared first.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
+};
+using PixelBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 
 struct BufferImage {
   std::int32_t width = 0;
   std::int32_t height = 0;
   int bits_per_pixel = 0;  // 1, 4, 8 or 24
   std::int64_t stride = 0;
-  std::vector<std::uint8_t> pixels;
+  PixelBytes pixels;
 };
 
 // PBM gives 1 bit; PGM with a maximum value of 15 or less gives 4 bits

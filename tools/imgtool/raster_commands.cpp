@@ -1,4 +1,4 @@
-// Raster subcommands over PNM images: quarter turns, display scaling,
+// Raster subcommands over PNM (or PNG) images: quarter turns, display scaling,
 // pseudo-grey reduction and band copies, as the page view and printing use
 // them. Outputs are PNM again, top-down.
 #include <cstdio>
@@ -11,22 +11,13 @@
 #include "image/raster/rotate.h"
 #include "image/tiff/tiff_file.h"
 #include "tools/imgtool/command_registry.h"
+#include "tools/imgtool/image_input.h"
 #include "tools/imgtool/pnm.h"
 
 namespace {
 
 std::int64_t BufferStride(std::int64_t width, int bits) {
   return (width * bits + 31) / 32 * 4;
-}
-
-bool ReadInput(const std::string& path, BufferImage* image) {
-  std::FILE* in = ImgtoolOpenInput(path);
-  if (!in) return false;
-  std::string error;
-  const bool read = ReadPnm(in, image, &error);
-  ImgtoolCloseFile(in);
-  if (!read) std::fprintf(stderr, "imgtool: %s: %s\n", path.c_str(), error.c_str());
-  return read;
 }
 
 int WriteOutput(const std::string& path, const BufferImage& image) {
@@ -67,7 +58,7 @@ bool IsRasterDepth(const BufferImage& image) {
 int RunRotate(const std::vector<std::string>& args) {
   if (args.size() != 3 || (args[0] != "left" && args[0] != "right")) return ImgtoolUsage("rotate");
   BufferImage in;
-  if (!ReadInput(args[1], &in) || !IsRasterDepth(in)) return 1;
+  if (!ReadImageInput(args[1], &in) || !IsRasterDepth(in)) return 1;
   BufferImage out = Blank(in.height, in.width, in.bits_per_pixel);
   auto turn = args[0] == "left" ? rotate_left : rotate_right;
   turn(in.bits_per_pixel, out.pixels.data(), static_cast<int>(out.stride), in.pixels.data(),
@@ -96,7 +87,7 @@ int RunScale(const std::vector<std::string>& args) {
   int width = 0, height = 0;
   if (args.size() != 4 || !ParseSize(args, 2, &width, &height)) return ImgtoolUsage("scale");
   BufferImage in;
-  if (!ReadInput(args[0], &in) || !IsRasterDepth(in) || !OutputFits(width, height, in.bits_per_pixel)) return 1;
+  if (!ReadImageInput(args[0], &in) || !IsRasterDepth(in) || !OutputFits(width, height, in.bits_per_pixel)) return 1;
   const bool bilevel = in.bits_per_pixel == 1;
   const std::int64_t row_bytes =
       bilevel ? (std::int64_t{width} + 15) / 16 * 2 : (std::int64_t{width} * in.bits_per_pixel / 8 + 3) / 4 * 4;
@@ -111,7 +102,7 @@ int RunPseudoGrey(const std::vector<std::string>& args) {
   int width = 0, height = 0;
   if (args.size() != 4 || !ParseSize(args, 2, &width, &height)) return ImgtoolUsage("pseudo-grey");
   BufferImage in;
-  if (!ReadInput(args[0], &in)) return 1;
+  if (!ReadImageInput(args[0], &in)) return 1;
   if (in.bits_per_pixel != 1) {
     std::fprintf(stderr, "imgtool: pseudo-grey takes a bi-level image\n");
     return 1;
@@ -132,7 +123,7 @@ int RunBand(const std::vector<std::string>& args) {
       !ParseSize(args, 4, &width, &height))
     return ImgtoolUsage("band");
   BufferImage in;
-  if (!ReadInput(args[0], &in) || !IsRasterDepth(in)) return 1;
+  if (!ReadImageInput(args[0], &in) || !IsRasterDepth(in)) return 1;
   const int bits = in.bits_per_pixel;
   // The band copies whole band rows, so the rectangle must leave them inside
   // the image's rows.

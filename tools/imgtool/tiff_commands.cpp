@@ -6,6 +6,7 @@
 
 #include "image/tiff/tiff_file.h"
 #include "tools/imgtool/command_registry.h"
+#include "tools/imgtool/image_input.h"
 #include "tools/imgtool/pnm.h"
 
 namespace {
@@ -87,16 +88,8 @@ int RunPnmToTiff(const std::vector<std::string>& all_args) {
   if (args.size() < 3 || args.size() > 4) return ImgtoolUsage("pnm2tiff");
   if (!ParseCompression(args[2], &compression)) return 2;
 
-  std::FILE* in = ImgtoolOpenInput(args[0]);
-  if (!in) return 1;
   BufferImage image;
-  std::string error;
-  const bool read = ReadPnm(in, &image, &error);
-  ImgtoolCloseFile(in);
-  if (!read) {
-    std::fprintf(stderr, "imgtool: %s: %s\n", args[0].c_str(), error.c_str());
-    return 1;
-  }
+  if (!ReadImageInput(args[0], &image)) return 1;
 
   CTiffFile tiff;
   if (tiff.TiffOpen(args[1].c_str(), "w") != &tiff) {
@@ -142,7 +135,7 @@ const ImgtoolRegistrar tiff_to_pnm{{"tiff2pnm", "FILE PAGE [OUT]",
                                     RunTiffToPnm}};
 const ImgtoolRegistrar pnm_to_tiff{
     {"pnm2tiff", "IN OUT none|g4|jpeg [DESCRIPTION] [--dpi N] [--quality Q]",
-     "a PBM, PGM (4 bits when its maximum is 15 or less) or PPM file as a one-page TIFF file", RunPnmToTiff}};
+     "a PBM, PGM (4 bits when its maximum is 15 or less), PPM or PNG file as a one-page TIFF file", RunPnmToTiff}};
 const ImgtoolRegistrar tiff_pages{{"tiffpages", "FILE", "the number of pages of a TIFF file", RunTiffPages}};
 
 }  // namespace
