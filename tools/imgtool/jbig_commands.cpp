@@ -103,6 +103,7 @@ int RunJbigEncode(const std::vector<std::string>& args) {
   const bool closed = jbigEncodeEpilog(encoder) == 0;
   if (!coded || !closed) {
     std::fprintf(stderr, "imgtool: cannot write %s\n", files[1].c_str());
+    std::remove(files[1].c_str());
     return 1;
   }
   return 0;
@@ -156,9 +157,7 @@ int RunJbigDecode(const std::vector<std::string>& all) {
   }
   std::FILE* out = ImgtoolOpenOutput(files[1]);
   if (!out) return 1;
-  const bool written = WritePnm(out, image);
-  ImgtoolCloseFile(out);
-  return written ? 0 : 1;
+  return ImgtoolFinishOutput(out, files[1], WritePnm(out, image)) ? 0 : 1;
 }
 
 const ImgtoolRegistrar jbig_encode{
