@@ -360,7 +360,8 @@ TEST_F(PageView, PicturesMatchTheScalersAndThePlacement) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (view_->IsPseudoGray() != (c.pseudo_gray ? TRUE : FALSE)) Command(ID_PSEUDO_GRAY);
-    Show(c.image);
+    // Taking the page draws it at once, without waiting for a paint.
+    ASSERT_EQ(doc_->SetImageInfo(nullptr, &c.image), 0);
     const winplat::RgbImage expected = ExpectedClient(Held(), c.placement, c.pseudo_gray);
     EXPECT_EQ(FirstDifference(Client(), expected), "");
     Screenshot(c.name);
