@@ -31,12 +31,24 @@ std::vector<ImgtoolCommand> ImgtoolCommands() {
 
 std::FILE* ImgtoolDataOut() { return DataOut(); }
 
+void ImgtoolUseLargeBuffer(std::FILE* file) {
+  // A page moves in a few large transfers instead of one per 4 KB or per row.
+  // The C library sizes a buffer it allocates itself by the file's block
+  // size, so the buffers are ours; they outlive every stream (a command uses
+  // at most an input, an output and the data output).
+  constexpr std::size_t kSize = std::size_t{1} << 20;
+  static char buffers[4][kSize];
+  static int used = 0;
+  if (file && used < 4) std::setvbuf(file, buffers[used++], _IOFBF, kSize);
+}
+
 void ImgtoolSetDataOut(std::FILE* out) { DataOut() = out; }
 
 std::FILE* ImgtoolOpenOutput(const std::string& path) {
   if (path == "-") return ImgtoolDataOut();
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) std::fprintf(stderr, "imgtool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  ImgtoolUseLargeBuffer(file);
   return file;
 }
 
@@ -44,6 +56,7 @@ std::FILE* ImgtoolOpenInput(const std::string& path) {
   if (path == "-") return stdin;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) std::fprintf(stderr, "imgtool: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+  ImgtoolUseLargeBuffer(file);
   return file;
 }
 

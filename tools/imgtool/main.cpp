@@ -25,6 +25,8 @@ bool SeparateDataFromDiagnostics() {
   if (data_fd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return false;
   std::FILE* data = fdopen(data_fd, "wb");
   if (!data) return false;
+  ImgtoolUseLargeBuffer(data);
+  ImgtoolUseLargeBuffer(stdin);
   ImgtoolSetDataOut(data);
   return true;
 }

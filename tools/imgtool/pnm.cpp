@@ -1,9 +1,41 @@
 #include "tools/imgtool/pnm.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cctype>
 #include <limits>
 
 #include "image/tiff/tiff_file.h"
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+}  // namespace
+
+void* AllocatePageBuffer(std::size_t bytes) {
+  if (bytes < kHugePage) {
+    if (void* block = std::malloc(bytes ? bytes : 1)) return block;
+    throw std::bad_alloc();
+  }
+  void* block = mmap(nullptr, MappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  madvise(block, MappedSize(bytes), MADV_HUGEPAGE);
+  return block;
+}
+
+void FreePageBuffer(void* block, std::size_t bytes) {
+  if (bytes < kHugePage) {
+    std::free(block);
+  } else {
+    munmap(block, MappedSize(bytes));
+  }
+}
 
 namespace {
 
@@ -68,20 +100,40 @@ bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
   image->height = static_cast<std::int32_t>(height);
   image->bits_per_pixel = bits;
   image->stride = stride;
-  image->pixels.assign(static_cast<std::size_t>(stride * height), 0);
+  // Every byte of the buffer is written below: the pixels, then the padding.
+  image->pixels.resize(static_cast<std::size_t>(stride * height));
 
   const int target_max = bits == 4 ? 15 : 255;
   const std::size_t samples = kind == '6' ? 3 : 1;
   const std::size_t file_row = kind == '4' ? static_cast<std::size_t>((width + 7) / 8)
                                            : static_cast<std::size_t>(width) * samples;
+  const std::size_t used = static_cast<std::size_t>((width * bits + 7) / 8);
+  std::uint8_t* const pixels = image->pixels.data();
+  if ((bits == 1 || (bits == 8 && maxval == 255)) && file_row == static_cast<std::size_t>(stride)) {
+    // The file's rows are the buffer's rows: one read.
+    if (std::fread(pixels, 1, image->pixels.size(), in) != image->pixels.size()) {
+      return Fail(error, "PNM data cut short");
+    }
+    return true;
+  }
   std::vector<std::uint8_t> row(file_row);
   for (std::int64_t y = 0; y < height; ++y) {
-    if (std::fread(row.data(), 1, file_row, in) != file_row) return Fail(error, "PNM data cut short");
-    std::uint8_t* out = image->pixels.data() + y * stride;
-    if (bits == 1) {
-      std::copy(row.begin(), row.end(), out);
+    std::uint8_t* out = pixels + y * stride;
+    std::fill(out + used, out + stride, 0);
+    if (bits == 1 || (bits == 8 && maxval == 255)) {
+      if (std::fread(out, 1, file_row, in) != file_row) return Fail(error, "PNM data cut short");
       continue;
     }
+    if (std::fread(row.data(), 1, file_row, in) != file_row) return Fail(error, "PNM data cut short");
+    if (bits == 24 && maxval == 255) {
+      for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+        out[3 * x] = row[3 * x + 2];  // red, green, blue to blue, green, red
+        out[3 * x + 1] = row[3 * x + 1];
+        out[3 * x + 2] = row[3 * x];
+      }
+      continue;
+    }
+    if (bits == 4) std::fill(out, out + used, 0);
     for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
       for (std::size_t s = 0; s < samples; ++s) {
         const int v = row[x * samples + s];
@@ -108,9 +160,21 @@ bool WritePnm(std::FILE* out, const BufferImage& image) {
     case 24: std::fprintf(out, "P6\n%d %d\n255\n", image.width, image.height); break;
     default: return false;
   }
+  const std::size_t used = (width * static_cast<std::size_t>(image.bits_per_pixel) + 7) / 8;
+  const bool whole_bytes = (width * static_cast<std::size_t>(image.bits_per_pixel)) % 8 == 0;
+  if ((image.bits_per_pixel == 1 || image.bits_per_pixel == 8) && whole_bytes &&
+      used == static_cast<std::size_t>(image.stride)) {
+    // The buffer's rows are the file's rows: one write.
+    const std::size_t size = used * static_cast<std::size_t>(image.height);
+    return std::fwrite(image.pixels.data(), 1, size, out) == size;
+  }
   std::vector<std::uint8_t> row;
   for (std::int32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* in = image.pixels.data() + y * image.stride;
+    if ((image.bits_per_pixel == 1 || image.bits_per_pixel == 8) && whole_bytes) {
+      if (std::fwrite(in, 1, used, out) != used) return false;
+      continue;
+    }
     switch (image.bits_per_pixel) {
       case 1:
         row.assign(in, in + (width + 7) / 8);

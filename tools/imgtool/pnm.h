@@ -13,13 +13,20 @@
 #include <vector>
 
 // Leaves new elements uninitialised: a page buffer that is written whole
-// need not be cleared first.
+// need not be cleared first. Page-sized blocks are mapped with huge pages
+// where the system offers them, so that filling a page costs a few hundred
+// page faults instead of thousands.
+void* AllocatePageBuffer(std::size_t bytes);
+void FreePageBuffer(void* block, std::size_t bytes);
+
 template <class T>
-struct DefaultInitAllocator : std::allocator<T> {
+struct DefaultInitAllocator {
+  using value_type = T;
+  DefaultInitAllocator() = default;
   template <class U>
-  struct rebind {
-    using other = DefaultInitAllocator<U>;
-  };
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocatePageBuffer(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { FreePageBuffer(p, n * sizeof(T)); }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     if constexpr (sizeof...(Args) == 0) {
@@ -28,6 +35,8 @@ struct DefaultInitAllocator : std::allocator<T> {
       ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
   }
+  template <class U>
+  bool operator==(const DefaultInitAllocator<U>&) const { return true; }
 };
 using PixelBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 

@@ -26,13 +26,18 @@ int WriteOutput(const std::string& path, const BufferImage& image) {
   return ImgtoolFinishOutput(out, path, WritePnm(out, image)) ? 0 : 1;
 }
 
-BufferImage Blank(std::int32_t width, std::int32_t height, int bits) {
+// An image buffer; cleared unless the caller writes every pixel itself.
+BufferImage Blank(std::int32_t width, std::int32_t height, int bits, bool cleared = true) {
   BufferImage image;
   image.width = width;
   image.height = height;
   image.bits_per_pixel = bits;
   image.stride = BufferStride(width, bits);
-  image.pixels.assign(static_cast<std::size_t>(image.stride * height), 0);
+  if (cleared) {
+    image.pixels.assign(static_cast<std::size_t>(image.stride * height), 0);
+  } else {
+    image.pixels.resize(static_cast<std::size_t>(image.stride * height));
+  }
   return image;
 }
 
@@ -59,7 +64,8 @@ int RunRotate(const std::vector<std::string>& args) {
   if (args.size() != 3 || (args[0] != "left" && args[0] != "right")) return ImgtoolUsage("rotate");
   BufferImage in;
   if (!ReadImageInput(args[1], &in) || !IsRasterDepth(in)) return 1;
-  BufferImage out = Blank(in.height, in.width, in.bits_per_pixel);
+  // The turn writes every pixel of the output.
+  BufferImage out = Blank(in.height, in.width, in.bits_per_pixel, false);
   auto turn = args[0] == "left" ? rotate_left : rotate_right;
   turn(in.bits_per_pixel, out.pixels.data(), static_cast<int>(out.stride), in.pixels.data(),
        static_cast<int>(in.stride), in.width, in.height);
