@@ -16,8 +16,10 @@
 
 namespace {
 
-// Big images decode correctly but slowly; the fuzzer spends its time on small ones.
-constexpr std::uint64_t kMaxPixels = 1 << 22;
+// Big images decode correctly but slowly (a layer of millions of pixels takes
+// tens of milliseconds): the fuzzer spends its time on small ones, 16,384
+// pixels a layer at most (128 x 128), which still holds every seed whole.
+constexpr std::uint64_t kMaxPixels = 1 << 14;
 
 // Decodes layer after layer, from the lowest up, while the layers stay small.
 void DecodeAll(JbigHandle h) {

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr std::uint64_t kMaxPixels = 1 << 22;
+// As in the decoder's target: small images, so that each run is quick and the
+// fuzzer gets deep; every seed stays whole.
+constexpr std::uint64_t kMaxPixels = 1 << 14;
 
 HGLOBAL BlockOf(const std::uint8_t* data, std::size_t size) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
