@@ -100,6 +100,16 @@ BOOL PlaceScratch(const std::string& scratch, const char* target, bool no_replac
   return TRUE;
 }
 
+// Makes a rename in the folder of path durable.
+BOOL SyncFolderOf(const char* path) {
+  const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FailErrno();
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  const int err = errno;
+  close(fd);
+  return synced ? TRUE : Fail(winplat::ErrorFromErrno(err));
+}
+
 }  // namespace
 
 extern "C" {
@@ -144,6 +154,31 @@ BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target) {
   if (!PlaceScratch(scratch, target, true, ERROR_ALREADY_EXISTS)) return FALSE;
   if (unlink(existing) != 0) return FailErrno();
   return TRUE;
+}
+
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
+  if (!existing || !target || !*existing || !*target) return Fail(ERROR_PATH_NOT_FOUND);
+  if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileA(existing, target)) return FALSE;
+    return (flags & MOVEFILE_WRITE_THROUGH) ? SyncFolderOf(target) : TRUE;
+  }
+  struct stat st;
+  if (lstat(existing, &st) != 0) return FailErrno();
+  if (S_ISREG(st.st_mode) && winplat::IsHeldWithoutSharing(existing)) return Fail(ERROR_SHARING_VIOLATION);
+  struct stat target_st;
+  if (lstat(target, &target_st) == 0) {
+    if (S_ISDIR(target_st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (S_ISREG(target_st.st_mode) && winplat::IsHeldWithoutSharing(target)) return Fail(ERROR_SHARING_VIOLATION);
+  }
+  if (rename(existing, target) != 0) {
+    if (errno != EXDEV) return FailErrno();
+    if (!(flags & MOVEFILE_COPY_ALLOWED) || !S_ISREG(st.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
+    std::string scratch;
+    if (!CopyToScratch(existing, target, &scratch)) return FALSE;
+    if (!PlaceScratch(scratch, target, false, ERROR_ALREADY_EXISTS)) return FALSE;
+    if (unlink(existing) != 0) return FailErrno();
+  }
+  return (flags & MOVEFILE_WRITE_THROUGH) ? SyncFolderOf(target) : TRUE;
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {

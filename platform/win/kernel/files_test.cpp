@@ -182,6 +182,30 @@ TEST(FileSystem, DeleteCopyMoveAndFolders) {
     EXPECT_EQ(entry.path().filename().string().rfind(".scandesk", 0), std::string::npos) << "scratch left behind";
 }
 
+TEST(FileSystem, MoveReplacingATargetInOneStep) {
+  TestFolder dir;
+  const std::string copy = dir / "copy", target = dir / "target", sub = dir / "sub";
+  WriteAll(copy, "new");
+  WriteAll(target, "old");
+  HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "a target held without sharing stays";
+  CloseHandle(held);
+  EXPECT_EQ(ReadAll(target), "old");
+
+  ASSERT_TRUE(MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_FALSE(PathFileExistsA(copy.c_str()));
+
+  ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+  WriteAll(copy, "again");
+  EXPECT_FALSE(MoveFileExA(copy.c_str(), sub.c_str(), MOVEFILE_REPLACE_EXISTING)) << "a folder is not replaced";
+  EXPECT_FALSE(MoveFileExA(copy.c_str(), target.c_str(), 0)) << "without the flag nothing is replaced";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(ReadAll(target), "new");
+}
+
 TEST(FileSystem, MoveAcrossFileSystems) {
   struct stat shm, here;
   TestFolder target_dir(std::filesystem::path(SCANDESK_BINARY_DIR));

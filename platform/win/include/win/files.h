@@ -40,6 +40,10 @@
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_COPY_ALLOWED 0x00000002u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
+
 #define FILE_BEGIN 0u
 #define FILE_CURRENT 1u
 #define FILE_END 2u
@@ -76,6 +80,12 @@ BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI DeleteFileA(LPCSTR name);
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target);
+// With MOVEFILE_REPLACE_EXISTING an existing target file is replaced in one
+// step (a rename), so the target name always names the old or the new file;
+// a target held without sharing refuses. MOVEFILE_COPY_ALLOWED lets a move to
+// another file system copy; MOVEFILE_WRITE_THROUGH returns only once the move
+// is on disk.
+BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 BOOL WINAPI CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 DWORD WINAPI GetFileAttributesA(LPCSTR name);
 BOOL WINAPI PathFileExistsA(LPCSTR path);
