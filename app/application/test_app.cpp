@@ -5,9 +5,6 @@
 #include "app/settings/product_names.h"
 #include "app/settings/settings_store.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -36,26 +33,16 @@ void FreeGlobalBlock(HGLOBAL& block) {
   block = nullptr;
 }
 
-// The decimal value of a setting text as the C runtime reads it: leading
-// digits, 0 without any; values beyond int saturate.
-long DecimalValue(const char* text) {
-  errno = 0;
-  const long value = std::strtol(text, nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return value;
-}
-
 }  // namespace
 
 int ViewCountFromSetting(const char* text) {
-  const long count = DecimalValue(text);
+  const long count = DecimalSettingValue(text);
   return count == 1 || count == 2 || count == 4 ? static_cast<int>(count) : 1;
 }
 
 int JpegQualityFromSetting(const char* text) {
   if (std::strcmp(text, "FALSE") == 0) return 75;
-  const long quality = DecimalValue(text);
+  const long quality = DecimalSettingValue(text);
   return quality < 0 || quality > 100 ? 75 : static_cast<int>(quality);
 }
 

@@ -22,6 +22,15 @@ char* LowerCaseString(char* text) {
   return text;
 }
 
+void SplitListText(const char* text, CStringArray& entries) {
+  entries.RemoveAll();
+  if (!text) return;
+  for (const char* bar = std::strchr(text, '|'); bar && bar != text; bar = std::strchr(text, '|')) {
+    entries.Add(CString(text, static_cast<int>(bar - text)));
+    text = bar + 1;
+  }
+}
+
 BOOL IsStringInList(const char* text, const char* const* list, int count) {
   if (!text || !list) return FALSE;
   for (int i = 0; i < count; ++i) {

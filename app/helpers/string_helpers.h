@@ -14,5 +14,9 @@ int CopyString(char* dest, std::size_t size, const char* source);
 char* LowerCaseString(char* text);
 // TRUE when the text equals one of the first `count` texts exactly.
 BOOL IsStringInList(const char* text, const char* const* list, int count);
+// The entries of a list text whose entries each end with '|' ("A|B|"): the
+// pieces before each '|', up to the first empty piece; a last piece without
+// its '|' is not an entry.
+void SplitListText(const char* text, CStringArray& entries);
 // Selection sort ignoring letter case; not stable (equal texts may change order).
 void SortStringArray(CStringArray& array, BOOL ascending);

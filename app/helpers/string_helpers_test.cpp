@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,23 @@ TEST(StringHelpers, IsStringInList) {
   EXPECT_FALSE(IsStringInList("jpg", list, 2));
   EXPECT_FALSE(IsStringInList("BMP", list, 3));
   EXPECT_FALSE(IsStringInList("tif", list, 0));
+}
+
+TEST(StringHelpers, SplitListTextTakesTheEntriesEndedByABar) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> entries;
+  };
+  for (const Case& c : {Case{"CCITT Group 4|Uncompressed|", {"CCITT Group 4", "Uncompressed"}},
+                        Case{"One|", {"One"}}, Case{"A|B", {"A"}}, Case{"A||B|", {"A"}}, Case{"|A|", {}},
+                        Case{"", {}}, Case{"no bar", {}}, Case{nullptr, {}}}) {
+    CStringArray entries;
+    entries.Add("stale");
+    SplitListText(c.text, entries);
+    std::vector<std::string> split;
+    for (int i = 0; i < entries.GetSize(); ++i) split.push_back(entries[i].GetString());
+    EXPECT_EQ(split, c.entries) << (c.text ? c.text : "(none)");
+  }
 }
 
 TEST(StringHelpers, SortStringArrayIsCaseInsensitiveAndUnstable) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,4 +68,12 @@ int WriteConfigValue(const char* section, const char* key, const char* value) {
   char path[MAX_PATH];
   if (!GetSettingsFilePath(kConfigFile, path, sizeof path)) return 0;
   return WritePrivateProfileStringA(section, key, value, path) ? 1 : 0;
+}
+
+int DecimalSettingValue(const char* text) {
+  if (!text) return 0;
+  const long value = std::strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
 }

@@ -23,3 +23,7 @@ void ReadConfigValue(const char* section, const char* key, const char* default_v
 // Writes one value (creating the file); nonzero on success, 0 without a
 // settings folder.
 int WriteConfigValue(const char* section, const char* key, const char* value);
+
+// The decimal value of a setting text as the C runtime reads it: leading
+// blanks and digits, 0 without any; values beyond int saturate.
+int DecimalSettingValue(const char* text);
