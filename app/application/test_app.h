@@ -51,6 +51,9 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
 
   void OnScannerCommand();
   void OnScannerSetting();
+  void OnTiffSetting();
+  void OnJpegSetting();
+  void OnMicrSetting();
 
   // The page list (app/pages): File Open, the next and previous page
   // commands, the one, two and four windows commands.

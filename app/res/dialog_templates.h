@@ -8,3 +8,6 @@
 
 DialogTemplate OverwriteDialogTemplate();
 DialogTemplate FileSettingsDialogTemplate();
+DialogTemplate TiffSettingDialogTemplate();
+DialogTemplate MicrSettingDialogTemplate();
+DialogTemplate JpegSettingDialogTemplate();

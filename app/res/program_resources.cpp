@@ -91,5 +91,8 @@ void RegisterProgramResources() {
   afxres::RegisterDialogTemplates({
       OverwriteDialogTemplate(),
       FileSettingsDialogTemplate(),
+      TiffSettingDialogTemplate(),
+      MicrSettingDialogTemplate(),
+      JpegSettingDialogTemplate(),
   });
 }
