@@ -1,7 +1,8 @@
-// Benchmarks of the raster operations on full scanner pages. The peer for the
-// turn is netpbm's pamflip on the same page, run as its own process (its time
-// includes reading and writing the page through pipes, which is how it is
-// used); memcpy of the page is the floor.
+// Benchmarks of the raster operations on full scanner pages, in-process. The
+// peer of the turn is netpbm's pamflip's own turn: pamflip in the same
+// direction minus pamflip -null (both whole processes on the same page);
+// memcpy of the page is the floor. Whole processes against whole processes
+// are timed by run_raster_bench.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,7 +77,10 @@ void BM_Memcpy_A4_1bit(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Pamflip_A4_1bit(benchmark::State& state) {
+// pamflip on the same page as a process, each turn in its own direction, and
+// with -null, which reads the page and writes nothing: the difference is
+// pamflip's own turn, the figure to set beside the in-process one.
+void BM_Pamflip_A4_1bit(benchmark::State& state, const char* option) {
   const Page& src = a4_page();
   const auto path = std::filesystem::temp_directory_path() / "raster_bench_a4.pbm";
   {
@@ -86,7 +90,7 @@ void BM_Pamflip_A4_1bit(benchmark::State& state) {
       out.write(reinterpret_cast<const char*>(src.bytes.data()) + std::size_t(y) * src.stride,
                 (src.width + 7) / 8);
   }
-  const std::string cmd = "pamflip -r90 '" + path.string() + "' > /dev/null";
+  const std::string cmd = std::string("pamflip ") + option + " '" + path.string() + "' > /dev/null";
   for (auto _ : state) {
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("pamflip failed");
@@ -95,7 +99,9 @@ void BM_Pamflip_A4_1bit(benchmark::State& state) {
   }
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_Pamflip_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, cw, "-cw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, ccw, "-ccw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, null, "-null")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 
 // The view's fit-to-window drawing of a fax page at half size.
 void BM_ScaleForDisplay_1bit_1728x2376_to_864x1188(benchmark::State& state) {
