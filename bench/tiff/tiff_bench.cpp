@@ -1,10 +1,12 @@
 // An A4 page at 300 dpi (2480 x 3508) with text-like marks, read and written
-// through CTiffFile, and the same files through libtiff's tools. The tools'
-// times include starting a process and writing their output: they are the
-// peers a user would reach for, not a like-for-like library call.
+// through CTiffFile, and the same files through libtiff linked into this
+// program: one library call against another, the same strip layout.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <tiffio.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -85,28 +87,52 @@ void BM_Read(benchmark::State& state) {
   unlink(path.c_str());
 }
 
-// libtiff's tools on the same page: decoding to PBM, and coding as T.6.
-void BM_Tifftopnm(benchmark::State& state) {
+// libtiff in the same process on the same page: reading our file's strip,
+// and writing the page as one T.6 strip as our writer does.
+void BM_LibtiffRead(benchmark::State& state) {
   const int compression = static_cast<int>(state.range(0));
   const std::string path = PagePath(compression);
   if (!WritePage(path, compression)) state.SkipWithError("write failed");
-  const std::string command = "tifftopnm " + path + " > /dev/null 2>&1";
+  std::vector<std::uint8_t> buffer(Page().size());
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("tifftopnm failed");
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff || TIFFReadEncodedStrip(tiff, 0, buffer.data(), static_cast<tmsize_t>(buffer.size())) < 0) {
+      state.SkipWithError("libtiff read failed");
+    }
+    if (tiff) TIFFClose(tiff);
+    benchmark::DoNotOptimize(buffer.data());
   }
   unlink(path.c_str());
 }
 
-void BM_TiffcpG4(benchmark::State& state) {
-  const std::string in = PagePath(1);
-  const std::string out = PagePath(99);
-  if (!WritePage(in, 1)) state.SkipWithError("write failed");
-  const std::string command = "tiffcp -c g4 " + in + " " + out + " > /dev/null 2>&1";
+void BM_LibtiffWriteG4(benchmark::State& state) {
+  const std::string path = PagePath(98);
+  // libtiff's rows are whole bytes without our 4-byte padding.
+  const std::size_t row = (kWidth + 7) / 8;
+  const auto stride = static_cast<std::size_t>(TiffRowStride(kWidth, 1));
+  std::vector<std::uint8_t> packed(row * kLength);
+  for (int y = 0; y < kLength; ++y) std::copy_n(Page().data() + y * stride, row, packed.data() + y * row);
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("tiffcp failed");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) {
+      state.SkipWithError("libtiff open failed");
+      break;
+    }
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kLength);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kLength);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0);
+    if (TIFFWriteEncodedStrip(tiff, 0, packed.data(), static_cast<tmsize_t>(packed.size())) < 0) {
+      state.SkipWithError("libtiff write failed");
+    }
+    TIFFClose(tiff);
   }
-  unlink(in.c_str());
-  unlink(out.c_str());
+  unlink(path.c_str());
 }
 
 }  // namespace
@@ -114,8 +140,8 @@ void BM_TiffcpG4(benchmark::State& state) {
 // Compression 1 (none) and 4 (T.6).
 BENCHMARK(BM_Write)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Tifftopnm)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffcpG4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffRead)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffWriteG4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The image layer prints the names of the files it opens.
