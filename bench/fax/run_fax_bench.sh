@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Times the fax codec against libtiff on the same multi-page files in one run:
-# decoding every page of a T.6 file (imgtool faxdecode against tiffcp -c none)
-# and coding every page of an uncompressed bi-level file as T.6 (imgtool
-# faxencode against tiffcp -c g4). Prints our time / libtiff's time.
+# The fax codec against libtiff on the same 36-page document in one run, two
+# kinds of figures:
+#  - in process: decoding every T.6 page with our strip decoder against
+#    libtiff linked into the same benchmark (fax_bench);
+#  - whole process against whole process (hyperfine, median of 21): imgtool
+#    faxdecode against tiffcp -c none, imgtool faxencode against tiffcp -c g4,
+#    every page one strip on both sides, as our writer makes them; the two
+#    coders' strips are compared byte for byte.
+# Ratios are ours / libtiff (below 1: we are faster).
 #   bench/fax/run_fax_bench.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target imgtool -j3 >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBENCH=ON >/dev/null
+cmake --build "$build" --target imgtool fax_bench -j3 >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,30 +35,46 @@ convert -size 2480x3508 xc:white -fill none -stroke black -strokewidth 3 "${draw
 pages=()
 for p in 1 2 3; do pnmtotiff -miniswhite "$work/page$p.pbm" > "$work/page$p.tif"; done
 for i in $(seq 12); do pages+=("$work/page1.tif" "$work/page2.tif" "$work/page3.tif"); done
-tiffcp -c none "${pages[@]}" "$work/plain.tif"
-tiffcp -c g4 "$work/plain.tif" "$work/g4.tif"
+# One strip per page on both sides (3508 rows), as faxencode writes them.
+tiffcp -c none -r 3508 "${pages[@]}" "$work/plain.tif"
+tiffcp -c g4 -r 3508 "$work/plain.tif" "$work/g4.tif"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
-python3 - "$build/bin/imgtool" "$work" <<'PY'
-import resource, subprocess, sys, time
-imgtool, work = sys.argv[1], sys.argv[2]
-# The best of several runs, as processor time (user + system) of the command:
-# on a shared machine wall time mostly measures the neighbours.
-def best(cmd, runs=7):
-    times = []
-    for _ in range(runs):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-    return min(times)
-pairs = {
-    "decode 36 G4 pages": ([imgtool, "faxdecode", f"{work}/g4.tif", f"{work}/ours.pbm"],
-                           ["tiffcp", "-c", "none", f"{work}/g4.tif", f"{work}/theirs.tif"]),
-    "encode 36 G4 pages": ([imgtool, "faxencode", f"{work}/plain.tif", f"{work}/ours.tif"],
-                           ["tiffcp", "-c", "g4", f"{work}/plain.tif", f"{work}/theirs_g4.tif"]),
-}
-for name, (ours, theirs) in pairs.items():
-    best(ours, 1); best(theirs, 1)  # warm the caches
-    o, t = best(ours), best(theirs)
-    print(f"{name}: ours {o * 1000:.1f} ms, libtiff {t * 1000:.1f} ms, ours/libtiff = {o / t:.2f}")
+SCANDESK_FAX_BENCH_FILE="$work/g4.tif" "$build/bench/fax_bench" --benchmark_repetitions=5 \
+  --benchmark_out="$work/fax.json" --benchmark_out_format=json >/dev/null
+python3 - "$work/fax.json" <<'PY'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+def ms(name):
+    b = runs[name + "/real_time_median"]
+    return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+o, t = ms("BM_OursDecodeAllPages"), ms("BM_LibtiffDecodeAllPages")
+print(f"in process, median of 5:\n  decode 36 T.6 pages          ours {o:8.1f} ms   libtiff {t:8.1f} ms   ours/libtiff = {o / t:.2f}")
 PY
+
+"$build/bin/imgtool" faxencode "$work/plain.tif" "$work/ours.tif"
+python3 - "$work/ours.tif" "$work/g4.tif" <<'PY'
+import struct, sys
+# The strip bytes of every page of a little-endian TIFF file, in page order.
+def strips(path):
+    f = open(path, "rb").read()
+    ifd, pages = struct.unpack_from("<I", f, 4)[0], []
+    while ifd:
+        n = struct.unpack_from("<H", f, ifd)[0]
+        tags = {}
+        for i in range(n):
+            tag, typ, count, value = struct.unpack_from("<HHII", f, ifd + 2 + 12 * i)
+            if typ == 3 and count == 1:
+                value &= 0xFFFF
+            tags[tag] = (count, value)
+        assert tags[273][0] == 1, "one strip per page"
+        pages.append(f[tags[273][1]:tags[273][1] + tags[279][1]])
+        ifd = struct.unpack_from("<I", f, ifd + 2 + 12 * n)[0]
+    return pages
+ours, theirs = strips(sys.argv[1]), strips(sys.argv[2])
+same = len(ours) == len(theirs) and all(a == b for a, b in zip(ours, theirs))
+print(f"T.6 strips of {len(ours)} pages byte-identical to libtiff's: {'yes' if same else 'NO'}")
+PY
+python3 "$root/bench/whole_process.py" --runs 21 \
+  "decode 36 T.6 pages|$build/bin/imgtool faxdecode $work/g4.tif $work/ours.pbm|tiffcp -c none $work/g4.tif $work/theirs.tif" \
+  "encode 36 T.6 pages|$build/bin/imgtool faxencode $work/plain.tif $work/ours_g4.tif|tiffcp -c g4 -r 3508 $work/plain.tif $work/theirs_g4.tif"
