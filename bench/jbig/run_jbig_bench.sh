@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The JBIG codec against jbigkit's pbmtojbg and jbgtopbm on an A4 600 dpi text
+# page (4960 x 7016) as whole processes (hyperfine, median of 21), with the
+# options matched so that the files must be byte-identical (checked): one
+# layer, and three differential layers written lowest first; stripes of 128
+# lines at the lowest layer, TPBON, TPDON and DPON, no stripe-index trailer.
+# Ratios are ours / jbigkit (below 1: we are faster). In-process times and
+# instruction counts: jbig_bench and callgrind.sh beside this script.
+#   bench/jbig/run_jbig_bench.sh [build-dir]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/bench}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBENCH=ON >/dev/null
+cmake --build "$build" --target imgtool -j3 >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tool="$build/bin/imgtool"
+
+words="cheque batch pocket scanner feeder MICR image strip Group window 0123 4567"
+text=$(python3 -c "
+import random; random.seed(3); w='$words'.split()
+print('\n'.join(' '.join(random.choice(w) for _ in range(18)) for _ in range(130)))")
+convert -size 4960x7016 xc:white -font DejaVu-Sans -pointsize 40 -fill black -annotate +200+300 "$text" \
+  -monochrome "$work/a4.pbm"
+
+ours1="$tool jbigencode $work/a4.pbm $work/ours1.jbg --order 3 --options 28 --stripe 128 --no-index"
+peer1="pbmtojbg -q -s 128 $work/a4.pbm $work/peer1.jbg"
+ours3="$tool jbigencode $work/a4.pbm $work/ours3.jbg --layers 3 --order 3 --options 28 --stripe 128 --no-index"
+peer3="pbmtojbg -d 3 -s 128 $work/a4.pbm $work/peer3.jbg"
+$ours1 && $peer1 && $ours3 && $peer3
+for n in 1 3; do
+  if cmp -s "$work/ours$n.jbg" "$work/peer$n.jbg"; then same=yes; else same=NO; fi
+  echo "$n layer(s): our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/ours$n.jbg") bytes)"
+done
+python3 "$root/bench/whole_process.py" --runs 21 \
+  "encode, one layer|$ours1|$peer1" \
+  "decode, one layer|$tool jbigdecode $work/peer1.jbg -|jbgtopbm $work/peer1.jbg" \
+  "encode, three layers|$ours3|$peer3" \
+  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg"
