@@ -2,7 +2,9 @@
 #include "app/output/jpg_setting_dialog.h"
 
 #include "app/application/test_app.h"
+#include "app/res/command_ids.h"
 #include "app/res/dialog_templates.h"
+#include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
 #include "app/testing/general_settings.h"
 
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -145,6 +149,29 @@ TEST_F(JpegOptions, UnderAFixedPresetTheSliderCannotBeDragged) {
   EXPECT_EQ(StoredSetting("JPEG_Value"), "75");
   EXPECT_EQ(StoredSetting("JPEG_QType"), "1");
   EXPECT_EQ(StoredSetting("JPEG_ValueAny"), "75");
+}
+
+}  // namespace
+
+namespace {
+
+// The three settings commands reach the application object through its
+// message map, as a menu click does.
+TEST(SettingsCommands, EachCommandOpensItsDialog) {
+  AppTestEnvironment env;
+  RegisterProgramResources();
+  automation::Operator op;
+  op.SetStrict(true);
+  for (int id : {IDD_TIFF_SETTING, IDD_JPEG_SETTING, IDD_MICR_SETTING})
+    op.OnDialog(id, [](automation::Dialog& d) { d.Click(IDCANCEL); });
+  CTestApp app;
+  for (UINT command : {ID_TIFF_SETTING, ID_JPEG_SETTING, ID_MICR_SETTING})
+    EXPECT_TRUE(app.OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
+  std::vector<std::pair<int, std::string>> shown;
+  for (const auto& dialog : op.Shown()) shown.emplace_back(dialog.template_id, dialog.class_name);
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{
+                       {IDD_TIFF_SETTING, "CDlgComp"}, {IDD_JPEG_SETTING, "CJpgSettingDialog"},
+                       {IDD_MICR_SETTING, "CMicrSetting"}}));
 }
 
 }  // namespace
