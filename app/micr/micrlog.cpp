@@ -50,6 +50,19 @@ class ScopedHandle {
   HANDLE handle_;
 };
 
+// True for an empty file or one whose last byte is a line feed; leaves the
+// file pointer at the end.
+bool EndsWithLineFeed(HANDLE file) {
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  if (low == INVALID_FILE_SIZE || (low == 0 && high == 0)) return true;
+  char last = '\n';
+  DWORD read = 0;
+  if (SetFilePointer(file, -1, nullptr, FILE_END) != INVALID_SET_FILE_POINTER) ReadFile(file, &last, 1, &read, nullptr);
+  SetFilePointer(file, 0, nullptr, FILE_END);
+  return last == '\n';
+}
+
 // The date and time of now as the log shows them: the user's short date, a
 // blank and the time.
 std::string TimeStamp() {
@@ -169,7 +182,10 @@ int CMicrlog::AppendEntry(const char* path, const char* key, const char* code_li
   const HANDLE log = own ? opened.get() : m_hFile;
   if (log == INVALID_HANDLE_VALUE) return 0;
   if (SetFilePointer(log, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) return 0;
-  const std::string line = FormatMicrLogLine(TimeStamp(), key ? key : "", code_line) + "\r\n";
+  std::string line = FormatMicrLogLine(TimeStamp(), key ? key : "", code_line) + "\r\n";
+  // A log whose last line lost its line end (cut short, or edited by hand)
+  // would take the new line into that one.
+  if (!EndsWithLineFeed(log)) line.insert(0, "\r\n");
   if (!WriteWhole(log, line)) return 0;
   SetFilePointer(log, 0, nullptr, FILE_END);
   return 1;

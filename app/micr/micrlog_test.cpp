@@ -90,6 +90,15 @@ TEST_F(MicrLog, AppendCreatesTheLogAndWritesOneLinePerPage) {
                        Stamp() + R"(,"/scans/c.tif","")" + "\r\n");
 }
 
+TEST_F(MicrLog, ALineIsNeverAppendedToALastLineWithoutItsEnd) {
+  WriteFile(log_, "\"t1\",\"/scans/a.tif\",\"C1\"");
+  CMicrlog log;
+  ASSERT_EQ(log.AppendEntry(log_.c_str(), "/scans/b.tif", "C2"), 1);
+  EXPECT_EQ(Log(), "\"t1\",\"/scans/a.tif\",\"C1\"\r\n" + Stamp() + R"(,"/scans/b.tif","C2")" + "\r\n");
+  EXPECT_EQ(Lookup("/scans/a.tif"), "C1");
+  EXPECT_EQ(Lookup("/scans/b.tif"), "C2");
+}
+
 TEST_F(MicrLog, AnOpenLogIsHeldWithoutSharingAndWrittenThrough) {
   WriteFile(log_, "first line\n");
   CMicrlog log;
