@@ -130,7 +130,7 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-std::string Run(const std::filesystem::path& folder, const std::string& command, std::string* errors) {
+std::string Shell(const std::filesystem::path& folder, const std::string& command, std::string* errors) {
   const std::filesystem::path error_file = folder / ".stderr";
   const std::string line = "cd " + Quote(folder.string()) + " && (" + command + ") 2>" + Quote(error_file.string());
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
@@ -145,6 +145,12 @@ std::string Run(const std::filesystem::path& folder, const std::string& command,
   std::error_code ignored;
   std::filesystem::remove(error_file, ignored);
   return out;
+}
+
+std::string InfoLine(const std::string& report, const std::string& key) {
+  const std::size_t at = report.find(key);
+  if (at == std::string::npos) return "(no " + key + ")";
+  return report.substr(at + key.size(), report.find('\n', at) - at - key.size());
 }
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {

@@ -48,8 +48,11 @@ std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileText(const std::filesystem::path& path, const std::string& bytes);
 // Runs a shell command in folder; its standard output (standard error is
 // dropped unless errors is given).
-std::string Run(const std::filesystem::path& folder, const std::string& command, std::string* errors = nullptr);
+std::string Shell(const std::filesystem::path& folder, const std::string& command, std::string* errors = nullptr);
 std::string Quote(const std::string& text);
+// The value after `key` on its line of a tool's report ("(no KEY)" when the
+// report has no such line): InfoLine(tiffinfo, "Compression Scheme: ").
+std::string InfoLine(const std::string& report, const std::string& key);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 

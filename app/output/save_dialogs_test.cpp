@@ -6,6 +6,7 @@
 #include "app/output/file_setting_dialog.h"
 #include "app/output/output_test_support.h"
 #include "app/output/overwrite_question.h"
+#include "app/output/page_writers.h"
 #include "app/res/dialog_templates.h"
 #include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
@@ -44,12 +45,13 @@ class SaveDialogsTest : public ::testing::Test {
 };
 
 TEST_F(SaveDialogsTest, OverwriteAnswersDecideWhatHappensToTheFile) {
+  TestPage page(16, 8, 8, 1);
+  page.FillPattern();
   const std::string path = Path("page0001.tif");
   // What the batch does with a page: ask, then save or stop.
   auto save = [&](int* ask_again) {
     if (!ConfirmOverwrite(path.c_str(), ask_again)) return false;
-    WriteFileText(path, "the new page");
-    return true;
+    return WriteTiffPageFile(page.record, path.c_str(), 1, 75, nullptr) == 0;
   };
   int ask_again = 1;
 

@@ -2,9 +2,12 @@
 // writer would never make), scratch folders and running the oracle tools.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 struct FixtureEntry {
   std::uint16_t tag = 0;
@@ -59,3 +62,26 @@ std::vector<std::uint8_t> ReadFile(const std::string& path);
 // Runs a shell command; returns its exit status (-1 when it could not run).
 int RunCommand(const std::string& command);
 std::string ShellQuote(const std::string& text);
+
+// While it lives, writes that would make a file longer than `bytes` fail
+// (EFBIG) as on a full disk, instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};

@@ -10,9 +10,7 @@
 
 #include <windows.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
@@ -385,26 +383,6 @@ TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
   EXPECT_EQ(tiff.TiffOpen(dir_.Path("no/such/folder/x.tif").c_str(), "w"), nullptr);
   EXPECT_EQ(tiff.TiffClose(&tiff), -1);
 }
-
-// Writes beyond `bytes` fail (EFBIG) while it lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
 
 TEST_F(TiffWriterTest, APageThatCannotBeFinishedLeavesNoFile) {
   // Closed before any row: no empty file stays behind.
