@@ -14,6 +14,8 @@
 
 #include <afx/afx.h>
 
+class CTestDoc;
+
 class CTestApp : public CWinApp, public AppMessageHandlers {
  public:
   CTestApp();
@@ -54,6 +56,22 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnTiffSetting();
   void OnJpegSetting();
   void OnMicrSetting();
+
+  // Naming and saving the pages of a batch to files, and Save As (app/output).
+  // The name of the page being saved into buffer: 0, or nonzero when it does
+  // not fit.
+  int MakeOutputFileName(char* buffer, int size, const char* code_line);
+  // Saves a batch page in the batch's file type; a page of a multi-page file
+  // gets its page marker behind the path. 0, or nonzero on failure.
+  int SaveScannedPage(PageMessage* message, char* path, int size);
+  // 0 or -1; the code line goes into the TIFF description when MICR2TAG is on.
+  int SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line);
+  // save_JPEG's result, or -1.
+  int SaveImageJpeg(const PageRecord* page, const char* path);
+  void OnFileSaveAs();
+  void OnUpdateSaveAs(CCmdUI* cmd);
+  // The document of the active page window, or null.
+  CTestDoc* ActivePageDocument() const;
 
   // The page list (app/pages): File Open, the next and previous page
   // commands, the one, two and four windows commands.

@@ -7,7 +7,7 @@
 #include "app/output/multi_page_file.h"
 #include "app/output/output_name.h"
 #include "app/output/page_writers.h"
-#include "app/scanning/page_message.h"
+#include "app/application/app_messages.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 // batch grows one file and lists its pages with their markers.
 #include "app/application/test_app.h"
 #include "app/output/output_test_support.h"
-#include "app/scanning/page_message.h"
+#include "app/application/app_messages.h"
 #include "app/testing/app_test_environment.h"
 
 #include <gtest/gtest.h>
