@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct RectCase {
@@ -180,11 +182,20 @@ class ToolTipRequests : public ::testing::Test {
  protected:
   // A language whose text 364 is `text`.
   void Language(const std::string& text) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tooltip-lang";
+    // ctest runs each test as its own process, several at once: one folder per process.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("tooltip-lang-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "LumioUs.txt", std::ios::binary) << "364,\"" << text << "\"\n";
     LoadLanguageTableFrom(folder.c_str(), "English", 16);
+    folder_ = folder;
   }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+ private:
+  std::filesystem::path folder_;
 };
 
 TEST_F(ToolTipRequests, AnsiAndWideRequestsAreCutToTheirField) {
