@@ -109,13 +109,17 @@ BOOL CFileSettingDialog::OnInitDialog() {
   UpdateData(FALSE);  // attaches the controls
 
   SetWindowText(GetLangString(kTextFileSettingsTitle));
-  SetDlgItemText(IDC_FILE_COMPRESSION_LABEL, GetLangString(kTextCompressionLabel));
-  SetDlgItemText(IDC_FILE_MULTIPAGE, GetLangString(kTextMultiPageCheck));
-  SetDlgItemText(IDC_FILE_ROTATE, GetLangString(kTextRotateCheck));
-  SetDlgItemText(IDC_FILE_SCANNER_GROUP, GetLangString(kTextBilevelCompressionList));
-  SetDlgItemText(IDC_FILE_IMAGE_LABEL, GetLangString(kTextGrayCompressionList));
-  SetDlgItemText(IDC_FILE_RESOLUTION_LABEL, GetLangString(kTextUncompressedList));
-  SetDlgItemText(IDC_FILE_PAGE_SIZE_LABEL, GetLangString(kTextJpegQualityList));
+  // The hidden items keep texts too, as the template's table gives them.
+  static const struct {
+    int item;
+    int text;
+  } kItemTexts[] = {
+      {IDC_FILE_COMPRESSION_LABEL, kTextCompressionLabel},     {IDC_FILE_MULTIPAGE, kTextMultiPageCheck},
+      {IDC_FILE_ROTATE, kTextRotateCheck},                     {IDC_FILE_SCANNER_GROUP, kTextBilevelCompressionList},
+      {IDC_FILE_IMAGE_LABEL, kTextGrayCompressionList},        {IDC_FILE_RESOLUTION_LABEL, kTextUncompressedList},
+      {IDC_FILE_PAGE_SIZE_LABEL, kTextJpegQualityList},
+  };
+  for (const auto& entry : kItemTexts) SetDlgItemText(entry.item, GetLangString(entry.text));
   for (int i = 0; i < 3; ++i) m_stInfo[i].SetWindowText(m_strInfo[i]);
 
   if (m_nCompression < 0 || m_nCompression >= m_cbCompression.GetCount()) m_nCompression = 0;
