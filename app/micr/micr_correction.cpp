@@ -1,0 +1,134 @@
+// Carrying a corrected code line to everything that holds the page's old one:
+// the MICR log's line, a file name built from the code line, and the TIFF
+// description tag. A misread code line renames a customer's cheque image, so
+// the rename never deletes anything first: the page file is moved in one step
+// onto its new name, and only after the user agreed to replace what stands
+// there.
+#include "app/application/test_app.h"
+#include "app/helpers/error_message.h"
+#include "app/helpers/path_helpers.h"
+#include "app/language/language_table.h"
+#include "app/language/text_ids.h"
+#include "app/micr/micr_names.h"
+#include "app/micr/micr_review.h"
+#include "app/micr/micr_setting.h"
+#include "app/micr/micrlog.h"
+#include "app/output/output_name.h"
+#include "app/output/overwrite_question.h"
+#include "app/settings/product_names.h"
+#include "image/tifftools/tiff_tools.h"
+
+#include <sys/stat.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDescriptionTag = 270;
+constexpr int kTiffTypeAscii = 2;
+constexpr std::size_t kMaxPathCharacters = MAX_PATH - 1;
+
+// The entry without its page marker, and the page number (1 without one).
+std::string SplitEntry(const std::string& entry, int* page) {
+  std::vector<char> split(entry.c_str(), entry.c_str() + entry.size() + 1);
+  SplitPageSuffix(split.data(), page);
+  return split.data();
+}
+
+bool HasPageMarker(const std::string& entry) {
+  int page = 1;
+  return SplitEntry(entry, &page) != entry;
+}
+
+// The two names reach the same file: one name, or one file under two names
+// (a folder that ignores letter case, a second link).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void CopyName(char* dest, const std::string& name) { std::snprintf(dest, MAX_PATH, "%s", name.c_str()); }
+
+}  // namespace
+
+int RenameFileByMicr(CTestApp& app, const char* code_line, char* new_name) {
+  if (new_name) new_name[0] = '\0';
+  char safe[128];
+  if (!code_line || !new_name || !SanitizeFileName(safe, sizeof safe, code_line)) return -1;
+  const int index = app.m_Scan.m_nCurrentPage;
+  if (index < 0 || index >= app.m_Scan.FileArray.GetSize()) return -1;
+  const std::string old_name = static_cast<const char*>(app.m_Scan.FileArray[index]);
+  if (HasPageMarker(old_name)) return 0;  // a page of a multi-page file keeps its file's name
+
+  const std::string name = MicrCorrectedFileName(old_name, safe);
+  if (name.size() > kMaxPathCharacters) {
+    // Refused, never cut: a shortened name could name another file.
+    ShowErrorMessage(name.c_str(), kTextSaveFailed);
+    return -1;
+  }
+  if (SameFile(old_name, name)) {
+    CopyName(new_name, old_name);  // nothing to move; the page keeps its path
+    return 0;
+  }
+  CopyName(new_name, name);
+  if (!ConfirmOverwrite(name.c_str(), &app.m_Output.m_bAskOverwrite)) return -1;
+  if (!MoveFileExA(old_name.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ShowErrorMessage(name.c_str(), kTextSaveFailed);
+    return -1;
+  }
+  app.m_Scan.FileArray.SetAt(index, name.c_str());
+  return 0;
+}
+
+void ApplyMicrCorrection(CTestApp& app, const char* code_line) {
+  if (!code_line) return;
+  const int index = app.m_Scan.m_nCurrentPage;
+  if (index < 0 || index >= app.m_Scan.FileArray.GetSize()) return;
+  const std::string entry = static_cast<const char*>(app.m_Scan.FileArray[index]);
+  const CMicrSetting settings(nullptr);
+  char log_path[MAX_PATH] = "";
+  GetMicrLogFileName(log_path, sizeof log_path);
+  HWND main_window = app.m_pMainWnd ? app.m_pMainWnd->m_hWnd : nullptr;
+  // The log's failures belong to the review dialog, which stands in front.
+  HWND review_owner = main_window;
+  auto log_failed = [&] { MessageBoxA(review_owner, GetLangString(kTextMicrLogFailed), GetProductTitle(), MB_OK); };
+
+  if (settings.m_bMicrLog) {
+    CMicrlog log;
+    if (!log.UpdateEntry(log_path, entry.c_str(), code_line)) {
+      log_failed();
+      return;
+    }
+  }
+
+  std::string page_path = entry;
+  if (settings.m_bMicr2FileName && !HasPageMarker(entry)) {
+    char renamed[MAX_PATH] = "";
+    if (RenameFileByMicr(app, code_line, renamed) == 0 && renamed[0] && entry != renamed) {
+      if (settings.m_bMicrLog) {
+        CMicrlog log;
+        if (!log.RenameEntry(log_path, entry.c_str(), renamed)) {
+          log_failed();
+          return;
+        }
+      }
+      page_path = renamed;
+    }
+  }
+
+  if (settings.m_bMicr2Tag) {
+    int page = 1;
+    const std::string path = SplitEntry(page_path, &page);
+    if (path.size() >= 3 && strcasecmp(path.c_str() + path.size() - 3, "tif") == 0) {
+      const auto count = static_cast<std::int32_t>(std::strlen(code_line) + 1);
+      if (TiffSetTagInFile(path.c_str(), page, kDescriptionTag, kTiffTypeAscii, count, code_line) != 0) {
+        MessageBoxA(main_window, GetLangString(kTextSaveFailed), GetProductTitle(), MB_OK);
+      }
+    }
+  }
+}
