@@ -194,16 +194,26 @@ TEST_F(MicrCorrectionTest, AnExistingTargetIsReplacedOnlyWithConsent) {
 }
 
 TEST_F(MicrCorrectionTest, ANewNameLongerThanAPathMayBeIsRefusedNotCut) {
-  const std::string old_name = "pre$1$.tif";
-  WriteFileText(Path(old_name), "cheque");
-  Current(Path(old_name));
-  const std::string code(MAX_PATH - Path(old_name).size() + 1, '9');
+  const fs::path deep = folder_ / std::string(130, 'd');
+  fs::create_directories(deep);
+  const std::string old_path = (deep / "pre$1$.tif").string();
+  ASSERT_LT(old_path.size(), 200u);
+  WriteFileText(old_path, "cheque");
+  Current(old_path);
+  const std::string code(MAX_PATH + 1 - old_path.size(), '9');  // a name of MAX_PATH characters
+  ASSERT_LT(code.size(), 128u);
   op_.OnMessageBox("", [](automation::Dialog& d) { d.Click(IDOK); });
   char new_name[MAX_PATH] = "";
   EXPECT_EQ(RenameFileByMicr(app_, code.c_str(), new_name), -1);
-  EXPECT_EQ(Entry(), Path(old_name));
-  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{old_name});
+  EXPECT_EQ(Entry(), old_path);
+  EXPECT_EQ(FolderNames(deep), std::vector<std::string>{"pre$1$.tif"});
   EXPECT_EQ(op_.Shown().size(), 1u);
+
+  // One character less fits.
+  EXPECT_EQ(RenameFileByMicr(app_, code.substr(1).c_str(), new_name), 0);
+  EXPECT_EQ(std::string(new_name).size(), MAX_PATH - 1u);
+  EXPECT_EQ(Entry(), new_name);
+  EXPECT_EQ(ReadFileText(new_name), "cheque");
 }
 
 TEST_F(MicrCorrectionTest, TheLookupTriesTagThenLogThenName) {
