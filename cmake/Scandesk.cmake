@@ -59,11 +59,14 @@ function(scandesk_add_gtest name)
   if(T_LABELS)
     set(label ${T_LABELS})
   endif()
+  # No test reaches the machine's own CUPS server (a real printer): the
+  # printing tests start a private one and point CUPS_SERVER at it.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT 600)
+    PROPERTIES LABELS ${label} TIMEOUT 600
+      ENVIRONMENT "CUPS_SERVER=${CMAKE_BINARY_DIR}/no-cups-server.sock")
 endfunction()
 
 # scandesk_add_fuzzer(NAME SOURCES a.cpp ... [LIBS x ...] [CORPUS dir])

@@ -13,6 +13,11 @@ packages=(
   valgrind
   jbigkit-bin  # test oracle only: an independent JBIG coder run as a process, never linked
   hyperfine    # benchmarks: whole processes timed side by side
+  libcups2-dev libcairo2-dev  # real printers: CUPS, PDF documents made with cairo
+  # printing tests: a private CUPS scheduler (with the PDF filter every CUPS
+  # installation has), its tools, the IPP printer simulator (which needs a
+  # D-Bus), and poppler to rasterise what the simulator receives
+  cups-daemon cups-client cups-filters-core-drivers cups-ipp-utils dbus-daemon poppler-utils
 )
 
 missing=()

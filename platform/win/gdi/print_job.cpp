@@ -1,15 +1,9 @@
 #include "print_job.h"
 
-#include "png_writer.h"
 #include "printer_registry.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace winplat::gdi {
 namespace {
@@ -18,69 +12,24 @@ int ToPixels(int tenths_of_mm, int dpi) {
   return static_cast<int>((static_cast<long long>(tenths_of_mm) * dpi + 127) / 254);
 }
 
-// A folder name made of the document name: letters, digits, blank, dot,
-// dash and underscore only, so no name can leave the spool folder.
-std::string FolderNameFor(const char* document) {
-  std::string name;
-  for (const char* p = document ? document : ""; *p && name.size() < 64; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    name.push_back(std::isalnum(c) || c == ' ' || c == '-' || c == '_' || (c == '.' && !name.empty()) ? *p : '_');
-  }
-  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-  return name.empty() ? "job" : name;
-}
-
-// Makes the spool folder (private to the user) and a new folder for the job.
-bool MakeJobFolder(const std::string& document, int job_id, std::string* folder) {
-  const std::string spool = SpoolFolder();
-  std::error_code error;
-  std::filesystem::create_directories(spool, error);
-  struct stat info;
-  if (::lstat(spool.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    SetLastError(ErrorFromErrno(errno ? errno : ENOTDIR));
-    return false;
-  }
-  if (info.st_uid == ::geteuid()) ::chmod(spool.c_str(), 0700);
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate = spool + "/" + document + "-" + std::to_string(job_id + attempt);
-    if (::mkdir(candidate.c_str(), 0700) == 0) {
-      *folder = std::move(candidate);
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  SetLastError(ErrorFromErrno(errno));
-  return false;
-}
-
-// Writes one page as a new file (never over an existing one or a link).
-bool SpoolPage(const std::string& path, const Raster& page) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    SetLastError(ErrorFromErrno(errno));
-    return false;
-  }
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
-  }
-  bool written = WritePngFile(file, page);
-  if (std::fclose(file) != 0) written = false;
-  if (!written) {
-    ::unlink(path.c_str());
-    SetLastError(ERROR_WRITE_FAULT);
-  }
-  return written;
+int MarginPixels(int hundredths_of_mm, int dpi) {
+  return static_cast<int>((static_cast<long long>(hundredths_of_mm) * dpi + 1270) / 2540);
 }
 
 }  // namespace
 
-PrintJob::PrintJob(const PrinterConfig& printer) : printer_(printer) {
-  width_ = ToPixels(printer.paper_width, printer.dpi_x);
-  height_ = ToPixels(printer.paper_length, printer.dpi_y);
+PrintJob::PrintJob(const PrinterConfig& printer, const JobCopies& copies) : printer_(printer), copies_(copies) {
+  offset_x_ = MarginPixels(printer.margins.left, printer.dpi_x);
+  offset_y_ = MarginPixels(printer.margins.top, printer.dpi_y);
+  const int right = MarginPixels(printer.margins.right, printer.dpi_x);
+  const int bottom = MarginPixels(printer.margins.bottom, printer.dpi_y);
+  width_ = std::max(ToPixels(printer.paper_width, printer.dpi_x) - offset_x_ - right, 1);
+  height_ = std::max(ToPixels(printer.paper_length, printer.dpi_y) - offset_y_ - bottom, 1);
+}
+
+std::unique_ptr<PageSink> PrintJob::NewSink() const {
+  if (printer_.kind == PrinterConfig::Kind::Cups) return MakeCupsSink(printer_, copies_);
+  return MakeSpoolSink();
 }
 
 PrintJob::~PrintJob() { Abandon(); }
@@ -88,12 +37,12 @@ PrintJob::~PrintJob() { Abandon(); }
 int PrintJob::DeviceCaps(int index) const {
   switch (index) {
     case TECHNOLOGY: return DT_RASPRINTER;
-    case HORZRES:
-    case PHYSICALWIDTH: return width_;
-    case VERTRES:
-    case PHYSICALHEIGHT: return height_;
-    case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
+    case HORZRES: return width_;
+    case VERTRES: return height_;
+    case PHYSICALWIDTH: return ToPixels(printer_.paper_width, printer_.dpi_x);
+    case PHYSICALHEIGHT: return ToPixels(printer_.paper_length, printer_.dpi_y);
+    case PHYSICALOFFSETX: return offset_x_;
+    case PHYSICALOFFSETY: return offset_y_;
     case HORZSIZE: return printer_.paper_width / 10;
     case VERTSIZE: return printer_.paper_length / 10;
     case LOGPIXELSX: return printer_.dpi_x;
@@ -119,15 +68,15 @@ int PrintJob::StartDoc(HDC /*hdc*/, const DOCINFOA* doc) {
   }
   const int id = NewJobId();
   const std::string document = doc->lpszDocName ? doc->lpszDocName : "";
-  if (!MakeJobFolder(FolderNameFor(doc->lpszDocName), id, &folder_)) return SP_ERROR;
-  job_id_ = id;
-  pages_started_ = 0;
-  pages_spooled_ = 0;
   PrintedJob record;
   record.id = id;
   record.document = document;
   record.printer = printer_.name;
-  record.folder = folder_;
+  auto sink = NewSink();
+  if (!sink->Open(document, id, &record)) return SP_ERROR;
+  sink_ = std::move(sink);
+  job_id_ = id;
+  pages_started_ = 0;
   RecordJob(record);
   return id;
 }
@@ -171,12 +120,9 @@ int PrintJob::EndPage(HDC hdc) {
     SetLastError(failures_.error);
     return SP_ERROR;
   }
-  char name[32];
-  std::snprintf(name, sizeof name, "/page-%04d.png", pages_spooled_ + 1);
-  const std::string path = folder_ + name;
-  if (!SpoolPage(path, page)) return SP_ERROR;
-  ++pages_spooled_;
-  RecordPage(job_id_, path, page);
+  std::string file;
+  if (!sink_->Page(page, &file)) return SP_ERROR;
+  RecordPage(job_id_, file, page);
   return 1;
 }
 
@@ -187,9 +133,11 @@ int PrintJob::EndDoc(HDC hdc) {
   }
   // A page left open is finished as EndPage would.
   if (page_open_ && EndPage(hdc) <= 0 && job_id_ == 0) return SP_ERROR;
-  RecordJobState(job_id_, PrintedJob::State::Ended, false);
+  const bool closed = sink_->Close();
+  RecordJobState(job_id_, closed ? PrintedJob::State::Ended : PrintedJob::State::Aborted, false);
   job_id_ = 0;
-  return 1;
+  sink_.reset();
+  return closed ? 1 : SP_ERROR;
 }
 
 int PrintJob::AbortDoc() {
@@ -199,13 +147,8 @@ int PrintJob::AbortDoc() {
   }
   page_open_ = false;
   page_ = Raster();
-  // Remove what this job spooled: its own page files and its own folder.
-  for (int n = 1; n <= pages_spooled_; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/page-%04d.png", n);
-    ::unlink((folder_ + name).c_str());
-  }
-  ::rmdir(folder_.c_str());
+  sink_->Cancel();
+  sink_.reset();
   RecordJobState(job_id_, PrintedJob::State::Aborted, true);
   job_id_ = 0;
   return 1;

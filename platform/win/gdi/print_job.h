@@ -1,7 +1,8 @@
-// A printer DC's job: its printer's geometry, the page being drawn and the
-// spooling of finished pages.
+// A printer DC's job: its printer's geometry, the page being drawn and
+// where finished pages go (a spool folder or a CUPS destination).
 #pragma once
 
+#include "page_sink.h"
 #include "raster.h"
 
 #include <win/printers.h>
@@ -13,7 +14,9 @@ namespace winplat::gdi {
 
 class PrintJob {
  public:
-  explicit PrintJob(const PrinterConfig& printer);
+  // A job on the printer with the settings of its DC; spool printers make
+  // no copies of their own.
+  PrintJob(const PrinterConfig& printer, const JobCopies& copies);
   ~PrintJob();
 
   int DeviceCaps(int index) const;
@@ -31,15 +34,19 @@ class PrintJob {
  private:
   bool AbortRequested(HDC hdc);
 
+  std::unique_ptr<PageSink> NewSink() const;
+
   PrinterConfig printer_;
-  int width_ = 0;   // the sheet in device pixels
+  JobCopies copies_;
+  int width_ = 0;   // the printable area in device pixels
   int height_ = 0;
+  int offset_x_ = 0;  // the printable area's corner on the sheet
+  int offset_y_ = 0;
   ABORTPROC abort_proc_ = nullptr;
   PrinterFailures failures_;
   int job_id_ = 0;  // 0: no job open
-  std::string folder_;
+  std::unique_ptr<PageSink> sink_;
   int pages_started_ = 0;  // StartPage calls of the job, failed ones too
-  int pages_spooled_ = 0;
   bool page_open_ = false;
   Raster page_;
 };

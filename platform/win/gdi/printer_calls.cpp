@@ -3,6 +3,7 @@
 #include "print_job.h"
 #include "printer_registry.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace winplat::gdi;
@@ -17,7 +18,15 @@ void ApplySettings(const DEVMODEA& settings, winplat::PrinterConfig* printer) {
     printer->dpi_y = settings.dmPrintQuality;
   }
   if ((fields & DM_YRESOLUTION) && settings.dmYResolution > 0) printer->dpi_y = settings.dmYResolution;
-  if (fields & DM_PAPERSIZE) {
+  const auto offered = std::find_if(printer->papers.begin(), printer->papers.end(),
+                                    [&settings](const winplat::PaperChoice& p) { return p.paper == settings.dmPaperSize; });
+  if ((fields & DM_PAPERSIZE) && offered != printer->papers.end()) {
+    // A paper the printer offers, with its own margins.
+    printer->paper = offered->paper;
+    printer->paper_width = offered->width;
+    printer->paper_length = offered->length;
+    printer->margins = offered->margins;
+  } else if (fields & DM_PAPERSIZE) {
     switch (settings.dmPaperSize) {
       case DMPAPER_LETTER: printer->paper_width = 2159; printer->paper_length = 2794; break;
       case DMPAPER_LEGAL: printer->paper_width = 2159; printer->paper_length = 3556; break;
@@ -31,7 +40,20 @@ void ApplySettings(const DEVMODEA& settings, winplat::PrinterConfig* printer) {
   if ((fields & DM_ORIENTATION) && settings.dmOrientation == DMORIENT_LANDSCAPE) {
     std::swap(printer->paper_width, printer->paper_length);
     std::swap(printer->dpi_x, printer->dpi_y);
+    // The sheet turned a quarter to the left: its right edge is now on top.
+    const winplat::PaperMargins m = printer->margins;
+    printer->margins = {m.top, m.right, m.bottom, m.left};
   }
+}
+
+// The copies a printer makes of each page: CUPS printers as the settings
+// ask; the spool printers none (their callers print each copy).
+JobCopies CopiesFrom(const DEVMODEA* settings, const winplat::PrinterConfig& printer) {
+  JobCopies copies;
+  if (!settings || printer.kind != winplat::PrinterConfig::Kind::Cups) return copies;
+  if ((settings->dmFields & DM_COPIES) && settings->dmCopies > 1) copies.copies = settings->dmCopies;
+  copies.collate = (settings->dmFields & DM_COLLATE) && settings->dmCollate == DMCOLLATE_TRUE;
+  return copies;
 }
 
 std::shared_ptr<PrintJob> PrinterOf(HDC hdc) {
@@ -63,7 +85,7 @@ HDC WINAPI CreateDCA(LPCSTR /*driver*/, LPCSTR device, LPCSTR /*port*/, const DE
   }
   if (settings) ApplySettings(*settings, &printer);
   auto dc = std::make_shared<DeviceContext>(DeviceContext::Kind::Printer);
-  dc->printer = std::make_shared<PrintJob>(printer);
+  dc->printer = std::make_shared<PrintJob>(printer, CopiesFrom(settings, printer));
   return RegisterDC(std::move(dc));
 }
 

@@ -1,5 +1,7 @@
-// The configured printers, their DEVMODE and DEVNAMES, the spool folder,
-// injected failures and the record of printed jobs.
+// The printers (CUPS destinations and spool printers), their DEVMODE and
+// DEVNAMES, the spool folder, injected failures and the record of printed
+// jobs.
+#include "cups_printers.h"
 #include "printer_registry.h"
 #include "surface_impl.h"
 
@@ -14,7 +16,8 @@ namespace {
 
 struct PrinterState {
   std::mutex mutex;
-  std::vector<PrinterConfig> printers;
+  std::vector<PrinterConfig> printers;  // the spool printers
+  int timeout_ms = 5000;
   std::string spool_folder;  // empty: the default
   PrinterFailures failures;
   bool failures_set = false;
@@ -45,13 +48,40 @@ PrinterState& State() {
 
 constexpr const char kDriverName[] = "winspool";
 constexpr const char kPortName[] = "PNG:";
+constexpr const char kCupsPortName[] = "CUPS:";
+
+const char* PortName(const PrinterConfig& printer) {
+  return printer.kind == PrinterConfig::Kind::Cups ? kCupsPortName : kPortName;
+}
+
+std::vector<PrinterConfig> SpoolPrinters() {
+  PrinterState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.printers;
+}
 
 }  // namespace
 
 std::vector<PrinterConfig> Printers() {
+  std::vector<PrinterConfig> printers = gdi::CupsPrinters();  // outside the lock: the server may be slow
+  const bool cups_default = std::any_of(printers.begin(), printers.end(), [](const auto& p) { return p.is_default; });
+  for (auto& spool : SpoolPrinters()) {
+    if (cups_default) spool.is_default = false;
+    printers.push_back(std::move(spool));
+  }
+  return printers;
+}
+
+void SetPrinterTimeout(int milliseconds) {
   PrinterState& s = State();
   std::lock_guard lock(s.mutex);
-  return s.printers;
+  s.timeout_ms = milliseconds > 0 ? milliseconds : 1;
+}
+
+int PrinterTimeout() {
+  PrinterState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.timeout_ms;
 }
 
 void SetPrinters(std::vector<PrinterConfig> printers) {
@@ -68,9 +98,7 @@ void SetPrinters(std::vector<PrinterConfig> printers) {
 }
 
 bool DefaultPrinter(PrinterConfig* printer) {
-  PrinterState& s = State();
-  std::lock_guard lock(s.mutex);
-  for (const auto& p : s.printers) {
+  for (const auto& p : Printers()) {
     if (p.is_default) {
       if (printer) *printer = p;
       return true;
@@ -99,7 +127,7 @@ void FillDevMode(const PrinterConfig& printer, DEVMODEA* settings) {
 }
 
 std::size_t DevNamesSize(const PrinterConfig& printer) {
-  return sizeof(DEVNAMES) + sizeof kDriverName + printer.name.size() + 1 + sizeof kPortName;
+  return sizeof(DEVNAMES) + sizeof kDriverName + printer.name.size() + 1 + std::strlen(PortName(printer)) + 1;
 }
 
 bool FillDevNames(const PrinterConfig& printer, void* block, std::size_t size) {
@@ -115,7 +143,7 @@ bool FillDevNames(const PrinterConfig& printer, void* block, std::size_t size) {
   std::memcpy(base + at, printer.name.c_str(), printer.name.size() + 1);
   at += printer.name.size() + 1;
   names->wOutputOffset = static_cast<WORD>(at);
-  std::memcpy(base + at, kPortName, sizeof kPortName);
+  std::memcpy(base + at, PortName(printer), std::strlen(PortName(printer)) + 1);
   names->wDefault = printer.is_default ? DN_DEFAULTPRN : 0;
   return true;
 }
@@ -165,16 +193,18 @@ void ClearPrintedJobs() {
 namespace gdi {
 
 bool FindPrinter(const std::string& name, PrinterConfig* printer) {
-  PrinterState& s = State();
-  std::lock_guard lock(s.mutex);
-  for (const auto& p : s.printers) {
-    // Printer names compare without regard to case, as on Windows.
-    if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
-      *printer = p;
-      return true;
+  {
+    PrinterState& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const auto& p : s.printers) {
+      // Printer names compare without regard to case, as on Windows.
+      if (strcasecmp(p.name.c_str(), name.c_str()) == 0) {
+        *printer = p;
+        return true;
+      }
     }
   }
-  return false;
+  return FindCupsPrinter(name, printer);
 }
 
 PrinterFailures CurrentFailures() {
@@ -207,7 +237,7 @@ void RecordPage(int job_id, const std::string& file, const Raster& page) {
   std::lock_guard lock(s.mutex);
   for (auto& job : s.jobs) {
     if (job.id != job_id) continue;
-    job.files.push_back(file);
+    if (!file.empty()) job.files.push_back(file);
     if (keep) job.pages.push_back(std::move(image));
   }
 }

@@ -1,16 +1,41 @@
-// The printer stand-in's configuration and its record of what was printed.
+// The printers and the record of what was printed. Two kinds of printer:
+// - the CUPS destinations of the server CUPS is configured for (CUPS_SERVER,
+//   client.conf): their papers, margins and resolutions come from CUPS, and a
+//   job's pages go to the destination as one PDF document;
+// - the PNG spool printers: a printer DC draws each page on a white raster of
+//   the whole sheet, and EndPage writes it as page-NNNN.png into the job's
+//   folder under the spool folder (private to the user: printed cheques stay
+//   private).
 // Printers have a name, a resolution and a paper size; one is the default.
-// A printer DC draws each page on a white raster of the whole sheet, and
-// EndPage writes it as page-NNNN.png into the job's folder under the spool
-// folder (private to the user: printed cheques stay private).
 #pragma once
 
 #include <win/gdi_surface.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace winplat {
+
+// The edges of a sheet a printer cannot print on, in hundredths of a
+// millimetre (as CUPS gives them).
+struct PaperMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// A paper a CUPS printer offers: its DEVMODE paper number (DMPAPER_LETTER,
+// DMPAPER_LEGAL, DMPAPER_A4, else a number from DMPAPER_USER up), its CUPS
+// media name, its size in tenths of a millimetre and its margins.
+struct PaperChoice {
+  int paper = 0;
+  std::string media;
+  int width = 0;
+  int length = 0;
+  PaperMargins margins;
+};
 
 struct PrinterConfig {
   std::string name;
@@ -22,16 +47,27 @@ struct PrinterConfig {
   int paper_width = 2159;
   int paper_length = 2794;
   bool is_default = false;
+  enum class Kind { Spool, Cups };
+  Kind kind = Kind::Spool;
+  PaperMargins margins = {};                   // of the paper above; none for spool printers
+  std::vector<PaperChoice> papers = {};        // CUPS printers: the papers they offer
+  std::vector<std::pair<int, int>> resolutions = {};  // CUPS printers: x and y dots per inch
 };
 
-// The configured printers. At start: "Scandesk PNG Printer" (300 dpi,
-// Letter, the default) and "Scandesk PNG Printer A4" (300 dpi, A4).
+// The printers: the CUPS destinations (when a CUPS server answers) followed
+// by the spool printers. At start the spool printers are "Scandesk PNG
+// Printer" (300 dpi, Letter) and "Scandesk PNG Printer A4" (300 dpi, A4).
+// The default is CUPS's default destination, else the spool printers'.
 std::vector<PrinterConfig> Printers();
-// Replaces the configuration (tests; an empty list means no printer). When
-// none is marked default, the first one is.
+// Replaces the spool printers (tests; an empty list means none). When none
+// is marked default, the first one is.
 void SetPrinters(std::vector<PrinterConfig> printers);
-// The default printer; false when no printer is configured.
+// The default printer; false when there is no printer.
 bool DefaultPrinter(PrinterConfig* printer);
+// How long one call to the CUPS server may take before it fails (5 seconds
+// at start); tests shorten it.
+void SetPrinterTimeout(int milliseconds);
+int PrinterTimeout();
 
 // The DEVMODEA and DEVNAMES of a printer, as a print dialog returns them.
 void FillDevMode(const PrinterConfig& printer, DEVMODEA* settings);
@@ -59,10 +95,11 @@ struct PrintedJob {
   int id = 0;
   std::string document;
   std::string printer;
-  std::string folder;
+  std::string folder;              // spool printers
+  int cups_job = 0;                // CUPS printers: the server's job id
   State state = State::Printing;
   std::vector<std::string> files;  // the spooled pages, in order
-  std::vector<RgbImage> pages;     // kept only while KeepPrintedPages is on
+  std::vector<RgbImage> pages;     // kept only while KeepPrintedPages is on (each page once)
 };
 
 // Whether printed pages are also kept in memory (tests); off at start, as
