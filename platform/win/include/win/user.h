@@ -19,3 +19,4 @@
 #include <win/controls.h>
 #include <win/common_controls.h>
 #include <win/control_input.h>
+#include <win/help.h>
