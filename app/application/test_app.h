@@ -72,6 +72,8 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnUpdateSaveAs(CCmdUI* cmd);
   // The document of the active page window, or null.
   CTestDoc* ActivePageDocument() const;
+  // Help (app/help): the help file of the user's language.
+  void OnHelp();
 
   // The page list (app/pages): File Open, the next and previous page
   // commands, the one, two and four windows commands.

@@ -30,7 +30,7 @@ class HelpViewer : public ::testing::Test {
     winplat::SetModalObserver(closer_);
     path_ = "/tmp/help_viewer_test_" + std::to_string(getpid()) + ".hlp";
     std::ofstream out(path_, std::ios::binary);
-    out << "\xEF\xBB\xBF# Guide\r\n\r\n";
+    out << "\xEF\xBB\xBF# Guide\r\n\r\n\xC3\xA9t\xC3\xA9 \xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97\n";
     for (int i = 1; i <= 200; ++i) out << "Line " << i << " of the guide\n";
   }
   void TearDown() override {
