@@ -72,6 +72,7 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnUpdateSaveAs(CCmdUI* cmd);
   // The document of the active page window, or null.
   CTestDoc* ActivePageDocument() const;
+
   // Help (app/help): the help file of the user's language.
   void OnHelp();
 
