@@ -1,5 +1,6 @@
 #include "image/raster/band_copy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -27,8 +28,15 @@ void copy_dib_band(std::uint8_t* dst, int x0, int y0, int x1, int y1, const std:
     default:
       return;
   }
+  // A band wider than what is left of the source row past the start (x > 0,
+  // or a padded band row longer than the row) takes only the row's own bytes
+  // and is padded with zeros, so the last row never reads past the image.
+  const std::ptrdiff_t available = std::max<std::ptrdiff_t>(std::ptrdiff_t{src_stride} - start, 0);
+  const std::ptrdiff_t taken = std::min(copy_bytes, available);
   for (int k = 0; k < dh; ++k) {
+    std::uint8_t* to = dst + k * row_bytes;
     const std::uint8_t* from = src + std::ptrdiff_t{sy0 + dh - 1 - k} * src_stride + start;
-    std::memcpy(dst + k * row_bytes, from, std::size_t(copy_bytes));
+    if (taken > 0) std::memcpy(to, from, std::size_t(taken));
+    if (taken < copy_bytes) std::memset(to + taken, 0, std::size_t(copy_bytes - taken));
   }
 }
