@@ -42,9 +42,19 @@
 #define ERROR_BADKEY 1010L
 #define ERROR_KEY_DELETED 1018L
 
+// FormatMessageA flags (only messages from the system are known).
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+
 extern "C" {
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD code);
+// The system's text for an error code (FORMAT_MESSAGE_FROM_SYSTEM; inserts are
+// never expanded; the language is ignored), ended by CR LF, into buffer:
+// the characters written without the zero, or 0 when the code is unknown,
+// the flags ask for something else or the buffer is too small.
+DWORD WINAPI FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id, char* buffer,
+                            DWORD size, void* arguments);
 }
 
 namespace winplat {
