@@ -5,6 +5,8 @@
 #include "app/settings/product_names.h"
 #include "app/settings/settings_store.h"
 
+#include <afx/print_dialog.h>
+
 #include <cstring>
 
 namespace {
@@ -66,6 +68,10 @@ BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
   ON_COMMAND(ID_SAVE_AS, OnFileSaveAs)
   ON_UPDATE_COMMAND_UI(ID_SAVE_AS, OnUpdateSaveAs)
   ON_COMMAND(ID_SHOW_HELP, OnHelp)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_COMMAND_RANGE(ID_PRINT_ACTUAL_SIZE, ID_PRINT_PIXEL, OnPrintFormat)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_PRINT_ACTUAL_SIZE, ID_PRINT_PIXEL, OnUpdatePrintFormat)
 END_MESSAGE_MAP()
 
 CTestApp::CTestApp() {
@@ -81,6 +87,13 @@ CTestApp::CTestApp() {
   char jpeg_value[32] = "FALSE";
   ReadSetting(kGeneral, "JPEG_Value", "FALSE", jpeg_value, sizeof jpeg_value);
   m_Output.m_nJpegQuality = JpegQualityFromSetting(jpeg_value);
+
+  // The default printer becomes the printer selection; without a printer
+  // both blocks stay empty.
+  CPrintDialog defaults(TRUE);
+  if (defaults.GetDefaults()) SavePrinterSelection(defaults.m_pd.hDevMode, defaults.m_pd.hDevNames);
+  FreeGlobalBlock(defaults.m_pd.hDevMode);
+  FreeGlobalBlock(defaults.m_pd.hDevNames);
 }
 
 CTestApp::~CTestApp() {
@@ -141,6 +154,21 @@ void CTestApp::SavePrinterSelection(HGLOBAL dev_mode, HGLOBAL dev_names) {
     FreeGlobalBlock(m_hDevMode);
     FreeGlobalBlock(m_hDevNames);
   }
+}
+
+void CTestApp::LoadPrinterSelection(PRINTDLGA* pd) {
+  if (!pd || !m_hDevMode || !m_hDevNames) return;
+  HGLOBAL mode = CopyGlobalBlock(m_hDevMode);
+  HGLOBAL names = CopyGlobalBlock(m_hDevNames);
+  if (!mode || !names) {
+    FreeGlobalBlock(mode);
+    FreeGlobalBlock(names);
+    return;
+  }
+  FreeGlobalBlock(pd->hDevMode);
+  FreeGlobalBlock(pd->hDevNames);
+  pd->hDevMode = mode;
+  pd->hDevNames = names;
 }
 
 HWND CTestApp::MainWindowHandle() const { return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr; }

@@ -50,6 +50,17 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void DeleteTempFiles();
   // Keeps copies of the printer's DEVMODE and DEVNAMES blocks (both or none).
   void SavePrinterSelection(HGLOBAL dev_mode, HGLOBAL dev_names);
+  // Gives a print dialog fresh copies of the kept printer selection in place
+  // of its own blocks; nothing when no selection is kept.
+  void LoadPrinterSelection(PRINTDLGA* pd);
+
+  // Printing (app/printing): the Print and Print Setup commands and the
+  // print format (ID_PRINT_ACTUAL_SIZE, ID_PRINT_FIT_PAPER, ID_PRINT_PIXEL).
+  void OnFilePrint();
+  void OnFilePrintSetup();
+  void OnPrintFormat(UINT id);
+  void OnUpdatePrintFormat(CCmdUI* cmd);
+  int GetPrintMode() const;
 
   void OnScannerCommand();
   void OnScannerSetting();
@@ -131,6 +142,7 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void RegisterPanelCallback();
   void ReadDoubleFeedDetect();
   HWND MainWindowHandle() const;
+  void ShowNoPrinter();
   bool PageCommandsAllowed() const;
   void UpdateViewCountCommand(CCmdUI* cmd, int count);
   void ChangeViewCount(int count);

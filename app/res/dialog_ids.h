@@ -53,3 +53,5 @@
 #define IDC_JPEG_PRESET_GROUP 1168
 #define IDC_JPEG_SCALE_100 1169
 #define IDC_JPEG_VALUE_GROUP 1170
+// The progress box while pages print ("PRINTINGDLG", a named template).
+#define IDC_PRINTING_MESSAGE 1031

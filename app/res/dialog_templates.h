@@ -11,3 +11,4 @@ DialogTemplate FileSettingsDialogTemplate();
 DialogTemplate TiffSettingDialogTemplate();
 DialogTemplate MicrSettingDialogTemplate();
 DialogTemplate JpegSettingDialogTemplate();
+DialogTemplate PrintingDialogTemplate();

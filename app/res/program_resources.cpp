@@ -94,5 +94,6 @@ void RegisterProgramResources() {
       TiffSettingDialogTemplate(),
       MicrSettingDialogTemplate(),
       JpegSettingDialogTemplate(),
+      PrintingDialogTemplate(),
   });
 }

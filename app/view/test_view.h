@@ -30,6 +30,9 @@ class CTestView : public CScrollView {
   BOOL OnPreparePrinting(CPrintInfo* info) override;
   void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
   void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // Draws the page on a printer in the application's print format
+  // (app/printing); the print information is not used.
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
 
   // The zoom in effect: 100 without an image, the fit modes' percentage, or
   // the stored one.

@@ -1,0 +1,130 @@
+// The page view on a printer: the page's plan in the chosen format, drawn
+// band by band from one bottom-up bitmap of at most 500 rows.
+#include "app/application/test_app.h"
+#include "app/document/test_doc.h"
+#include "app/printing/print_plan.h"
+#include "app/printing/show_last_error.h"
+#include "app/view/test_view.h"
+
+#include "image/raster/band_copy.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// A band bitmap's header with its palette: black and white for 1 bit (the
+// band is inverted, as pages keep 1 = black), the identity grey for 8 bits,
+// none for colour.
+struct BandInfo {
+  BITMAPINFOHEADER header;
+  RGBQUAD colours[256];
+};
+
+void MakeBandInfo(BandInfo* info, int width, int rows, int depth) {
+  std::memset(info, 0, sizeof *info);
+  info->header.biSize = sizeof(BITMAPINFOHEADER);
+  info->header.biWidth = width;
+  info->header.biHeight = rows;  // the band's own rows: a short last band draws no stale ones
+  info->header.biPlanes = 1;
+  info->header.biBitCount = static_cast<WORD>(depth);
+  info->header.biCompression = BI_RGB;
+  if (depth == 1) {
+    info->header.biClrUsed = 2;
+    info->colours[0] = RGBQUAD{0, 0, 0, 0};
+    info->colours[1] = RGBQUAD{255, 255, 255, 0};
+  } else if (depth == 8) {
+    info->header.biClrUsed = 256;
+    for (int i = 0; i < 256; ++i) {
+      const BYTE v = static_cast<BYTE>(i);
+      info->colours[i] = RGBQUAD{v, v, v, 0};
+    }
+  }
+}
+
+int BandRowBytes(int columns, int depth) {
+  const std::int64_t bits = std::int64_t{columns} * depth;
+  return static_cast<int>((bits + 31) / 32 * 4);
+}
+
+const char* FormatName(int format) {
+  switch (format) {
+    case ID_PRINT_PIXEL: return "PRINTPIXEL\n";
+    case ID_PRINT_FIT_PAPER: return "PRINTFITPAPER\n";
+    default: return "PRINTACTUALSIZE\n";
+  }
+}
+
+// 1, 8 (grey of 4 or 8 bits, one byte per pixel) or 24.
+int PageDepth(const ImageDesc& image) {
+  if (image.samplesPerPixel == 3) return 24;
+  return image.bitsPerSample == 1 ? 1 : 8;
+}
+
+}  // namespace
+
+void CTestView::OnPrint(CDC* dc, CPrintInfo*) {
+  if (const CTestApp* app = GetTestApp()) m_nPrintFormat = app->GetPrintMode();
+  const CTestDoc* document = GetDocument();
+  if (!dc || !document || !document->HasImage()) return;
+  ImageDesc image{};
+  document->GetImageInfo(&image);
+  if (!image.pixels) return;
+
+  PrintPageSize page;
+  page.width = image.width;
+  page.height = image.height;
+  page.x_dpi = image.xResolution > 0 ? image.xResolution : 200;
+  page.y_dpi = image.yResolution > 0 ? image.yResolution : 200;
+  page.depth = PageDepth(image);
+  PrinterArea printer;
+  printer.width = dc->GetDeviceCaps(HORZRES);
+  printer.height = dc->GetDeviceCaps(VERTRES);
+  printer.x_dpi = dc->GetDeviceCaps(LOGPIXELSX);
+  printer.y_dpi = dc->GetDeviceCaps(LOGPIXELSY);
+  const PrintPlan plan = PlanPrint(page, printer, m_nPrintFormat);
+  if (plan.bands.empty()) return;
+
+  const bool grey = page.depth == 8;
+  if (grey) OutputDebugStringA(FormatName(plan.format));
+
+  // One band at a time, whatever the page's size.
+  const int row_bytes = BandRowBytes(plan.band_columns, page.depth);
+  const std::size_t band_bytes = std::size_t(row_bytes) * kPrintBandRows;
+  std::unique_ptr<BYTE[]> band(new (std::nothrow) BYTE[band_bytes]);
+  if (!band) return;
+  auto info = std::make_unique<BandInfo>();
+  if (plan.stretch) dc->SetStretchBltMode(BLACKONWHITE);
+
+  for (const PrintBand& b : plan.bands) {
+    copy_dib_band(band.get(), 0, 0, plan.band_columns - 1, b.rows - 1, image.pixels, 0, b.first_row,
+                  image.width - 1, image.height - 1, page.depth, image.bytesPerRow);
+    if (page.depth == 1) InvertBuffer(band.get(), row_bytes * b.rows);
+    MakeBandInfo(info.get(), plan.band_columns, b.rows, page.depth);
+    const auto* bitmap_info = reinterpret_cast<const BITMAPINFO*>(info.get());
+    if (grey) {
+      char line[320];
+      std::snprintf(line, sizeof line,
+                    "srcrect.left %d srcrect.top %d srcrect.right %d srcrect.bottom %d destrect2.left %d "
+                    "destrect2.top %d destrect2.right %d destrect2.bottom %d\n",
+                    0, b.first_row, image.width - 1, image.height - 1, 0, 0, plan.last_column,
+                    b.first_row + b.rows - 1);
+      OutputDebugStringA(line);
+    }
+    int drawn;
+    if (plan.stretch) {
+      drawn = ::StretchDIBits(dc->GetSafeHdc(), b.x, b.y, b.width, b.height, 0, 0, plan.source_columns, b.rows,
+                              band.get(), bitmap_info, DIB_RGB_COLORS, SRCCOPY);
+    } else {
+      drawn = ::SetDIBitsToDevice(dc->GetSafeHdc(), b.x, b.y, static_cast<DWORD>(b.width),
+                                  static_cast<DWORD>(b.rows), 0, 0, 0, static_cast<UINT>(b.rows), band.get(),
+                                  bitmap_info, DIB_RGB_COLORS);
+    }
+    if (drawn == 0 || drawn == static_cast<int>(GDI_ERROR)) {
+      ShowLastError();
+      return;
+    }
+  }
+}
