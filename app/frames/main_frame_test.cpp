@@ -11,6 +11,7 @@
 #include "app/testing/running_program.h"
 
 #include <afx/file_dialog.h>
+#include <afx/print_dialog.h>
 #include <operator/operator.h>
 #include <win/mdi.h>
 
@@ -208,6 +209,8 @@ TEST_F(MainFrame, ThePageViewTranslatesTheShortcutsTheFrameNone) {
   // Ctrl+O opens the open dialog; the commands of its own controls are not
   // the shortcut's.
   op_.OnDialog(AFX_IDD_FILEOPEN, [](automation::Dialog& d) { d.Click(IDCANCEL); });
+  // Ctrl+P opens the print dialog.
+  op_.OnDialog(AFX_IDD_PRINT, [](automation::Dialog& d) { d.Click(IDCANCEL); });
   auto program_commands = [&] {
     std::vector<std::pair<HWND, UINT>> commands;
     for (const auto& sent : sent_commands) {
