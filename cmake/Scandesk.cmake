@@ -105,3 +105,12 @@ function(scandesk_restrict_exports target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${script})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
+
+# scandesk_check_no_platform(TARGET LABEL): a test (label LABEL) that the
+# target's ldd lists no library of the platform layer (libscandesk_*): the
+# codecs' fuzz targets and benchmarks stand on the portable codec cores.
+function(scandesk_check_no_platform target label)
+  add_test(NAME ${label}.${target}.links_no_platform
+    COMMAND sh -c "ldd \"$0\" && ! ldd \"$0\" | grep libscandesk_" $<TARGET_FILE:${target}>)
+  set_tests_properties(${label}.${target}.links_no_platform PROPERTIES LABELS ${label})
+endfunction()

@@ -55,12 +55,12 @@ void BM_AppendPageToFileOf(benchmark::State& state) {
   for (int i = 1; i < pages; ++i) TiffAppendFile(target.c_str(), one.c_str());
   const auto size = fs::file_size(target);
   // The last IFD's next pointer: found by walking the chain once.
-  HANDLE file =
-      CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   int n = -1;
-  DWORD ifd = 0, last_pointer = 0, end = 0;
-  TiffWalkIfds(file, &n, &ifd, &last_pointer, &end);
-  CloseHandle(file);
+  std::uint32_t ifd = 0, last_pointer = 0, end = 0;
+  {
+    const tifftools::File file(target.c_str(), tifftools::File::Access::kReadShared);
+    TiffWalkIfds(file, &n, &ifd, &last_pointer, &end);
+  }
   for (auto _ : state) {
     if (TiffAppendFile(target.c_str(), one.c_str()) != 0) state.SkipWithError("append failed");
     state.PauseTiming();

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int bits = info.bit_count;
     const std::int64_t bytes = CBmpFile::RowSize(info.width, bits) * info.height;
     if (bytes > 0 && bytes <= (64 << 20)) {  // the fuzzer's memory, not a limit of the reader
-      auto buffer = std::make_unique<BYTE[]>(static_cast<std::size_t>(bytes));
+      auto buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(bytes));
       int width = 0, height = 0;
       bmp.ReadImage(path.c_str(), buffer.get(), info, &width, &height);
     }

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "image/files/file_access.h"
+#include "image/jpeg/jpeg_library.h"
 #include "image/tiff/tiff_file.h"
+#include "image/tiff/tiff_jpeg_codec.h"
 
 namespace {
 
@@ -22,15 +24,33 @@ const std::string& InputPath(const std::uint8_t* data, std::size_t size) {
   return path;
 }
 
+// JPEG pages: the JPEG library reads files, so the stream passes through a
+// memory file of its own, as the program's coder passes it through a
+// temporary file.
+int DecodeJpegPage(const std::vector<std::uint8_t>& stream, std::uint8_t* buffer, std::int32_t width,
+                   std::int32_t length, std::int32_t stride) {
+  static const int fd = memfd_create("jpeg-stream", 0);
+  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, stream.data(), stream.size(), 0) != static_cast<ssize_t>(stream.size()))
+    std::abort();
+  int read_width = width, read_length = length;
+  return read_JPEG_file(path.c_str(), buffer, &read_width, &read_length, stride) != 0 ? 0 : -1;
+}
+
+// The reader never encodes.
+int RefuseJpegEncode(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, int, std::int32_t, int,
+                     std::vector<std::uint8_t>*) {
+  return -1;
+}
+
+const TiffJpegCoder kJpegCoder{&RefuseJpegEncode, &DecodeJpegPage};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The reader's diagnostics are not what is tested.
   if (!std::freopen("/dev/null", "w", stdout)) return 0;
-  // JPEG pages load and free the JPEG library around each use. Its coverage
-  // counters must outlive the unload, so the fuzzer holds one reference for
-  // the whole run.
-  LoadSharedLibrary("veljpeg.dll");
+  SetTiffJpegCoder(&kJpegCoder);
   return 0;
 }
 

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include <windows.h>
-
 // What ReadInfo reports. A 4- or 8-bit file whose palette is not the grey
 // ramp is reported as 24 bits: it is read as colour.
 struct BmpInfo {
@@ -25,27 +23,27 @@ struct BmpInfo {
 class CBmpFile {
  public:
   // Writes the whole file, rows bottom-up; `stride` is the source's row step.
-  int WriteImage(LPCSTR path, const BYTE* pixels, int width, int height, int resolution, int bit_count,
+  int WriteImage(const char* path, const std::uint8_t* pixels, int width, int height, int resolution, int bit_count,
                  int stride);
 
-  int ReadInfo(LPCSTR path, BmpInfo* info);
+  int ReadInfo(const char* path, BmpInfo* info);
 
   // Reads the pixels into `buffer`, which the caller made for `made_for` (the
   // result of ReadInfo): height x the row size of its depth. A file that no
   // longer matches it is refused (-3) and the buffer is left alone.
-  int ReadImage(LPCSTR path, BYTE* buffer, const BmpInfo& made_for, int* width, int* height);
+  int ReadImage(const char* path, std::uint8_t* buffer, const BmpInfo& made_for, int* width, int* height);
 
   // Is the palette (4 bytes an entry: blue, green, red, 0) the 16-step grey
   // ramp (17i) or the 256-step identity ramp? Fewer entries are not.
-  static bool IsGrey16Palette(const BYTE* palette, int entries);
-  static bool IsGrey256Palette(const BYTE* palette, int entries);
+  static bool IsGrey16Palette(const std::uint8_t* palette, int entries);
+  static bool IsGrey256Palette(const std::uint8_t* palette, int entries);
 
   // Copies (width + 7) / 8 bytes inverted.
-  static void InvertBits(BYTE* target, const BYTE* source, int width);
+  static void InvertBits(std::uint8_t* target, const std::uint8_t* source, int width);
 
   // Expands one 4- or 8-bit row through a 256-entry palette to blue, green,
   // red bytes.
-  static void PaletteToRgb(BYTE* target, const BYTE* source, int width, int bit_count, const BYTE* palette);
+  static void PaletteToRgb(std::uint8_t* target, const std::uint8_t* source, int width, int bit_count, const std::uint8_t* palette);
 
   // The row size of a depth in buffers and files: padded to 4 bytes.
   static std::int64_t RowSize(std::int64_t width, int bit_count) { return (width * bit_count + 31) / 32 * 4; }

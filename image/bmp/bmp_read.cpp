@@ -1,5 +1,5 @@
 #include "image/bmp/bmp_file.h"
-#include "image/files/file_access.h"
+#include "image/io/file_open.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,39 +14,32 @@ constexpr char kNotBmp[] = "ERROR: NOT BMP file\n";
 // A caller's buffer is sized with 32-bit arithmetic; larger images are refused.
 constexpr std::int64_t kMaxImageBytes = 0x7FFFFFFF;
 
-std::int32_t Get32(const BYTE* at) {
+std::int32_t Get32(const std::uint8_t* at) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
                                    static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-int Get16(const BYTE* at) { return at[0] | at[1] << 8; }
+int Get16(const std::uint8_t* at) { return at[0] | at[1] << 8; }
 
+// The file read front to back from a position, shared with other readers.
 class File {
  public:
-  explicit File(LPCSTR path)
-      : handle_(OpenFileRetry(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr)) {}
-  ~File() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  bool opened() const { return handle_ != INVALID_HANDLE_VALUE; }
-  bool Read(void* buffer, DWORD bytes) {
-    DWORD read = 0;
-    return ReadFile(handle_, buffer, bytes, &read, nullptr) && read == bytes;
+  explicit File(const char* path) : file_(path, scandesk::SharedFile::Access::kReadShared) {}
+  bool opened() const { return file_.IsOpen(); }
+  bool Read(void* buffer, std::size_t bytes) {
+    if (!file_.ReadAt(position_, buffer, bytes)) return false;
+    position_ += bytes;
+    return true;
   }
   bool Seek(std::uint32_t offset) {
-    LONG high = 0;
-    return SetFilePointer(handle_, static_cast<LONG>(offset), &high, FILE_BEGIN) == offset &&
-           GetLastError() == ERROR_SUCCESS;
+    position_ = offset;
+    return true;
   }
-  bool Close() {
-    const HANDLE handle = handle_;
-    handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != FALSE;
-  }
+  bool Close() { return file_.Close(); }
 
  private:
-  HANDLE handle_;
+  scandesk::SharedFile file_;
+  std::uint64_t position_ = 0;
 };
 
 // The headers and palette of a BMP file, read and checked.
@@ -57,7 +50,7 @@ struct Headers {
   std::int32_t pels_per_metre = 0;
   std::uint32_t pixel_offset = 0;
   int palette_entries = 0;
-  BYTE palette[256 * 4] = {};  // entries the file does not store stay black
+  std::uint8_t palette[256 * 4] = {};  // entries the file does not store stay black
 };
 
 enum class Failure { kNone, kOpen, kFileHeader, kNotBmp, kInfoHeader, kFormat, kPalette };
@@ -67,12 +60,12 @@ enum class Failure { kNone, kOpen, kFileHeader, kNotBmp, kInfoHeader, kFormat, k
 // sizes and palettes larger than the depth are refused as format failures.
 Failure ReadHeaders(File& file, Headers* h) {
   if (!file.opened()) return Failure::kOpen;
-  BYTE file_header[14];
+  std::uint8_t file_header[14];
   if (!file.Read(file_header, sizeof file_header)) return Failure::kFileHeader;
   if (file_header[0] != 'B' || file_header[1] != 'M') return Failure::kNotBmp;
   h->pixel_offset = static_cast<std::uint32_t>(Get32(file_header + 10));
 
-  BYTE info[124];
+  std::uint8_t info[124];
   if (!file.Read(info, 4)) return Failure::kInfoHeader;
   const std::uint32_t info_size = static_cast<std::uint32_t>(Get32(info));
   if (info_size != 40 && info_size != 52 && info_size != 56 && info_size != 108 && info_size != 124)
@@ -98,7 +91,7 @@ Failure ReadHeaders(File& file, Headers* h) {
   std::int64_t palette_end = 14 + static_cast<std::int64_t>(info_size);
   if (h->bit_count == 1 || h->bit_count == 4 || h->bit_count == 8) {
     h->palette_entries = colours_used ? static_cast<int>(colours_used) : 1 << h->bit_count;
-    if (!file.Read(h->palette, static_cast<DWORD>(4 * h->palette_entries))) return Failure::kPalette;
+    if (!file.Read(h->palette, static_cast<std::size_t>(4 * h->palette_entries))) return Failure::kPalette;
     palette_end += 4 * h->palette_entries;
   }
   if (h->pixel_offset < palette_end) return Failure::kFormat;  // pixels inside the headers
@@ -127,7 +120,7 @@ int Report(const char* message, int result) {
 
 }  // namespace
 
-int CBmpFile::ReadInfo(LPCSTR path, BmpInfo* info) {
+int CBmpFile::ReadInfo(const char* path, BmpInfo* info) {
   File file(path);
   Headers h;
   switch (ReadHeaders(file, &h)) {
@@ -147,7 +140,7 @@ int CBmpFile::ReadInfo(LPCSTR path, BmpInfo* info) {
   return file.Close() ? 0 : -1;
 }
 
-int CBmpFile::ReadImage(LPCSTR path, BYTE* buffer, const BmpInfo& made_for, int* width, int* height) {
+int CBmpFile::ReadImage(const char* path, std::uint8_t* buffer, const BmpInfo& made_for, int* width, int* height) {
   File file(path);
   Headers h;
   switch (ReadHeaders(file, &h)) {
@@ -166,21 +159,21 @@ int CBmpFile::ReadImage(LPCSTR path, BYTE* buffer, const BmpInfo& made_for, int*
 
   const std::int64_t file_row = RowSize(h.width, h.bit_count);
   const std::int64_t buffer_row = RowSize(h.width, bits);
-  std::vector<BYTE> row;
+  std::vector<std::uint8_t> row;
   row.resize(static_cast<std::size_t>(file_row));
   if (!file.Seek(h.pixel_offset)) return Report(kReadFailed, -2);
   const bool copy_bilevel = h.palette[0] != 0;  // entry 0 white: bit 1 is black already
   for (std::int32_t i = 0; i < h.height; ++i) {
-    if (!file.Read(row.data(), static_cast<DWORD>(file_row))) return Report(kReadFailed, -2);
+    if (!file.Read(row.data(), static_cast<std::size_t>(file_row))) return Report(kReadFailed, -2);
     const std::int32_t y = h.top_down ? i : h.height - 1 - i;
-    BYTE* target = buffer + y * buffer_row;
+    std::uint8_t* target = buffer + y * buffer_row;
     if (h.bit_count == 1) {
       if (copy_bilevel) std::memcpy(target, row.data(), static_cast<std::size_t>(file_row));
       else {
         std::memset(target, 0, static_cast<std::size_t>(buffer_row));
         InvertBits(target, row.data(), h.width);
       }
-      if (h.width % 8) target[h.width / 8] &= static_cast<BYTE>(0xFF00 >> (h.width % 8));  // padding bits white
+      if (h.width % 8) target[h.width / 8] &= static_cast<std::uint8_t>(0xFF00 >> (h.width % 8));  // padding bits white
     } else if (bits == h.bit_count) {
       std::memcpy(target, row.data(), static_cast<std::size_t>(file_row));
     } else {

@@ -166,7 +166,7 @@ TEST_F(BmpTest, MalformedFilesFailCleanly) {
   bytes.resize(30);
   SaveBytes(bad, bytes);
   CBmpFile bmp;
-  BYTE buffer[64];
+  std::uint8_t buffer[64];
   int w = 0, h = 0;
   EXPECT_EQ(bmp.ReadImage(bad.c_str(), buffer, BmpInfo{12, 4, 8, 200, 4}, &w, &h), -3);
 }
@@ -179,10 +179,10 @@ TEST_F(BmpTest, ReadImageRefusesABufferMadeForAnotherImage) {
   ASSERT_EQ(bmp.ReadInfo(path.c_str(), &info), 0);
   const BmpInfo others[] = {{12, 3, 8, 200, 3}, {11, 4, 8, 200, 4}, {12, 4, 4, 200, 4}, {12, 4, 24, 200, 4}};
   for (const BmpInfo& other : others) {
-    std::vector<BYTE> buffer(CBmpFile::RowSize(12, 24) * 4, 0xAB);
+    std::vector<std::uint8_t> buffer(CBmpFile::RowSize(12, 24) * 4, 0xAB);
     int w = -1, h = -1;
     EXPECT_EQ(bmp.ReadImage(path.c_str(), buffer.data(), other, &w, &h), -3);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](BYTE b) { return b == 0xAB; }));
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAB; }));
     EXPECT_EQ(w, -1);
   }
 }
@@ -203,7 +203,7 @@ TEST_F(BmpTest, OtherDepthsAreReportedButNotRead) {
 }
 
 TEST_F(BmpTest, WriteRefusesWhatItCannotWrite) {
-  std::vector<BYTE> pixels(64);
+  std::vector<std::uint8_t> pixels(64);
   CBmpFile bmp;
   EXPECT_EQ(bmp.WriteImage((dir_ / "x.bmp").c_str(), pixels.data(), 4, 4, 200, 16, 8), -1);
   EXPECT_EQ(bmp.WriteImage((dir_ / "x.bmp").c_str(), pixels.data(), 4, 4, 200, 24, 8), -1) << "stride too small";
@@ -211,7 +211,7 @@ TEST_F(BmpTest, WriteRefusesWhatItCannotWrite) {
 }
 
 TEST(BmpPalette, Helpers) {
-  BYTE ramp[256 * 4] = {};
+  std::uint8_t ramp[256 * 4] = {};
   for (int i = 0; i < 16; ++i) std::memset(ramp + 4 * i, 17 * i, 3);
   EXPECT_TRUE(CBmpFile::IsGrey16Palette(ramp, 16));
   EXPECT_FALSE(CBmpFile::IsGrey16Palette(ramp, 15)) << "fewer entries are not the ramp";
@@ -220,13 +220,13 @@ TEST(BmpPalette, Helpers) {
   for (int i = 0; i < 256; ++i) std::memset(ramp + 4 * i, i, 3);
   EXPECT_TRUE(CBmpFile::IsGrey256Palette(ramp, 256));
 
-  const BYTE four_bit[] = {0x1F, 0x20};
-  BYTE rgb[9];
+  const std::uint8_t four_bit[] = {0x1F, 0x20};
+  std::uint8_t rgb[9];
   CBmpFile::PaletteToRgb(rgb, four_bit, 3, 4, ramp);
-  const BYTE expected[] = {1, 1, 1, 15, 15, 15, 2, 2, 2};
+  const std::uint8_t expected[] = {1, 1, 1, 15, 15, 15, 2, 2, 2};
   EXPECT_EQ(0, std::memcmp(rgb, expected, 9));
-  BYTE inverted[2];
-  const BYTE bits[] = {0xF0, 0x0F, 0xAA};
+  std::uint8_t inverted[2];
+  const std::uint8_t bits[] = {0xF0, 0x0F, 0xAA};
   CBmpFile::InvertBits(inverted, bits, 9);
   EXPECT_EQ(inverted[0], 0x0F);
   EXPECT_EQ(inverted[1], 0xF0);

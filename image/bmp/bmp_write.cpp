@@ -1,5 +1,5 @@
 #include "image/bmp/bmp_file.h"
-#include "image/files/file_access.h"
+#include "image/io/file_open.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,18 +7,18 @@
 
 namespace {
 
-void Put16(BYTE* at, unsigned value) {
-  at[0] = static_cast<BYTE>(value);
-  at[1] = static_cast<BYTE>(value >> 8);
+void Put16(std::uint8_t* at, unsigned value) {
+  at[0] = static_cast<std::uint8_t>(value);
+  at[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void Put32(BYTE* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(value >> (8 * i));
+void Put32(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
 
-int CBmpFile::WriteImage(LPCSTR path, const BYTE* pixels, int width, int height, int resolution, int bit_count,
+int CBmpFile::WriteImage(const char* path, const std::uint8_t* pixels, int width, int height, int resolution, int bit_count,
                          int stride) {
   if (!path || !pixels || width <= 0 || height <= 0) return -1;
   if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 24) return -1;
@@ -30,7 +30,7 @@ int CBmpFile::WriteImage(LPCSTR path, const BYTE* pixels, int width, int height,
   const std::int64_t file_size = offset + row_size * height;
   if (file_size > 0xFFFFFFFFLL) return -1;
 
-  std::vector<BYTE> header(static_cast<std::size_t>(offset), 0);
+  std::vector<std::uint8_t> header(static_cast<std::size_t>(offset), 0);
   header[0] = 'B';
   header[1] = 'M';
   Put32(&header[2], static_cast<std::uint32_t>(file_size));
@@ -55,9 +55,9 @@ int CBmpFile::WriteImage(LPCSTR path, const BYTE* pixels, int width, int height,
   // Each file row from a zeroed buffer, so the padding is zero whatever the
   // source holds beyond its pixels; bi-level rows are inverted (0 = black in
   // the file, matching palette entry 0).
-  std::vector<BYTE> row(static_cast<std::size_t>(row_size), 0);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(row_size), 0);
   for (int y = height - 1; ok && y >= 0; --y) {
-    const BYTE* source = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(y) * stride;
     if (bit_count == 1) InvertBits(row.data(), source, width);
     else std::memcpy(row.data(), source, static_cast<std::size_t>(pixel_bytes));
     ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();

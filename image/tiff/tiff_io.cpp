@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "image/files/file_access.h"
+#include "image/io/file_open.h"
 
 int TiffOpenStream(std::FILE** stream, const char* name, const char* mode) {
   return FOpenRetry(stream, name, mode);

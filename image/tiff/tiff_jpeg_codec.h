@@ -1,7 +1,8 @@
-// JPEG coding of whole pages for the TIFF file object, through the JPEG
-// library (bound by name around each use). The library works on files: the
-// stream passes through a private temporary file ("tc" prefix, created
-// exclusively in the private temporary folder) that is removed on every path.
+// JPEG coding of whole pages for the TIFF file object. The TIFF object does
+// not bind a JPEG library itself: the program around it installs a coder
+// (the program's binds the maker's JPEG library by name around each use, see
+// image/files/tiff_program_services.cpp). Without one, JPEG pages are
+// refused as when that library is missing.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,13 @@ int TiffJpegEncode(const std::uint8_t* pixels, std::int32_t width, std::int32_t 
 // the page into rows stride bytes apart; 0 or -1.
 int TiffJpegDecode(const std::vector<std::uint8_t>& stream, std::uint8_t* buffer, std::int32_t width,
                    std::int32_t length, std::int32_t stride);
+
+// The installed coder: both functions as above.
+struct TiffJpegCoder {
+  decltype(&TiffJpegEncode) encode;
+  decltype(&TiffJpegDecode) decode;
+};
+
+// Installs `coder` (which must outlive its use; null: none) and returns the
+// previous one.
+const TiffJpegCoder* SetTiffJpegCoder(const TiffJpegCoder* coder);

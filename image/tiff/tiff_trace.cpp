@@ -1,5 +1,15 @@
 #include "image/tiff/tiff_trace.h"
 
-#include <windows.h>
+#include <atomic>
 
-void TiffTrace(const char* text) { OutputDebugStringA(text); }
+namespace {
+
+std::atomic<TiffTraceSink> installed_sink{nullptr};
+
+}  // namespace
+
+TiffTraceSink SetTiffTraceSink(TiffTraceSink sink) { return installed_sink.exchange(sink); }
+
+void TiffTrace(const char* text) {
+  if (const TiffTraceSink sink = installed_sink.load()) sink(text);
+}

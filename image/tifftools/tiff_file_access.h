@@ -1,51 +1,34 @@
-// Absolute-position access to a TIFF file through a Windows file handle, as
-// the file-level TIFF tools use it; numbers are little-endian.
+// Absolute-position access to a TIFF file, as the file-level TIFF tools use
+// it; numbers are little-endian.
 #pragma once
-
-#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+
+#include "image/io/file_open.h"
 
 namespace tifftools {
 
 // Largest offset a classic TIFF file can hold.
 constexpr std::uint64_t kMaxTiffOffset = 0xFFFFFFFFu;
 
-// Owns an open file handle and closes it when it goes.
-class FileHandle {
- public:
-  enum class Access {
-    kReadShared,     // read only; others may read meanwhile
-    kReadWriteSole,  // read and write; no one else may open the file meanwhile
-  };
-  FileHandle() = default;
-  FileHandle(const char* path, Access access);
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-  // False when closing fails (or nothing was open).
-  bool Close();
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
+// An open file; a file another process holds (a viewer, the driver still
+// writing) is waited for a while before the open fails.
+using File = scandesk::SharedFile;
 
 // The file's size; false when it cannot be taken.
-bool FileSize(HANDLE file, std::uint64_t* size);
-// The current file position.
-bool FilePosition(HANDLE file, std::uint64_t* position);
-bool SeekTo(HANDLE file, std::uint64_t position);
+inline bool FileSize(const File& file, std::uint64_t* size) { return file.Size(size); }
 
 // Exactly `size` bytes at `position`; a short read is a failure.
-bool ReadAt(HANDLE file, std::uint64_t position, void* data, std::size_t size);
-bool WriteAt(HANDLE file, std::uint64_t position, const void* data, std::size_t size);
-bool ReadU16At(HANDLE file, std::uint64_t position, std::uint16_t* value);
-bool ReadU32At(HANDLE file, std::uint64_t position, std::uint32_t* value);
-bool WriteU32At(HANDLE file, std::uint64_t position, std::uint32_t value);
+inline bool ReadAt(const File& file, std::uint64_t position, void* data, std::size_t size) {
+  return file.ReadAt(position, data, size);
+}
+inline bool WriteAt(const File& file, std::uint64_t position, const void* data, std::size_t size) {
+  return file.WriteAt(position, data, size);
+}
+bool ReadU16At(const File& file, std::uint64_t position, std::uint16_t* value);
+bool ReadU32At(const File& file, std::uint64_t position, std::uint32_t* value);
+bool WriteU32At(const File& file, std::uint64_t position, std::uint32_t value);
 
 inline std::uint16_t LoadU16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);

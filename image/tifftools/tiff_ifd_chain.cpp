@@ -8,13 +8,13 @@
 
 namespace tifftools {
 
-bool HasLittleEndianTiffHeader(HANDLE file) {
+bool HasLittleEndianTiffHeader(const File& file) {
   std::uint8_t header[4];
   return ReadAt(file, 0, header, 4) && header[0] == 'I' && header[1] == 'I' && header[2] == 42 &&
          header[3] == 0;
 }
 
-bool ReadIfdChain(HANDLE file, std::size_t stop_after, IfdChain* chain) {
+bool ReadIfdChain(const File& file, std::size_t stop_after, IfdChain* chain) {
   *chain = IfdChain{};
   if (!FileSize(file, &chain->file_end) || !HasLittleEndianTiffHeader(file)) return false;
   std::unordered_set<std::uint32_t> seen;
@@ -45,7 +45,8 @@ bool ReadIfdChain(HANDLE file, std::size_t stop_after, IfdChain* chain) {
 
 }  // namespace tifftools
 
-std::int32_t TiffWalkIfds(HANDLE file, int* n, DWORD* ifd_offset, DWORD* pointer_position, DWORD* file_end) {
+std::int32_t TiffWalkIfds(const tifftools::File& file, int* n, std::uint32_t* ifd_offset,
+                          std::uint32_t* pointer_position, std::uint32_t* file_end) {
   using namespace tifftools;
   if (!n || !ifd_offset || !pointer_position || !file_end || (*n < 1 && *n != -1)) return 1;
   IfdChain chain;
@@ -60,6 +61,6 @@ std::int32_t TiffWalkIfds(HANDLE file, int* n, DWORD* ifd_offset, DWORD* pointer
     *ifd_offset = chain.ifds.back().offset;
     *pointer_position = chain.ifds.back().pointer_position;
   }
-  *file_end = static_cast<DWORD>(chain.file_end);
+  *file_end = static_cast<std::uint32_t>(chain.file_end);
   return 0;
 }

@@ -3,7 +3,7 @@
 // a failure instead of hanging.
 #pragma once
 
-#include <windows.h>
+#include "image/tifftools/tiff_file_access.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,11 +25,11 @@ struct IfdChain {
 };
 
 // True when the file starts with "II", 42.
-bool HasLittleEndianTiffHeader(HANDLE file);
+bool HasLittleEndianTiffHeader(const File& file);
 
 // Checks the header and follows the chain from the pointer at 4, reading the
 // first `stop_after` IFDs (0: all of them). A chain shorter than that is no
 // failure; the caller looks at chain->ifds.
-bool ReadIfdChain(HANDLE file, std::size_t stop_after, IfdChain* chain);
+bool ReadIfdChain(const File& file, std::size_t stop_after, IfdChain* chain);
 
 }  // namespace tifftools

@@ -13,15 +13,14 @@ using namespace tifftools_test;
 
 struct Walk {
   int result, n;
-  DWORD ifd_offset, pointer_position, file_end;
+  std::uint32_t ifd_offset, pointer_position, file_end;
 };
 
 Walk WalkFile(const std::string& path, int n) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const tifftools::File file(path.c_str(), tifftools::File::Access::kReadShared);
   Walk w{-9, n, 0, 0, 0};
-  if (file == INVALID_HANDLE_VALUE) return w;
+  if (!file.IsOpen()) return w;
   w.result = TiffWalkIfds(file, &w.n, &w.ifd_offset, &w.pointer_position, &w.file_end);
-  CloseHandle(file);
   return w;
 }
 
@@ -34,9 +33,9 @@ TEST(TiffWalkIfds, CountsAndFindsPages) {
   const std::string path = dir.Path("three.tif");
   const BuiltTiff built = BuildTiff({SmallPage(), SmallPage(), SmallPage()});
   WriteFile(path, built.bytes);
-  const DWORD size = DWORD(built.bytes.size());
+  const std::uint32_t size = std::uint32_t(built.bytes.size());
   auto next_of = [&](int i) {
-    return built.ifd_offsets[i] + 2 + 12 * DWORD(BasicEntries(8, 1, 1, 1, 1, 0).size() + 2);
+    return built.ifd_offsets[i] + 2 + 12 * std::uint32_t(BasicEntries(8, 1, 1, 1, 1, 0).size() + 2);
   };
 
   Walk all = WalkFile(path, -1);
@@ -102,12 +101,12 @@ TEST(TiffRelocateFile, RaisesOnlyTheIfdsBeyondTheBase) {
   page.entries.push_back(RationalEntry(282, 200, 1));
   const BuiltTiff built = BuildTiff({page, page});
   WriteFile(path, built.bytes);
-  const DWORD base = built.ifd_offsets[0];  // leaves the first IFD alone
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(TiffRelocateFile(file, base), 0);
-  CloseHandle(file);
+  const std::uint32_t base = built.ifd_offsets[0];  // leaves the first IFD alone
+  {
+    const tifftools::File file(path.c_str(), tifftools::File::Access::kReadWriteSole);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(TiffRelocateFile(file, base), 0);
+  }
   const Bytes after = ReadFile(path);
   EXPECT_EQ(EntriesAt(after, built.ifd_offsets[0]), EntriesAt(built.bytes, built.ifd_offsets[0]));
   const std::vector<Entry> before = EntriesAt(built.bytes, built.ifd_offsets[1]),

@@ -35,7 +35,7 @@ bool RaiseOffsets(std::uint8_t* values, std::uint64_t count, int width, std::uin
 }
 
 struct Relocation {
-  HANDLE file;
+  const File& file;
   std::uint32_t delta, values_shift;
   bool write;
   std::uint64_t limit;
@@ -69,7 +69,7 @@ struct Relocation {
 
 }  // namespace
 
-bool RelocateEntries(HANDLE file, std::uint64_t first_entry, int entries, std::uint32_t delta,
+bool RelocateEntries(const File& file, std::uint64_t first_entry, int entries, std::uint32_t delta,
                      std::uint32_t values_shift, bool write, std::uint64_t limit, RaisedOffsets* raised) {
   if (entries < 0 || first_entry + 12u * std::uint64_t(entries) > limit) return false;
   std::vector<std::uint8_t> table(12u * std::size_t(entries));
@@ -86,15 +86,16 @@ bool RelocateEntries(HANDLE file, std::uint64_t first_entry, int entries, std::u
 
 }  // namespace tifftools
 
-std::int32_t TiffRelocateIfd(HANDLE file, int entries, DWORD delta) {
+std::int32_t TiffRelocateIfd(const tifftools::File& file, std::uint64_t first_entry, int entries,
+                             std::uint32_t delta) {
   using namespace tifftools;
-  std::uint64_t position = 0, size = 0;
-  if (!FilePosition(file, &position) || !FileSize(file, &size)) return -1;
+  std::uint64_t size = 0;
+  if (!FileSize(file, &size)) return -1;
   RaisedOffsets raised;
-  return RelocateEntries(file, position, entries, delta, delta, true, size, &raised) ? 0 : -1;
+  return RelocateEntries(file, first_entry, entries, delta, delta, true, size, &raised) ? 0 : -1;
 }
 
-std::int32_t TiffRelocateFile(HANDLE file, DWORD base) {
+std::int32_t TiffRelocateFile(const tifftools::File& file, std::uint32_t base) {
   using namespace tifftools;
   IfdChain chain;
   if (!HasLittleEndianTiffHeader(file)) return 1;

@@ -4,7 +4,7 @@
 // point at.
 #pragma once
 
-#include <windows.h>
+#include "image/tifftools/tiff_file_access.h"
 
 #include <cstdint>
 #include <unordered_set>
@@ -23,7 +23,7 @@ using RaisedOffsets = std::unordered_set<std::uint64_t>;
 // arrays whose positions are in `raised` are left; those raised here are
 // added to it. Fails when a value or offset array lies beyond `limit`, or a
 // raised offset no longer fits its field.
-bool RelocateEntries(HANDLE file, std::uint64_t first_entry, int entries, std::uint32_t delta,
+bool RelocateEntries(const File& file, std::uint64_t first_entry, int entries, std::uint32_t delta,
                      std::uint32_t values_shift, bool write, std::uint64_t limit, RaisedOffsets* raised);
 
 }  // namespace tifftools

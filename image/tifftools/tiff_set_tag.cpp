@@ -23,7 +23,7 @@ struct PageIfd {
   std::vector<std::uint8_t> entries;  // 12 bytes each
 };
 
-bool ReadPageIfd(HANDLE file, int page, PageIfd* ifd) {
+bool ReadPageIfd(const File& file, int page, PageIfd* ifd) {
   IfdChain chain;
   if (page < 1 || !ReadIfdChain(file, std::size_t(page), &chain) || chain.ifds.size() < std::size_t(page))
     return false;
@@ -36,7 +36,7 @@ bool ReadPageIfd(HANDLE file, int page, PageIfd* ifd) {
 // Whether anything else in the file uses bytes of [at, at + size): an IFD of
 // the chain, or the value of an entry other than the one at `entry_position`
 // (writers may let two tags share one text, or pages share one value).
-bool BytesShared(HANDLE file, std::uint64_t at, std::uint64_t size, std::uint64_t entry_position) {
+bool BytesShared(const File& file, std::uint64_t at, std::uint64_t size, std::uint64_t entry_position) {
   IfdChain chain;
   if (!ReadIfdChain(file, 0, &chain)) return true;
   const auto overlaps = [&](std::uint64_t from, std::uint64_t length) {
@@ -56,7 +56,7 @@ bool BytesShared(HANDLE file, std::uint64_t at, std::uint64_t size, std::uint64_
   return false;
 }
 
-bool WriteZeros(HANDLE file, std::uint64_t at, std::uint64_t size) {
+bool WriteZeros(const File& file, std::uint64_t at, std::uint64_t size) {
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(size), 0);
   return WriteAt(file, at, zeros.data(), zeros.size());
 }
@@ -69,9 +69,9 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
   using namespace tifftools;
   std::uint64_t size = 0;
   if (!path || !ValueSize(type, count, value, &size)) return 0;
-  FileHandle file(path, FileHandle::Access::kReadWriteSole);
+  File file(path, File::Access::kReadWriteSole);
   PageIfd ifd;
-  if (!file.IsOpen() || !ReadPageIfd(file.Get(), page, &ifd) || ifd.link.entries < 1) return 0;
+  if (!file.IsOpen() || !ReadPageIfd(file, page, &ifd) || ifd.link.entries < 1) return 0;
 
   // Entries stand in ascending tag order: a greater tag ends the search.
   std::uint8_t* entry = nullptr;
@@ -86,7 +86,7 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
   const std::uint32_t old_offset = LoadU32(entry + 8);
   // Old bytes that something else uses too are left as they are.
   const bool old_outside = old_size > 4 && old_offset + old_size <= ifd.file_end &&
-                           !BytesShared(file.Get(), old_offset, old_size, entry_position);
+                           !BytesShared(file, old_offset, old_size, entry_position);
 
   // The new field: the value itself padded with zeros, its old place when it
   // is the entry's own and the value fits there (the rest of that place
@@ -96,26 +96,26 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
   if (size <= 4) {
     std::memcpy(field, value, static_cast<std::size_t>(size));
   } else if (old_outside && size <= old_size) {
-    if (!WriteAt(file.Get(), old_offset, value, static_cast<std::size_t>(size)) ||
-        !WriteZeros(file.Get(), old_offset + size, old_size - size))
+    if (!WriteAt(file, old_offset, value, static_cast<std::size_t>(size)) ||
+        !WriteZeros(file, old_offset + size, old_size - size))
       return 0;
     StoreU32(field, old_offset);
     reuses_old_place = true;
   } else {
     const std::uint64_t at = (ifd.file_end + 1) / 2 * 2;
     if (at + size > kMaxTiffOffset) return 0;
-    if (at != ifd.file_end && !WriteZeros(file.Get(), ifd.file_end, 1)) return 0;
-    if (!WriteAt(file.Get(), at, value, static_cast<std::size_t>(size))) return 0;
+    if (at != ifd.file_end && !WriteZeros(file, ifd.file_end, 1)) return 0;
+    if (!WriteAt(file, at, value, static_cast<std::size_t>(size))) return 0;
     StoreU32(field, static_cast<std::uint32_t>(at));
   }
   StoreU16(entry + 2, static_cast<std::uint16_t>(type));
   StoreU32(entry + 4, static_cast<std::uint32_t>(count));
   std::memcpy(entry + 8, field, 4);
-  if (!WriteAt(file.Get(), entry_position, entry, 12)) return 0;
+  if (!WriteAt(file, entry_position, entry, 12)) return 0;
   // The entry no longer refers to its old value: clear it, so that a
   // corrected code line does not leave the wrong one readable in the file.
   // The entry is right already, so a failure here changes nothing of it.
-  if (old_outside && !reuses_old_place) WriteZeros(file.Get(), old_offset, old_size);
+  if (old_outside && !reuses_old_place) WriteZeros(file, old_offset, old_size);
   return file.Close() ? 1 : 0;
 }
 
@@ -128,9 +128,9 @@ std::int32_t TiffSetTagInFile(const char* path, int page, int tag, int type, std
   if (TiffReplaceTagInFile(path, page, tag, type, count, value) == 1) return 0;
   if (count == 0) return 0;
 
-  FileHandle file(path, FileHandle::Access::kReadWriteSole);
+  File file(path, File::Access::kReadWriteSole);
   PageIfd ifd;
-  if (!file.IsOpen() || !ReadPageIfd(file.Get(), page, &ifd)) return -1;
+  if (!file.IsOpen() || !ReadPageIfd(file, page, &ifd)) return -1;
   const int entries = static_cast<std::int16_t>(ifd.link.entries);
   if (entries < 1) return -1;
 
@@ -168,15 +168,15 @@ std::int32_t TiffSetTagInFile(const char* path, int page, int tag, int type, std
     out += 12;
   }
   std::uint32_t next = 0;
-  if (!ReadU32At(file.Get(), ifd.link.offset + 2 + 12u * ifd.link.entries, &next)) return -1;
+  if (!ReadU32At(file, ifd.link.offset + 2 + 12u * ifd.link.entries, &next)) return -1;
   StoreU32(out, next);
   out += 4;
   if (value_size) std::memcpy(out, value, static_cast<std::size_t>(value_size));
 
   // The page's pointer moves to the new IFD last: until then the page is as
   // it was and the added bytes unreferenced.
-  if (!WriteAt(file.Get(), ifd.file_end, bytes.data(), bytes.size()) ||
-      !WriteU32At(file.Get(), ifd.link.pointer_position, static_cast<std::uint32_t>(at)))
+  if (!WriteAt(file, ifd.file_end, bytes.data(), bytes.size()) ||
+      !WriteU32At(file, ifd.link.pointer_position, static_cast<std::uint32_t>(at)))
     return -1;
   return file.Close() ? 0 : -1;
 }

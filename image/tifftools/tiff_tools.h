@@ -2,12 +2,14 @@
 // file's bytes rather than through the TIFF object: appending all pages of one
 // file to another (how multi-page files are built) and setting one tag of one
 // page in place (how a corrected code line reaches a page's description).
+// Files are opened through the image core's sharing opens (image/io), so a
+// file another program still holds is waited for.
 //
 // Pages are never moved: only offsets are raised and pointers relinked, and
 // data no longer referenced stays in the file.
 #pragma once
 
-#include <windows.h>
+#include "image/tifftools/tiff_file_access.h"
 
 #include <cstdint>
 
@@ -46,13 +48,15 @@ std::int32_t TiffTagEquals(const char* path, int page, int tag, int type, std::i
 // pointer that refers to it. *file_end is the file's size. 0 success; 1 for a
 // header that is not "II" 42, a chain that ends before IFD n, loops back on
 // itself or leaves the file, or a failing read.
-std::int32_t TiffWalkIfds(HANDLE file, int* n, DWORD* ifd_offset, DWORD* pointer_position, DWORD* file_end);
+std::int32_t TiffWalkIfds(const tifftools::File& file, int* n, std::uint32_t* ifd_offset,
+                          std::uint32_t* pointer_position, std::uint32_t* file_end);
 
-// Raises by `delta` every value of the IFD entries that lies outside its entry
-// (the value field then holds an offset), and every offset in the strip and
-// JPEG offset arrays. The file stands at the IFD's first entry. 0 or -1.
-std::int32_t TiffRelocateIfd(HANDLE file, int entries, DWORD delta);
+// Raises by `delta` every value of the `entries` IFD entries at `first_entry`
+// that lies outside its entry (the value field then holds an offset), and
+// every offset in the strip and JPEG offset arrays. 0 or -1.
+std::int32_t TiffRelocateIfd(const tifftools::File& file, std::uint64_t first_entry, int entries,
+                             std::uint32_t delta);
 
 // Relocates by `base` every IFD of the chain whose offset is above `base`.
 // 0 done, 1 bad header or unreachable position, -1 read or write failure.
-std::int32_t TiffRelocateFile(HANDLE file, DWORD base);
+std::int32_t TiffRelocateFile(const tifftools::File& file, std::uint32_t base);
