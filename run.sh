@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# Builds a release tree and starts the program from it.
+# Builds the program and what it loads (no test program) in a release tree
+# and starts it with the simulated scanner.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)"
+build=build/release
+# Configured once; the build configures again by itself when a CMakeLists.txt
+# changed, and a build with nothing new relinks nothing.
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target scandesk
 
-if [ -x build/release/bin/scandesk ]; then
-  exec build/release/bin/scandesk "$@"
-fi
-
-echo "The program is not built yet; the deliverables built so far:"
-for f in build/release/bin/* build/release/lib/*.so build/release/lib/*/*/*.so; do
-  [ -e "$f" ] && echo "  $f"
-done
-exit 0
+echo "Starting the program headless (its windows are not shown on a display); Ctrl+C ends it." >&2
+exec "$build/bin/scandesk" "$@"
