@@ -18,6 +18,7 @@ packages=(
   # installation has), its tools, the IPP printer simulator (which needs a
   # D-Bus), and poppler to rasterise what the simulator receives
   cups-daemon cups-client cups-filters-core-drivers cups-ipp-utils dbus-daemon poppler-utils
+  dpkg-dev  # cpack -G DEB reads the libraries' package dependencies with dpkg-shlibdeps
 )
 
 missing=()
