@@ -61,21 +61,6 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// The conversion letters of a printf format in order ("%%" is none); false
-// for a conversion the code could not feed safely (unknown, or '*').
-bool FormatConversions(std::string_view text, std::string& letters) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    if (++i < text.size() && text[i] == '%') continue;
-    while (i < text.size() && std::strchr("-+ #0", text[i])) ++i;
-    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
-    while (i < text.size() && std::strchr("hlLjzt", text[i])) ++i;
-    if (i >= text.size() || !std::strchr("diouxXeEfFgGaAcsp", text[i])) return false;
-    letters += text[i];
-  }
-  return true;
-}
-
 // The entries of a list whose entries each end with '|'; false when text
 // follows the last '|'.
 bool SplitList(std::string_view text, std::vector<std::string>& items) {
@@ -196,6 +181,7 @@ TEST(TextShapeCheck, RejectsTextsTheCodeCannotUse) {
       {two_numbers, "%d dpi", false},
       {two_numbers, "%d x %d x %d", false},
       {two_numbers, "%*d %d", false},
+      {two_numbers, "%ld x %d", false},
       {no_arguments, "No printer.", true},
       {no_arguments, "50% done", false},
       {no_arguments, std::string(128, 'x'), false},

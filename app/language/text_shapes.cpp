@@ -2,6 +2,9 @@
 
 #include "app/language/text_ids.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 // Tooltips are copied into an 80-character field, the end zero included.
@@ -209,3 +212,20 @@ constexpr TextShape kTextShapes[] = {
 }  // namespace
 
 std::span<const TextShape> TextShapes() { return kTextShapes; }
+
+bool FormatConversions(std::string_view text, std::string& letters) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (++i < text.size() && text[i] == '%') continue;
+    while (i < text.size() && std::strchr("-+ #0", text[i])) ++i;
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+    if (i >= text.size() || text[i] == '\0' || !std::strchr("diouxXeEfFgGaAcsp", text[i])) return false;
+    letters += text[i];
+  }
+  return true;
+}
+
+bool IsFormatFor(const char* text, std::string_view conversions) {
+  std::string letters;
+  return text && FormatConversions(text, letters) && letters == conversions;
+}

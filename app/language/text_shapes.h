@@ -5,6 +5,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
 
 enum class TextKind {
   kPlain,     // shown as it is: no '%' and no '|'
@@ -26,3 +28,13 @@ struct TextShape {
 
 // Every text the program asks for, once each.
 std::span<const TextShape> TextShapes();
+
+// The conversion letters of a printf format in order ("%%" is none) into
+// letters. False for a conversion the code could not feed safely: an unknown
+// letter, a '*' width or precision, or a size modifier ("%ld"), which would
+// read more than the int it is given.
+bool FormatConversions(std::string_view text, std::string& letters);
+// True when a language text can be used as a format for exactly these
+// conversions (e.g. "dd" for two ints), so a language file cannot make the
+// program read arguments it was not given.
+bool IsFormatFor(const char* text, std::string_view conversions);
