@@ -84,8 +84,11 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   // The document of the active page window, or null.
   CTestDoc* ActivePageDocument() const;
 
-  // Help (app/help): the help file of the user's language.
+  // Help (app/help): the help file of the user's language, the About box and
+  // the image information of the active page window.
   void OnHelp();
+  void OnAppAbout();
+  void OnImageInfo();
 
   // The page list (app/pages): File Open, the next and previous page
   // commands, the one, two and four windows commands.

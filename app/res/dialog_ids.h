@@ -55,3 +55,22 @@
 #define IDC_JPEG_VALUE_GROUP 1170
 // The progress box while pages print ("PRINTINGDLG", a named template).
 #define IDC_PRINTING_MESSAGE 1031
+
+// About box: the product and version line and the notice line.
+#define IDD_ABOUTBOX 100
+#define IDC_ABOUT_VERSION 1010
+#define IDC_ABOUT_NOTICE 1080
+
+// Image information of the active page window: labels, values, the title.
+#define IDD_IMAGE_INFO 146
+#define IDC_IMAGE_INFO_HEIGHT_LABEL 1061
+#define IDC_IMAGE_INFO_WIDTH_LABEL 1062
+#define IDC_IMAGE_INFO_SAMPLES_LABEL 1063
+#define IDC_IMAGE_INFO_BITS_LABEL 1064
+#define IDC_IMAGE_INFO_WIDTH 1065
+#define IDC_IMAGE_INFO_HEIGHT 1066
+#define IDC_IMAGE_INFO_SAMPLES 1067
+#define IDC_IMAGE_INFO_BITS 1068
+#define IDC_IMAGE_INFO_RESOLUTION_LABEL 1069
+#define IDC_IMAGE_INFO_RESOLUTION 1070
+#define IDC_IMAGE_INFO_TITLE 1074

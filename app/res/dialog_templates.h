@@ -12,3 +12,5 @@ DialogTemplate TiffSettingDialogTemplate();
 DialogTemplate MicrSettingDialogTemplate();
 DialogTemplate JpegSettingDialogTemplate();
 DialogTemplate PrintingDialogTemplate();
+DialogTemplate AboutDialogTemplate();
+DialogTemplate ImageInfoDialogTemplate();

@@ -57,6 +57,21 @@ afxres::Icon MakeMainIcon() {
 constexpr char kMainTitle[] = "Pagedesk for QX-335k/770k";
 constexpr char kPageDocumentStrings[] = "\nPage\nPage\n\n\nScandesk.Page\nPage";
 
+// The program's version block. The About box reads its file version from the
+// Japanese string table (language 0x0411, code page 0x04B0).
+const afxres::VersionInfo kVersionInfo{
+    {1, 0, 0, 0},
+    {1, 0, 0, 0},
+    0x0411,
+    0x04B0,
+    {{"CompanyName", "Tarsk Electronics Inc."},
+     {"FileDescription", "Pagedesk for QX-335k/770k"},
+     {"FileVersion", "1.0.0.0"},
+     {"InternalName", "scandesk"},
+     {"OriginalFilename", "scandesk"},
+     {"ProductName", "Pagedesk for QX-335k/770k"},
+     {"ProductVersion", "1.0.0.0"}}};
+
 }  // namespace
 
 std::span<const UINT> ToolbarButtons(UINT toolbar_id) {
@@ -88,6 +103,7 @@ void RegisterProgramResources() {
   afxres::RegisterIcon(IDR_MAINFRAME, &main_icon);
   afxres::RegisterString(IDR_MAINFRAME, kMainTitle);
   afxres::RegisterString(IDR_TESTTYPE, kPageDocumentStrings);
+  afxres::RegisterVersionInfo(&kVersionInfo);
   afxres::RegisterDialogTemplates({
       OverwriteDialogTemplate(),
       FileSettingsDialogTemplate(),
@@ -95,5 +111,7 @@ void RegisterProgramResources() {
       MicrSettingDialogTemplate(),
       JpegSettingDialogTemplate(),
       PrintingDialogTemplate(),
+      AboutDialogTemplate(),
+      ImageInfoDialogTemplate(),
   });
 }
