@@ -126,6 +126,15 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   // Labels that window's page with its code line; nothing without one.
   void SetPageTitle(const MicrText* code_line);
 
+  // Enabling by the application's state (app/application): busy while a
+  // scan runs or the MICR review is open.
+  bool IsBusy() const;
+  void OnUpdateIdle(CCmdUI* cmd);
+  void OnUpdateNotScanning(CCmdUI* cmd);
+  void OnUpdateNeedsPages(CCmdUI* cmd);
+  void OnUpdateCancelScan(CCmdUI* cmd);
+  void OnUpdateMicrConfirm(CCmdUI* cmd);
+
   // Shared state, in groups by role; each value has one owner (start values
   // in the groups, the constructor and InitInstance).
   ScanSession m_Scan;
@@ -146,7 +155,6 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void ReadDoubleFeedDetect();
   HWND MainWindowHandle() const;
   void ShowNoPrinter();
-  bool PageCommandsAllowed() const;
   void UpdateViewCountCommand(CCmdUI* cmd, int count);
   void ChangeViewCount(int count);
   int NextViewIndex() const;

@@ -75,9 +75,11 @@ CTestDoc* CTestApp::ActivePageDocument() const {
   return index >= 0 && index < 4 ? m_Windows.m_pPageDocs[index] : nullptr;
 }
 
+// Like every command that needs pages, and only while the active window
+// holds an image to save.
 void CTestApp::OnUpdateSaveAs(CCmdUI* cmd) {
   const CTestDoc* document = ActivePageDocument();
-  cmd->Enable(document && document->HasImage());
+  cmd->Enable(!IsBusy() && m_Scan.m_nPageCount != 0 && document && document->HasImage());
 }
 
 void CTestApp::OnFileSaveAs() {

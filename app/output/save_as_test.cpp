@@ -50,6 +50,8 @@ class SaveAs : public app_testing::RunningProgram {
     ASSERT_NE(image.pixels, nullptr);
     std::memcpy(image.pixels, page.pixels.data(), page.pixels.size());
     ASSERT_EQ(doc_->SetImageInfo(nullptr, &image), 0);
+    // As the page list has it once a page is shown.
+    app_->m_Scan.m_nPageCount = 1;
     ASSERT_TRUE(op_.RunUntilIdle());
   }
   // Save As through the menu command, the user typing `name` in the out

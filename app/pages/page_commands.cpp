@@ -63,14 +63,12 @@ void CTestApp::OnPrevPage() {
   ShowPages(previous);
 }
 
-bool CTestApp::PageCommandsAllowed() const { return !m_Scan.m_bScanning && !m_Review.m_pMicrConf; }
-
 void CTestApp::OnUpdateNextPage(CCmdUI* cmd) {
-  cmd->Enable(PageCommandsAllowed() && CanShowNextGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
+  cmd->Enable(!IsBusy() && CanShowNextGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
 }
 
 void CTestApp::OnUpdatePrevPage(CCmdUI* cmd) {
-  cmd->Enable(PageCommandsAllowed() && CanShowPreviousGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
+  cmd->Enable(!IsBusy() && CanShowPreviousGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
 }
 
 void CTestApp::OnViewOne() { ChangeViewCount(1); }
@@ -82,7 +80,7 @@ void CTestApp::OnUpdateViewTwo(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 2); }
 void CTestApp::OnUpdateViewFour(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 4); }
 
 void CTestApp::UpdateViewCountCommand(CCmdUI* cmd, int count) {
-  cmd->Enable(PageCommandsAllowed());
+  cmd->Enable(!IsBusy());
   cmd->SetCheck(m_Windows.m_nViewCount == count ? 1 : 0);
 }
 

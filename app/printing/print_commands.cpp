@@ -66,7 +66,7 @@ void CTestApp::OnPrintFormat(UINT id) { m_Print.m_nPrintMode = static_cast<int>(
 
 void CTestApp::OnUpdatePrintFormat(CCmdUI* cmd) {
   cmd->SetRadio(static_cast<int>(cmd->m_nID) == m_Print.m_nPrintMode);
-  cmd->Enable(!m_Scan.m_bScanning && !m_Review.m_pMicrConf);
+  cmd->Enable(!IsBusy());
 }
 
 void CTestApp::ShowNoPrinter() {

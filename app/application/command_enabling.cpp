@@ -1,0 +1,28 @@
+// Which of the application's commands the user can choose: most wait while a
+// scan runs or the MICR review is open (busy), some also need pages.
+#include "app/application/test_app.h"
+
+#include "app/micr/micr_setting.h"
+
+bool CTestApp::IsBusy() const { return m_Scan.m_bScanning || m_Review.m_pMicrConf; }
+
+void CTestApp::OnUpdateIdle(CCmdUI* cmd) { cmd->Enable(!IsBusy()); }
+
+void CTestApp::OnUpdateNotScanning(CCmdUI* cmd) { cmd->Enable(!m_Scan.m_bScanning); }
+
+void CTestApp::OnUpdateNeedsPages(CCmdUI* cmd) { cmd->Enable(!IsBusy() && m_Scan.m_nPageCount != 0); }
+
+void CTestApp::OnUpdateCancelScan(CCmdUI* cmd) { cmd->Enable(m_Scan.m_bScanning != 0); }
+
+void CTestApp::OnUpdateMicrConfirm(CCmdUI* cmd) {
+  if (m_Review.m_pMicrConf) {
+    cmd->Enable(!m_Scan.m_bScanning);
+    cmd->SetCheck(1);
+    return;
+  }
+  // The review needs pages and a use of the code line to review.
+  cmd->SetCheck(0);
+  const CMicrSetting settings;
+  const bool used = settings.m_bMicr2FileName || settings.m_bMicrLog || settings.m_bMicr2Tag;
+  cmd->Enable(m_Scan.FileArray.GetSize() != 0 && used);
+}
