@@ -23,7 +23,7 @@ void appendSyntheticSheets(Scenario& scenario, int count) {
 Scenario defaultScenario() {
   Scenario s;
   s.devices = {
-      {"QX-770k", "QX770K-000101", "USB 2.0", "", 1},
+      {"QX-770k", "QX770K-000101", "", "", 1},
       {"QX-770k", "QX770K-000102", "Ethernet", "192.168.0.77", 2},
   };
   appendSyntheticSheets(s, 12);
