@@ -74,3 +74,13 @@
 #define IDC_IMAGE_INFO_RESOLUTION_LABEL 1069
 #define IDC_IMAGE_INFO_RESOLUTION 1070
 #define IDC_IMAGE_INFO_TITLE 1074
+
+// Scanner selection: how the scanner is found, with the list of connected
+// devices and the fixed address.
+#define IDD_SELECT_SCANNER 152
+#define IDC_SELECT_DEVICES 1082
+#define IDC_SELECT_AUTO 1083
+#define IDC_SELECT_SPECIFIED 1084
+#define IDC_SELECT_IP 1085
+#define IDC_SELECT_ADDRESS 1086
+#define IDC_SELECT_METHOD_LABEL 1087

@@ -14,3 +14,4 @@ DialogTemplate JpegSettingDialogTemplate();
 DialogTemplate PrintingDialogTemplate();
 DialogTemplate AboutDialogTemplate();
 DialogTemplate ImageInfoDialogTemplate();
+DialogTemplate SelectScannerDialogTemplate();

@@ -113,5 +113,6 @@ void RegisterProgramResources() {
       PrintingDialogTemplate(),
       AboutDialogTemplate(),
       ImageInfoDialogTemplate(),
+      SelectScannerDialogTemplate(),
   });
 }

@@ -75,6 +75,9 @@ class CTestView : public CScrollView {
   void OnUpdateFitWindow(CCmdUI* cmd);
   void OnUpdateFitWidth(CCmdUI* cmd);
   void OnUpdatePseudoGray(CCmdUI* cmd);
+  // Scanner selection (app/scanning): refused while a scan runs.
+  void OnSelectScanner();
+  void OnUpdateSelectScanner(CCmdUI* cmd);
 
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
