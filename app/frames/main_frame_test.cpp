@@ -13,6 +13,7 @@
 #include <afx/file_dialog.h>
 #include <afx/print_dialog.h>
 #include <operator/operator.h>
+#include <win/golden_picture.h>
 #include <win/mdi.h>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,17 @@ TEST_F(MainFrame, ToolbarAndStatusBarHoldTheProgramsButtonsAndPanes) {
   GetClientRect(frame_->m_hWndMDIClient, &area);
   EXPECT_LT(area.bottom, client.bottom);
   ExpectTiled(1);
+}
+
+TEST_F(MainFrame, LooksAsDesignedWithTwoPageWindows) {
+  Start("2");
+  frame_->MoveWindow(0, 0, 800, 600);
+  // The bars take their items' state as the program does when it is idle.
+  app_->OnIdle(0);
+  winplat::PaintWindowTree(frame_->m_hWnd);
+  winplat::RgbImage picture;
+  ASSERT_TRUE(winplat::ComposeWindow(frame_->m_hWnd, &picture));
+  EXPECT_EQ(winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/app/frames/golden/main_frame.png"), "");
 }
 
 // The commands sent to windows while a hook is set.

@@ -3,6 +3,7 @@
 // their key name while the key's toggle is on or their update handler
 // enables them.
 #include <afx/control_bars.h>
+#include <win/classic_look.h>
 #include <afx/dc.h>
 
 #include <algorithm>
@@ -190,25 +191,36 @@ void CStatusBar::OnUpdateCmdUI(CWnd* target, BOOL disable_if_no_handler) {
   }
 }
 
-void CStatusBar::Draw(HDC dc, const CRect&) {
-  const int saved_mode = ::SetBkMode(dc, TRANSPARENT);
-  const COLORREF saved_colour = ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+void CStatusBar::Draw(HDC dc, const CRect& client) {
+  using namespace winplat::look;
+  HGDIOBJ old = ::SelectObject(dc, UiFont());
   for (int i = 0; i < GetCount(); ++i) {
     const Pane& pane = panes_[static_cast<std::size_t>(i)];
     CRect r;
     GetItemRect(i, r);
-    if (!(pane.style & SBPS_NOBORDERS)) {
-      HBRUSH shadow = ::CreateSolidBrush(::GetSysColor(COLOR_BTNSHADOW));
-      CRect top(r.left, r.top, r.right, r.top + 1), left(r.left, r.top, r.left + 1, r.bottom);
-      ::FillRect(dc, &top, shadow);
-      ::FillRect(dc, &left, shadow);
-      ::DeleteObject(shadow);
+    if (!(pane.style & SBPS_NOBORDERS)) DrawEdge(dc, r, (pane.style & SBPS_POPOUT) ? Edge::ThinRaised : Edge::ThinSunken);
+    if (!(pane.style & SBPS_DISABLED) && !pane.text.empty()) {
+      DrawText(dc, pane.text, CRect(r.left + 3, r.top + 1, r.right - 2, r.bottom - 1), kTextVCenter | kTextEllipsis,
+               Sys(COLOR_BTNTEXT));
     }
-    if (!(pane.style & SBPS_DISABLED) && !pane.text.empty())
-      ::TextOutA(dc, r.left + 2, r.top + 1, pane.text.c_str(), static_cast<int>(pane.text.size()));
   }
-  ::SetTextColor(dc, saved_colour);
-  ::SetBkMode(dc, saved_mode);
+  // The size grip, when the frame can be sized and is not maximised.
+  CWnd* frame = GetParent();
+  const DWORD frame_style = frame ? static_cast<DWORD>(::GetWindowLongPtrA(frame->m_hWnd, GWL_STYLE)) : 0;
+  if ((frame_style & WS_THICKFRAME) && !(frame_style & WS_MAXIMIZE)) {
+    // Three ridges across the corner: light, then two lines of shadow.
+    for (int ridge = 0; ridge < 3; ++ridge) {
+      const int start = 4 * ridge + 1;
+      const COLORREF colours[3] = {Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNSHADOW)};
+      for (int line = 0; line < 3; ++line) {
+        const int length = start + line;
+        for (int t = 0; t < length; ++t) {
+          SetPixelColour(dc, client.right - length + t, client.bottom - 1 - t, colours[line]);
+        }
+      }
+    }
+  }
+  ::SelectObject(dc, old);
 }
 
 LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {

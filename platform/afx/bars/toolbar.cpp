@@ -3,6 +3,7 @@
 // buttons while the program is idle; with CBRS_TOOLTIPS the button under the
 // pointer asks the frame for its tip (TTN_NEEDTEXT).
 #include <afx/control_bars.h>
+#include <win/classic_look.h>
 #include <afx/toolbar_resource.h>
 #include <afx/wnd_messages.h>
 
@@ -192,38 +193,60 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
 }
 
 void CToolBar::OnMouseMove(UINT, CPoint point) {
-  if (!(m_dwStyle & CBRS_TOOLTIPS)) return;
   const int index = HitTest(point);
+  // The button under the pointer rises (a flat toolbar's hot button).
+  if (index != hot_) {
+    hot_ = index;
+    Invalidate(FALSE);
+  }
+  if (!(m_dwStyle & CBRS_TOOLTIPS)) return;
   if (index != tip_index_) ShowTip(index);
 }
 
-void CToolBar::Draw(HDC dc, const CRect&) {
-  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
-  const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
-  const COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
-  auto fill = [dc](const CRect& r, COLORREF colour) {
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &r, brush);
-    ::DeleteObject(brush);
-  };
+void CToolBar::Draw(HDC dc, const CRect& client) {
+  using namespace winplat::look;
+  // The bar's own edge: a light line above, as under a menu bar.
+  HLine(dc, client.left, client.right, client.top, Sys(COLOR_BTNHIGHLIGHT));
   for (int i = 0; i < GetCount(); ++i) {
     const Button& b = buttons_[static_cast<std::size_t>(i)];
     CRect r;
     GetItemRect(i, r);
     if (b.style & TBBS_SEPARATOR) {
-      fill(CRect(r.left + r.Width() / 2 - 1, r.top + 2, r.left + r.Width() / 2, r.bottom - 2), shadow);
+      const int x = r.left + r.Width() / 2 - 1;
+      VLine(dc, x, r.top + 2, r.bottom - 2, Sys(COLOR_BTNSHADOW));
+      VLine(dc, x + 1, r.top + 2, r.bottom - 2, Sys(COLOR_BTNHIGHLIGHT));
       continue;
     }
-    if (b.style & (TBBS_CHECKED | TBBS_PRESSED)) fill(r, RGB(224, 224, 224));
-    // A button's image: a square in the button's own colour, grey when disabled.
-    CRect image(CPoint(r.left + (r.Width() - image_size_.cx) / 2, r.top + (r.Height() - image_size_.cy) / 2),
+    const bool disabled = (b.style & TBBS_DISABLED) != 0;
+    const bool pressed = (b.style & TBBS_PRESSED) != 0;
+    const bool checked = (b.style & TBBS_CHECKED) != 0;
+    const bool hot = i == hot_ && !disabled;
+    if (pressed || checked) {
+      DrawEdge(dc, r, Edge::ThinSunken);
+      if (checked && !pressed) {
+        // A checked button's face is dithered with white, as in the classic look.
+        for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+          for (int x = r.left + 1; x < r.right - 1; ++x) {
+            if ((x + y) & 1) SetPixelColour(dc, x, y, Sys(COLOR_BTNHIGHLIGHT));
+          }
+        }
+      }
+    } else if (hot) {
+      DrawEdge(dc, r, Edge::ThinRaised);
+    }
+    // A button's image: its tile, in the button's own colour, set in by one
+    // pixel while it is held down, embossed grey when disabled.
+    const int shift = (pressed || checked) ? 1 : 0;
+    CRect image(CPoint(r.left + (r.Width() - image_size_.cx) / 2 + shift, r.top + (r.Height() - image_size_.cy) / 2 + shift),
                 image_size_);
     image.DeflateRect(image_size_.cx / 6, image_size_.cy / 6);
     const COLORREF own = RGB((b.id * 67) & 0xFF, (b.id * 131) & 0x7F, (b.id * 29) & 0xFF);
-    fill(image, (b.style & TBBS_DISABLED) ? grey : own);
-    if (b.style & (TBBS_CHECKED | TBBS_PRESSED)) {
-      fill(CRect(r.left, r.top, r.right, r.top + 1), text);
-      fill(CRect(r.left, r.top, r.left + 1, r.bottom), text);
+    if (disabled) {
+      Fill(dc, CRect(image.left + 1, image.top + 1, image.right + 1, image.bottom + 1), Sys(COLOR_BTNHIGHLIGHT));
+      Fill(dc, image, Sys(COLOR_BTNSHADOW));
+    } else {
+      Fill(dc, image, own);
+      Bevel(dc, image, RGB(255, 255, 255), RGB(0, 0, 0));
     }
   }
 }

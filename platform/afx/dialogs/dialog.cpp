@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <strings.h>
 
 namespace {
 
@@ -98,12 +99,25 @@ HWND CDialog::ModalOwner() const {
   return main ? main->m_hWnd : nullptr;
 }
 
+namespace {
+
+bool IsFieldClass(const char* name) {
+  return name && (strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ListBox") == 0);
+}
+
+}  // namespace
+
 BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
   if (m_hWnd) return FALSE;
   const bool child = (t.style & WS_CHILD) != 0;
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   if (!child) style |= WS_POPUP;
   RECT rect = afxres::DialogUnitsToPixels(t.rect);
+  // The template gives the client area; the frame goes around it.
+  RECT frame{0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  ::AdjustWindowRectEx(&frame, style, FALSE, t.ex_style);
+  rect.right = rect.left + (frame.right - frame.left);
+  rect.bottom = rect.top + (frame.bottom - frame.top);
   if (!child && parent) {
     // A popup is placed from its owner's corner, or centred on it.
     RECT owner{};
@@ -129,8 +143,15 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
   if (font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const DialogItemTemplate& item : t.items) {
     const RECT r = afxres::DialogUnitsToPixels(item.rect);
-    HWND control = ::CreateWindowExA(item.ex_style, item.class_name, item.text ? item.text : "",
-                                     item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd,
+    // In the 3-D look a bordered field is drawn sunken.
+    DWORD item_style = item.style | WS_CHILD;
+    DWORD item_ex_style = item.ex_style;
+    if ((item_style & WS_BORDER) && IsFieldClass(item.class_name)) {
+      item_style &= ~static_cast<DWORD>(WS_BORDER);
+      item_ex_style |= WS_EX_CLIENTEDGE;
+    }
+    HWND control = ::CreateWindowExA(item_ex_style, item.class_name, item.text ? item.text : "",
+                                     item_style, r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd,
                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
     if (!control) {
       // A dialog without all its controls would misbehave: it is not made.

@@ -9,7 +9,6 @@
 #include <win/printers.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <unistd.h>
 
@@ -76,21 +75,6 @@ class PrintApp : public CWinApp {
 BEGIN_MESSAGE_MAP(PrintApp, CWinApp)
   ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
-
-// Reads a spooled page with libpng, apart from the platform's own writer.
-bool ReadPng(const std::string& path, winplat::RgbImage* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
-  for (std::size_t i = 0; i < out->pixels.size(); ++i) out->pixels[i] = RGB(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
-  return true;
-}
 
 // The pages whose marks a printed sheet carries.
 std::vector<int> MarksOn(const winplat::RgbImage& sheet) {
@@ -170,7 +154,7 @@ class ViewPrinting : public testing::Test {
     EXPECT_EQ(jobs[0].state, winplat::PrintedJob::State::Ended);
     for (const std::string& file : jobs[0].files) {
       winplat::RgbImage sheet;
-      EXPECT_TRUE(ReadPng(file, &sheet)) << file;
+      EXPECT_TRUE(winplat::ReadPng(file, &sheet)) << file;
       EXPECT_EQ(sheet.width, width);
       EXPECT_EQ(sheet.height, height);
       sheets.push_back(MarksOn(sheet));

@@ -2,6 +2,9 @@
 // group boxes (the kind is the low four bits of the style).
 #include "control_classes.h"
 
+#include <win/classic_look.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace winplat::controls {
@@ -44,7 +47,48 @@ class Button : public Control {
       case BM_GETSTATE:
         return CheckState(hwnd) | (pushed_ ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
       case BM_SETSTATE:
+        if (pushed_ != (wparam != 0)) InvalidateRect(hwnd, nullptr, FALSE);
         pushed_ = wparam != 0;
+        return 0;
+      case WM_PAINT:
+        PaintWith(hwnd, [&](HDC hdc, const RECT& client) { Paint(hwnd, hdc, client); });
+        return 0;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      case WM_SETTEXT: {
+        const LRESULT result = Control::Handle(hwnd, message, wparam, lparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return result;
+      }
+      case WM_LBUTTONDOWN:
+        if (!IsWindowEnabled(hwnd) || KindOf(hwnd) == BS_GROUPBOX) return 0;
+        SetFocus(hwnd);
+        SetCapture(hwnd);
+        SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
+        return 0;
+      case WM_LBUTTONUP: {
+        if (GetCapture() != hwnd) return 0;
+        ReleaseCapture();
+        const bool was_pushed = pushed_;
+        SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
+        // A release outside the button is no click.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        if (was_pushed && at.x >= 0 && at.y >= 0 && at.x < client.right && at.y < client.bottom) Click(hwnd);
+        return 0;
+      }
+      case WM_KEYDOWN:
+        if (wparam == VK_SPACE && IsWindowEnabled(hwnd)) SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
+        return 0;
+      case WM_KEYUP:
+        if (wparam == VK_SPACE && pushed_) {
+          SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
+          Click(hwnd);
+        }
         return 0;
       case BM_SETSTYLE: {
         // Only the kind changes (push and default push above all); the
@@ -76,6 +120,55 @@ class Button : public Control {
   }
 
  private:
+  void Paint(HWND hwnd, HDC hdc, const RECT& client) {
+    using namespace look;
+    const DWORD kind = KindOf(hwnd);
+    const std::string text = StoredText(hwnd);
+    const bool grey = IsGreyed(hwnd);
+    const bool focused = GetFocus() == hwnd;
+    auto label = [&](const RECT& r, unsigned flags) {
+      if (grey) {
+        DrawDisabledText(hdc, text, r, flags | kTextMnemonic);
+      } else {
+        DrawText(hdc, text, r, flags | kTextMnemonic, Sys(COLOR_BTNTEXT));
+      }
+    };
+    if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
+      const RECT inside = PushButtonFace(hdc, client, pushed_, kind == BS_DEFPUSHBUTTON);
+      label(inside, kTextCenter | kTextVCenter);
+      if (focused) FocusRect(hdc, RECT{client.left + 4, client.top + 4, client.right - 4, client.bottom - 4});
+      return;
+    }
+    Fill(hdc, client, Sys(COLOR_BTNFACE));
+    if (kind == BS_GROUPBOX) {
+      const SIZE size = MeasureText(hdc, text, kTextMnemonic);
+      const int line = size.cy / 2;
+      DrawEdge(hdc, RECT{client.left, client.top + line, client.right, client.bottom}, Edge::Etched);
+      if (!text.empty()) {
+        const RECT caption{client.left + 7, client.top, client.left + 9 + size.cx + 2, client.top + size.cy};
+        Fill(hdc, caption, Sys(COLOR_BTNFACE));
+        label(RECT{caption.left + 2, caption.top, caption.right, caption.bottom}, kTextLeft);
+      }
+      return;
+    }
+    if (!IsCheckKind(kind) && !IsRadioKind(kind)) return;
+    const int mark = IsRadioKind(kind) ? 12 : 13;
+    const int top = client.top + (client.bottom - client.top - mark) / 2;
+    if (IsRadioKind(kind)) {
+      RadioCircle(hdc, client.left, top, check_ == BST_CHECKED, grey || pushed_);
+    } else {
+      CheckBoxSquare(hdc, client.left, top, check_ != BST_UNCHECKED, grey || pushed_ || check_ == BST_INDETERMINATE);
+    }
+    const RECT text_rect{client.left + mark + 4, client.top, client.right, client.bottom};
+    label(text_rect, kTextVCenter);
+    if (focused && !text.empty()) {
+      const SIZE size = MeasureText(hdc, text, kTextMnemonic);
+      const int y = client.top + (client.bottom - client.top - size.cy) / 2;
+      FocusRect(hdc, RECT{text_rect.left - 1, y - 1, std::min<LONG>(text_rect.left + size.cx + 1, client.right),
+                          std::min<LONG>(y + size.cy + 1, client.bottom)});
+    }
+  }
+
   static LRESULT DialogCode(DWORD kind) {
     switch (kind) {
       case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

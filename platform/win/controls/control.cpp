@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include <win/classic_look.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -18,6 +20,23 @@ LRESULT Control::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }
 }
+
+void Control::PaintWith(HWND hwnd, const std::function<void(HDC, const RECT&)>& paint) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (!hdc) {
+    ValidateRect(hwnd, nullptr);
+    return;
+  }
+  HGDIOBJ old = SelectObject(hdc, font_ ? font_ : look::UiFont());
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  paint(hdc, client);
+  SelectObject(hdc, old);
+  EndPaint(hwnd, &ps);
+}
+
+bool IsGreyed(HWND hwnd) { return !IsWindowEnabled(hwnd); }
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,15 @@ class Control : public WindowExtension {
   virtual LRESULT Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
  protected:
+  // Paints the control on WM_PAINT: `paint` draws the whole client area with
+  // the control's font (the interface font when it has none) selected.
+  void PaintWith(HWND hwnd, const std::function<void(HDC, const RECT&)>& paint);
+
   HFONT font_ = nullptr;
 };
+
+// The text colour of a control's label: grey when it is disabled.
+bool IsGreyed(HWND hwnd);
 
 // The window procedure of a control class whose state is T.
 template <class T>

@@ -18,6 +18,7 @@ std::vector<ControlClass> ControlClasses() {
       {TRACKBAR_CLASSA, TrackbarProc},
       {WC_IPADDRESSA, IpAddressProc},
       {TOOLTIPS_CLASSA, ToolTipProc},
+      {kComboListClass, ComboListProc},
   };
 }
 

@@ -13,6 +13,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
 LRESULT CALLBACK TabControlProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK IpAddressProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// The open list of a combo box, a popup of its own.
+inline constexpr char kComboListClass[] = "ComboLBox";
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ToolTipProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // namespace winplat::controls

@@ -4,9 +4,13 @@
 // page); lines of a multi-line field end with "\r\n".
 #include "control_classes.h"
 
+#include <win/classic_look.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace winplat::controls {
 namespace {
@@ -36,10 +40,27 @@ class Edit : public Control {
         return TRUE;
       }
       case WM_SETFOCUS:
+        InvalidateRect(hwnd, nullptr, FALSE);
         NotifyCommand(hwnd, EN_SETFOCUS);
         return 0;
       case WM_KILLFOCUS:
+        InvalidateRect(hwnd, nullptr, FALSE);
         NotifyCommand(hwnd, EN_KILLFOCUS);
+        return 0;
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+      case WM_PAINT:
+        PaintWith(hwnd, [&](HDC hdc, const RECT& client) { Paint(hwnd, hdc, client); });
+        return 0;
+      case WM_LBUTTONDOWN:
+        if (!IsWindowEnabled(hwnd)) return 0;
+        SetFocus(hwnd);
+        anchor_ = caret_ = PositionAt(hwnd, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      case WM_KEYDOWN:
+        Key(hwnd, static_cast<int>(wparam));
         return 0;
       case EM_GETSEL: {
         const auto [start, end] = Selection();
@@ -50,6 +71,7 @@ class Edit : public Control {
       }
       case EM_SETSEL:
         SetSelection(static_cast<int>(static_cast<INT_PTR>(wparam)), static_cast<int>(lparam));
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
       case EM_REPLACESEL: {
         const char* text = reinterpret_cast<const char*>(lparam);
@@ -72,6 +94,7 @@ class Edit : public Control {
         return static_cast<LRESULT>(limit_);
       case EM_SETREADONLY:
         SetStyleBits(hwnd, ES_READONLY, wparam != 0);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
       case EM_GETLINECOUNT: {
         if (!Multiline(hwnd)) return 1;
@@ -115,6 +138,166 @@ class Edit : public Control {
 
  private:
   static bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
+
+  static constexpr int kMargin = 1;
+
+  // What the field shows: the text, or one '*' per character of a password.
+  std::string Shown(HWND hwnd) const {
+    if (!(StyleOf(hwnd) & ES_PASSWORD)) return text_;
+    return std::string(text_.size(), '*');
+  }
+
+  // The lines of the field: start offsets into the text and their lengths.
+  std::vector<std::pair<std::size_t, std::size_t>> Lines(HWND hwnd) const {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    if (!Multiline(hwnd)) return {{0, text_.size()}};
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = text_.find("\r\n", start);
+      if (end == std::string::npos) {
+        lines.emplace_back(start, text_.size() - start);
+        return lines;
+      }
+      lines.emplace_back(start, end - start);
+      start = end + 2;
+    }
+  }
+
+  static int TextWidth(HDC hdc, const std::string& text) {
+    SIZE size{};
+    GetTextExtentPoint32A(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  }
+
+  static int LineHeight(HDC hdc) {
+    SIZE size{};
+    GetTextExtentPoint32A(hdc, "Ag", 2, &size);
+    return size.cy;
+  }
+
+  // Keeps the caret in sight: the field scrolls sideways (and down a
+  // multi-line field) as the caret moves out of it.
+  void ScrollToCaret(HWND hwnd, HDC hdc, const RECT& client) {
+    const std::string shown = Shown(hwnd);
+    const auto lines = Lines(hwnd);
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (caret_ >= lines[i].first && caret_ <= lines[i].first + lines[i].second) line = i;
+    }
+    const int caret_x = TextWidth(hdc, shown.substr(lines[line].first, caret_ - lines[line].first));
+    const int width = std::max<int>(client.right - 2 * kMargin - 1, 1);
+    if (caret_x - scroll_x_ > width) scroll_x_ = caret_x - width + width / 4;
+    if (caret_x < scroll_x_) scroll_x_ = std::max(0, caret_x - width / 4);
+    const int visible = std::max<int>((client.bottom - client.top) / std::max(LineHeight(hdc), 1), 1);
+    if (static_cast<int>(line) < first_line_) first_line_ = static_cast<int>(line);
+    if (static_cast<int>(line) >= first_line_ + visible) first_line_ = static_cast<int>(line) - visible + 1;
+  }
+
+  void Paint(HWND hwnd, HDC hdc, const RECT& client) {
+    using namespace look;
+    const DWORD style = StyleOf(hwnd);
+    const bool grey = IsGreyed(hwnd);
+    const bool read_only = (style & ES_READONLY) != 0;
+    Fill(hdc, client, Sys(grey || read_only ? COLOR_BTNFACE : COLOR_WINDOW));
+    ScrollToCaret(hwnd, hdc, client);
+    const bool focused = GetFocus() == hwnd;
+    const std::string shown = Shown(hwnd);
+    const auto [sel_start, sel_end] = Selection();
+    const bool show_selection = (focused || (style & ES_NOHIDESEL)) && sel_start != sel_end;
+    const int height = LineHeight(hdc);
+    const auto lines = Lines(hwnd);
+    int y = Multiline(hwnd) ? 0 : std::max<int>(0, (client.bottom - height) / 2);
+    const COLORREF text_colour = Sys(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+    for (std::size_t i = static_cast<std::size_t>(first_line_); i < lines.size() && y < client.bottom; ++i) {
+      const auto [start, length] = lines[i];
+      const std::string line = shown.substr(start, length);
+      int x = kMargin - scroll_x_;
+      if (!Multiline(hwnd)) {
+        const int w = TextWidth(hdc, line);
+        if (style & ES_CENTER) x = (client.right - w) / 2;
+        if (style & ES_RIGHT) x = client.right - kMargin - 1 - w;
+      }
+      DrawText(hdc, line, RECT{x, y, client.right + scroll_x_ + 4096, y + height}, kTextLeft, text_colour);
+      if (show_selection) {
+        const std::size_t a = std::clamp(sel_start, start, start + length);
+        const std::size_t b = std::clamp(sel_end, start, start + length);
+        if (a < b) {
+          const int x0 = x + TextWidth(hdc, shown.substr(start, a - start));
+          const std::string picked = shown.substr(a, b - a);
+          const RECT box{x0, y, x0 + TextWidth(hdc, picked), y + height};
+          Fill(hdc, box, Sys(COLOR_HIGHLIGHT));
+          DrawText(hdc, picked, RECT{box.left, box.top, box.right + 4096, box.bottom}, kTextLeft,
+                   Sys(COLOR_HIGHLIGHTTEXT));
+        }
+      }
+      if (focused && caret_ >= start && caret_ <= start + length) {
+        const int cx = x + TextWidth(hdc, shown.substr(start, caret_ - start));
+        VLine(hdc, cx, y, y + height, Sys(COLOR_WINDOWTEXT));
+      }
+      y += height;
+    }
+  }
+
+  // The text position nearest a point of the client area.
+  std::size_t PositionAt(HWND hwnd, int x, int y) {
+    HDC hdc = GetDC(hwnd);
+    SelectObject(hdc, font_ ? font_ : look::UiFont());
+    const auto lines = Lines(hwnd);
+    const int height = std::max(LineHeight(hdc), 1);
+    std::size_t line = Multiline(hwnd) ? static_cast<std::size_t>(std::max(0, first_line_ + y / height)) : 0;
+    line = std::min(line, lines.size() - 1);
+    const std::string shown = Shown(hwnd);
+    const auto [start, length] = lines[line];
+    std::size_t best = start;
+    int best_distance = 1 << 30;
+    for (std::size_t n = 0; n <= length; ++n) {
+      if (n < length && (static_cast<unsigned char>(shown[start + n]) & 0xC0) == 0x80) continue;
+      const int distance = std::abs(kMargin - scroll_x_ + TextWidth(hdc, shown.substr(start, n)) - x);
+      if (distance < best_distance) {
+        best_distance = distance;
+        best = start + n;
+      }
+    }
+    ReleaseDC(hwnd, hdc);
+    return best;
+  }
+
+  // The keys that move the caret (Shift extends the selection) and Delete.
+  void Key(HWND hwnd, int key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    std::size_t to = caret_;
+    auto step_back = [&](std::size_t at) {
+      if (at == 0) return at;
+      --at;
+      while (at > 0 && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) --at;
+      if (at > 0 && text_.compare(at - 1, 2, "\r\n") == 0) --at;
+      return at;
+    };
+    auto step_forward = [&](std::size_t at) {
+      if (at >= text_.size()) return text_.size();
+      if (text_.compare(at, 2, "\r\n") == 0) return at + 2;
+      ++at;
+      while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) ++at;
+      return at;
+    };
+    switch (key) {
+      case VK_LEFT: to = step_back(caret_); break;
+      case VK_RIGHT: to = step_forward(caret_); break;
+      case VK_HOME: to = 0; break;
+      case VK_END: to = text_.size(); break;
+      case VK_DELETE: {
+        if (StyleOf(hwnd) & ES_READONLY) return;
+        if (anchor_ == caret_) caret_ = step_forward(caret_);
+        undo_ = text_;
+        Replace(hwnd, "");
+        return;
+      }
+      default: return;
+    }
+    caret_ = to;
+    if (!shift) anchor_ = caret_;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
 
   std::pair<std::size_t, std::size_t> Selection() const {
     return {std::min(anchor_, caret_), std::max(anchor_, caret_)};
@@ -208,6 +391,8 @@ class Edit : public Control {
   std::size_t limit_ = kDefaultLimit;
   bool modified_ = false;
   std::optional<std::string> undo_;
+  int scroll_x_ = 0;    // pixels scrolled sideways
+  int first_line_ = 0;  // the top line shown of a multi-line field
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // significant byte. The window text is the dotted address.
 #include "control_classes.h"
 
+#include <win/classic_look.h>
+
 #include <array>
 #include <cctype>
 
@@ -20,6 +22,12 @@ class IpAddress : public Control {
         return Control::Handle(hwnd, message, wparam, lparam);
       case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS;
+      case WM_PAINT:
+        PaintWith(hwnd, [&](HDC hdc, const RECT& client) { Paint(hwnd, hdc, client); });
+        return 0;
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
       case IPM_SETADDRESS: {
         const auto address = static_cast<DWORD>(lparam);
         for (int i = 0; i < 4; ++i) fields_[static_cast<std::size_t>(i)] = static_cast<int>((address >> (24 - 8 * i)) & 0xFF);
@@ -90,6 +98,23 @@ class IpAddress : public Control {
         int& value = fields_[field];
         value = std::min(255, (value == kBlank ? 0 : value) * 10 + (*p - '0'));
       }
+    }
+  }
+
+  // A sunken field with the four numbers, each centred in its quarter, and
+  // the dots between them.
+  void Paint(HWND hwnd, HDC hdc, const RECT& client) {
+    using namespace look;
+    const bool grey = IsGreyed(hwnd);
+    const RECT field = DrawEdge(hdc, client, Edge::Sunken);
+    Fill(hdc, field, Sys(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+    const COLORREF colour = Sys(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+    const int quarter = (field.right - field.left) / 4;
+    for (int i = 0; i < 4; ++i) {
+      const RECT part{field.left + i * quarter, field.top, field.left + (i + 1) * quarter, field.bottom};
+      const int value = fields_[static_cast<std::size_t>(i)];
+      if (value != kBlank) DrawText(hdc, std::to_string(value), part, kTextCenter | kTextVCenter, colour);
+      if (i > 0) DrawText(hdc, ".", RECT{part.left - 2, part.top, part.left + 3, part.bottom}, kTextCenter | kTextVCenter, colour);
     }
   }
 

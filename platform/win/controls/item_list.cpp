@@ -1,6 +1,34 @@
 #include "item_list.h"
 
+#include <algorithm>
+
+#include <win/classic_look.h>
+
 namespace winplat::controls {
+
+int ItemHeight(HDC hdc) {
+  SIZE size{};
+  GetTextExtentPoint32A(hdc, "Ag", 2, &size);
+  return size.cy;
+}
+
+void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int marked, bool focused, bool grey) {
+  using namespace look;
+  Fill(hdc, rect, Sys(grey ? COLOR_BTNFACE : COLOR_WINDOW));
+  const int height = ItemHeight(hdc);
+  int y = rect.top;
+  for (int i = std::max(top, 0); i < items.Count() && y < rect.bottom; ++i, y += height) {
+    const RECT line{rect.left, y, rect.right, y + height};
+    const RECT text{line.left + 2, line.top, line.right - 2, line.bottom};
+    if (i == marked && !grey) {
+      Fill(hdc, line, Sys(COLOR_HIGHLIGHT));
+      DrawText(hdc, items.Text(i), text, kTextVCenter | kTextEllipsis, Sys(COLOR_HIGHLIGHTTEXT));
+      if (focused) FocusRect(hdc, line);
+    } else {
+      DrawText(hdc, items.Text(i), text, kTextVCenter | kTextEllipsis, Sys(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+    }
+  }
+}
 
 int ItemList::Add(const std::string& text, bool sorted) {
   int at = Count();

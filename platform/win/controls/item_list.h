@@ -44,6 +44,12 @@ class ItemList {
   std::vector<Item> items_;
 };
 
+// Draws the items from `top` down in rect, one line each: the `marked` one
+// highlighted (with the focus rectangle when `focused`).
+void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int marked, bool focused, bool grey);
+// The height of one item's line in the DC's font.
+int ItemHeight(HDC hdc);
+
 // The text argument of a list message (null reads as empty).
 inline std::string TextArgument(LPARAM lparam) {
   const char* text = reinterpret_cast<const char*>(lparam);

@@ -4,6 +4,10 @@
 #include "control_classes.h"
 #include "item_list.h"
 
+#include <win/classic_look.h>
+#include <win/scroll_bars.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace winplat::controls {
@@ -16,6 +20,62 @@ class ListBox : public Control {
     switch (message) {
       case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      case WM_PAINT:
+        PaintWith(hwnd, [&](HDC hdc, const RECT& client) {
+          PaintItems(hdc, client, items_, top_, items_.selected, GetFocus() == hwnd, IsGreyed(hwnd));
+        });
+        return 0;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      case WM_SIZE:
+        UpdateBar(hwnd);
+        return 0;
+      case WM_VSCROLL: {
+        const int rows = Rows(hwnd);
+        int top = top_;
+        switch (LOWORD(wparam)) {
+          case SB_LINEUP: --top; break;
+          case SB_LINEDOWN: ++top; break;
+          case SB_PAGEUP: top -= rows; break;
+          case SB_PAGEDOWN: top += rows; break;
+          case SB_THUMBPOSITION:
+          case SB_THUMBTRACK: top = static_cast<short>(HIWORD(wparam)); break;
+          default: return 0;
+        }
+        ScrollTo(hwnd, top);
+        return 0;
+      }
+      case WM_LBUTTONDOWN: {
+        if (!IsWindowEnabled(hwnd)) return 0;
+        SetFocus(hwnd);
+        const int at = top_ + static_cast<short>(HIWORD(lparam)) / std::max(ItemLine(hwnd), 1);
+        if (items_.Valid(at) && at != items_.selected) {
+          Select(hwnd, at);
+          if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SELCHANGE);
+        }
+        return 0;
+      }
+      case WM_KEYDOWN: {
+        int to = items_.selected;
+        switch (wparam) {
+          case VK_UP: to = to < 0 ? 0 : to - 1; break;
+          case VK_DOWN: to = to + 1; break;
+          case VK_HOME: to = 0; break;
+          case VK_END: to = items_.Count() - 1; break;
+          case VK_PRIOR: to -= Rows(hwnd); break;
+          case VK_NEXT: to += Rows(hwnd); break;
+          default: return 0;
+        }
+        to = std::clamp(to, 0, std::max(items_.Count() - 1, 0));
+        if (items_.Valid(to) && to != items_.selected) {
+          Select(hwnd, to);
+          if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SELCHANGE);
+        }
+        return 0;
+      }
       case LB_ADDSTRING:
         return Changed(hwnd, items_.Add(TextArgument(lparam), (StyleOf(hwnd) & LBS_SORT) != 0));
       case LB_INSERTSTRING:
@@ -25,6 +85,7 @@ class ListBox : public Control {
       case LB_RESETCONTENT:
         items_.Clear();
         top_ = 0;
+        UpdateBar(hwnd);
         InvalidateRect(hwnd, nullptr, TRUE);
         return LB_OKAY;
       case LB_GETCOUNT:
@@ -69,6 +130,8 @@ class ListBox : public Control {
       case LB_SETTOPINDEX:
         if (!items_.Valid(index) && !(index == 0 && items_.Count() == 0)) return LB_ERR;
         top_ = index;
+        UpdateBar(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
         return LB_OKAY;
       case kUserChooseItem:
         if (!items_.Valid(index)) return FALSE;
@@ -84,13 +147,50 @@ class ListBox : public Control {
   LRESULT Changed(HWND hwnd, int result) {
     if (result >= 0) InvalidateRect(hwnd, nullptr, TRUE);
     if (top_ >= items_.Count()) top_ = items_.Count() > 0 ? items_.Count() - 1 : 0;
+    UpdateBar(hwnd);
     return result;
   }
 
+  // The selected item comes into sight.
   void Select(HWND hwnd, int index) {
     items_.selected = index;
+    const int rows = Rows(hwnd);
+    if (index < top_) ScrollTo(hwnd, index);
+    else if (index >= top_ + rows) ScrollTo(hwnd, index - rows + 1);
     InvalidateRect(hwnd, nullptr, TRUE);
   }
+
+  int ItemLine(HWND hwnd) const {
+    HDC hdc = GetDC(hwnd);
+    SelectObject(hdc, font_ ? font_ : look::UiFont());
+    const int height = ItemHeight(hdc);
+    ReleaseDC(hwnd, hdc);
+    return height;
+  }
+
+  // Whole items the list shows at once.
+  int Rows(HWND hwnd) const {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    return std::max(1, static_cast<int>(client.bottom) / std::max(ItemLine(hwnd), 1));
+  }
+
+  void ScrollTo(HWND hwnd, int top) {
+    top_ = std::clamp(top, 0, std::max(items_.Count() - Rows(hwnd), 0));
+    UpdateBar(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+
+  // A list with WS_VSCROLL shows its bar while it has more items than rows.
+  void UpdateBar(HWND hwnd) {
+    if (!(StyleOf(hwnd) & WS_VSCROLL) && !bar_shown_) return;
+    bar_shown_ = true;
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(items_.Count() - 1, 0),
+                    static_cast<UINT>(Rows(hwnd)), top_, 0};
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+  }
+
+  bool bar_shown_ = false;
 
   ItemList items_;
   int top_ = 0;

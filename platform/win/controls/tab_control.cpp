@@ -4,6 +4,8 @@
 // notifies nobody.
 #include "control_classes.h"
 
+#include <win/classic_look.h>
+
 #include <vector>
 
 namespace winplat::controls {
@@ -82,12 +84,84 @@ class TabControl : public Control {
         return 0;
       case kUserSelectTab:
         return Valid(index) && UserSelect(hwnd, index) ? TRUE : FALSE;
+      case WM_PAINT:
+        PaintWith(hwnd, [&](HDC hdc, const RECT& client) { Paint(hwnd, hdc, client); });
+        return 0;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+      case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      case WM_LBUTTONDOWN: {
+        if (!IsWindowEnabled(hwnd)) return 0;
+        const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+        const std::vector<RECT> rects = TabRects(hwnd);
+        for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
+          const RECT& r = rects[static_cast<std::size_t>(i)];
+          if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) {
+            if (StyleOf(hwnd) & WS_TABSTOP) SetFocus(hwnd);
+            UserSelect(hwnd, i);
+            break;
+          }
+        }
+        return 0;
+      }
       default:
         return Control::Handle(hwnd, message, wparam, lparam);
     }
   }
 
  private:
+  static constexpr int kTabHeight = 20;
+
+  // The tabs' rectangles along the top, the open one drawn larger.
+  std::vector<RECT> TabRects(HWND hwnd) const {
+    HDC hdc = GetDC(hwnd);
+    SelectObject(hdc, font_ ? font_ : look::UiFont());
+    std::vector<RECT> rects;
+    int x = 2;
+    for (const Tab& tab : tabs_) {
+      const int width = look::MeasureText(hdc, tab.text, look::kTextMnemonic).cx + 12;
+      rects.push_back(RECT{x, 2, x + width, kTabHeight});
+      x += width;
+    }
+    ReleaseDC(hwnd, hdc);
+    return rects;
+  }
+
+  void Paint(HWND hwnd, HDC hdc, const RECT& client) {
+    using namespace look;
+    Fill(hdc, client, Sys(COLOR_BTNFACE));
+    const COLORREF white = Sys(COLOR_BTNHIGHLIGHT), shadow = Sys(COLOR_BTNSHADOW), dark = Sys(COLOR_3DDKSHADOW);
+    // The page: raised, open at the top under the chosen tab.
+    const RECT page{client.left, client.top + kTabHeight, client.right, client.bottom};
+    Bevel(hdc, page, white, dark);
+    Bevel(hdc, RECT{page.left + 1, page.top + 1, page.right - 1, page.bottom - 1}, Sys(COLOR_3DLIGHT), shadow);
+    const std::vector<RECT> rects = TabRects(hwnd);
+    const bool grey = IsGreyed(hwnd);
+    for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
+      RECT r = rects[static_cast<std::size_t>(i)];
+      const bool open = i == selected_;
+      if (open) r = RECT{r.left - 2, r.top - 2, r.right + 2, r.bottom + 1};
+      Fill(hdc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom}, Sys(COLOR_BTNFACE));
+      // Rounded corners: the outline leaves the corner pixels out.
+      VLine(hdc, r.left, r.top + 2, r.bottom, white);
+      SetPixelColour(hdc, r.left + 1, r.top + 1, white);
+      HLine(hdc, r.left + 2, r.right - 2, r.top, white);
+      SetPixelColour(hdc, r.right - 2, r.top + 1, dark);
+      VLine(hdc, r.right - 1, r.top + 2, r.bottom, dark);
+      VLine(hdc, r.right - 2, r.top + 2, r.bottom, shadow);
+      const std::string& text = tabs_[static_cast<std::size_t>(i)].text;
+      const RECT text_rect{r.left + 1, r.top + 1, r.right - 1, r.bottom};
+      if (grey) {
+        DrawDisabledText(hdc, text, text_rect, kTextCenter | kTextVCenter | kTextMnemonic);
+      } else {
+        DrawText(hdc, text, text_rect, kTextCenter | kTextVCenter | kTextMnemonic, Sys(COLOR_BTNTEXT));
+      }
+      if (open && GetFocus() == hwnd) FocusRect(hdc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 2});
+    }
+  }
+
   struct Tab {
     std::string text;
     LPARAM param = 0;

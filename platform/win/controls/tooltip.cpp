@@ -4,6 +4,8 @@
 // for one each time (TTN_GETDISPINFOA).
 #include "control_classes.h"
 
+#include <win/classic_look.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -131,11 +133,30 @@ class ToolTip : public Control {
         return previous;
       }
       case TTM_SETDELAYTIME:
+        // TTDT_AUTOMATIC (0) and TTDT_INITIAL (3) set the wait before a tip.
+        if (wparam == 0 || wparam == 3) initial_delay_ = LOWORD(lparam) > 0 ? LOWORD(lparam) : kInitialDelay;
+        return 0;
       case TTM_RELAYEVENT:
-        // Without a pointer resting anywhere, there is no timing to follow.
+        Relay(hwnd, reinterpret_cast<const MSG*>(lparam));
+        return 0;
+      case WM_TIMER:
+        if (wparam == kWaitTimer) {
+          KillTimer(hwnd, kWaitTimer);
+          Tool* tool = Find(waiting_window_, waiting_id_);
+          std::string shown;
+          if (tool && active_) Show(hwnd, tool, &shown);
+        }
         return 0;
       case TTM_POP:
         Pop(hwnd);
+        return 0;
+      case WM_PAINT:
+        PaintWith(hwnd, [&](HDC hdc, const RECT& client) {
+          look::Fill(hdc, client, look::Sys(COLOR_INFOBK));
+          look::Frame(hdc, client, look::Sys(COLOR_WINDOWFRAME));
+          look::DrawText(hdc, shown_text_, RECT{client.left + 4, client.top + 2, client.right, client.bottom}, 0,
+                         look::Sys(COLOR_INFOTEXT));
+        });
         return 0;
       case kUserShowTip: {
         auto* request = reinterpret_cast<ShowTipRequest*>(lparam);
@@ -161,6 +182,31 @@ class ToolTip : public Control {
     bool callback = false;
     std::string text;
   };
+
+  static constexpr UINT_PTR kWaitTimer = 1;
+  static constexpr UINT kInitialDelay = 500;  // ms the pointer rests before the tip shows
+
+  // The pointer's messages for the tools' windows: resting on a tool starts
+  // the wait for its tip; moving to another tool, or a button, ends the tip.
+  void Relay(HWND hwnd, const MSG* msg) {
+    if (!msg || !active_) return;
+    const bool move = msg->message == WM_MOUSEMOVE;
+    const POINT at{static_cast<short>(LOWORD(msg->lParam)), static_cast<short>(HIWORD(msg->lParam))};
+    Tool* under = nullptr;
+    for (Tool& tool : tools_) {
+      const bool own_window = (tool.flags & TTF_IDISHWND) && reinterpret_cast<HWND>(tool.id) == msg->hwnd;
+      const bool in_rect = !(tool.flags & TTF_IDISHWND) && tool.window == msg->hwnd && at.x >= tool.rect.left &&
+                           at.x < tool.rect.right && at.y >= tool.rect.top && at.y < tool.rect.bottom;
+      if (own_window || in_rect) under = &tool;
+    }
+    const bool same = under && under->window == waiting_window_ && under->id == waiting_id_;
+    if (move && same) return;  // still resting on the same tool
+    KillTimer(hwnd, kWaitTimer);
+    Pop(hwnd);
+    waiting_window_ = under && move ? under->window : nullptr;
+    waiting_id_ = under && move ? under->id : 0;
+    if (under && move) SetTimer(hwnd, kWaitTimer, initial_delay_, nullptr);
+  }
 
   void Publish(HWND hwnd) const {
     std::vector<ToolKey> keys;
@@ -222,9 +268,31 @@ class ToolTip : public Control {
     shown_text_ = shown;
     NMHDR header{hwnd, id, TTN_SHOW};
     SendMessageA(window, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header));
-    if (IsWindow(hwnd)) ShowWindow(hwnd, SW_SHOWNA);
+    if (IsWindow(hwnd)) {
+      Place(hwnd, *tool);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      ShowWindow(hwnd, SW_SHOWNA);
+    }
     *text = shown;
     return true;
+  }
+
+  // The tip is as large as its text and sits just below its tool.
+  void Place(HWND hwnd, const Tool& tool) {
+    HDC hdc = GetDC(hwnd);
+    SelectObject(hdc, font_ ? font_ : look::UiFont());
+    const SIZE size = look::MeasureText(hdc, shown_text_, 0);
+    ReleaseDC(hwnd, hdc);
+    RECT below{};
+    if (tool.flags & TTF_IDISHWND) {
+      GetWindowRect(reinterpret_cast<HWND>(tool.id), &below);
+    } else {
+      POINT corner{tool.rect.left, tool.rect.bottom};
+      ClientToScreen(tool.window, &corner);
+      below = RECT{corner.x, corner.y - (tool.rect.bottom - tool.rect.top), corner.x, corner.y};
+    }
+    SetWindowPos(hwnd, nullptr, below.left, below.bottom + 2, size.cx + 8, size.cy + 4,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   void Pop(HWND hwnd) {
@@ -246,6 +314,10 @@ class ToolTip : public Control {
   UINT_PTR shown_id_ = 0;
   std::string shown_text_;
   int max_width_ = -1;
+  // The tool the pointer rests on, waiting for its tip.
+  HWND waiting_window_ = nullptr;
+  UINT_PTR waiting_id_ = 0;
+  UINT initial_delay_ = kInitialDelay;
 };
 
 // The tooltips that have the tool.

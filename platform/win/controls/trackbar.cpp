@@ -4,6 +4,8 @@
 // dragging included, runs the custom-draw conversation (NM_CUSTOMDRAW).
 #include "control_classes.h"
 
+#include <win/classic_look.h>
+
 #include <algorithm>
 #include <set>
 
@@ -168,18 +170,23 @@ class Trackbar : public Control {
     GetClientRect(hwnd, &draw.rc);
     draw.dwDrawStage = CDDS_PREPAINT;
     const LRESULT answer = NotifyParent(hwnd, &draw.hdr, NM_CUSTOMDRAW);
-    if ((answer & CDRF_NOTIFYITEMDRAW) && IsWindow(hwnd)) {
-      for (DWORD part : {TBCD_TICS, TBCD_CHANNEL, TBCD_THUMB}) {
-        NMCUSTOMDRAW item = draw;
-        item.dwDrawStage = CDDS_ITEMPREPAINT;
-        item.dwItemSpec = part;
-        item.uItemState = IsWindowEnabled(hwnd) ? 0 : CDIS_DISABLED;
-        const LRESULT item_answer = NotifyParent(hwnd, &item.hdr, NM_CUSTOMDRAW);
+    const bool own_drawing = (answer & CDRF_SKIPDEFAULT) != 0;
+    if (!own_drawing && IsWindow(hwnd)) look::Fill(hdc, draw.rc, look::Sys(COLOR_BTNFACE));
+    for (DWORD part : {TBCD_TICS, TBCD_CHANNEL, TBCD_THUMB}) {
+      if (!IsWindow(hwnd)) break;
+      NMCUSTOMDRAW item = draw;
+      item.dwDrawStage = CDDS_ITEMPREPAINT;
+      item.dwItemSpec = part;
+      item.uItemState = IsWindowEnabled(hwnd) ? 0 : CDIS_DISABLED;
+      LRESULT item_answer = 0;
+      if (answer & CDRF_NOTIFYITEMDRAW) {
+        item_answer = NotifyParent(hwnd, &item.hdr, NM_CUSTOMDRAW);
         if (!IsWindow(hwnd)) break;
-        if (item_answer & CDRF_NOTIFYPOSTPAINT) {
-          item.dwDrawStage = CDDS_ITEMPOSTPAINT;
-          NotifyParent(hwnd, &item.hdr, NM_CUSTOMDRAW);
-        }
+      }
+      if (!own_drawing && !(item_answer & CDRF_SKIPDEFAULT)) PaintPart(hwnd, hdc, draw.rc, part);
+      if (item_answer & CDRF_NOTIFYPOSTPAINT) {
+        item.dwDrawStage = CDDS_ITEMPOSTPAINT;
+        NotifyParent(hwnd, &item.hdr, NM_CUSTOMDRAW);
       }
     }
     if ((answer & CDRF_NOTIFYPOSTPAINT) && IsWindow(hwnd)) {
@@ -187,6 +194,56 @@ class Trackbar : public Control {
       NotifyParent(hwnd, &draw.hdr, NM_CUSTOMDRAW);
     }
     if (hdc) ReleaseDC(hwnd, hdc);
+  }
+
+  static constexpr int kThumbLength = 11;  // along the channel
+  static constexpr int kThumbWidth = 20;   // across it
+
+  // Where a value lies along the channel, in client pixels.
+  int Offset(const RECT& client, int value, bool vertical) const {
+    const int length = (vertical ? client.bottom : client.right) - kThumbLength - 1;
+    const long long span = std::max<long long>(static_cast<long long>(max_) - min_, 1);
+    return kThumbLength / 2 + static_cast<int>((static_cast<long long>(value) - min_) * std::max(length - 0, 0) / span);
+  }
+
+  void PaintPart(HWND hwnd, HDC hdc, const RECT& client, DWORD part) const {
+    using namespace look;
+    const DWORD style = StyleOf(hwnd);
+    const bool vertical = (style & TBS_VERT) != 0;
+    auto place = [&](int along, int across, int length, int width) {
+      return vertical ? RECT{across, along, across + width, along + length} : RECT{along, across, along + length, across + width};
+    };
+    const int thumb_across = 2;
+    switch (part) {
+      case TBCD_CHANNEL: {
+        const int start = kThumbLength / 2, end = (vertical ? client.bottom : client.right) - kThumbLength / 2;
+        const RECT channel = place(start, thumb_across + kThumbWidth / 2 - 2, end - start, 4);
+        Fill(hdc, DrawEdge(hdc, channel, Edge::Sunken), Sys(COLOR_WINDOW));
+        return;
+      }
+      case TBCD_THUMB: {
+        if (style & TBS_NOTHUMB) return;
+        const int at = Offset(client, position_, vertical) - kThumbLength / 2;
+        const RECT thumb = place(at, thumb_across, kThumbLength, kThumbWidth);
+        Fill(hdc, DrawEdge(hdc, thumb, Edge::Raised), Sys(COLOR_BTNFACE));
+        if (GetFocus() == hwnd) FocusRect(hdc, client);
+        return;
+      }
+      case TBCD_TICS: {
+        if (style & TBS_NOTICKS) return;
+        std::set<int> all = Ticks();
+        all.insert(min_);
+        all.insert(max_);
+        const int across = thumb_across + kThumbWidth + 2;
+        for (int tick : all) {
+          const int at = Offset(client, tick, vertical);
+          const bool end = tick == min_ || tick == max_;
+          Fill(hdc, place(at, across, 1, end ? 4 : 3), Sys(COLOR_BTNTEXT));
+        }
+        return;
+      }
+      default: return;
+    }
   }
 
   void Redraw(HWND hwnd) {

@@ -94,6 +94,12 @@ DWORD WINAPI GetSysColor(int index) {
     case COLOR_BTNSHADOW: return RGB(128, 128, 128);
     case COLOR_GRAYTEXT: return RGB(128, 128, 128);
     case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(192, 192, 192);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW: return RGB(0, 0, 0);
+    case COLOR_3DLIGHT: return RGB(223, 223, 223);
+    case COLOR_INFOTEXT: return RGB(0, 0, 0);
+    case COLOR_INFOBK: return RGB(255, 255, 225);
     default: return 0;
   }
 }

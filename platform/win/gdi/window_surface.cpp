@@ -82,22 +82,6 @@ std::shared_ptr<Surface> WindowSurface(HWND hwnd) {
   return extension->Get(hwnd);
 }
 
-bool SnapshotWindow(HWND hwnd, RgbImage* image) {
-  std::shared_ptr<Surface> surface = WindowSurface(hwnd);
-  if (!surface || !image) return false;
-  *image = surface->Snapshot();
-  return true;
-}
-
-bool WriteWindowToPng(HWND hwnd, const std::string& path) {
-  RgbImage image;
-  if (!SnapshotWindow(hwnd, &image)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  return WritePng(image, path);
-}
-
 }  // namespace winplat
 
 extern "C" {

@@ -2,6 +2,8 @@
 // the keys a dialog handles for its controls (IsDialogMessageA).
 #include "dialog_manager.h"
 
+#include <win/classic_look.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -97,6 +99,33 @@ void PressButton(HWND dialog, int id) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
+bool PressMnemonic(HWND dialog, char letter) {
+  const std::vector<HWND> children = Children(dialog);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    HWND child = children[i];
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    char text[256] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (look::MnemonicOf(text) != letter) continue;
+    const LRESULT child_code = DialogCode(child, nullptr);
+    if (child_code & DLGC_BUTTON) {
+      SetFocus(child);
+      SendMessageA(child, BM_CLICK, 0, 0);
+    } else if (child_code & DLGC_STATIC) {
+      for (std::size_t j = i + 1; j < children.size(); ++j) {
+        if (IsTabStop(children[j])) {
+          SetFocus(children[j]);
+          break;
+        }
+      }
+    } else {
+      SetFocus(child);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool HandleDialogKey(HWND dialog, MSG* msg, LRESULT code) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (msg->wParam) {
@@ -125,6 +154,15 @@ bool HandleDialogKey(HWND dialog, MSG* msg, LRESULT code) {
                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
       return true;
     default:
+      // A letter the focused control does not type goes to the control with
+      // that mnemonic: a button is pressed, a label gives the focus to the
+      // control after it.
+      if (code & DLGC_WANTCHARS) return false;
+      if ((msg->wParam >= 'A' && msg->wParam <= 'Z') || (msg->wParam >= '0' && msg->wParam <= '9')) {
+        return PressMnemonic(dialog, static_cast<char>(msg->wParam >= 'A' && msg->wParam <= 'Z'
+                                                           ? msg->wParam - 'A' + 'a'
+                                                           : msg->wParam));
+      }
       return false;
   }
 }

@@ -1,11 +1,82 @@
 // Window rectangles, painting state and the per-window extensions.
 #include "user_state.h"
 
+#include <win/classic_look.h>
 #include <win/errors.h>
 
 #include <algorithm>
 
 namespace winplat::user {
+
+FrameLayout LayoutFrame(DWORD style, DWORD ex_style, bool has_menu, int width, int height) {
+  using namespace winplat::look;
+  FrameLayout f;
+  if (style & WS_THICKFRAME) {
+    f.border = kThickFrame;
+    f.thick = true;
+  } else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME)) {
+    f.border = kDialogFrame;
+  } else if (style & WS_BORDER) {
+    f.border = 1;
+  }
+  int left = f.border, top = f.border, right = width - f.border, bottom = height - f.border;
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    f.caption = RECT{left, top, right, top + kCaptionHeight};
+    top += kCaptionHeight;
+  }
+  if (has_menu && !(style & WS_CHILD)) {
+    f.menu_bar = RECT{left, top, right, top + kMenuBarHeight};
+    top += kMenuBarHeight;
+  }
+  if (ex_style & WS_EX_CLIENTEDGE) {
+    f.client_edge = RECT{left, top, right, bottom};
+    left += kClientEdge;
+    top += kClientEdge;
+    right -= kClientEdge;
+    bottom -= kClientEdge;
+  }
+  if (style & WS_VSCROLL) {
+    f.vscroll = RECT{right - kScrollBarSize, top, right, bottom};
+    right -= kScrollBarSize;
+  }
+  if (style & WS_HSCROLL) {
+    f.hscroll = RECT{left, bottom - kScrollBarSize, right, bottom};
+    bottom -= kScrollBarSize;
+    if (style & WS_VSCROLL) f.vscroll.bottom = bottom;
+  }
+  f.client = RECT{left, top, std::max(right, left), std::max(bottom, top)};
+  return f;
+}
+
+FrameLayout FrameLayoutLocked(const Window& w) {
+  return LayoutFrame(w.style, w.ex_style, w.extensions.count("user.menu") > 0, w.rect.right - w.rect.left,
+                     w.rect.bottom - w.rect.top);
+}
+
+RECT ClientRectLocked(const Window& w) {
+  const RECT c = FrameLayoutLocked(w).client;
+  return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+}
+
+void FrameChanged(HWND hwnd) {
+  SIZE now{};
+  bool maximized = false;
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !w->sized) return;  // creation sends the first WM_SIZE
+    const RECT client = ClientRectLocked(*w);
+    now = SIZE{client.right, client.bottom};
+    if (now.cx == w->client_size.cx && now.cy == w->client_size.cy) return;
+    w->client_size = now;
+    maximized = (w->style & WS_MAXIMIZE) != 0;
+    w->update = client;
+    w->needs_paint = now.cx > 0 && now.cy > 0;
+    w->erase = w->needs_paint;
+  }
+  NotifyClientSize(hwnd, now.cx, now.cy);
+  SendOrNotify(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(now.cx, now.cy));
+}
 
 void NotifyClientSize(HWND hwnd, int width, int height) {
   std::vector<std::shared_ptr<WindowExtension>> extensions;
@@ -26,7 +97,7 @@ namespace {
 
 Window* Lookup(HWND hwnd) { return LookupLocked(hwnd); }
 
-RECT ClientRectOf(const Window& w) { return RECT{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top}; }
+RECT ClientRectOf(const Window& w) { return ClientRectLocked(w); }
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -54,9 +125,10 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
 
 }  // namespace
 
-extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
   bool moved = false, sized = false;
   RECT now;
+  SIZE client{};
   bool maximized;
   {
     std::lock_guard lock(UserLock());
@@ -70,19 +142,23 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int c
     if (!(flags & SWP_NOSIZE)) {
       cx = std::max(cx, 0);
       cy = std::max(cy, 0);
-      sized = cx != r.right - r.left || cy != r.bottom - r.top;
       r.right = r.left + cx;
       r.bottom = r.top + cy;
     }
+    // Only a move to the top of the siblings changes the stacking here.
+    if (!(flags & SWP_NOZORDER) && insert_after == HWND_TOP) w->z = NextZ();
     w->rect = r;
     now = r;
+    const RECT area = ClientRectOf(*w);
+    client = SIZE{area.right, area.bottom};
+    sized = client.cx != w->client_size.cx || client.cy != w->client_size.cy;
+    w->client_size = client;
     maximized = (w->style & WS_MAXIMIZE) != 0;
     if ((moved || sized) && !(flags & SWP_NOREDRAW)) InvalidateLocked(*w, nullptr, true);
   }
-  const int width = now.right - now.left, height = now.bottom - now.top;
   if (sized) {
-    NotifyClientSize(hwnd, width, height);
-    SendOrNotify(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(width, height));
+    NotifyClientSize(hwnd, client.cx, client.cy);
+    SendOrNotify(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
   }
   if (moved) SendOrNotify(hwnd, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
@@ -100,7 +176,7 @@ extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
   std::lock_guard lock(UserLock());
   Window* w = Lookup(hwnd);
   if (!w || !rect) return FALSE;
-  POINT origin = ScreenOriginLocked(*w);
+  POINT origin = WindowOriginLocked(*w);
   *rect = RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
                origin.y + (w->rect.bottom - w->rect.top)};
   return TRUE;
@@ -112,6 +188,22 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   if (!w || !rect) return FALSE;
   *rect = ClientRectOf(*w);
   return TRUE;
+}
+
+extern "C" BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
+  if (!rect) return FALSE;
+  // The frame's parts do not depend on the size, so an empty window shows them.
+  const FrameLayout f = LayoutFrame(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), ex_style, menu != FALSE,
+                                    0, 0);
+  rect->left -= f.client.left;
+  rect->top -= f.client.top;
+  rect->right += f.border + ((ex_style & WS_EX_CLIENTEDGE) ? winplat::look::kClientEdge : 0);
+  rect->bottom += f.border + ((ex_style & WS_EX_CLIENTEDGE) ? winplat::look::kClientEdge : 0);
+  return TRUE;
+}
+
+extern "C" BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
 namespace {

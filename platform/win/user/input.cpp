@@ -62,3 +62,25 @@ extern "C" SHORT WINAPI GetKeyState(int vkey) {
   BYTE state = winplat::Keys()[vkey].load();
   return static_cast<SHORT>(((state & winplat::kDown) ? 0xFF80 : 0) | (state & winplat::kToggled));
 }
+
+extern "C" HWND WINAPI SetCapture(HWND hwnd) {
+  auto queue = winplat::user::CurrentQueue();
+  std::lock_guard lock(winplat::user::UserLock());
+  HWND previous = queue->capture;
+  queue->capture = winplat::user::FindWindowLocked(hwnd) ? hwnd : nullptr;
+  return previous;
+}
+
+extern "C" HWND WINAPI GetCapture() {
+  auto queue = winplat::user::CurrentQueue();
+  std::lock_guard lock(winplat::user::UserLock());
+  if (queue->capture && !winplat::user::FindWindowLocked(queue->capture)) queue->capture = nullptr;
+  return queue->capture;
+}
+
+extern "C" BOOL WINAPI ReleaseCapture() {
+  auto queue = winplat::user::CurrentQueue();
+  std::lock_guard lock(winplat::user::UserLock());
+  queue->capture = nullptr;
+  return TRUE;
+}

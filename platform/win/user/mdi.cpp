@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -17,6 +18,7 @@ struct MdiClientState : winplat::WindowExtension {
   std::vector<HWND> order;
   UINT first_child_id = 0;
   bool all_child_styles = false;
+  std::map<HWND, RECT> restore;  // where maximised or minimised children go back to
 };
 
 constexpr char kMdiClientKey[] = "user.mdiclient";
@@ -57,6 +59,8 @@ void Activate(HWND client, MdiClientState& state, HWND child) {
     state.order.insert(state.order.begin(), child);
   }
   (void)client;
+  // The active child comes on top of the others.
+  SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (previous && IsWindow(previous)) {
     SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous), reinterpret_cast<LPARAM>(child));
   }
@@ -128,6 +132,46 @@ HWND NextChild(MdiClientState& state, HWND from, bool previous) {
   return target;
 }
 
+// Maximises a child over the whole client area (its frame just outside it),
+// minimises it to a caption at the bottom left, or puts it back where it was.
+void Place(HWND client, HWND child, int how) {
+  auto state = ClientState(client);
+  if (!state || GetParent(child) != client) return;
+  RECT now{};
+  GetWindowRect(child, &now);
+  POINT corner{now.left, now.top};
+  ScreenToClient(client, &corner);
+  RECT back{corner.x, corner.y, corner.x + (now.right - now.left), corner.y + (now.bottom - now.top)};
+  const bool placed = IsZoomed(child) || IsIconic(child);
+  {
+    std::lock_guard lock(state->lock);
+    auto it = state->restore.find(child);
+    if (placed && it != state->restore.end()) back = it->second;
+    if (how == SW_RESTORE) {
+      state->restore.erase(child);
+    } else {
+      state->restore[child] = back;
+    }
+  }
+  ShowWindow(child, how);
+  RECT area{};
+  GetClientRect(client, &area);
+  RECT target = back;
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_STYLE));
+  const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrA(child, GWL_EXSTYLE));
+  if (how == SW_SHOWMAXIMIZED) {
+    target = area;
+    AdjustWindowRectEx(&target, style, FALSE, ex_style);
+  } else if (how == SW_SHOWMINIMIZED) {
+    RECT bar{0, 0, 160, 0};
+    AdjustWindowRectEx(&bar, style, FALSE, ex_style);
+    const int height = bar.bottom - bar.top;
+    target = RECT{0, area.bottom - height, 160, area.bottom};
+  }
+  SetWindowPos(child, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 namespace winplat::user {
@@ -175,10 +219,10 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     }
     case WM_MDIMAXIMIZE:
-      ShowWindow(reinterpret_cast<HWND>(wparam), SW_SHOWMAXIMIZED);
+      Place(hwnd, reinterpret_cast<HWND>(wparam), SW_SHOWMAXIMIZED);
       return 0;
     case WM_MDIRESTORE:
-      ShowWindow(reinterpret_cast<HWND>(wparam), SW_RESTORE);
+      Place(hwnd, reinterpret_cast<HWND>(wparam), SW_RESTORE);
       return 0;
     case WM_DESTROY: {
       // The children go with the client: none of them is activated on the way.
@@ -225,6 +269,14 @@ extern "C" LRESULT WINAPI DefMDIChildProcA(HWND hwnd, UINT message, WPARAM wpara
     case WM_MDIACTIVATE:
       if (reinterpret_cast<HWND>(lparam) == hwnd && GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);
       return 0;
+    case WM_SYSCOMMAND:
+      // The caption buttons of a document window act inside its client.
+      switch (wparam & 0xFFF0) {
+        case SC_MAXIMIZE: SendMessageA(GetParent(hwnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+        case SC_RESTORE: SendMessageA(GetParent(hwnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+        case SC_MINIMIZE: Place(GetParent(hwnd), hwnd, SW_SHOWMINIMIZED); return 0;
+        default: return DefWindowProcA(hwnd, message, wparam, lparam);
+      }
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);
   }

@@ -1,4 +1,6 @@
 // Menus: a process-wide table of item lists, and the menu bar of a window.
+#include "user_state.h"
+
 #include <win/errors.h>
 #include <win/menus.h>
 #include <win/user.h>
@@ -303,8 +305,9 @@ extern "C" BOOL WINAPI SetMenu(HWND hwnd, HMENU menu) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
   }
-  return winplat::SetWindowExtension(hwnd, kMenuBarKey, menu ? std::make_shared<MenuBar>(menu) : nullptr) ? TRUE
-                                                                                                          : FALSE;
+  if (!winplat::SetWindowExtension(hwnd, kMenuBarKey, menu ? std::make_shared<MenuBar>(menu) : nullptr)) return FALSE;
+  winplat::user::FrameChanged(hwnd);  // the bar takes its row from the client area
+  return TRUE;
 }
 
 extern "C" HMENU WINAPI GetMenu(HWND hwnd) {

@@ -1,8 +1,15 @@
-// MessageBoxA: a modal popup with a text and its answer buttons.
+// MessageBoxA: a modal popup laid out from its text: the icon of its kind,
+// the text wrapped to a readable width, and the answer buttons in the
+// platform's order, the default one marked; Enter, Escape, Tab and the
+// buttons' letters work as in any dialog.
 #include "user_state.h"
 
+#include <win/classic_look.h>
+#include <win/controls.h>
 #include <win/errors.h>
+#include <win/gdi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace winplat::user {
@@ -13,17 +20,88 @@ struct Answer {
   const char* label;
 };
 
-// The buttons of a box type; empty for a type not supported.
+// The buttons of a box type, left to right; empty for a type not supported.
 std::vector<Answer> AnswersOf(UINT type) {
   switch (type & MB_TYPEMASK) {
     case MB_OK: return {{IDOK, "OK"}};
     case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
     case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
     default: return {};
   }
 }
 
 bool HasAnswer(HWND box, int id) { return GetDlgItem(box, id) != nullptr; }
+
+constexpr int kMargin = 11;
+constexpr int kIconSize = 32;
+constexpr int kIconGap = 12;
+constexpr int kMaxTextWidth = 420;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+constexpr char kIconKey[] = "user.box.icon";
+
+struct BoxIcon : WindowExtension {
+  UINT kind = 0;  // MB_ICONHAND ... or 0
+};
+
+// The four icons, drawn from circles and strokes so they look the same on
+// every machine.
+void DrawBoxIcon(HDC hdc, int x0, int y0, UINT kind) {
+  using namespace look;
+  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+  auto disc = [&](int cx2, int cy2, int r2, COLORREF colour) {
+    // Centre and radius in half pixels.
+    for (int y = 0; y < kIconSize; ++y) {
+      for (int x = 0; x < kIconSize; ++x) {
+        const int dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
+        if (dx * dx + dy * dy <= r2 * r2) SetPixelColour(hdc, x0 + x, y0 + y, colour);
+      }
+    }
+  };
+  if (kind == MB_ICONEXCLAMATION) {
+    // A yellow triangle with a black edge and an exclamation mark.
+    for (int y = 2; y < 30; ++y) {
+      const int half = (y - 2) / 2 + 1;
+      for (int x = 16 - half; x < 16 + half; ++x) {
+        const bool edge = y == 29 || x == 16 - half || x == 15 + half;
+        SetPixelColour(hdc, x0 + x, y0 + y, edge ? black : RGB(255, 255, 0));
+      }
+    }
+    Fill(hdc, RECT{x0 + 15, y0 + 10, x0 + 17, y0 + 22}, black);
+    Fill(hdc, RECT{x0 + 15, y0 + 24, x0 + 17, y0 + 26}, black);
+    return;
+  }
+  if (kind == MB_ICONHAND) {
+    disc(32, 32, 29, black);
+    disc(32, 32, 27, RGB(255, 0, 0));
+    for (int i = 0; i < 12; ++i) {
+      for (int w = 0; w < 2; ++w) {
+        SetPixelColour(hdc, x0 + 10 + i + w, y0 + 10 + i, white);
+        SetPixelColour(hdc, x0 + 21 - i + w, y0 + 10 + i, white);
+      }
+    }
+    return;
+  }
+  if (kind == MB_ICONASTERISK || kind == MB_ICONQUESTION) {
+    disc(32, 32, 29, black);
+    disc(32, 32, 27, white);
+    const COLORREF blue = RGB(0, 0, 255);
+    if (kind == MB_ICONASTERISK) {
+      Fill(hdc, RECT{x0 + 14, y0 + 7, x0 + 18, y0 + 11}, blue);
+      Fill(hdc, RECT{x0 + 14, y0 + 13, x0 + 18, y0 + 25}, blue);
+      Fill(hdc, RECT{x0 + 12, y0 + 13, x0 + 14, y0 + 15}, blue);
+      Fill(hdc, RECT{x0 + 12, y0 + 23, x0 + 20, y0 + 25}, blue);
+    } else {
+      static const char* const kMark[] = {" xxxxxx ", "xxx  xxx", "xx    xx", "      xx", "     xxx", "    xxx ",
+                                          "   xxx  ", "   xx   ", "   xx   ", "        ", "   xx   ", "   xx   "};
+      DrawPattern(hdc, x0 + 12, y0 + 9, kMark, 12, [&](char) { return blue; });
+    }
+  }
+}
 
 LRESULT CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -41,19 +119,43 @@ LRESULT CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lp
         EndDialog(box, IDOK);
       }
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(box, &ps);
+      if (hdc) {
+        RECT client{};
+        GetClientRect(box, &client);
+        if (ps.fErase) look::Fill(hdc, client, look::Sys(COLOR_BTNFACE));
+        auto icon = GetWindowExtensionAs<BoxIcon>(box, kIconKey);
+        if (icon && icon->kind) DrawBoxIcon(hdc, kMargin, kMargin, icon->kind);
+        EndPaint(box, &ps);
+      }
+      return 0;
+    }
     default:
       return DefDlgProcA(box, message, wparam, lparam);
   }
 }
 
-constexpr int kBoxWidth = 320;
-constexpr int kBoxHeight = 140;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-
 }  // namespace
 
 LRESULT CALLBACK BoxTextProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (hdc) {
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      look::Fill(hdc, client, look::Sys(COLOR_BTNFACE));
+      HGDIOBJ old = SelectObject(hdc, look::UiFont());
+      char text[4096] = {};
+      DefWindowProcA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      look::DrawText(hdc, text, client, look::kTextWrap, look::Sys(COLOR_WINDOWTEXT));
+      SelectObject(hdc, old);
+      EndPaint(hwnd, &ps);
+    }
+    return 0;
+  }
   return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
@@ -83,28 +185,63 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
     return 0;
   }
   RegisterBuiltInClasses();
-  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, caption ? caption : "Error",
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, kBoxWidth, kBoxHeight,
-                             owner, nullptr, nullptr, nullptr);
+  const std::string message = text ? text : "";
+  const UINT icon = type & MB_ICONMASK;
+  // The text's size wrapped to a readable width decides the box's size.
+  HDC screen = GetDC(nullptr);
+  HDC measure = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  SelectObject(measure, winplat::look::UiFont());
+  const SIZE text_size = winplat::look::MeasureText(measure, message, winplat::look::kTextWrap, kMaxTextWidth);
+  DeleteDC(measure);
+  const int text_left = kMargin + (icon ? kIconSize + kIconGap : 0);
+  const int text_top = kMargin + (icon && text_size.cy < kIconSize ? (kIconSize - text_size.cy) / 2 : 0);
+  const int count = static_cast<int>(answers.size());
+  const int buttons_width = count * kButtonWidth + (count - 1) * kButtonGap;
+  const int width = std::max(text_left + static_cast<int>(text_size.cx) + kMargin, buttons_width + 2 * kMargin);
+  const int body = std::max(text_top + static_cast<int>(text_size.cy), icon ? kMargin + kIconSize : 0);
+  const int height = body + kMargin + kButtonHeight + kMargin;
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+  // Centred on its owner, or on the screen.
+  RECT over{0, 0, 1920, 1080};
+  if (owner) GetWindowRect(owner, &over);
+  const int frame_width = frame.right - frame.left, frame_height = frame.bottom - frame.top;
+  const int x = over.left + (over.right - over.left - frame_width) / 2;
+  const int y = over.top + (over.bottom - over.top - frame_height) / 2;
+  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, caption ? caption : "Error", style, x, y, frame_width,
+                             frame_height, owner, nullptr, nullptr, nullptr);
   if (!box) return 0;
   SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageBoxProc));
-  CreateWindowExA(0, kBoxTextClass, text ? text : "", WS_CHILD | WS_VISIBLE, 16, 16, kBoxWidth - 32, 60, box,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE_BOX_TEXT)), nullptr, nullptr);
-  int x = kBoxWidth - static_cast<int>(answers.size()) * (kButtonWidth + 8) - 8;
-  for (const Answer& a : answers) {
-    CreateWindowExA(0, kBoxButtonClass, a.label, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, kBoxHeight - 40,
-                    kButtonWidth, kButtonHeight, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(a.id)), nullptr,
-                    nullptr);
-    x += kButtonWidth + 8;
+  auto box_icon = std::make_shared<BoxIcon>();
+  box_icon->kind = icon;
+  winplat::SetWindowExtension(box, kIconKey, box_icon);
+  CreateWindowExA(0, kBoxTextClass, message.c_str(), WS_CHILD | WS_VISIBLE, text_left, text_top, text_size.cx,
+                  text_size.cy, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE_BOX_TEXT)), nullptr,
+                  nullptr);
+  const int default_index = std::min(static_cast<int>((type & MB_DEFMASK) >> 8), count - 1);
+  int bx = (width - buttons_width) / 2;
+  HWND default_button = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const Answer& a = answers[static_cast<std::size_t>(i)];
+    const DWORD kind = i == default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    HWND button = CreateWindowExA(0, WC_BUTTONA, a.label, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, bx,
+                                  height - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, box,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(a.id)), nullptr, nullptr);
+    if (i == default_index) default_button = button;
+    bx += kButtonWidth + kButtonGap;
   }
   {
     std::lock_guard lock(UserLock());
     if (Window* w = FindWindowLocked(box)) {
       w->dialog.is_message_box = true;
-      w->dialog.text = text ? text : "";
+      w->dialog.text = message;
       w->dialog.message_box_style = type;
     }
   }
+  SendMessageA(box, DM_SETDEFID, static_cast<WPARAM>(answers[static_cast<std::size_t>(default_index)].id), 0);
+  if (default_button) SetFocus(default_button);
   INT_PTR result = winplat::RunModalLoop(box);
   if (IsWindow(box)) DestroyWindow(box);
   return static_cast<int>(result);

@@ -1,4 +1,6 @@
 // Scroll-bar state kept beside the window it belongs to.
+#include "user_state.h"
+
 #include <win/errors.h>
 #include <win/scroll_bars.h>
 #include <win/user.h>
@@ -71,7 +73,10 @@ void ApplyVisibility(HWND hwnd, int bar, bool visible) {
   if (!bit) return;
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
   const DWORD wanted = visible ? (style | bit) : (style & ~bit);
-  if (wanted != style) SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+  if (wanted == style) return;
+  SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+  // The bar takes its room from the client area, or gives it back.
+  winplat::user::FrameChanged(hwnd);
 }
 
 // After a range or page change: a bar that cannot scroll is hidden, or kept
@@ -86,7 +91,6 @@ void UpdateVisibility(HWND hwnd, int bar, Bar& b, bool disable_no_scroll) {
   } else {
     b.visible = false;
   }
-  ApplyVisibility(hwnd, bar, b.visible);
 }
 
 }  // namespace
@@ -121,9 +125,13 @@ extern "C" int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL
   }
   if (range_changed) {
     UpdateVisibility(hwnd, bar, b, (info->fMask & SIF_DISABLENOSCROLL) != 0);
-    std::lock_guard lock(state->lock);
-    state->bars[static_cast<std::size_t>(bar)].visible = b.visible;
-    state->bars[static_cast<std::size_t>(bar)].enabled = b.enabled;
+    {
+      std::lock_guard lock(state->lock);
+      state->bars[static_cast<std::size_t>(bar)].visible = b.visible;
+      state->bars[static_cast<std::size_t>(bar)].enabled = b.enabled;
+    }
+    // Last: the window may hear of its new size and set its bars again.
+    ApplyVisibility(hwnd, bar, b.visible);
   }
   return b.pos;
 }

@@ -60,6 +60,7 @@ struct ThreadQueue {
   // Guarded by UserLock().
   HWND active = nullptr;
   HWND focus = nullptr;
+  HWND capture = nullptr;  // the window that takes the mouse while a button is held
 
   // Owner thread only: the sent messages being handled, innermost last; null
   // for a call made on this thread (ReplyMessage has nothing to answer).
@@ -114,6 +115,9 @@ struct Window {
   HINSTANCE instance = nullptr;
   std::string text;
   RECT rect{};  // parent's client coordinates (screen for top-level)
+  SIZE client_size{};  // as the window last heard of it (WM_SIZE)
+  bool sized = false;   // has had its first WM_SIZE
+  std::uint64_t z = 0;  // stacking among siblings: the highest is on top
   std::map<int, LONG_PTR> extra;
   bool needs_paint = false;
   bool erase = false;
@@ -185,5 +189,36 @@ inline constexpr int kDialogExtraBytes = 32;
 
 // Calls extension callbacks outside the lock.
 void NotifyClientSize(HWND hwnd, int width, int height);
+
+// Where a window's parts lie, in window coordinates: the frame's border, the
+// caption, the menu bar, the scroll bars and the client area within.
+struct FrameLayout {
+  int border = 0;       // frame width on each side (thick or dialog frame, or a line)
+  bool thick = false;   // a sizing frame
+  RECT caption{};       // empty without WS_CAPTION
+  RECT menu_bar{};      // empty without a menu bar
+  RECT client_edge{};   // the sunken edge's outer rectangle (empty without one)
+  RECT vscroll{};       // empty when the bar is not shown
+  RECT hscroll{};
+  RECT client{};
+};
+FrameLayout LayoutFrame(DWORD style, DWORD ex_style, bool has_menu, int width, int height);
+FrameLayout FrameLayoutLocked(const Window& w);
+// The client area's size from the window's size and frame.
+RECT ClientRectLocked(const Window& w);
+// Screen position of a window's top-left corner.
+POINT WindowOriginLocked(const Window& window);
+// After the frame changed (style, menu bar, scroll bars): when the client
+// area's size changed, the surface follows and the window gets WM_SIZE.
+void FrameChanged(HWND hwnd);
+// The menu bar item shown highlighted (-1: none), and whether its popup is
+// open, while a user moves through the menu bar.
+int MenuBarHighlight(HWND hwnd, bool* open);
+// Takes the keyboard to the menu bar of hwnd's top-level window (key: VK_MENU
+// or VK_F10, or the letter of a bar item with Alt) and runs the menus until
+// the user chooses or leaves; false when there is no menu bar to go to.
+bool EnterMenuBar(HWND hwnd, int key);
+// The next stacking value: a window raised takes it.
+std::uint64_t NextZ();
 
 }  // namespace winplat::user

@@ -1,5 +1,7 @@
 #include "user_state.h"
 
+#include <win/gdi.h>
+
 #include <win/mdi.h>
 
 #include <win/errors.h>
@@ -92,12 +94,13 @@ void RegisterBuiltInClasses() {
     struct BuiltIn {
       const char* name;
       WNDPROC proc;
+      int background;  // a system colour, or -1
     };
     const BuiltIn built_in[] = {
-        {WC_DIALOG, DefDlgProcA},
-        {kBoxTextClass, BoxTextProc},
-        {kBoxButtonClass, BoxButtonProc},
-        {kMdiClientClassName, MdiClientProc},
+        {WC_DIALOG, DefDlgProcA, COLOR_BTNFACE},
+        {kBoxTextClass, BoxTextProc, COLOR_BTNFACE},
+        {kBoxButtonClass, BoxButtonProc, -1},
+        {kMdiClientClassName, MdiClientProc, COLOR_APPWORKSPACE},
     };
     const std::vector<ControlClass> controls = ControlClasses();
     std::lock_guard lock(UserLock());
@@ -105,6 +108,8 @@ void RegisterBuiltInClasses() {
       WindowClass cls;
       cls.name = b.name;
       cls.proc = b.proc;
+      // A system colour's index plus one stands for its brush.
+      if (b.background >= 0) cls.background = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(b.background + 1));
       T().classes.emplace(ClassKey(b.name), std::move(cls));
     }
     for (const ControlClass& c : controls) {

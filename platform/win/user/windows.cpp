@@ -4,6 +4,7 @@
 #include <win/errors.h>
 #include <win/menus.h>
 #include <win/gdi.h>
+#include <win/input.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,6 +43,13 @@ void SendDestroy(HWND hwnd) {
   }
   SendMessageA(hwnd, WM_DESTROY, 0, 0);
   for (HWND child : Children(hwnd)) SendDestroy(child);
+}
+
+// Whether Alt went down with no other key since (per thread: each has its
+// own keyboard focus).
+bool& AltAlone() {
+  thread_local bool alone = false;
+  return alone;
 }
 
 void ForgetWindow(HWND hwnd) {
@@ -85,16 +93,27 @@ HWND RootLocked(HWND hwnd) {
   return w ? w->handle : nullptr;
 }
 
-POINT ScreenOriginLocked(const Window& window) {
+POINT WindowOriginLocked(const Window& window) {
   POINT origin{window.rect.left, window.rect.top};
-  const Window* w = &window;
-  while ((w->style & WS_CHILD) && w->parent) {
-    w = FindWindowLocked(w->parent);
-    if (!w) break;
-    origin.x += w->rect.left;
-    origin.y += w->rect.top;
+  if ((window.style & WS_CHILD) && window.parent) {
+    if (const Window* parent = FindWindowLocked(window.parent)) {
+      const POINT client = ScreenOriginLocked(*parent);
+      origin.x += client.x;
+      origin.y += client.y;
+    }
   }
   return origin;
+}
+
+POINT ScreenOriginLocked(const Window& window) {
+  POINT origin = WindowOriginLocked(window);
+  const RECT client = FrameLayoutLocked(window).client;
+  return POINT{origin.x + client.left, origin.y + client.top};
+}
+
+std::uint64_t NextZ() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
 }
 
 void DropThreadWindows(DWORD thread_id) {
@@ -168,6 +187,7 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR
       height = top ? kDefaultHeight : 0;
     }
     window->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    window->z = NextZ();
     if (cls.wnd_extra > 0) {
       for (int i = 0; i + static_cast<int>(sizeof(LONG_PTR)) <= cls.wnd_extra; i += sizeof(LONG_PTR)) {
         window->extra[i] = 0;
@@ -199,8 +219,17 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR
     return nullptr;
   }
   if (!IsWindow(hwnd)) return nullptr;  // destroyed by its own creation handler
-  NotifyClientSize(hwnd, cs.cx, cs.cy);
-  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cs.cx, cs.cy));
+  SIZE client{};
+  {
+    std::lock_guard lock(UserLock());
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return nullptr;
+    const RECT area = ClientRectLocked(*w);
+    client = w->client_size = SIZE{area.right, area.bottom};
+    w->sized = true;
+  }
+  NotifyClientSize(hwnd, client.cx, client.cy);
+  SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
   SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cs.x, cs.y));
   if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
   return hwnd;
@@ -281,6 +310,45 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
       if (!background || !GetClientRect(hwnd, &client)) return 0;
       return FillRect(reinterpret_cast<HDC>(wparam), &client, background) ? 1 : 0;
     }
+    case WM_NCLBUTTONUP:
+      // A caption button let go over it.
+      if (wparam == HTCLOSE) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
+      if (wparam == HTMAXBUTTON) SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lparam);
+      if (wparam == HTMINBUTTON) SendMessageA(hwnd, WM_SYSCOMMAND, IsIconic(hwnd) ? SC_RESTORE : SC_MINIMIZE, lparam);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wparam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_KEYMENU: EnterMenuBar(hwnd, lparam ? static_cast<int>(lparam) : VK_MENU); break;
+        default: break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt pressed and let go alone, or F10, takes the keyboard to the menu
+      // bar; Alt with a letter opens that item's menu.
+      if (wparam == VK_MENU) {
+        AltAlone() = true;
+        return 0;
+      }
+      AltAlone() = false;
+      if (wparam == VK_F10) {
+        EnterMenuBar(hwnd, VK_F10);
+      } else if ((wparam >= 'A' && wparam <= 'Z') || (wparam >= '0' && wparam <= '9')) {
+        EnterMenuBar(hwnd, static_cast<int>(wparam));
+      }
+      return 0;
+    case WM_KEYDOWN:
+      AltAlone() = false;
+      return 0;
+    case WM_SYSKEYUP:
+      if (wparam == VK_MENU && AltAlone()) {
+        AltAlone() = false;
+        EnterMenuBar(hwnd, VK_MENU);
+      }
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_MOUSEACTIVATE:
@@ -477,7 +545,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
       w->style |= WS_VISIBLE;
       // A window that appears is painted whole, as on the screen.
       if (!was_visible) {
-        w->update = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+        w->update = ClientRectLocked(*w);
         w->needs_paint = w->update.right > 0 && w->update.bottom > 0;
         w->erase = w->needs_paint;
       }
@@ -488,6 +556,7 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
                            command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
     if (activates && !(w->style & WS_CHILD)) {
       w->activation = ++activation_counter;
+      w->z = NextZ();
       w->queue->active = hwnd;
     }
     queue = w->queue;

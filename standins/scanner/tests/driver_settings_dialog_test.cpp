@@ -3,6 +3,7 @@
 #include <afx/dialog.h>
 #include <afx/win_app.h>
 #include <operator/operator.h>
+#include <win/golden_picture.h>
 #include <windows.h>
 
 #include <atomic>
@@ -162,6 +163,20 @@ TEST_F(SettingsDialogTest, OpensOwnedByTheCallersWindowShowingTheCurrentSettings
   EXPECT_EQ(dialogs[0].owner, owner.top) << "owned by the top-level window of the owner given";
   EXPECT_EQ(dialogs[0].caption, "QX-770k Scanner Settings");
   EXPECT_TRUE(op.Failures().empty());
+}
+
+TEST_F(SettingsDialogTest, LooksAsDesigned) {
+  useScenario("image-kind gray8\nresolution 300\nduplex on\nmicr-reading off\ndouble-feed-detection on\n");
+  std::string mismatch = "not shown";
+  op.OnDialogClass(kSettingsDialogClass, [&](automation::Dialog& dialog) {
+    winplat::PaintWindowTree(dialog.hwnd());
+    winplat::RgbImage picture;
+    ASSERT_TRUE(winplat::ComposeWindow(dialog.hwnd(), &picture));
+    mismatch = winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/standins/scanner/tests/golden/settings_dialog.png");
+    dialog.Click(IDCANCEL);
+  });
+  EXPECT_EQ(d.DrvSetDialog(0, owner.top), kErrCancelled);
+  EXPECT_EQ(mismatch, "");
 }
 
 TEST_F(SettingsDialogTest, OkAppliesEveryChoiceKeepsItInTheSettingsFileAndALoadBringsItBack) {

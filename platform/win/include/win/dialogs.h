@@ -1,9 +1,10 @@
 // Modal loops, EndDialog and message boxes.
 //
 // A message box is a real modal popup on the calling thread: a "#32770"
-// window owned by the given owner (its top-level window), with the text in a
-// static of id 0xFFFF and one push button per answer (ids IDOK, IDCANCEL,
-// IDYES, IDNO). It receives sent messages, is found by GetLastActivePopup of
+// window owned by the given owner (its top-level window), laid out from its
+// text: the icon of its kind, the text (id 0xFFFF) wrapped to a readable
+// width, and one push button per answer (ids IDOK, IDCANCEL, IDYES, IDNO ...)
+// in the platform's order, the default one (MB_DEFBUTTONn) focused. It receives sent messages, is found by GetLastActivePopup of
 // its owner and ends with EndDialog.
 #pragma once
 
@@ -22,7 +23,10 @@
 // MessageBoxA styles.
 #define MB_OK 0x00000000u
 #define MB_OKCANCEL 0x00000001u
+#define MB_ABORTRETRYIGNORE 0x00000002u
+#define MB_YESNOCANCEL 0x00000003u
 #define MB_YESNO 0x00000004u
+#define MB_RETRYCANCEL 0x00000005u
 #define MB_ICONHAND 0x00000010u
 #define MB_ICONSTOP MB_ICONHAND
 #define MB_ICONERROR MB_ICONHAND
@@ -31,7 +35,10 @@
 #define MB_ICONWARNING MB_ICONEXCLAMATION
 #define MB_ICONASTERISK 0x00000040u
 #define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x00000000u
 #define MB_DEFBUTTON2 0x00000100u
+#define MB_DEFBUTTON3 0x00000200u
+#define MB_DEFMASK 0x00000F00u
 #define MB_APPLMODAL 0x00000000u
 #define MB_TASKMODAL 0x00002000u
 #define MB_TYPEMASK 0x0000000Fu

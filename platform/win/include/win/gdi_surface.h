@@ -51,11 +51,21 @@ HDC CreateSurfaceDC(const std::shared_ptr<Surface>& surface);
 // is destroyed; GetDC and BeginPaint draw on it. Null for a handle that is not
 // a live window.
 std::shared_ptr<Surface> WindowSurface(HWND hwnd);
-// What a window's client area shows now, and the same written as a PNG file
-// (screenshots, and a display presenter later). False for a bad window or,
-// for the PNG, a file that cannot be written.
+// A window's whole picture as a user sees it: its frame (border, caption with
+// its title and active look, menu bar, client edge, scroll bars), its client
+// surface, and its visible children composed the same way, each clipped to its
+// parent's client area and stacked in z-order. Top-level popups (menus, lists,
+// other windows) are pictures of their own. False for a bad window.
+bool ComposeWindow(HWND hwnd, RgbImage* image);
+// The same picture cut to the window's client area (its children included).
 bool SnapshotWindow(HWND hwnd, RgbImage* image);
+// The whole picture as a PNG file (screenshots); false for a bad window or a
+// file that cannot be written.
 bool WriteWindowToPng(HWND hwnd, const std::string& path);
+// Sends WM_PAINT to the window and each of its descendants that has something
+// to paint, as a message loop would before the screen shows them. Only on
+// the windows' own thread; elsewhere it does nothing.
+void PaintWindowTree(HWND hwnd);
 
 // What the DC draws on now (its selected bitmap, window surface or printer
 // page) and what a bitmap holds. False for a bad handle or a DC that draws
@@ -66,6 +76,9 @@ bool SnapshotBitmap(HBITMAP bitmap, RgbImage* image);
 // Writes an 8-bit RGB PNG; false (with the last error set) when the file
 // cannot be written.
 bool WritePng(const RgbImage& image, const std::string& path);
+// Reads a PNG file (any kind libpng reads) as RGB; false for a file that is
+// missing, unreadable or larger than 32767 pixels a side.
+bool ReadPng(const std::string& path, RgbImage* image);
 bool WriteDCToPng(HDC hdc, const std::string& path);
 
 // How many GDI objects are alive now, stock objects excluded (leak checks).

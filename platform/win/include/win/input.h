@@ -31,6 +31,8 @@
 #define VK_ADD 0x6B
 #define VK_SUBTRACT 0x6D
 #define VK_F1 0x70
+#define VK_F4 0x73
+#define VK_F10 0x79
 #define VK_NUMLOCK 0x90
 #define VK_SCROLL 0x91
 #define VK_OEM_PLUS 0xBB
@@ -39,6 +41,11 @@
 extern "C" {
 SHORT WINAPI GetAsyncKeyState(int vkey);
 SHORT WINAPI GetKeyState(int vkey);
+// The window of the calling thread that takes the mouse messages while a
+// button is held over it.
+HWND WINAPI SetCapture(HWND hwnd);
+HWND WINAPI GetCapture();
+BOOL WINAPI ReleaseCapture();
 }
 
 namespace winplat {

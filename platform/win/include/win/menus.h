@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <win/base_types.h>
 #include <win/messages.h>
@@ -100,6 +101,9 @@ namespace winplat {
 // WM_COMMAND (HIWORD(wParam) 0, lParam 0) to the window. False when the item
 // is missing or disabled.
 bool ChooseMenuItem(HWND hwnd, UINT command_id);
+
+// The popup menus open now, outermost first (tests picture them).
+std::vector<HWND> OpenMenuPopups();
 
 // How many menus exist now (leak checks in tests).
 std::size_t LiveMenuCount();

@@ -51,6 +51,9 @@ using PMSG = MSG*;
 #define WM_NOTIFY 0x004E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -85,6 +88,25 @@ using PMSG = MSG*;
 #define WA_ACTIVE 1
 #define PBT_APMQUERYSUSPEND 0x0000
 #define BROADCAST_QUERY_DENY 0x424D5144
+
+// Where the pointer is on a window (the non-client messages' wParam).
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTMINBUTTON 8
+#define HTMAXBUTTON 9
+#define HTBORDER 18
+#define HTCLOSE 20
+
+// WM_SYSCOMMAND commands.
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
+#define SC_RESTORE 0xF120
 
 // Mouse message key flags (wParam).
 #define MK_LBUTTON 0x0001
@@ -124,3 +146,14 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg);
 void WINAPI PostQuitMessage(int exit_code);
 DWORD WINAPI GetMessageTime();
 }
+
+namespace winplat {
+// The pointer at (x, y) of a top-level window (window coordinates), as a
+// display reports it: posts the mouse message (WM_LBUTTONDOWN, WM_LBUTTONUP,
+// WM_MOUSEMOVE) to the window under it in client coordinates, or the
+// non-client one with the part hit (caption button, caption, menu bar,
+// border); the window holding the capture gets it instead. A disabled window
+// gets nothing; a press in a document window activates it first. Gives the
+// window the message went to, or null.
+HWND PostPointer(HWND top, UINT message, int x, int y);
+}  // namespace winplat

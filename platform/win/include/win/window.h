@@ -1,9 +1,10 @@
 // Windows: headless objects with a thread, parent and owner, class, id, text,
 // rectangle, visible and enabled state and a window procedure.
 //
-// Geometry: a window has no non-client area here, so its client rectangle is
-// (0, 0, width, height). A child's position is relative to its parent's client
-// area, a top-level window's to the screen.
+// Geometry: a window's frame (border, caption, menu bar, client edge, scroll
+// bars; classic metrics from its style) surrounds its client area. A child's
+// position is relative to its parent's client area, a top-level window's to
+// the screen.
 #pragma once
 
 #include <win/base_types.h>
@@ -90,8 +91,11 @@ using LPCREATESTRUCTA = CREATESTRUCTA*;
 #define SWP_NOZORDER 0x0004
 #define SWP_NOREDRAW 0x0008
 #define SWP_NOACTIVATE 0x0010
+#define SWP_FRAMECHANGED 0x0020
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
+
+#define HWND_TOP (static_cast<HWND>(nullptr))
 
 // GetWindowLongPtrA indexes (a non-negative index reaches the class's extra
 // window bytes, one LONG_PTR slot per offset).
@@ -159,6 +163,9 @@ BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repa
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
+// The window rectangle that holds the client rectangle given.
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style);
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
 

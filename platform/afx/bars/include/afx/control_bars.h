@@ -131,6 +131,7 @@ class CToolBar : public CControlBar {
   CSize button_size_{39, 38};
   CSize image_size_{32, 32};
   int pressed_ = -1;
+  int hot_ = -1;  // the button under the pointer
   int tip_index_ = -1;
   CString tip_;
 };

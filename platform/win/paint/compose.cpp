@@ -1,0 +1,156 @@
+// A window's whole picture: its frame (border, caption, menu bar, client edge,
+// scroll bars) drawn from its state, its client surface, and its visible
+// children composed in the same way, each clipped to its parent's client area
+// and stacked in z-order.
+#include "frame_paint.h"
+
+#include "../gdi/surface_impl.h"
+#include "../user/user_state.h"
+
+#include <win/classic_look.h>
+#include <win/mdi.h>
+#include <win/user.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace winplat {
+namespace {
+
+using user::FrameLayout;
+
+struct Node {
+  HWND hwnd = nullptr;
+  RECT rect{};  // in the parent's client area (screen for the root)
+  FramePicture frame;
+  std::uint64_t z = 0;
+  std::vector<Node> children;
+};
+
+// The window and its visible descendants as they stand, read under the lock.
+Node SnapshotTreeLocked(const user::Window& w) {
+  Node node;
+  node.hwnd = w.handle;
+  node.rect = w.rect;
+  node.z = w.z;
+  node.frame.hwnd = w.handle;
+  node.frame.style = w.style;
+  node.frame.ex_style = w.ex_style;
+  node.frame.title = w.text;
+  node.frame.layout = user::FrameLayoutLocked(w);
+  node.frame.width = w.rect.right - w.rect.left;
+  node.frame.height = w.rect.bottom - w.rect.top;
+  node.frame.active = !(w.style & WS_CHILD) && w.queue && w.queue->active == w.handle;
+  for (auto& [key, child] : user::WindowTableLocked()) {
+    if (!(child->style & WS_CHILD) || child->parent != w.handle || !(child->style & WS_VISIBLE)) continue;
+    node.children.push_back(SnapshotTreeLocked(*child));
+  }
+  std::stable_sort(node.children.begin(), node.children.end(),
+                   [](const Node& a, const Node& b) { return a.z < b.z; });
+  return node;
+}
+
+// An MDI child looks active when it is its client's active child.
+void MarkActiveMdiChildren(Node& node) {
+  if (node.frame.ex_style & WS_EX_MDICHILD) {
+    const std::vector<HWND> order = MdiChildrenInOrder(GetParent(node.hwnd));
+    node.frame.active = !order.empty() && order.front() == node.hwnd;
+  }
+  for (Node& child : node.children) MarkActiveMdiChildren(child);
+}
+
+// Copies `from` (whole) to (x, y) of `to`, only inside `clip` (in `to`).
+void Blit(const gdi::Raster& from, gdi::Raster& to, int x, int y, const RECT& clip) {
+  const int x0 = std::max({x, static_cast<int>(clip.left), 0});
+  const int y0 = std::max({y, static_cast<int>(clip.top), 0});
+  const int x1 = std::min({x + from.width, static_cast<int>(clip.right), to.width});
+  const int y1 = std::min({y + from.height, static_cast<int>(clip.bottom), to.height});
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    std::memcpy(to.Row(row) + static_cast<std::size_t>(x0) * 4,
+                from.Row(row - y) + static_cast<std::size_t>(x0 - x) * 4, static_cast<std::size_t>(x1 - x0) * 4);
+  }
+}
+
+// Draws the node into `target` with its top-left corner at (x, y), clipped.
+void DrawNode(const Node& node, const std::shared_ptr<Surface>& target, int x, int y, const RECT& clip) {
+  gdi::Raster& out = target->impl().raster;
+  const FrameLayout& f = node.frame.layout;
+  const int width = node.frame.width, height = node.frame.height;
+  const RECT window_clip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
+                         std::min<LONG>(clip.right, x + width), std::min<LONG>(clip.bottom, y + height)};
+  if (window_clip.left >= window_clip.right || window_clip.top >= window_clip.bottom) return;
+  const bool has_frame = f.client.left > 0 || f.client.top > 0 || f.client.right < width || f.client.bottom < height;
+  if (has_frame) {
+    // The frame is drawn on a picture of the window's own size, then copied.
+    auto frame = Surface::Create(width, height);
+    if (frame) {
+      HDC hdc = CreateSurfaceDC(frame);
+      PaintFrame(hdc, node.frame);
+      DeleteDC(hdc);
+      Blit(frame->impl().raster, out, x, y, window_clip);
+    }
+  }
+  const RECT client_clip{std::max<LONG>(window_clip.left, x + f.client.left),
+                         std::max<LONG>(window_clip.top, y + f.client.top),
+                         std::min<LONG>(window_clip.right, x + f.client.right),
+                         std::min<LONG>(window_clip.bottom, y + f.client.bottom)};
+  if (client_clip.left >= client_clip.right || client_clip.top >= client_clip.bottom) return;
+  if (std::shared_ptr<Surface> surface = WindowSurface(node.hwnd)) {
+    Blit(surface->impl().raster, out, x + f.client.left, y + f.client.top, client_clip);
+  }
+  for (const Node& child : node.children) {
+    DrawNode(child, target, x + f.client.left + child.rect.left, y + f.client.top + child.rect.top, client_clip);
+  }
+}
+
+bool Compose(HWND hwnd, bool whole, RgbImage* image) {
+  if (!image) return false;
+  Node root;
+  {
+    std::lock_guard lock(user::UserLock());
+    const user::Window* w = user::FindWindowLocked(hwnd);
+    if (!w) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+    }
+    root = SnapshotTreeLocked(*w);
+  }
+  MarkActiveMdiChildren(root);
+  const FrameLayout& f = root.frame.layout;
+  const int width = whole ? root.frame.width : f.client.right - f.client.left;
+  const int height = whole ? root.frame.height : f.client.bottom - f.client.top;
+  auto target = Surface::Create(width, height);
+  if (!target) return false;
+  const int x = whole ? 0 : -f.client.left, y = whole ? 0 : -f.client.top;
+  DrawNode(root, target, x, y, RECT{0, 0, width, height});
+  *image = target->Snapshot();
+  return true;
+}
+
+void PaintTree(HWND hwnd) {
+  UpdateWindow(hwnd);
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) PaintTree(child);
+}
+
+}  // namespace
+
+bool ComposeWindow(HWND hwnd, RgbImage* image) { return Compose(hwnd, true, image); }
+
+bool SnapshotWindow(HWND hwnd, RgbImage* image) { return Compose(hwnd, false, image); }
+
+bool WriteWindowToPng(HWND hwnd, const std::string& path) {
+  RgbImage image;
+  if (!ComposeWindow(hwnd, &image)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  return WritePng(image, path);
+}
+
+void PaintWindowTree(HWND hwnd) {
+  if (!IsWindow(hwnd) || GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return;
+  PaintTree(hwnd);
+}
+
+}  // namespace winplat

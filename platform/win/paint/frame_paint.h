@@ -1,0 +1,46 @@
+// Drawing a window's frame: border, caption, menu bar, client edge and
+// scroll bars, from the window's state as the composer read it.
+#pragma once
+
+#include "../user/user_state.h"
+
+#include <win/gdi.h>
+
+#include <string>
+#include <vector>
+
+namespace winplat {
+
+struct FramePicture {
+  HWND hwnd = nullptr;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  std::string title;
+  user::FrameLayout layout;
+  int width = 0;
+  int height = 0;
+  bool active = false;
+};
+
+// Draws every part of the frame in window coordinates; the client area is
+// left as it is.
+void PaintFrame(HDC hdc, const FramePicture& frame);
+
+// Where the caption's buttons are, in window coordinates (empty when the
+// window has none of that kind).
+struct CaptionButtons {
+  RECT close{};
+  RECT maximize{};
+  RECT minimize{};
+};
+CaptionButtons CaptionButtonsOf(DWORD style, const RECT& caption);
+
+// A scroll bar drawn in rect: arrows, track and thumb from its state.
+void PaintScrollBar(HDC hdc, HWND hwnd, int bar, const RECT& rect);
+
+// The menu bar of a window: its items' rectangles (in the bar's coordinates,
+// the bar's top-left corner at 0, 0) and its drawing.
+std::vector<RECT> MenuBarItemRects(HMENU menu, int bar_width);
+void PaintMenuBar(HDC hdc, HWND hwnd, const RECT& bar);
+
+}  // namespace winplat

@@ -1,0 +1,125 @@
+// The pointer over a top-level window, as a display presenter reports it:
+// the window under it (children in z-order, disabled ones taking nothing),
+// the part of its frame, and the message that window gets.
+#include "user_state.h"
+
+#include "../paint/frame_paint.h"
+
+#include <win/input.h>
+#include <win/mdi.h>
+
+#include <algorithm>
+
+namespace winplat::user {
+namespace {
+
+struct Hit {
+  HWND hwnd = nullptr;
+  POINT window{};  // the point in the hit window's window coordinates
+  POINT client{};  // and in its client coordinates
+  LRESULT area = HTNOWHERE;
+};
+
+bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The deepest visible window under p (p in w's window coordinates).
+Hit HitTestLocked(const Window& w, POINT p) {
+  const FrameLayout f = FrameLayoutLocked(w);
+  Hit hit{w.handle, p, POINT{p.x - f.client.left, p.y - f.client.top}, HTCLIENT};
+  if (!Inside(f.client, p)) {
+    const CaptionButtons buttons = CaptionButtonsOf(w.style, f.caption);
+    if (Inside(buttons.close, p)) hit.area = HTCLOSE;
+    else if (Inside(buttons.maximize, p)) hit.area = HTMAXBUTTON;
+    else if (Inside(buttons.minimize, p)) hit.area = HTMINBUTTON;
+    else if (Inside(f.caption, p)) hit.area = HTCAPTION;
+    else if (Inside(f.menu_bar, p)) hit.area = HTMENU;
+    else if (Inside(f.vscroll, p)) hit.area = HTVSCROLL;
+    else if (Inside(f.hscroll, p)) hit.area = HTHSCROLL;
+    else hit.area = HTBORDER;
+    return hit;
+  }
+  std::vector<const Window*> children;
+  for (auto& [key, child] : WindowTableLocked()) {
+    if ((child->style & WS_CHILD) && child->parent == w.handle && (child->style & WS_VISIBLE)) {
+      children.push_back(child.get());
+    }
+  }
+  std::stable_sort(children.begin(), children.end(), [](const Window* a, const Window* b) { return a->z > b->z; });
+  for (const Window* child : children) {
+    const POINT inner{hit.client.x - child->rect.left, hit.client.y - child->rect.top};
+    if (Inside(RECT{0, 0, child->rect.right - child->rect.left, child->rect.bottom - child->rect.top}, inner)) {
+      return HitTestLocked(*child, inner);
+    }
+  }
+  return hit;
+}
+
+UINT NonClientMessage(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+    default: return WM_NCMOUSEMOVE;
+  }
+}
+
+}  // namespace
+}  // namespace winplat::user
+
+namespace winplat {
+
+HWND PostPointer(HWND top, UINT message, int x, int y) {
+  using namespace user;
+  Hit hit;
+  HWND capture = nullptr;
+  POINT capture_origin{};
+  bool disabled = false;
+  {
+    std::lock_guard lock(UserLock());
+    const Window* w = FindWindowLocked(top);
+    if (!w) return nullptr;
+    hit = HitTestLocked(*w, POINT{x, y});
+    // While a button is held the window that took the mouse gets it all.
+    capture = w->queue->capture;
+    if (const Window* c = capture ? FindWindowLocked(capture) : nullptr) {
+      capture_origin = ScreenOriginLocked(*c);
+    } else {
+      capture = nullptr;
+    }
+    for (const Window* v = FindWindowLocked(hit.hwnd); v; v = (v->style & WS_CHILD) ? FindWindowLocked(v->parent) : nullptr) {
+      if (v->style & WS_DISABLED) disabled = true;
+    }
+  }
+  const POINT screen_top = [&] {
+    RECT r{};
+    GetWindowRect(top, &r);
+    return POINT{r.left + x, r.top + y};
+  }();
+  if (capture) {
+    PostMessageA(capture, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                 MAKELPARAM(screen_top.x - capture_origin.x, screen_top.y - capture_origin.y));
+    return capture;
+  }
+  if (disabled) return nullptr;  // a disabled window takes no clicks
+  if (message == WM_LBUTTONDOWN) {
+    // A click in a document window makes it the active one.
+    for (HWND h = hit.hwnd; h; h = GetParent(h)) {
+      if (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) {
+        HWND client = GetParent(h);
+        if (reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) != h) {
+          SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h), 0);
+        }
+        break;
+      }
+      if (!(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+  }
+  if (hit.area == HTCLIENT) {
+    PostMessageA(hit.hwnd, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(hit.client.x, hit.client.y));
+  } else {
+    PostMessageA(hit.hwnd, NonClientMessage(message), static_cast<WPARAM>(hit.area),
+                 MAKELPARAM(screen_top.x, screen_top.y));
+  }
+  return hit.hwnd;
+}
+
+}  // namespace winplat
