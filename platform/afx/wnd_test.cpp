@@ -68,7 +68,7 @@ TEST(Wnd, CreationMessagesReachTheObject) {
   EXPECT_EQ(CWnd::FromHandlePermanent(wnd.m_hWnd), &wnd);
   ASSERT_GE(wnd.log.size(), 2u);
   EXPECT_EQ(wnd.log[0], "create main");
-  EXPECT_EQ(wnd.log[1], "size 0 200x100");
+  EXPECT_EQ(wnd.log[1], "size 0 192x74") << "the client area inside the frame and caption";
   CString text;
   wnd.GetWindowText(text);
   EXPECT_STREQ(text, "main");

@@ -91,7 +91,7 @@ class BarsTest : public testing::Test {
  protected:
   void SetUp() override {
     AfxRegisterToolBarResources(kToolbars, 1);
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
                                nullptr));
     app.m_pMainWnd = &frame;
     ASSERT_TRUE(toolbar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));

@@ -188,6 +188,14 @@ class MdiProgram : public ::testing::Test {
 
   automation::Operator op_;
   std::unique_ptr<TestApp> app_;
+  // The main window's client area, in screen coordinates.
+  RECT FrameClientOnScreen() const {
+    RECT area{};
+    ::GetClientRect(main_->m_hWnd, &area);
+    POINT corner{0, 0};
+    ::ClientToScreen(main_->m_hWnd, &corner);
+    return RECT{corner.x, corner.y, corner.x + area.right, corner.y + area.bottom};
+  }
   TestMain* main_ = nullptr;
   CDocument* doc1_ = nullptr;
   CDocument* doc2_ = nullptr;
@@ -218,8 +226,9 @@ TEST_F(MdiProgram, TemplateMakesDocumentFrameAndViewPerWindow) {
   EXPECT_EQ(toolbar.bottom - toolbar.top, 16 + 6 + 4) << "16-pixel images make 22-pixel buttons";
   EXPECT_EQ(client.top, toolbar.bottom);
   EXPECT_EQ(client.bottom, status.top);
-  EXPECT_EQ(status.bottom, 651);
-  EXPECT_EQ(client.right, 801);
+  const RECT area = FrameClientOnScreen();
+  EXPECT_EQ(status.bottom, area.bottom);
+  EXPECT_EQ(client.right, area.right);
 }
 
 TEST_F(MdiProgram, CommandsGoViewDocumentChildMainApplicationInThatOrder) {
@@ -257,7 +266,7 @@ TEST_F(MdiProgram, TheToolbarItemHidesTheBarAndClearsItsCheck) {
   EXPECT_FALSE(main_->toolbar.IsWindowVisible());
   RECT client{};
   ::GetWindowRect(main_->m_hWndMDIClient, &client);
-  EXPECT_EQ(client.top, 0);  // the client took the bar's place
+  EXPECT_EQ(client.top, FrameClientOnScreen().top);  // the client took the bar's place
   main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)), 1);
   EXPECT_FALSE(ItemState(ID_VIEW_TOOLBAR) & MF_CHECKED);
   EXPECT_TRUE(ItemState(ID_VIEW_STATUS_BAR) & MF_CHECKED);
@@ -274,7 +283,7 @@ TEST_F(MdiProgram, TheToolbarItemHidesTheBarAndClearsItsCheck) {
   ASSERT_TRUE(op_.RunUntilIdle());
   EXPECT_FALSE(main_->status_bar.IsWindowVisible());
   ::GetWindowRect(main_->m_hWndMDIClient, &client);
-  EXPECT_EQ(client.bottom, 651);
+  EXPECT_EQ(client.bottom, FrameClientOnScreen().bottom);
   main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)), 1);
   EXPECT_FALSE(ItemState(ID_VIEW_STATUS_BAR) & MF_CHECKED);
 }

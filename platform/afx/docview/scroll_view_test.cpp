@@ -28,6 +28,18 @@ class ScrollViewTest : public ::testing::Test {
     ASSERT_NE(view_, nullptr);
     // 600 x 400 of client area: total 2000 x 1000, page 300 x 200, line 10 x 20.
     view_->SetScrollSizes(MM_TEXT, SIZE{2000, 1000}, SIZE{300, 200}, SIZE{10, 20});
+    SizeFrameForView(600, 400);
+  }
+  // Sizes the frame so that the view's client area (inside the frame, its
+  // edge and its scroll bars) is width x height.
+  void SizeFrameForView(int width, int height) {
+    for (int pass = 0; pass < 2; ++pass) {
+      RECT frame{}, client{};
+      frame_->GetWindowRect(&frame);
+      view_->GetClientRect(&client);
+      frame_->MoveWindow(0, 0, frame.right - frame.left + width - client.right,
+                         frame.bottom - frame.top + height - client.bottom);
+    }
   }
   void TearDown() override {
     if (::IsWindow(hwnd())) frame_->DestroyWindow();
@@ -46,7 +58,11 @@ class ScrollViewTest : public ::testing::Test {
 TEST_F(ScrollViewTest, BarsCoverTheTotalWithTheClientAreaAsPage) {
   RECT client{};
   view_->GetClientRect(&client);
-  EXPECT_EQ(client.right, 600);  // the pane fills the frame
+  EXPECT_EQ(client.right, 600);
+  RECT pane{}, frame_client{};
+  view_->GetWindowRect(&pane);
+  frame_->GetClientRect(&frame_client);
+  EXPECT_EQ(pane.right - pane.left, frame_client.right);  // the pane fills the frame
   SCROLLINFO h = Bar(SB_HORZ);
   EXPECT_EQ(h.nMin, 0);
   EXPECT_EQ(h.nMax, 1999);
@@ -102,7 +118,7 @@ TEST_F(ScrollViewTest, ScrollStateRoundTripsAndSurvivesAResize) {
   ASSERT_TRUE(view_->GetScrollInfo(SB_VERT, &got));
   EXPECT_EQ(got.nPos, 250);
   EXPECT_EQ(got.nMax, 999);
-  frame_->MoveWindow(0, 0, 600, 900);  // the view now shows the whole height
+  SizeFrameForView(600, 900);  // the view now shows the whole height
   EXPECT_EQ(Bar(SB_VERT).nPage, 900u);
   EXPECT_EQ(view_->GetScrollPosition().y, 100);  // clamped to 999 - 900 + 1
 }

@@ -45,7 +45,7 @@ winplat::RgbImage Picture(HWND hwnd) {
 
 TEST(CPaintDC, PaintsTheInvalidatedPartAndValidatesIt) {
   PaintedWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "paint", WS_OVERLAPPEDWINDOW, 0, 0, 40, 30, nullptr, nullptr));
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "paint", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr));
   wnd.ShowWindow(SW_SHOW);
   wnd.UpdateWindow();
   wnd.painted.clear();
@@ -73,7 +73,7 @@ TEST(CPaintDC, PaintsTheInvalidatedPartAndValidatesIt) {
 TEST(CDC, MemoryDCWithBitmapCopiedToAClientDC) {
   const std::size_t objects_before = winplat::LiveGdiObjectCount();
   CWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "client", WS_OVERLAPPEDWINDOW, 0, 0, 20, 10, nullptr, nullptr));
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, "client", WS_POPUP, 0, 0, 20, 10, nullptr, nullptr));
   {
     CClientDC client(&wnd);
     ASSERT_NE(client.GetSafeHdc(), nullptr);

@@ -53,6 +53,10 @@ class MessageBoxes : public ::testing::Test {
       ++next;
       PostMessageA(owner, kProbe, 0, 0);
     };
+    // A probe the last box left behind would run this chain twice.
+    MSG stale;
+    while (PeekMessageA(&stale, owner_, kProbe, kProbe, PM_REMOVE)) {
+    }
     PostMessageA(owner_, kProbe, 0, 0);
     return MessageBoxA(owner_, text, "Pagedesk for QX-335k/770k", type);
   }

@@ -62,10 +62,11 @@ class Mdi : public ::testing::Test {
 
 TEST_F(Mdi, TheClientFillsTheFrameAndNumbersItsChildren) {
   MoveWindow(frame_, 0, 0, 801, 601, TRUE);
-  RECT r{};
+  RECT r{}, frame{};
   GetClientRect(client_, &r);
-  EXPECT_EQ(r.right, 801);
-  EXPECT_EQ(r.bottom, 601);
+  GetClientRect(frame_, &frame);
+  EXPECT_EQ(r.right, frame.right);
+  EXPECT_EQ(r.bottom, frame.bottom);
   HWND a = NewChild("Window1");
   HWND b = NewChild("Window2");
   ASSERT_NE(a, nullptr);

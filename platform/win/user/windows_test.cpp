@@ -206,11 +206,12 @@ TEST(Windows, GeometryAndTheSurfaceExtension) {
   ASSERT_TRUE(GetClientRect(child, &r));
   EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 100, 50}));
   ASSERT_TRUE(GetWindowRect(child, &r));
-  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{110, 70, 210, 120}));
+  // The frame's client area starts inside its border (4) and caption (18).
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{114, 92, 214, 142}));
   POINT p{0, 0};
   ClientToScreen(child, &p);
-  EXPECT_EQ(p.x, 110);
-  EXPECT_EQ(p.y, 70);
+  EXPECT_EQ(p.x, 114);
+  EXPECT_EQ(p.y, 92);
   ScreenToClient(child, &p);
   EXPECT_EQ(p.x, 0);
 
@@ -243,7 +244,10 @@ TEST(Windows, InvalidatedVisibleWindowGetsOnePaintAfterPostedMessages) {
   ShowWindow(window, SW_SHOWNA);
   RECT whole{};
   EXPECT_TRUE(winplat::TakePaintUpdate(window, &whole, &erase)) << "a window that appears is painted";
-  EXPECT_EQ((std::vector<LONG>{whole.left, whole.top, whole.right, whole.bottom}), (std::vector<LONG>{0, 0, 200, 100}));
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ((std::vector<LONG>{whole.left, whole.top, whole.right, whole.bottom}),
+            (std::vector<LONG>{0, 0, client.right, client.bottom}));
   InvalidateRect(window, &a, FALSE);
   InvalidateRect(window, &b, TRUE);
   PostMessageA(window, WM_APP, 0, 0);

@@ -29,7 +29,8 @@ HWND MakePreviewArea() {
   wc.lpfnWndProc = WhiteProc;
   wc.lpszClassName = "PreviewArea";
   RegisterClassA(&wc);
-  return CreateWindowExA(0, "PreviewArea", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+  // A frameless window: its client area is the whole 200 x 100.
+  return CreateWindowExA(0, "PreviewArea", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
                          nullptr, nullptr);
 }
 
