@@ -116,7 +116,7 @@ TEST(MessageBox, ButtonsAndAnswersByType) {
 }
 
 TEST(MessageBox, BadTypeOrOwnerFailsAtOnce) {
-  EXPECT_EQ(MessageBoxA(nullptr, "x", "y", 0x5 /* retry/cancel */), 0);
+  EXPECT_EQ(MessageBoxA(nullptr, "x", "y", 0x7 /* cancel/try/continue: not offered */), 0);
   HWND gone = MakeWindow();
   DestroyWindow(gone);
   EXPECT_EQ(MessageBoxA(gone, "x", "y", MB_OK), 0);
