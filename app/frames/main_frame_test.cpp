@@ -44,13 +44,14 @@ class MainFrame : public app_testing::RunningProgram {
     GetWindowTextA(hwnd, text, sizeof text);
     return text;
   }
-  // A page window's place in the MDI client.
+  // A page window's place in the MDI client's client area (inside its edge).
   RECT PlaceOf(HWND child) const {
-    RECT window{}, client{};
+    RECT window{};
     GetWindowRect(child, &window);
-    GetWindowRect(frame_->m_hWndMDIClient, &client);
-    return RECT{window.left - client.left, window.top - client.top, window.right - client.left,
-                window.bottom - client.top};
+    POINT origin{0, 0};
+    ClientToScreen(frame_->m_hWndMDIClient, &origin);
+    return RECT{window.left - origin.x, window.top - origin.y, window.right - origin.x,
+                window.bottom - origin.y};
   }
   void ExpectTiled(int count) const {
     RECT area{};
@@ -194,6 +195,9 @@ TEST_F(MainFrame, ToolbarAndStatusBarHoldTheProgramsButtonsAndPanes) {
 
 TEST_F(MainFrame, LooksAsDesignedWithTwoPageWindows) {
   Start("2");
+  // The menu bar takes its texts from the language table when it is built:
+  // built again now that the test's table is loaded.
+  ASSERT_TRUE(frame_->CreateMainMenu());
   frame_->MoveWindow(0, 0, 800, 600);
   // The bars take their items' state as the program does when it is idle.
   app_->OnIdle(0);

@@ -14,6 +14,7 @@
 #include "image/raster/pseudo_gray.h"
 
 #include <operator/operator.h>
+#include <win/classic_look.h>
 #include <win/gdi_surface.h>
 #include <win/input.h>
 
@@ -30,6 +31,10 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+// A scroll bar takes its room from the client area: with both bars shown the
+// view is 784 x 584, with the vertical bar alone 784 x 600.
+constexpr int kBar = winplat::look::kScrollBarSize;
+static_assert(kBar == 16);
 
 // A file image of the given layout; pixel(x, y) gives each sample's byte (for
 // bi-level: nonzero is black).
@@ -77,11 +82,12 @@ struct Placement {
 // What the client area must show: the workspace colour around the
 // destination, inside it the source rectangle scaled as the display scalers
 // do it (pseudo-grey for bi-level pages below 100 % when on).
-winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, bool pseudo_gray) {
+winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, bool pseudo_gray, int width = kWidth,
+                                 int height = kHeight) {
   winplat::RgbImage expected;
-  expected.width = kWidth;
-  expected.height = kHeight;
-  expected.pixels.assign(static_cast<std::size_t>(kWidth) * kHeight, GetSysColor(COLOR_APPWORKSPACE));
+  expected.width = width;
+  expected.height = height;
+  expected.pixels.assign(static_cast<std::size_t>(width) * height, GetSysColor(COLOR_APPWORKSPACE));
   const int dw = p.x1 - p.x0 + 1;
   const int dh = p.y1 - p.y0 + 1;
   const int kind = image.bitsPerSample * image.samplesPerPixel;
@@ -89,7 +95,7 @@ winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, boo
   std::vector<std::uint8_t> buffer;
   auto put = [&](int e, int s, COLORREF colour) {
     const int x = p.x0 + e, y = p.y0 + s;
-    if (x < kWidth && y < kHeight) expected.pixels[static_cast<std::size_t>(y) * kWidth + x] = colour;
+    if (x < width && y < height) expected.pixels[static_cast<std::size_t>(y) * width + x] = colour;
   };
   if (kind == 1 && !grey_of_black) {
     const int row = (dw + 15) / 16 * 2;
@@ -141,7 +147,8 @@ class PageView : public app_testing::RunningProgram {
     POSITION position = doc_->GetFirstViewPosition();
     view_ = dynamic_cast<CTestView*>(doc_->GetNextView(position));
     ASSERT_NE(view_, nullptr);
-    // Grow the main window until the view's client area is 800 x 600.
+    // Grow the main window until the view's client area is 800 x 600 (without
+    // scroll bars).
     RECT client{}, window{};
     view_->GetClientRect(&client);
     frame_->GetWindowRect(&window);
@@ -283,17 +290,20 @@ TEST_F(PageView, ZoomStepsAndFitModes) {
   EXPECT_EQ(up, (std::vector<int>{12, 15, 18, 22, 27, 33, 41, 51, 63, 78, 97, 100}));
   view_->ZoomIn();
   EXPECT_EQ(view_->GetZoom(), 100);
-  // At 100 % the bars cover the whole page, a page being the client area.
+  // At 100 % the bars cover the whole page, a page being the client area
+  // that both bars leave.
   EXPECT_EQ(Bar(SB_HORZ).nMax, 1700);
-  EXPECT_EQ(Bar(SB_HORZ).nPage, 801u);
+  EXPECT_EQ(Bar(SB_HORZ).nPage, static_cast<UINT>(kWidth - kBar + 1));
   EXPECT_EQ(Bar(SB_VERT).nMax, 2200);
-  EXPECT_EQ(Bar(SB_VERT).nPage, 601u);
+  EXPECT_EQ(Bar(SB_VERT).nPage, static_cast<UINT>(kHeight - kBar + 1));
 
-  view_->FitToWidth();  // effective 47: zooming out gives 37
+  // Fitting the width of the area the vertical bar leaves: 785 * 100 / 1700
+  // is 46; zooming out gives 36.
+  view_->FitToWidth();
   EXPECT_EQ(view_->GetZoom(), kZoomFitWidth);
-  EXPECT_EQ(view_->GetZoomPercent(), 47);
+  EXPECT_EQ(view_->GetZoomPercent(), 46);
   view_->ZoomOut();
-  EXPECT_EQ(view_->GetZoom(), 37);
+  EXPECT_EQ(view_->GetZoom(), 36);
   view_->FitToWindow();
   EXPECT_EQ(view_->GetZoom(), kZoomFitWindow);
   EXPECT_EQ(Bar(SB_VERT).nMax, 2200 * 27 / 100);
@@ -306,35 +316,35 @@ TEST_F(PageView, ZoomStepsAndFitModes) {
 
 TEST_F(PageView, ScrollStepsFollowThePage) {
   Show(BiLevelPage(1700, 2200));
-  for (int i = 0; i < 8; ++i) view_->ZoomIn();  // 100 %: page 601 of 2200
+  for (int i = 0; i < 8; ++i) view_->ZoomIn();  // 100 %: page 585 of 2200
   auto vscroll = [&](UINT code, UINT pos = 0) {
     view_->SendMessage(WM_VSCROLL, MAKEWPARAM(code, pos), 0);
     return Bar(SB_VERT).nPos;
   };
-  EXPECT_EQ(vscroll(SB_LINEDOWN), 76);  // 601 / 8 + 1
+  EXPECT_EQ(vscroll(SB_LINEDOWN), 74);  // 585 / 8 + 1
   EXPECT_EQ(vscroll(SB_THUMBPOSITION, 30), 30);
   EXPECT_EQ(vscroll(SB_LINEUP), 0);
-  EXPECT_EQ(vscroll(SB_PAGEDOWN), 601);
-  EXPECT_EQ(vscroll(SB_PAGEDOWN), 1202);
-  EXPECT_EQ(vscroll(SB_PAGEDOWN), 2200 - 601);  // stops at maximum - page
-  EXPECT_EQ(vscroll(SB_LINEDOWN), 2200 - 601);
-  EXPECT_EQ(vscroll(SB_PAGEUP), 2200 - 2 * 601);
+  EXPECT_EQ(vscroll(SB_PAGEDOWN), 585);
+  EXPECT_EQ(vscroll(SB_PAGEDOWN), 1170);
+  EXPECT_EQ(vscroll(SB_PAGEDOWN), 2200 - 585);  // stops at maximum - page
+  EXPECT_EQ(vscroll(SB_LINEDOWN), 2200 - 585);
+  EXPECT_EQ(vscroll(SB_PAGEUP), 2200 - 2 * 585);
 
   // Codes above thumb tracking change neither the bar nor the picture.
   ASSERT_TRUE(op_.RunUntilIdle());
   const winplat::RgbImage before = Client();
   for (UINT code : {SB_TOP, SB_BOTTOM, SB_ENDSCROLL}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(vscroll(code), 2200 - 2 * 601);
+    EXPECT_EQ(vscroll(code), 2200 - 2 * 585);
     ASSERT_TRUE(op_.RunUntilIdle());
     EXPECT_EQ(FirstDifference(Client(), before), "");
   }
 
   // The wheel moves three of the view's own lines a notch.
   view_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
-  EXPECT_EQ(Bar(SB_VERT).nPos, 2200 - 2 * 601 + 3 * 76);
+  EXPECT_EQ(Bar(SB_VERT).nPos, 2200 - 2 * 585 + 3 * 74);
   view_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
-  EXPECT_EQ(Bar(SB_VERT).nPos, 2200 - 2 * 601);
+  EXPECT_EQ(Bar(SB_VERT).nPos, 2200 - 2 * 585);
 }
 
 TEST_F(PageView, PicturesMatchTheScalersAndThePlacement) {
@@ -374,14 +384,19 @@ TEST_F(PageView, ScrolledPictureFollowsTheBars) {
   view_->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 300), 0);
   view_->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 400), 0);
   ASSERT_TRUE(op_.RunUntilIdle());
-  EXPECT_EQ(FirstDifference(Client(), ExpectedClient(Held(), {0, 0, 800, 600, 300, 400, 1100, 1000, 100}, true)),
+  // Both bars shown: the client area is 784 x 584.
+  EXPECT_EQ(FirstDifference(Client(), ExpectedClient(Held(), {0, 0, 784, 584, 300, 400, 1084, 984, 100}, true,
+                                                     kWidth - kBar, kHeight - kBar)),
             "");
 
-  // Fit to width, scrolled: rows from 100 * 1700 / 801 on.
+  // Fit to width, scrolled, beside the vertical bar alone: rows from
+  // 100 * 1700 / 785 on.
   Command(ID_FIT_WIDTH);
   view_->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
   ASSERT_TRUE(op_.RunUntilIdle());
-  EXPECT_EQ(FirstDifference(Client(), ExpectedClient(Held(), {0, 0, 800, 600, 0, 212, 1699, 1486, 47}, true)), "");
+  EXPECT_EQ(FirstDifference(Client(), ExpectedClient(Held(), {0, 0, 784, 600, 0, 216, 1699, 1516, 46}, true,
+                                                     kWidth - kBar, kHeight)),
+            "");
 }
 
 TEST_F(PageView, TheLabelIsDrawnInRedAtTheTopLeftCorner) {
@@ -451,13 +466,13 @@ TEST_F(PageView, CommandsReachDocumentAndViewFromMenuAndKeys) {
   Command(ID_PSEUDO_GRAY);
   EXPECT_FALSE(ViewMenuState(ID_PSEUDO_GRAY) & MF_CHECKED);
 
-  // Arrow keys scroll by a line: 601 / 8 + 1 down, 801 / 8 + 1 right.
+  // Arrow keys scroll by a line: 585 / 8 + 1 down, 785 / 8 + 1 right.
   for (int i = 0; i < 4; ++i) Key(WM_CHAR, '+');
   ASSERT_EQ(view_->GetZoom(), 100);
   Key(WM_KEYDOWN, VK_DOWN);
-  EXPECT_EQ(Bar(SB_VERT).nPos, 76);
+  EXPECT_EQ(Bar(SB_VERT).nPos, 74);
   Key(WM_KEYDOWN, VK_RIGHT);
-  EXPECT_EQ(Bar(SB_HORZ).nPos, 101);
+  EXPECT_EQ(Bar(SB_HORZ).nPos, 99);
   Key(WM_KEYDOWN, VK_UP);
   EXPECT_EQ(Bar(SB_VERT).nPos, 0);
   Key(WM_KEYDOWN, VK_LEFT);

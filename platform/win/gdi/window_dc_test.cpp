@@ -51,8 +51,9 @@ const char* BrushClass(const char* name, HBRUSH background) {
   return name;
 }
 
+// A window without a frame, so that its client area is its whole rectangle.
 HWND MakeWindowOfClass(const char* cls, usertest::Handler handler) {
-  return CreateWindowExA(0, cls, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
+  return CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
                          new usertest::Handler(std::move(handler)));
 }
 
@@ -198,7 +199,7 @@ TEST(WindowDC, ResizeKeepsWhatFitsAndNewAreaIsWhite) {
 }
 
 TEST(WindowDC, DrawingPastTheClientEdgeIsClipped) {
-  HWND window = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{0, 0, 16, 12});
+  HWND window = MakeWindow(nullptr, nullptr, WS_POPUP, 0, "", RECT{0, 0, 16, 12});
   HDC dc = GetDC(window);
   SetViewportOrgEx(dc, 100, 100, nullptr);
   TextOutA(dc, -95, -95, "clipped text", 12);  // runs far past the right edge
@@ -241,7 +242,7 @@ TEST(WindowDC, TheScreenDCAndBadWindows) {
 }
 
 TEST(WindowDC, AWindowIsWrittenAsPng) {
-  HWND window = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{0, 0, 9, 7});
+  HWND window = MakeWindow(nullptr, nullptr, WS_POPUP, 0, "", RECT{0, 0, 9, 7});
   HDC dc = GetDC(window);
   Fill(dc, RECT{0, 0, 9, 3}, kRed);
   ReleaseDC(window, dc);

@@ -81,7 +81,7 @@ void ApplyVisibility(HWND hwnd, int bar, bool visible) {
 
 // After a range or page change: a bar that cannot scroll is hidden, or kept
 // but disabled when asked to.
-void UpdateVisibility(HWND hwnd, int bar, Bar& b, bool disable_no_scroll) {
+void UpdateVisibility(Bar& b, bool disable_no_scroll) {
   if (CanScroll(b)) {
     b.visible = true;
     b.enabled = true;
@@ -124,7 +124,7 @@ extern "C" int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL
     b = bar_state;
   }
   if (range_changed) {
-    UpdateVisibility(hwnd, bar, b, (info->fMask & SIF_DISABLENOSCROLL) != 0);
+    UpdateVisibility(b, (info->fMask & SIF_DISABLENOSCROLL) != 0);
     {
       std::lock_guard lock(state->lock);
       state->bars[static_cast<std::size_t>(bar)].visible = b.visible;
