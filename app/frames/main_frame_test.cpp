@@ -200,6 +200,7 @@ TEST_F(MainFrame, LooksAsDesignedWithTwoPageWindows) {
   ASSERT_TRUE(frame_->CreateMainMenu());
   frame_->MoveWindow(0, 0, 800, 600);
   // The bars take their items' state as the program does when it is idle.
+  ASSERT_TRUE(op_.RunUntilIdle());
   app_->OnIdle(0);
   winplat::PaintWindowTree(frame_->m_hWnd);
   winplat::RgbImage picture;
