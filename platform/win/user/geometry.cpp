@@ -145,8 +145,13 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, 
       r.right = r.left + cx;
       r.bottom = r.top + cy;
     }
-    // Only a move to the top of the siblings changes the stacking here.
-    if (!(flags & SWP_NOZORDER) && insert_after == HWND_TOP) w->z = NextZ();
+    // A move to the top of the siblings, or above every window that is not
+    // topmost, changes the stacking here.
+    if (!(flags & SWP_NOZORDER)) {
+      if (insert_after == HWND_TOPMOST) w->ex_style |= WS_EX_TOPMOST;
+      if (insert_after == HWND_NOTOPMOST) w->ex_style &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+      if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST) w->z = NextZ();
+    }
     w->rect = r;
     now = r;
     const RECT area = ClientRectOf(*w);
@@ -170,6 +175,12 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, 
 extern "C" BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   return SetWindowPos(hwnd, nullptr, x, y, width, height,
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : static_cast<UINT>(SWP_NOREDRAW)));
+}
+
+extern "C" BOOL WINAPI BringWindowToTop(HWND hwnd) {
+  if (!SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE)) return FALSE;
+  if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) SetActiveWindow(hwnd);
+  return TRUE;
 }
 
 extern "C" BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {

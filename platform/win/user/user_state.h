@@ -127,6 +127,7 @@ struct Window {
   ModalDialogInfo dialog;  // identity for the operator
   std::uint64_t activation = 0;
   bool destroying = false;
+  HICON icons[2] = {};  // WM_SETICON's small and big icon
   std::map<std::string, std::shared_ptr<WindowExtension>> extensions;
 };
 

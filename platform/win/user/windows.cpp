@@ -353,6 +353,16 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
       return TRUE;
     case WM_MOUSEACTIVATE:
       return 1;  // MA_ACTIVATE
+    case WM_SETICON:
+    case WM_GETICON: {
+      // The window keeps the icons; it does not own them.
+      std::lock_guard lock(UserLock());
+      Window* w = FindWindowLocked(hwnd);
+      if (!w || wparam > ICON_BIG) return 0;
+      HICON previous = w->icons[wparam];
+      if (message == WM_SETICON) w->icons[wparam] = reinterpret_cast<HICON>(lparam);
+      return reinterpret_cast<LRESULT>(previous);
+    }
     default:
       return 0;
   }

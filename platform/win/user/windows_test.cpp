@@ -95,6 +95,38 @@ TEST(Windows, OwnedPopupsGoBeforeTheirOwner) {
   EXPECT_FALSE(IsWindow(popup));
 }
 
+TEST(Windows, IconsTopmostAndBringingToTheTop) {
+  HWND first = MakeWindow();
+  HWND second = MakeWindow(nullptr, nullptr, WS_POPUP | WS_CAPTION);
+  HICON small = reinterpret_cast<HICON>(static_cast<INT_PTR>(0x51));
+  HICON big = reinterpret_cast<HICON>(static_cast<INT_PTR>(0x52));
+  EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+  EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageA(second, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageA(second, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageA(first, WM_GETICON, ICON_BIG, 0), 0);
+
+  RECT before{}, after{};
+  GetWindowRect(second, &before);
+  EXPECT_TRUE(SetWindowPos(second, HWND_TOPMOST, 9, 9, 1, 1, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_TRUE(GetWindowLongPtrA(second, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  GetWindowRect(second, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_TRUE(SetWindowPos(second, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+  EXPECT_TRUE(GetWindowLongPtrA(second, GWL_EXSTYLE) & WS_EX_TOPMOST) << "no order change asked";
+  EXPECT_TRUE(SetWindowPos(second, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_FALSE(GetWindowLongPtrA(second, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  SetActiveWindow(first);
+  EXPECT_TRUE(BringWindowToTop(second));
+  EXPECT_EQ(GetActiveWindow(), second);
+  EXPECT_FALSE(BringWindowToTop(nullptr));
+  DestroyWindow(second);
+  DestroyWindow(first);
+}
+
 TEST(Windows, RelationsAndDialogItems) {
   HWND frame = MakeWindow();
   HWND child_a = MakeWindow(nullptr, frame, WS_CHILD, 1001);

@@ -48,6 +48,8 @@ using PMSG = MSG*;
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_WINDOWPOSCHANGED 0x0047
+#define WM_GETICON 0x007F
+#define WM_SETICON 0x0080
 #define WM_NOTIFY 0x004E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
@@ -86,6 +88,9 @@ using PMSG = MSG*;
 #define SIZE_MAXIMIZED 2
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
+// WM_SETICON and WM_GETICON kinds: the caption's icon and the large one.
+#define ICON_SMALL 0
+#define ICON_BIG 1
 #define PBT_APMQUERYSUSPEND 0x0000
 #define BROADCAST_QUERY_DENY 0x424D5144
 

@@ -96,6 +96,10 @@ using LPCREATESTRUCTA = CREATESTRUCTA*;
 #define SWP_HIDEWINDOW 0x0080
 
 #define HWND_TOP (static_cast<HWND>(nullptr))
+// SetWindowPos places: above every window that is not topmost (and stays
+// there), or back among the others.
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<INT_PTR>(-2)))
 
 // GetWindowLongPtrA indexes (a non-negative index reaches the class's extra
 // window bytes, one LONG_PTR slot per offset).
@@ -161,6 +165,8 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
 
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
+// To the top of its siblings, and activated when it is a top-level window.
+BOOL WINAPI BringWindowToTop(HWND hwnd);
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
 // The window rectangle that holds the client rectangle given.
