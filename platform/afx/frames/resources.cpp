@@ -123,6 +123,16 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
          });
 }
 
+// What the window layer draws of an icon handle.
+bool LoadedIconPixels(HICON handle, winplat::IconImage* image) {
+  const afxres::Icon* icon = afxres::IconFromHandle(handle);
+  if (!icon) return false;
+  image->width = icon->width;
+  image->height = icon->height;
+  image->pixels = icon->pixels;
+  return true;
+}
+
 }  // namespace
 
 namespace afxres {
@@ -195,6 +205,8 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
+  // Icons are drawn only once loaded: the window layer learns here how.
+  winplat::SetIconSource(&LoadedIconPixels);
   // Loading an icon again gives the same (shared) handle, as on Windows.
   std::lock_guard lock(R().lock);
   auto& handle = R().handle_of_icon[icon];

@@ -135,7 +135,12 @@ class Button : public Control {
     };
     if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
       const RECT inside = PushButtonFace(hdc, client, pushed_, kind == BS_DEFPUSHBUTTON);
-      label(inside, kTextCenter | kTextVCenter);
+      if ((GetWindowLongPtrA(hwnd, GWL_STYLE) & BS_ICON) && icon_) {
+        // An icon button shows its icon, centred, in place of its text.
+        DrawIconCentred(hdc, inside, static_cast<HICON>(icon_), grey);
+      } else {
+        label(inside, kTextCenter | kTextVCenter);
+      }
       if (focused) FocusRect(hdc, RECT{client.left + 4, client.top + 4, client.right - 4, client.bottom - 4});
       return;
     }

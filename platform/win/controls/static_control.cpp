@@ -61,7 +61,9 @@ class StaticControl : public Control {
       case SS_ETCHEDHORZ: DrawEdge(hdc, RECT{client.left, client.top, client.right, client.top + 2}, Edge::ThinSunken); return;
       case SS_ETCHEDVERT: DrawEdge(hdc, RECT{client.left, client.top, client.left + 2, client.bottom}, Edge::ThinSunken); return;
       case SS_ETCHEDFRAME: DrawEdge(hdc, client, Edge::Etched); return;
-      case SS_ICON: return;  // no icon images here yet
+      case SS_ICON:
+        if (icon_) DrawIcon(hdc, client.left, client.top, static_cast<HICON>(icon_));
+        return;
       case SS_BITMAP: return;
       default: break;
     }

@@ -224,4 +224,58 @@ TEST_F(Compose, AScrolledViewShowsItsScrollBars) {
   EXPECT_NE(after.pixels, image.pixels);
 }
 
+// A 4 x 4 test icon: yellow with a clear (masked) top left pixel and a dark
+// blue bottom right one.
+bool TestIconPixels(HICON icon, winplat::IconImage* image) {
+  if (icon != reinterpret_cast<HICON>(static_cast<INT_PTR>(0x777))) return false;
+  image->width = 4;
+  image->height = 4;
+  image->pixels.assign(16, 0xFFFFFF00);
+  image->pixels[0] = 0x00000000;
+  image->pixels[15] = 0xFF000080;
+  return true;
+}
+
+TEST_F(Compose, IconButtonsAndIconStaticsShowTheirIconMaskedAndDisabledGrey) {
+  constexpr COLORREF kYellow = RGB(255, 255, 0);
+  winplat::SetIconSource(&TestIconPixels);
+  HICON icon = reinterpret_cast<HICON>(static_cast<INT_PTR>(0x777));
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 0, 120, 60, nullptr, kGreen);
+  HWND button = CreateWindowExA(0, WC_BUTTONA, "Text", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, 10, 10, 40, 30,
+                                top, nullptr, nullptr, nullptr);
+  HWND picture = CreateWindowExA(0, WC_STATICA, "", WS_CHILD | WS_VISIBLE | SS_ICON, 70, 10, 20, 20, top, nullptr,
+                                 nullptr, nullptr);
+  SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  winplat::PaintWindowTree(top);
+  winplat::RgbImage image;
+  ASSERT_TRUE(winplat::ComposeWindow(top, &image));
+  // The button's face is 40 x 30 at (10, 10): the icon stands in its middle.
+  const COLORREF face = winplat::look::Sys(COLOR_BTNFACE);
+  EXPECT_EQ(image.At(10 + 18, 10 + 13), face) << "masked";
+  EXPECT_EQ(image.At(10 + 19, 10 + 13), kYellow);
+  EXPECT_EQ(image.At(10 + 21, 10 + 16), RGB(0, 0, 0x80));
+  EXPECT_EQ(image.At(10 + 22, 10 + 13), face);
+  int yellow_on_button = 0;
+  for (int y = 10; y < 40; ++y) {
+    for (int x = 10; x < 50; ++x) yellow_on_button += image.At(x, y) == kYellow ? 1 : 0;
+  }
+  EXPECT_EQ(yellow_on_button, 14) << "the icon replaces the text";
+  EXPECT_EQ(image.At(70, 10), face) << "masked";
+  EXPECT_EQ(image.At(71, 10), kYellow);
+  EXPECT_EQ(image.At(73, 13), RGB(0, 0, 0x80));
+
+  // Disabled: only the dark pixel stays, in the shadow colour over a highlight.
+  EnableWindow(button, FALSE);
+  winplat::PaintWindowTree(top);
+  ASSERT_TRUE(winplat::ComposeWindow(top, &image));
+  EXPECT_EQ(image.At(10 + 19, 10 + 13), face);
+  EXPECT_EQ(image.At(10 + 21, 10 + 16), winplat::look::Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(image.At(10 + 22, 10 + 17), winplat::look::Sys(COLOR_BTNHIGHLIGHT));
+  winplat::SetIconSource(nullptr);
+  HDC dc = GetDC(top);
+  EXPECT_FALSE(DrawIcon(dc, 0, 0, icon)) << "no source, no icon";
+  ReleaseDC(top, dc);
+}
+
 }  // namespace

@@ -88,6 +88,12 @@ void DrawCaptionButton(HDC hdc, const RECT& rect, CaptionButton kind, bool pushe
 template <class ColourOf>
 void DrawPattern(HDC hdc, int x, int y, const char* const* rows, int count, ColourOf colour_of);
 void SetPixelColour(HDC hdc, int x, int y, COLORREF colour);
+// An icon as a disabled control shows it: its dark shapes in the shadow
+// colour, raised by a highlight one pixel below and right. False for a handle
+// that is not an icon.
+bool DrawDisabledIcon(HDC hdc, int x, int y, HICON icon);
+// An icon in its own size in the middle of rect, as drawn or disabled.
+bool DrawIconCentred(HDC hdc, const RECT& rect, HICON icon, bool disabled);
 
 template <class ColourOf>
 void DrawPattern(HDC hdc, int x, int y, const char* const* rows, int count, ColourOf colour_of) {

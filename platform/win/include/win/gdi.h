@@ -7,6 +7,9 @@
 #include <win/base_types.h>
 #include <win/errors.h>
 
+#include <cstdint>
+#include <vector>
+
 // ---- Results and constants ----------------------------------------------
 
 #define GDI_ERROR 0xFFFFFFFFL
@@ -298,7 +301,32 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int length);
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size);
 
+// ---- Icons ----------------------------------------------------------------
+
+// Draws an icon at x, y, scaled to cx by cy (0: its own size); pixels less
+// than half opaque are its mask and leave what is below. False for a handle
+// that is not an icon.
+BOOL WINAPI DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker_brush,
+                       UINT flags);
+BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
+
 }  // extern "C"
+
+#define DI_MASK 0x0001
+#define DI_IMAGE 0x0002
+#define DI_NORMAL 0x0003
+
+namespace winplat {
+// Icons are resources of the layer above; it tells this one how to read an
+// icon's pixels (0xAARRGGBB, rows from the top). Null removes the source.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+using IconSource = bool (*)(HICON icon, IconImage* image);
+void SetIconSource(IconSource source);
+}  // namespace winplat
 
 inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectA(object, size, buffer); }
 inline BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) { return TextOutA(hdc, x, y, text, length); }
