@@ -3,7 +3,7 @@
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
 #include "app/printing/print_plan.h"
-#include "app/printing/show_last_error.h"
+#include "app/helpers/show_last_error.h"
 #include "app/view/test_view.h"
 
 #include "image/raster/band_copy.h"
