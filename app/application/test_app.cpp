@@ -1,5 +1,6 @@
 #include "app/application/test_app.h"
 
+#include "app/micr/micr_conf.h"
 #include "app/res/command_ids.h"
 #include "app/settings/driver_settings.h"
 #include "app/settings/product_names.h"
@@ -65,6 +66,7 @@ BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
   ON_COMMAND(ID_TIFF_SETTING, OnTiffSetting)
   ON_COMMAND(ID_JPEG_SETTING, OnJpegSetting)
   ON_COMMAND(ID_MICR_SETTING, OnMicrSetting)
+  ON_COMMAND(ID_MICR_CONFIRM, OnMicrConfirm)
   ON_COMMAND(ID_SAVE_AS, OnFileSaveAs)
   ON_UPDATE_COMMAND_UI(ID_SAVE_AS, OnUpdateSaveAs)
   ON_COMMAND(ID_SHOW_HELP, OnHelp)
@@ -117,6 +119,8 @@ CTestApp::CTestApp() {
 }
 
 CTestApp::~CTestApp() {
+  // An open review dialog has no owner window to close it with the program.
+  if (CWnd* review = m_Review.m_pMicrConf) review->DestroyWindow();
   FreeGlobalBlock(m_hDevNames);
   FreeGlobalBlock(m_hDevMode);
   if (m_Scan.m_bScannerOpen && m_pScanner) m_pScanner->Close();

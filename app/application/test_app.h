@@ -135,6 +135,41 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnUpdateCancelScan(CCmdUI* cmd);
   void OnUpdateMicrConfirm(CCmdUI* cmd);
 
+  // The MICR review (app/micr): the modeless review dialog, its steps through
+  // the page list with front and back pages shown together, and finding and
+  // correcting the current page's code line.
+  void OnMicrConfirm();
+  void OnMicrNext() override;
+  void OnMicrPrev() override;
+  void OnMicrCorrected(const char* text, WPARAM unused) override;
+  void MicrNextPage();
+  void MicrPrevPage();
+  // The review dialog's window is gone.
+  void OnMicrDialogClosed();
+  // Puts the current page's code line into the open review dialog.
+  void ShowMicrOfCurrentFile();
+  // The current page's code line, from where the MICR settings put it: the
+  // TIFF description, then the MICR log, then the file name; empty when none
+  // has it. buffer holds 128 bytes.
+  void FindMicrOfCurrentFile(char* buffer) const;
+  // Tag 270 of that page (from 1) of a TIFF file into buffer (cut to size - 1
+  // characters); the buffer stays as it was when the file, page or tag is not
+  // there or the tag is implausibly large.
+  static void ReadTiffDescription(const char* path, int page, char* buffer, int size);
+  // The code line between the last two '$' of the name's file-name part into
+  // buffer (128 bytes, cut to 127 characters): empty without a '$'; untouched
+  // when the only '$' that counts starts the file name.
+  static void GetMicrFromFileName(const char* name, char* buffer);
+  // Renames the current page's file after the corrected code line and puts
+  // the new name into its page-list entry: 0 or -1. new_name (MAX_PATH bytes)
+  // receives the new name as soon as it is known; when the name already names
+  // the page file nothing is moved (0, the old name). A page of a multi-page
+  // file is never renamed (0, new_name empty).
+  int RenameFileByMicr(const char* code_line, char* new_name);
+  // Carries a corrected code line to the current page's log line, file name
+  // and description tag, as the MICR settings say.
+  void ApplyMicrCorrection(const char* code_line);
+
   // Shared state, in groups by role; each value has one owner (start values
   // in the groups, the constructor and InitInstance).
   ScanSession m_Scan;
@@ -158,6 +193,9 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void UpdateViewCountCommand(CCmdUI* cmd, int count);
   void ChangeViewCount(int count);
   int NextViewIndex() const;
+  // The review shows the current page with its back page in two windows, or
+  // alone in one.
+  void PairCurrentPageForReview();
 
   DECLARE_MESSAGE_MAP()
 };

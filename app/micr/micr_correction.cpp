@@ -5,15 +5,14 @@
 // onto its new name, and only after the user agreed to replace what stands
 // there.
 #include "app/application/test_app.h"
-#include "app/helpers/error_message.h"
 #include "app/helpers/path_helpers.h"
+#include "app/helpers/show_last_error.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
+#include "app/micr/micr_conf.h"
 #include "app/micr/micr_names.h"
-#include "app/micr/micr_review.h"
 #include "app/micr/micr_setting.h"
 #include "app/micr/micrlog.h"
-#include "app/output/output_name.h"
 #include "app/output/overwrite_question.h"
 #include "app/settings/product_names.h"
 #include "image/tifftools/tiff_tools.h"
@@ -31,17 +30,11 @@ namespace {
 constexpr int kDescriptionTag = 270;
 constexpr int kTiffTypeAscii = 2;
 constexpr std::size_t kMaxPathCharacters = MAX_PATH - 1;
-
-// The entry without its page marker, and the page number (1 without one).
-std::string SplitEntry(const std::string& entry, int* page) {
-  std::vector<char> split(entry.c_str(), entry.c_str() + entry.size() + 1);
-  SplitPageSuffix(split.data(), page);
-  return split.data();
-}
+constexpr int kSystemTextSize = MAX_PATH;
 
 bool HasPageMarker(const std::string& entry) {
   int page = 1;
-  return SplitEntry(entry, &page) != entry;
+  return EntryWithoutPageMarker(entry, &page) != entry;
 }
 
 // The two names reach the same file: one name, or one file under two names
@@ -56,19 +49,21 @@ void CopyName(char* dest, const std::string& name) { std::snprintf(dest, MAX_PAT
 
 }  // namespace
 
-int RenameFileByMicr(CTestApp& app, const char* code_line, char* new_name) {
+int CTestApp::RenameFileByMicr(const char* code_line, char* new_name) {
   if (new_name) new_name[0] = '\0';
   char safe[128];
   if (!code_line || !new_name || !SanitizeFileName(safe, sizeof safe, code_line)) return -1;
-  const int index = app.m_Scan.m_nCurrentPage;
-  if (index < 0 || index >= app.m_Scan.FileArray.GetSize()) return -1;
-  const std::string old_name = static_cast<const char*>(app.m_Scan.FileArray[index]);
+  const int index = m_Scan.m_nCurrentPage;
+  if (index < 0 || index >= m_Scan.FileArray.GetSize()) return -1;
+  const std::string old_name = static_cast<const char*>(m_Scan.FileArray[index]);
   if (HasPageMarker(old_name)) return 0;  // a page of a multi-page file keeps its file's name
 
   const std::string name = MicrCorrectedFileName(old_name, safe);
   if (name.size() > kMaxPathCharacters) {
-    // Refused, never cut: a shortened name could name another file.
-    ShowErrorMessage(name.c_str(), kTextSaveFailed);
+    // Refused, never cut: a shortened name could name another file. The
+    // user reads why, as from a move the system refused.
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    ShowLastError(kSystemTextSize);
     return -1;
   }
   if (SameFile(old_name, name)) {
@@ -76,26 +71,27 @@ int RenameFileByMicr(CTestApp& app, const char* code_line, char* new_name) {
     return 0;
   }
   CopyName(new_name, name);
-  if (!ConfirmOverwrite(name.c_str(), &app.m_Output.m_bAskOverwrite)) return -1;
+  if (!ConfirmOverwrite(name.c_str(), &m_Output.m_bAskOverwrite)) return -1;
   if (!MoveFileExA(old_name.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    ShowErrorMessage(name.c_str(), kTextSaveFailed);
+    ShowLastError(kSystemTextSize);
     return -1;
   }
-  app.m_Scan.FileArray.SetAt(index, name.c_str());
+  m_Scan.FileArray.SetAt(index, name.c_str());
   return 0;
 }
 
-void ApplyMicrCorrection(CTestApp& app, const char* code_line) {
+void CTestApp::ApplyMicrCorrection(const char* code_line) {
   if (!code_line) return;
-  const int index = app.m_Scan.m_nCurrentPage;
-  if (index < 0 || index >= app.m_Scan.FileArray.GetSize()) return;
-  const std::string entry = static_cast<const char*>(app.m_Scan.FileArray[index]);
+  const int index = m_Scan.m_nCurrentPage;
+  if (index < 0 || index >= m_Scan.FileArray.GetSize()) return;
+  const std::string entry = static_cast<const char*>(m_Scan.FileArray[index]);
   const CMicrSetting settings(nullptr);
   char log_path[MAX_PATH] = "";
   GetMicrLogFileName(log_path, sizeof log_path);
-  HWND main_window = app.m_pMainWnd ? app.m_pMainWnd->m_hWnd : nullptr;
+  HWND main_window = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   // The log's failures belong to the review dialog, which stands in front.
-  HWND review_owner = main_window;
+  CMicrConf* review = m_Review.m_pMicrConf;
+  HWND review_owner = review && review->m_hWnd ? review->m_hWnd : main_window;
   auto log_failed = [&] { MessageBoxA(review_owner, GetLangString(kTextMicrLogFailed), GetProductTitle(), MB_OK); };
 
   if (settings.m_bMicrLog) {
@@ -109,7 +105,7 @@ void ApplyMicrCorrection(CTestApp& app, const char* code_line) {
   std::string page_path = entry;
   if (settings.m_bMicr2FileName && !HasPageMarker(entry)) {
     char renamed[MAX_PATH] = "";
-    if (RenameFileByMicr(app, code_line, renamed) == 0 && renamed[0] && entry != renamed) {
+    if (RenameFileByMicr(code_line, renamed) == 0 && renamed[0] && entry != renamed) {
       if (settings.m_bMicrLog) {
         CMicrlog log;
         if (!log.RenameEntry(log_path, entry.c_str(), renamed)) {
@@ -123,7 +119,7 @@ void ApplyMicrCorrection(CTestApp& app, const char* code_line) {
 
   if (settings.m_bMicr2Tag) {
     int page = 1;
-    const std::string path = SplitEntry(page_path, &page);
+    const std::string path = EntryWithoutPageMarker(page_path, &page);
     if (path.size() >= 3 && strcasecmp(path.c_str() + path.size() - 3, "tif") == 0) {
       const auto count = static_cast<std::int32_t>(std::strlen(code_line) + 1);
       if (TiffSetTagInFile(path.c_str(), page, kDescriptionTag, kTiffTypeAscii, count, code_line) != 0) {

@@ -3,7 +3,7 @@
 // the description tag as libtiff's tiffinfo reads it, and the MICR log.
 #include "app/application/test_app.h"
 #include "app/micr/micr_names.h"
-#include "app/micr/micr_review.h"
+#include "app/micr/micr_test_settings.h"
 #include "app/micr/micrlog.h"
 #include "app/output/output_test_support.h"
 #include "app/output/page_writers.h"
@@ -24,6 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace output_testing;
+using micr_testing::Setting;
+using micr_testing::Switches;
 
 class MicrCorrectionTest : public ::testing::Test {
  protected:
@@ -36,12 +38,6 @@ class MicrCorrectionTest : public ::testing::Test {
     Setting("MICRLOGFILE", log_.c_str());
     Switches(true, true, true);
     page_.FillPattern();
-  }
-  static void Setting(const char* key, const char* value) { CTestApp::WriteSetting("General Settings", key, value); }
-  static void Switches(bool file_name, bool log, bool tag) {
-    Setting("MICR2FILENAME", file_name ? "TRUE" : "FALSE");
-    Setting("MICRLOG", log ? "TRUE" : "FALSE");
-    Setting("MICR2TAG", tag ? "TRUE" : "FALSE");
   }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   // Makes entry the one page of the list and the current one.
@@ -56,7 +52,7 @@ class MicrCorrectionTest : public ::testing::Test {
   }
   std::string Find() {
     char buffer[128] = "stale";
-    FindMicrOfCurrentFile(app_, buffer);
+    app_.FindMicrOfCurrentFile(buffer);
     return buffer;
   }
   std::string Info(const std::string& path) { return Shell(folder_, "tiffinfo " + Quote(path) + " 2>&1"); }
@@ -123,13 +119,13 @@ TEST(MicrNames, TheCodeLineIsTakenFromTheFileNameOnly) {
   };
   for (const Case& c : cases) {
     char buffer[128] = "stale";
-    GetMicrFromFileName(c.name, buffer);
+    CTestApp::GetMicrFromFileName(c.name, buffer);
     EXPECT_EQ(std::string(buffer), c.expected) << c.name;
   }
   // A run of 300 characters between the marks is cut to the buffer.
   const std::string name = "/s/p$" + std::string(300, '7') + "$.tif";
   char buffer[128];
-  GetMicrFromFileName(name.c_str(), buffer);
+  CTestApp::GetMicrFromFileName(name.c_str(), buffer);
   EXPECT_EQ(std::string(buffer), std::string(127, '7'));
 }
 
@@ -152,7 +148,7 @@ TEST_F(MicrCorrectionTest, RenamingMovesOnlyThePageFileWithinItsFolder) {
     WriteFileText(Path(c.old_name), "cheque " + c.old_name);
     Current(Path(c.old_name));
     char new_name[MAX_PATH] = "";
-    EXPECT_EQ(RenameFileByMicr(app_, c.code.c_str(), new_name), 0);
+    EXPECT_EQ(app_.RenameFileByMicr(c.code.c_str(), new_name), 0);
     EXPECT_EQ(std::string(new_name), Path(c.new_name));
     EXPECT_EQ(Entry(), Path(c.new_name));
     EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{c.new_name});
@@ -165,7 +161,7 @@ TEST_F(MicrCorrectionTest, RenamingMovesOnlyThePageFileWithinItsFolder) {
   WriteFileText(Path("batch.tif"), "pages");
   Current(Path("batch.tif") + "(2)");
   char new_name[MAX_PATH] = "x";
-  EXPECT_EQ(RenameFileByMicr(app_, "789", new_name), 0);
+  EXPECT_EQ(app_.RenameFileByMicr("789", new_name), 0);
   EXPECT_EQ(std::string(new_name), "");
   EXPECT_EQ(Entry(), Path("batch.tif") + "(2)");
   EXPECT_EQ(ReadFileText(Path("batch.tif")), "pages");
@@ -179,14 +175,14 @@ TEST_F(MicrCorrectionTest, AnExistingTargetIsReplacedOnlyWithConsent) {
   char new_name[MAX_PATH] = "";
 
   op_.OnDialog(IDD_OVERWRITE, [](automation::Dialog& d) { d.Click(IDCANCEL); });
-  EXPECT_EQ(RenameFileByMicr(app_, "2", new_name), -1) << "No";
+  EXPECT_EQ(app_.RenameFileByMicr("2", new_name), -1) << "No";
   EXPECT_EQ(std::string(new_name), Path("pre$2$.tif"));
   EXPECT_EQ(Entry(), Path("pre$1$.tif"));
   EXPECT_EQ(ReadFileText(Path("pre$1$.tif")), "first");
   EXPECT_EQ(ReadFileText(Path("pre$2$.tif")), "second");
 
   op_.OnDialog(IDD_OVERWRITE, [](automation::Dialog& d) { d.Click(IDOK); });
-  EXPECT_EQ(RenameFileByMicr(app_, "2", new_name), 0) << "Yes";
+  EXPECT_EQ(app_.RenameFileByMicr("2", new_name), 0) << "Yes";
   EXPECT_EQ(Entry(), Path("pre$2$.tif"));
   EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"pre$2$.tif"});
   EXPECT_EQ(ReadFileText(Path("pre$2$.tif")), "first");
@@ -202,15 +198,16 @@ TEST_F(MicrCorrectionTest, ANewNameLongerThanAPathMayBeIsRefusedNotCut) {
   Current(old_path);
   const std::string code(MAX_PATH + 1 - old_path.size(), '9');  // a name of MAX_PATH characters
   ASSERT_LT(code.size(), 128u);
-  op_.OnMessageBox("", [](automation::Dialog& d) { d.Click(IDOK); });
+  // The user is told why, in the system's words, as for a refused move.
+  op_.OnMessageBox("The filename or extension is too long.", [](automation::Dialog& d) { d.Click(IDOK); });
   char new_name[MAX_PATH] = "";
-  EXPECT_EQ(RenameFileByMicr(app_, code.c_str(), new_name), -1);
+  EXPECT_EQ(app_.RenameFileByMicr(code.c_str(), new_name), -1);
   EXPECT_EQ(Entry(), old_path);
   EXPECT_EQ(FolderNames(deep), std::vector<std::string>{"pre$1$.tif"});
   EXPECT_EQ(op_.Shown().size(), 1u);
 
   // One character less fits.
-  EXPECT_EQ(RenameFileByMicr(app_, code.substr(1).c_str(), new_name), 0);
+  EXPECT_EQ(app_.RenameFileByMicr(code.substr(1).c_str(), new_name), 0);
   EXPECT_EQ(std::string(new_name).size(), MAX_PATH - 1u);
   EXPECT_EQ(Entry(), new_name);
   EXPECT_EQ(ReadFileText(new_name), "cheque");
@@ -262,7 +259,7 @@ TEST_F(MicrCorrectionTest, ACorrectionReachesNameTagAndLog) {
   ASSERT_TRUE(log.AppendEntry(log_.c_str(), old_path.c_str(), "123"));
   Current(old_path);
 
-  ApplyMicrCorrection(app_, "45/6");
+  app_.ApplyMicrCorrection("45/6");
   const std::string new_path = Path("pre$45_6$_B.tif");
   EXPECT_EQ(Entry(), new_path);
   EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"pre$45_6$_B.tif"});
@@ -283,7 +280,7 @@ TEST_F(MicrCorrectionTest, APageThatKeepsItsNameStillGetsTagAndLogLine) {
   ASSERT_EQ(TiffAppendFile(Path("batch.tif").c_str(), Path("page2.tif").c_str()), 0);
   const std::string entry = Path("batch.tif") + "(2)";
   Current(entry);
-  ApplyMicrCorrection(app_, "22");
+  app_.ApplyMicrCorrection("22");
   EXPECT_EQ(Entry(), entry);
   EXPECT_EQ(LogLookup(entry), "22");
   const std::string report = Info(Path("batch.tif"));
@@ -298,7 +295,7 @@ TEST_F(MicrCorrectionTest, APageThatKeepsItsNameStillGetsTagAndLogLine) {
   Current(Path("pre$1$.tif"));
   app_.m_Output.m_bAskOverwrite = 1;
   op_.OnDialog(IDD_OVERWRITE, [](automation::Dialog& d) { d.Click(IDCANCEL); });
-  ApplyMicrCorrection(app_, "2");
+  app_.ApplyMicrCorrection("2");
   EXPECT_EQ(Entry(), Path("pre$1$.tif"));
   EXPECT_EQ(ReadFileText(Path("pre$2$.tif")), "another cheque");
   EXPECT_EQ(InfoLine(Info(Path("pre$1$.tif")), "ImageDescription: "), "2");
@@ -311,7 +308,7 @@ TEST_F(MicrCorrectionTest, AFailedLogUpdateTouchesNeitherNameNorTag) {
   fs::create_directories(log_);  // a folder where the log should be: unreadable as a log
   Current(path);
   op_.OnMessageBox("", [](automation::Dialog& d) { d.Click(IDOK); });
-  ApplyMicrCorrection(app_, "2");
+  app_.ApplyMicrCorrection("2");
   EXPECT_EQ(Entry(), path);
   EXPECT_EQ(InfoLine(Info(path), "ImageDescription: "), "1");
   EXPECT_EQ(op_.Shown().size(), 1u);

@@ -2,11 +2,10 @@
 // description, in the MICR log, or in the page file's name, in that order and
 // only where the MICR settings say the program puts it.
 #include "app/application/test_app.h"
+#include "app/micr/micr_conf.h"
 #include "app/micr/micr_names.h"
-#include "app/micr/micr_review.h"
 #include "app/micr/micr_setting.h"
 #include "app/micr/micrlog.h"
-#include "app/output/output_name.h"
 #include "image/tiff/tiff_file.h"
 
 #include <strings.h>
@@ -32,7 +31,7 @@ bool EndsWithIgnoringCase(const std::string& text, const char* ending) {
 
 }  // namespace
 
-void ReadTiffDescription(const char* path, int page, char* buffer, int size) {
+void CTestApp::ReadTiffDescription(const char* path, int page, char* buffer, int size) {
   if (!path || !buffer || size <= 0) return;
   CTiffFile tiff;
   CTiffFile* handle = tiff.TiffOpen(path, "r");
@@ -50,7 +49,7 @@ void ReadTiffDescription(const char* path, int page, char* buffer, int size) {
   tiff.TiffClose(handle);
 }
 
-void GetMicrFromFileName(const char* name, char* buffer) {
+void CTestApp::GetMicrFromFileName(const char* name, char* buffer) {
   if (!name || !buffer) return;
   const std::string_view path(name);
   const std::string_view file_name = path.substr(FileNameStart(path));
@@ -67,15 +66,13 @@ void GetMicrFromFileName(const char* name, char* buffer) {
                 code.data());
 }
 
-void FindMicrOfCurrentFile(CTestApp& app, char* buffer) {
+void CTestApp::FindMicrOfCurrentFile(char* buffer) const {
   buffer[0] = '\0';
-  const int index = app.m_Scan.m_nCurrentPage;
-  if (index < 0 || index >= app.m_Scan.FileArray.GetSize()) return;
-  const std::string entry = static_cast<const char*>(app.m_Scan.FileArray[index]);
-  std::vector<char> split(entry.c_str(), entry.c_str() + entry.size() + 1);
+  const int index = m_Scan.m_nCurrentPage;
+  if (index < 0 || index >= m_Scan.FileArray.GetSize()) return;
+  const std::string entry = static_cast<const char*>(m_Scan.FileArray[index]);
   int page = 1;
-  SplitPageSuffix(split.data(), &page);
-  const std::string path = split.data();
+  const std::string path = EntryWithoutPageMarker(entry, &page);
 
   const CMicrSetting settings(nullptr);
   if (settings.m_bMicr2Tag && EndsWithIgnoringCase(path, ".tif")) {
@@ -87,4 +84,10 @@ void FindMicrOfCurrentFile(CTestApp& app, char* buffer) {
     CMicrlog::LookupEntry(log_path, entry.c_str(), buffer, kCodeLineBytes);
   }
   if (settings.m_bMicr2FileName && buffer[0] == '\0') GetMicrFromFileName(entry.c_str(), buffer);
+}
+
+void CTestApp::ShowMicrOfCurrentFile() {
+  char code_line[kCodeLineBytes];
+  FindMicrOfCurrentFile(code_line);
+  if (m_Review.m_pMicrConf) m_Review.m_pMicrConf->SetCode(code_line);
 }

@@ -19,3 +19,15 @@ std::size_t FileNameStart(std::string_view path);
 //                    the rest of the old name is dropped.
 // The folder always stays as it was.
 std::string MicrCorrectedFileName(std::string_view path, std::string_view safe_code_line);
+
+// A page-list entry without its page marker "(n)"; page receives n (1 when
+// there is none).
+std::string EntryWithoutPageMarker(const std::string& entry, int* page);
+
+// Duplex sheets: the program names a sheet's front page "..._A.ext" and its
+// back page "..._B.ext" (a three-letter extension). Page markers are ignored.
+enum class PageSide { kNone, kFront, kBack };
+PageSide SideOfPage(const std::string& entry);
+// True when other names the same sheet as entry with the side letter `side`
+// in place of entry's, ignoring letter case.
+bool IsOtherSideOf(const std::string& entry, const std::string& other, char side);

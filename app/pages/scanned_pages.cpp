@@ -3,6 +3,7 @@
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
 #include "app/frames/main_frame.h"
+#include "app/micr/micr_conf.h"
 
 int CTestApp::NextViewIndex() const {
   const int count = m_Windows.m_nViewCount;
@@ -25,4 +26,5 @@ void CTestApp::SetPageTitle(const MicrText* code_line) {
   if (CTestDoc* document = window >= 0 && window < 4 ? m_Windows.m_pPageDocs[window] : nullptr) {
     document->SetLabel(code_line->text);
   }
+  if (m_Review.m_pMicrConf) m_Review.m_pMicrConf->SetCode(code_line->text);
 }

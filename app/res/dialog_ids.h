@@ -84,3 +84,12 @@
 #define IDC_SELECT_IP 1085
 #define IDC_SELECT_ADDRESS 1086
 #define IDC_SELECT_METHOD_LABEL 1087
+
+// The MICR review: the code line, the page steps and the arrows on them.
+#define IDD_MICR_CONF 143
+#define IDC_MICR_CODE 1054
+#define IDC_MICR_NEXT 1069
+#define IDC_MICR_PREV 1070
+#define IDC_MICR_ICON 1076
+#define IDI_MICR_PREV 147
+#define IDI_MICR_NEXT 148

@@ -15,3 +15,4 @@ DialogTemplate PrintingDialogTemplate();
 DialogTemplate AboutDialogTemplate();
 DialogTemplate ImageInfoDialogTemplate();
 DialogTemplate SelectScannerDialogTemplate();
+DialogTemplate MicrConfDialogTemplate();

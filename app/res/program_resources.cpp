@@ -52,6 +52,37 @@ afxres::Icon MakeMainIcon() {
   return icon;
 }
 
+// The MICR review's step icons: a sheet with text lines on a clear ground,
+// and over it a green arrow pointing right (the next page) or left.
+afxres::Icon MakeStepIcon(bool right) {
+  constexpr std::uint32_t kClear = 0x00000000;
+  constexpr std::uint32_t kEdge = 0xFF606060;
+  constexpr std::uint32_t kSheet = 0xFFFFFFFF;
+  constexpr std::uint32_t kLine = 0xFF9090A0;
+  constexpr std::uint32_t kArrow = 0xFF1E8C32;
+  afxres::Icon icon;
+  icon.pixels.assign(static_cast<std::size_t>(icon.width * icon.height), kClear);
+  auto put = [&](int x, int y, std::uint32_t colour) {
+    if (!right) x = icon.width - 1 - x;
+    icon.pixels[static_cast<std::size_t>(y * icon.width + x)] = colour;
+  };
+  for (int y = 2; y < 30; ++y) {
+    for (int x = 6; x < 26; ++x) {
+      const bool edge = x == 6 || x == 25 || y == 2 || y == 29;
+      const bool line = y >= 6 && y <= 26 && y % 4 == 2 && x >= 9 && x < 23;
+      put(x, y, edge ? kEdge : line ? kLine : kSheet);
+    }
+  }
+  // The arrow: a shaft across the sheet's middle and a head to one side.
+  for (int y = 13; y < 19; ++y) {
+    for (int x = 3; x < 20; ++x) put(x, y, kArrow);
+  }
+  for (int step = 0; step < 9; ++step) {
+    for (int y = 7 + step; y < 25 - step; ++y) put(20 + step, y, kArrow);
+  }
+  return icon;
+}
+
 // The main window's title, and the page windows' document strings (window
 // title, document name, file type name).
 constexpr char kMainTitle[] = "Pagedesk for QX-335k/770k";
@@ -98,9 +129,13 @@ void RegisterProgramResources() {
   };
   AfxRegisterToolBarResources(toolbars, static_cast<int>(std::size(toolbars)));
   static const afxres::Icon main_icon = MakeMainIcon();
+  static const afxres::Icon previous_icon = MakeStepIcon(false);
+  static const afxres::Icon next_icon = MakeStepIcon(true);
   afxres::RegisterMenu(IDR_MAINFRAME, &kMainMenu);
   afxres::RegisterAccelerators(IDR_MAINFRAME, &kAccelerators);
   afxres::RegisterIcon(IDR_MAINFRAME, &main_icon);
+  afxres::RegisterIcon(IDI_MICR_PREV, &previous_icon);
+  afxres::RegisterIcon(IDI_MICR_NEXT, &next_icon);
   afxres::RegisterString(IDR_MAINFRAME, kMainTitle);
   afxres::RegisterString(IDR_TESTTYPE, kPageDocumentStrings);
   afxres::RegisterVersionInfo(&kVersionInfo);
@@ -114,5 +149,6 @@ void RegisterProgramResources() {
       AboutDialogTemplate(),
       ImageInfoDialogTemplate(),
       SelectScannerDialogTemplate(),
+      MicrConfDialogTemplate(),
   });
 }
