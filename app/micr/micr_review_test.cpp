@@ -6,6 +6,7 @@
 #include "app/frames/main_frame.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
+#include "app/log/program_log.h"
 #include "app/micr/micr_conf.h"
 #include "app/micr/micr_names.h"
 #include "app/micr/micr_test_settings.h"
@@ -557,6 +558,38 @@ TEST_F(MicrReview, AFailedLogUpdateIsReportedInFrontOfTheReviewAndTheReviewMoves
   EXPECT_EQ(Description("$1$.tif"), "1") << "tag untouched";
   EXPECT_EQ(app_->m_Scan.m_nCurrentPage, 1);
   EXPECT_EQ(Code(), "2");
+}
+
+TEST_F(MicrReview, TheStepsAreLoggedWithAChangedCodeLineWhenLoggingIsOn) {
+  Start();
+  Pages({{"$1$.tif", "1"}, {"$2$.tif", "2"}});
+  Open();
+  struct LogOn {
+    LogOn() { SetLogEnabled(1); }
+    ~LogOn() { SetLogEnabled(0); }
+  } log_on;
+  ASSERT_TRUE(D().Type(IDC_MICR_CODE, "7"));
+  op_.AnswerMessageBox(GetLangString(kTextMicrCodeChanged), IDOK);
+  Click(IDC_MICR_NEXT);
+  Click(IDC_MICR_PREV);
+  // The program log's lines, as the driver was handed them.
+  std::vector<std::string> lines;
+  const std::string parameters = hooks_->ParameterLog();
+  for (std::size_t start = 0; start < parameters.size();) {
+    std::size_t end = parameters.find('\n', start);
+    if (end == std::string::npos) end = parameters.size();
+    const std::string line = parameters.substr(start, end - start);
+    const bool review_line = line.find("CMicrConf") != std::string::npos || line.find("MICR code") != std::string::npos;
+    if (line.rfind("390 ", 0) == 0 && review_line) lines.push_back(line.substr(4));
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "\"CMicrConf::OnNext() start\"",
+                       "\"MICR code is changed. \"1\" -> \"7\"\"",
+                       "\"CMicrConf::OnNext() end\"",
+                       "\"CMicrConf::OnPrevious() start\"",
+                       "\"CMicrConf::OnPrevious() end\"",
+                   }));
 }
 
 }  // namespace
