@@ -4,6 +4,7 @@
 #include "app/language/language_table.h"
 #include "app/res/command_ids.h"
 #include "app/res/dialog_ids.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/running_program.h"
 
 #include <afx/resources.h>
@@ -147,6 +148,35 @@ TEST_F(HelpDialogs, AResolutionTextThatIsNotAFormatForTwoNumbersIsNotUsed) {
   env_.LoadTestLanguage("349,\"%s %s\"\n");
   ShowBilevelPage(100, 80, 300, "page");
   EXPECT_EQ(ImageInfo().at(IDC_IMAGE_INFO_RESOLUTION), "300 x 300 dpi");
+}
+
+// Every shipped language's texts fit the two dialogs; the pictures are
+// written as about-<language>.png and image-info-<language>.png.
+TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
+  ShowBilevelPage(1700, 2200, 200, "cheque-0001.tif");
+  for (const char* language : {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut_about, cut_info;
+    op_.OnDialog(IDD_ABOUTBOX, [&](automation::Dialog& d) {
+      app_testing::DialogPicture(d.hwnd(), std::string("about-") + language + ".png");
+      cut_about = app_testing::CutTexts(d.hwnd(), {IDC_ABOUT_VERSION, IDC_ABOUT_NOTICE});
+      d.Click(IDOK);
+    });
+    frame_->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+    op_.OnDialog(IDD_IMAGE_INFO, [&](automation::Dialog& d) {
+      app_testing::DialogPicture(d.hwnd(), std::string("image-info-") + language + ".png");
+      cut_info = app_testing::CutTexts(
+          d.hwnd(), {IDC_IMAGE_INFO_WIDTH_LABEL, IDC_IMAGE_INFO_HEIGHT_LABEL, IDC_IMAGE_INFO_SAMPLES_LABEL,
+           IDC_IMAGE_INFO_BITS_LABEL, IDC_IMAGE_INFO_RESOLUTION_LABEL, IDC_IMAGE_INFO_RESOLUTION});
+      d.Click(IDOK);
+    });
+    frame_->SendMessage(WM_COMMAND, ID_IMAGE_INFO, 0);
+    ASSERT_TRUE(op_.RunUntilIdle());
+    EXPECT_EQ(cut_about, std::vector<int>{});
+    EXPECT_EQ(cut_info, std::vector<int>{});
+  }
+  EXPECT_TRUE(op_.Failures().empty());
 }
 
 }  // namespace

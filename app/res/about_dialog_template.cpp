@@ -11,15 +11,15 @@ DialogTemplate AboutDialogTemplate() {
       "Version Information",
       DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
       0,
-      {0, 0, 235, 76},
+      {0, 0, 262, 82},
       "MS Shell Dlg",
       9,
       {
           {IDC_STATIC, "Static", SS_ICON | WS_VISIBLE, {11, 14, 20, 20}, ""},
-          {IDC_ABOUT_VERSION, "Static", SS_LEFT | SS_NOPREFIX | WS_VISIBLE, {40, 10, 130, 8},
+          {IDC_ABOUT_VERSION, "Static", SS_LEFT | SS_NOPREFIX | WS_VISIBLE, {40, 10, 214, 9},
            "Pagedesk Version 1.0"},
-          {IDC_ABOUT_NOTICE, "Static", SS_LEFT | WS_VISIBLE, {40, 25, 130, 8}, "Copyright (C) 2018"},
-          {IDC_STATIC, "Static", SS_LEFT | WS_VISIBLE, {40, 44, 130, 8}, "Special Thanks!  IJG JPEG"},
-          {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, {178, 7, 50, 14}, "OK"},
+          {IDC_ABOUT_NOTICE, "Static", SS_LEFT | WS_VISIBLE, {40, 24, 214, 9}, "Copyright (C) 2018"},
+          {IDC_STATIC, "Static", SS_LEFT | WS_VISIBLE, {40, 38, 214, 9}, "Special Thanks!  IJG JPEG"},
+          {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, {205, 61, 50, 14}, "OK"},
       }};
 }

@@ -5,6 +5,7 @@
 #include "app/language/text_ids.h"
 #include "app/res/command_ids.h"
 #include "app/res/dialog_ids.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/fake_scanner.h"
 #include "app/testing/running_program.h"
 
@@ -202,6 +203,26 @@ TEST_F(SelectScanner, TheStoredChoiceIsShownAndCancelChangesNothing) {
   ASSERT_TRUE(op_.RunUntilIdle());
   ASSERT_TRUE(op_.Shown().back().is_message_box);
   EXPECT_EQ(op_.Shown().back().text, GetLangString(kTextScannerNotFound));
+  EXPECT_TRUE(op_.Failures().empty());
+}
+
+// Every shipped language's texts fit; the pictures are written as
+// select-scanner-<language>.png, with the device list in use.
+TEST_F(SelectScanner, EveryLanguagesTextsFitTheirPlaces) {
+  for (const char* language : {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut;
+    Command([&](automation::Dialog& d) {
+      EXPECT_TRUE(d.SetCheck(IDC_SELECT_SPECIFIED, true));
+      EXPECT_TRUE(d.Choose(IDC_SELECT_DEVICES, 1));
+      app_testing::DialogPicture(d.hwnd(), std::string("select-scanner-") + language + ".png");
+      cut = app_testing::CutTexts(d.hwnd(), {IDC_SELECT_METHOD_LABEL, IDC_SELECT_AUTO, IDC_SELECT_SPECIFIED,
+                                             IDC_SELECT_IP});
+      EXPECT_TRUE(d.Click(IDCANCEL));
+    });
+    EXPECT_EQ(cut, std::vector<int>{});
+  }
   EXPECT_TRUE(op_.Failures().empty());
 }
 
