@@ -139,7 +139,8 @@ TEST_F(HelpDialogs, AResolutionTextThatIsNotAFormatForTwoNumbersIsNotUsed) {
                         Case{"100%% %5d|%-4d", "100%   300|150 "}, Case{"%s %s", "300 x 150 dpi"},
                         Case{"%d dpi", "300 x 150 dpi"}, Case{"%d x %d x %d", "300 x 150 dpi"},
                         Case{"%ld x %d", "300 x 150 dpi"}, Case{"%n%d %d", "300 x 150 dpi"},
-                        Case{"%*d %d", "300 x 150 dpi"}, Case{"%d x %d %", "300 x 150 dpi"}}) {
+                        Case{"%*d %d", "300 x 150 dpi"}, Case{"%d x %d %", "300 x 150 dpi"},
+                        Case{"%999999999d x %d", "300 x 150 dpi"}}) {
     env_.LoadTestLanguage(std::string("349,\"") + c.text + "\"\n");
     EXPECT_EQ(std::string(FormatResolution(300, 150)), c.shown) << c.text;
   }

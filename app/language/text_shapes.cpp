@@ -218,7 +218,17 @@ bool FormatConversions(std::string_view text, std::string& letters) {
     if (text[i] != '%') continue;
     if (++i < text.size() && text[i] == '%') continue;
     while (i < text.size() && std::strchr("-+ #0", text[i])) ++i;
-    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+    // A width and a precision of up to three digits each: a wider field
+    // would only make the program write padding for a long time.
+    for (int part = 0; part < 2 && i < text.size(); ++part) {
+      if (part == 1) {
+        if (text[i] != '.') break;
+        ++i;
+      }
+      int digits = 0;
+      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
+      if (digits > 3) return false;
+    }
     if (i >= text.size() || text[i] == '\0' || !std::strchr("diouxXeEfFgGaAcsp", text[i])) return false;
     letters += text[i];
   }

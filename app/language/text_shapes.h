@@ -31,8 +31,8 @@ std::span<const TextShape> TextShapes();
 
 // The conversion letters of a printf format in order ("%%" is none) into
 // letters. False for a conversion the code could not feed safely: an unknown
-// letter, a '*' width or precision, or a size modifier ("%ld"), which would
-// read more than the int it is given.
+// letter, a '*' width or precision, a size modifier ("%ld"), which would read
+// more than the int it is given, or a width or precision of over three digits.
 bool FormatConversions(std::string_view text, std::string& letters);
 // True when a language text can be used as a format for exactly these
 // conversions (e.g. "dd" for two ints), so a language file cannot make the
