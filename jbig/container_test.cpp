@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "context.h"
+#include "handles.h"
 #include "decoder.h"
 #include "layer_support.h"
 #include "test_support.h"

@@ -2,8 +2,6 @@
 // coded, the byte stream, the coder state and the stripe index.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -11,7 +9,7 @@
 #include "arith_decoder.h"
 #include "arith_encoder.h"
 #include "diff_state.h"
-#include "jbig.h"
+#include "jbig_types.h"
 #include "stream.h"
 
 // Coded bytes held in memory until every layer is coded, for an order that
@@ -82,7 +80,7 @@ struct JbigContext {
   std::uint32_t constant = 0;
   JbigContext* self = nullptr;
   std::size_t blockSize = 0;
-  HGLOBAL blockHandle = nullptr;
+  void* blockHandle = nullptr;  // the shell's: the global block the context lives in
 
   JbigImageBlock current;
   JbigImageBlock other;
@@ -122,15 +120,19 @@ struct JbigContext {
   std::uint8_t io[kJbigIoBufferSize];  // the index scan's buffer
 };
 
-// A new context for the flag word (exactly one of JBIG_ENCODER and
-// JBIG_DECODER), or null.
-JbigContext* jbigCreateContext(const char* fileName, std::int32_t flags);
-// Frees the index and the images, closes the stream and releases the block;
-// 0, or -1 when the block could not be freed.
-int jbigDestroyContext(JbigContext* ctx);
-// The live context behind a handle when it carries the role bit alone, else null.
-JbigContext* jbigCheckHandle(JbigHandle handle, std::int32_t role);
-inline JbigHandle jbigHandleOf(const JbigContext* ctx) { return reinterpret_cast<JbigHandle>(ctx); }
+// Sets up a context just constructed for the flag word and file name (null
+// for memory): its stream with `services` (null: memory alone) and the
+// coders on that stream.
+void jbigInitContext(JbigContext* ctx, const char* fileName, std::int32_t flags,
+                     const JbigStreamServices* services);
+// A context on the heap for the flag word (exactly one of JBIG_ENCODER and
+// JBIG_DECODER) over a memory stream, for the codec without a shell; null
+// for another flag word. jbigDeleteContext frees it with its images, index
+// and output block.
+JbigContext* jbigNewContext(std::int32_t flags);
+void jbigDeleteContext(JbigContext* ctx);
+// Frees the stripe index and the images.
+void jbigReleaseContextData(JbigContext* ctx);
 
 // Reopens the stream's file for reading; 0 or -1 (memory always succeeds).
 int jbigReopenStream(JbigContext* ctx);

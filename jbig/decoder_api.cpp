@@ -1,11 +1,8 @@
 // The decoder's handle exports: prolog, layer queries, layer stepping, epilog.
 #include "decoder.h"
-#include "diff_layer.h"
-#include "header.h"
+#include "handles.h"
 #include "jbig.h"
-#include "lowest_layer.h"
 #include "row_array.h"
-#include "stripe_index.h"
 
 namespace {
 
@@ -27,31 +24,6 @@ bool OpenMemoryInput(JbigContext* ctx, const JbigOptions* options) {
   return true;
 }
 
-std::uint8_t FlagBit(std::uint32_t word, std::uint32_t bit) { return (word & bit) ? 1 : 0; }
-
-void ReportHeader(const JbigContext* ctx, JbigOptions* options) {
-  options->xd = ctx->xd;
-  options->yd = ctx->yd;
-  options->l0 = ctx->l0;
-  options->dl = static_cast<std::uint8_t>(ctx->dl);
-  options->d = static_cast<std::uint8_t>(ctx->d);
-  options->p = static_cast<std::uint8_t>(ctx->p);
-  options->mx = static_cast<std::uint8_t>(ctx->mx);
-  options->my = static_cast<std::uint8_t>(ctx->my);
-  options->hitolo = FlagBit(ctx->order, kJbigHitolo);
-  options->seq = FlagBit(ctx->order, kJbigSeq);
-  options->ileave = FlagBit(ctx->order, kJbigIleave);
-  options->smid = FlagBit(ctx->order, kJbigSmid);
-  options->lrltwo = FlagBit(ctx->options, kJbigLrltwo);
-  options->vlength = FlagBit(ctx->options, kJbigVlength);
-  options->tpdon = FlagBit(ctx->options, kJbigTpdon);
-  options->tpbon = FlagBit(ctx->options, kJbigTpbon);
-  options->dpon = FlagBit(ctx->options, kJbigDpon);
-  options->dppriv = FlagBit(ctx->options, kJbigDppriv);
-  options->dplast = FlagBit(ctx->options, kJbigDplast);
-  if (ctx->flags & JBIG_INDEX_ABSENT) options->flags = static_cast<std::int16_t>(options->flags | JBIG_INDEX_ABSENT);
-}
-
 }  // namespace
 
 JbigContext* jbigOpenDecoder(const char* fileName, JbigOptions* options) {
@@ -66,48 +38,12 @@ JbigContext* jbigOpenDecoder(const char* fileName, JbigOptions* options) {
       return nullptr;
     }
   }
-  if (jbigStreamOpenRead(ctx->stream) != 0) {
+  if (jbigStartDecoder(ctx, options->imageOffset, options->imageLength) != 0) {
     ReleaseDecoder(ctx);
     return nullptr;
   }
-  if (flags & JBIG_OFFSET_VALID) {
-    const std::uint64_t size = jbigStreamInputSize(ctx->stream);
-    ctx->imageOffset = options->imageOffset;
-    ctx->imageLength = options->imageLength != 0 ? options->imageLength
-                       : size > ctx->imageOffset ? size - ctx->imageOffset
-                                                 : 0;
-    if (ctx->imageOffset >= size) {
-      ReleaseDecoder(ctx);
-      return nullptr;
-    }
-  }
-  if (jbigReadBIH(ctx) != 0 || jbigCheckDecodable(ctx) != 0 || jbigLoadStripeIndex(ctx) != 0) {
-    ReleaseDecoder(ctx);
-    return nullptr;
-  }
-  ctx->layerCounter = -1;
-  ctx->stripesPerLayer = ctx->indexStripes;
-  jbigStreamClose(ctx->stream);
-  ReportHeader(ctx, options);
-  ctx->role = kJbigRoleDecoder;
-  ctx->constant = kJbigRoleConstant;
+  jbigReportHeader(ctx, options);
   return ctx;
-}
-
-std::int64_t jbigDecodeNextLayer(JbigContext* ctx) {
-  if (ctx->layerCounter >= static_cast<std::int32_t>(ctx->d)) return -1;
-  const bool reopened = !ctx->stream.IsMemory() && !ctx->stream.file;
-  if (reopened && jbigReopenStream(ctx) != 0) return -1;
-  ++ctx->layerCounter;
-  ctx->layerBytes = 0;
-  std::int64_t result = -1;
-  if (ctx->layerCounter == 0)
-    result = jbigDecodeLowestLayer(ctx);
-  else
-    result = jbigDecodeDiffLayer(ctx);
-  if (result < 0) --ctx->layerCounter;
-  if (reopened) jbigCloseStream(ctx);
-  return result;
 }
 
 extern "C" {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "context.h"
+#include "handles.h"
 #include "decoder.h"
 #include "layer_support.h"
 

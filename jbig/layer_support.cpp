@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "context.h"
+#include "handles.h"
 #include "decoder.h"
 
 namespace jbigtest {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "context.h"
+#include "handles.h"
 #include "decoder.h"
 #include "jbig.h"
 #include "stripe_index.h"
@@ -42,6 +43,7 @@ int WINAPI jbigAddPatInfo(const char* destination, const char* source) {
   }
 
   JbigStream out;
+  out.services = ctx->stream.services;
   out.name = destination;
   if (jbigStreamOpenWrite(out) != 0) return Finish(ctx, -1);
   if (jbigStreamCopy(out, ctx->stream, 0, size) != 0) return Finish(ctx, -1);
@@ -58,6 +60,7 @@ int WINAPI jbigDelPatInfo(const char* destination, const char* source) {
   const std::uint64_t trailer = jbigTrailerSize(ctx);
   if (trailer > size) return Finish(ctx, -1);
   JbigStream out;
+  out.services = ctx->stream.services;
   out.name = destination;
   if (jbigStreamOpenWrite(out) != 0) return Finish(ctx, -1);
   return Finish(ctx, jbigStreamCopy(out, ctx->stream, 0, size - trailer) == 0 ? 0 : -1);

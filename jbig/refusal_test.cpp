@@ -9,6 +9,7 @@
 #include <set>
 
 #include "context.h"
+#include "handles.h"
 #include "decoder.h"
 #include "test_support.h"
 

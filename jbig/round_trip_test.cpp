@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "context.h"
+#include "handles.h"
 #include "decoder.h"
 #include "test_support.h"
 

@@ -1,24 +1,6 @@
 #include "row_array.h"
 
-namespace {
-
-void* LockedBlock(std::uint64_t bytes, HGLOBAL* handle) {
-  *handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(bytes));
-  if (!*handle) return nullptr;
-  void* p = GlobalLock(*handle);
-  if (!p) {
-    GlobalFree(*handle);
-    *handle = nullptr;
-  }
-  return p;
-}
-
-bool FreeBlock(HGLOBAL handle) {
-  GlobalUnlock(handle);
-  return GlobalFree(handle) == nullptr;
-}
-
-}  // namespace
+#include <cstdlib>
 
 std::uint8_t** jbigAllocRows(std::uint64_t rows, std::uint64_t rowSize) {
   if (rows == 0 || rowSize == 0) return nullptr;
@@ -27,18 +9,15 @@ std::uint8_t** jbigAllocRows(std::uint64_t rows, std::uint64_t rowSize) {
   const std::uint64_t indexBytes = sizeof(JbigRowArrayHeader) + rows * sizeof(std::uint8_t*);
   const std::uint64_t dataBytes = rows * rowSize;
 
-  HGLOBAL indexHandle = nullptr;
-  auto* header = static_cast<JbigRowArrayHeader*>(LockedBlock(indexBytes, &indexHandle));
+  auto* header = static_cast<JbigRowArrayHeader*>(std::calloc(1, static_cast<std::size_t>(indexBytes)));
   if (!header) return nullptr;
-  HGLOBAL dataHandle = nullptr;
-  auto* data = static_cast<std::uint8_t*>(LockedBlock(dataBytes, &dataHandle));
+  auto* data = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(dataBytes)));
   if (!data) {
-    FreeBlock(indexHandle);
+    std::free(header);
     return nullptr;
   }
   *header = JbigRowArrayHeader{static_cast<std::size_t>(rowSize), static_cast<std::size_t>(rows), header,
-                               static_cast<std::size_t>(indexBytes), indexHandle, data,
-                               static_cast<std::size_t>(dataBytes), dataHandle};
+                               static_cast<std::size_t>(indexBytes), data, static_cast<std::size_t>(dataBytes)};
   auto** table = reinterpret_cast<std::uint8_t**>(header + 1);
   jbigSetRowPointers(table);
   return table;
@@ -52,7 +31,7 @@ void jbigSetRowPointers(std::uint8_t** rows) {
 int jbigFreeRows(std::uint8_t** rows) {
   if (!rows) return 0;
   const JbigRowArrayHeader h = *jbigRowHeader(rows);
-  const bool dataFreed = FreeBlock(h.dataHandle);
-  const bool indexFreed = FreeBlock(h.selfHandle);
-  return dataFreed && indexFreed ? 1 : 0;
+  std::free(h.data);
+  std::free(h.self);
+  return 1;
 }

@@ -1,8 +1,7 @@
 // Images and the stripe index are row arrays: one block of row addresses
-// (behind a small header) and one block holding every row.
+// (behind a small header) and one block holding every row, both plain
+// zeroed heap blocks.
 #pragma once
-
-#include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +15,14 @@ struct JbigRowArrayHeader {
   std::size_t rowCount;
   void* self;
   std::size_t selfSize;
-  HGLOBAL selfHandle;
   std::uint8_t* data;
   std::size_t dataSize;
-  HGLOBAL dataHandle;
 };
 
 // The address of the first row address, or null when the sizes pass the cap
 // or a block cannot be had. Both blocks start zeroed.
 std::uint8_t** jbigAllocRows(std::uint64_t rows, std::uint64_t rowSize);
-// 1 when both blocks were freed, else 0; null is ignored (0).
+// 1 when both blocks were freed; null is ignored (0).
 int jbigFreeRows(std::uint8_t** rows);
 void jbigSetRowPointers(std::uint8_t** rows);
 inline const JbigRowArrayHeader* jbigRowHeader(std::uint8_t** rows) {

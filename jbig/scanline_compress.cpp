@@ -5,6 +5,7 @@
 
 #include "arith_encoder.h"
 #include "context.h"
+#include "handles.h"
 #include "jbig.h"
 #include "lowest_layer.h"
 #include "plane_split.h"

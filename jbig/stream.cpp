@@ -1,16 +1,16 @@
 #include "stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "arith_encoder.h"
-#include "os_calls.h"
 
 JbigStream::~JbigStream() {
   jbigStreamClose(*this);
 }
 
-void JbigStream::SetMemoryInput(const std::uint8_t* base, std::uint64_t size, HGLOBAL handle) {
+void JbigStream::SetMemoryInput(const std::uint8_t* base, std::uint64_t size, void* handle) {
   mode |= kJbigStreamMemory;
   memBase = base;
   memSize = size;
@@ -41,10 +41,14 @@ std::uint64_t JbigStream::Position() const {
 
 namespace {
 
-void OpenedFile(JbigStream& s, HANDLE file) {
-  s.file = file;
+void OpenedFile(JbigStream& s, JbigFileMode mode) {
+  s.file = s.services ? s.services->openFile(s.name.c_str(), mode) : nullptr;
   s.filePos = 0;
-  if (!file) s.error = kJbigStreamOpenFailed;
+  if (!s.file) s.error = kJbigStreamOpenFailed;
+}
+
+void* Reallocate(const JbigStream& s, void* block, std::size_t bytes) {
+  return s.services ? s.services->reallocate(block, bytes) : std::realloc(block, bytes);
 }
 
 }  // namespace
@@ -52,7 +56,7 @@ void OpenedFile(JbigStream& s, HANDLE file) {
 std::uint32_t jbigStreamOpenWrite(JbigStream& s) {
   s.mode = (s.mode & kJbigStreamMemory) | kJbigStreamWrite;
   if (!s.IsMemory()) {
-    OpenedFile(s, jbigCreateFile(s.name.c_str()));
+    OpenedFile(s, JbigFileMode::kCreate);
     if (!s.file) return kJbigStreamFailure;
   } else {
     s.outBlock = nullptr;
@@ -65,13 +69,13 @@ std::uint32_t jbigStreamOpenWrite(JbigStream& s) {
 std::uint32_t jbigStreamOpenRead(JbigStream& s) {
   s.mode = (s.mode & kJbigStreamMemory) | kJbigStreamRead;
   if (!s.IsMemory()) {
-    const std::int64_t size = jbigFileSize(s.name.c_str());
+    const std::int64_t size = s.services ? s.services->fileSize(s.name.c_str()) : -1;
     if (size < 0) {
       s.error = kJbigStreamOpenFailed;
       return static_cast<std::uint32_t>(-1);
     }
     s.fileSize = static_cast<std::uint64_t>(size);
-    OpenedFile(s, jbigOpenFile(s.name.c_str(), 0));
+    OpenedFile(s, JbigFileMode::kRead);
     if (!s.file) return kJbigStreamFailure;
   }
   jbigStreamReset(s);
@@ -80,13 +84,13 @@ std::uint32_t jbigStreamOpenRead(JbigStream& s) {
 
 std::uint32_t jbigStreamOpenFile(JbigStream& s) {
   if (s.IsMemory()) return 1;
-  OpenedFile(s, jbigOpenFile(s.name.c_str(), 0));
+  OpenedFile(s, JbigFileMode::kRead);
   return s.file ? 0 : kJbigStreamFailure;
 }
 
 std::uint32_t jbigStreamOpenUpdate(JbigStream& s) {
   if (s.IsMemory()) return kJbigStreamFailure;
-  OpenedFile(s, jbigOpenFile(s.name.c_str(), 2));
+  OpenedFile(s, JbigFileMode::kUpdate);
   return s.file ? 0 : kJbigStreamFailure;
 }
 
@@ -97,7 +101,7 @@ std::int64_t jbigStreamWrite(JbigStream& s, const void* bytes, std::size_t n) {
     std::size_t left = n;
     while (left > 0) {
       const std::uint32_t chunk = static_cast<std::uint32_t>(std::min<std::size_t>(left, 1u << 30));
-      const std::int64_t put = jbigWriteFile(s.file, p, chunk);
+      const std::int64_t put = s.file->Write(p, chunk);
       if (put != chunk) return -1;
       p += chunk;
       left -= chunk;
@@ -108,7 +112,7 @@ std::int64_t jbigStreamWrite(JbigStream& s, const void* bytes, std::size_t n) {
   const std::uint64_t need = s.outSize + n;
   if (need > s.outCapacity) {
     const std::uint64_t capacity = (need + kJbigIoBufferSize - 1) / kJbigIoBufferSize * kJbigIoBufferSize;
-    void* grown = jbigHeapReAlloc(s.outBlock, static_cast<std::size_t>(capacity));
+    void* grown = Reallocate(s, s.outBlock, static_cast<std::size_t>(capacity));
     if (!grown) return -1;
     s.outBlock = static_cast<std::uint8_t*>(grown);
     s.outCapacity = capacity;
@@ -128,7 +132,7 @@ std::int64_t jbigStreamRead(JbigStream& s, void* buffer, std::size_t n) {
   }
   if (!s.file || n == 0) return -1;
   const std::uint32_t want = static_cast<std::uint32_t>(std::min<std::size_t>(n, 1u << 30));
-  const std::int64_t got = jbigReadFile(s.file, buffer, want);
+  const std::int64_t got = s.file->Read(buffer, want);
   if (got <= 0) return -1;
   s.filePos += static_cast<std::uint64_t>(got);
   return got;
@@ -151,10 +155,7 @@ std::int64_t jbigStreamSeek(JbigStream& s, std::int64_t offset, JbigSeekOrigin o
   if (!s.file) return -1;
   if (origin == JbigSeekOrigin::Begin && offset >= 0 && static_cast<std::uint64_t>(offset) == s.filePos)
     return offset;
-  const DWORD method = origin == JbigSeekOrigin::Begin ? FILE_BEGIN
-                       : origin == JbigSeekOrigin::Current ? FILE_CURRENT
-                                                           : FILE_END;
-  const std::int64_t at = jbigSeekFile(s.file, offset, method);
+  const std::int64_t at = s.file->Seek(offset, origin);
   if (at >= 0) s.filePos = static_cast<std::uint64_t>(at);
   return at;
 }
@@ -174,9 +175,18 @@ std::uint32_t jbigStreamCopy(JbigStream& dst, JbigStream& src, std::uint64_t off
 
 void jbigStreamClose(JbigStream& s) {
   if (s.file) {
-    jbigCloseHandle(s.file);
-    s.file = nullptr;
+    s.file->Close();
+    s.file.reset();
   }
+}
+
+void jbigStreamDiscardOutput(JbigStream& s) {
+  if (!s.outBlock) return;
+  if (s.services)
+    s.services->release(s.outBlock);
+  else
+    std::free(s.outBlock);
+  s.outBlock = nullptr;
 }
 
 void jbigStreamReset(JbigStream& s) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "context.h"
+#include "handles.h"
 
 // Internal conversion codes; they never reach a caller as such.
 inline constexpr std::uint32_t kJbigDibUnsupported = 0x80030057u;  // a core header or a 4-bit destination

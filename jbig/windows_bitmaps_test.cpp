@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "context.h"
+#include "handles.h"
 #include "test_support.h"
 
 using namespace jbigtest;

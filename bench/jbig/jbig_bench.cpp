@@ -1,9 +1,9 @@
 // Time to encode and decode a 1728 x 2376 text page, with and without typical
 // prediction, as one layer and as a lowest layer with three differential
-// layers above it.
+// layers above it, through the codec core (memory in and out).
 #include <benchmark/benchmark.h>
 
-#include "layer_support.h"
+#include "core_coding.h"
 
 using namespace jbigtest;
 
@@ -15,7 +15,7 @@ const Bitmap& Page() {
 }
 
 JbigOptions PageOptions(bool tp, int layers) {
-  JbigOptions o = LayeredOptions(Page(), layers, JBIG_MEMORY);
+  JbigOptions o = CoreOptions(Page(), layers);
   o.tpbon = tp;
   o.tpdon = tp;
   return o;
@@ -23,13 +23,13 @@ JbigOptions PageOptions(bool tp, int layers) {
 
 void Encode(benchmark::State& state) {
   const JbigOptions o = PageOptions(state.range(0) != 0, static_cast<int>(state.range(1)));
-  for (auto _ : state) benchmark::DoNotOptimize(EncodeLayers(Page(), o));
+  for (auto _ : state) benchmark::DoNotOptimize(CoreEncode(Page(), o));
   state.counters["pixels/s"] = benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Decode(benchmark::State& state) {
-  const auto encoded = EncodeLayers(Page(), PageOptions(state.range(0) != 0, static_cast<int>(state.range(1))));
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeLayers(nullptr, &encoded->coded));
+  const auto encoded = CoreEncode(Page(), PageOptions(state.range(0) != 0, static_cast<int>(state.range(1))));
+  for (auto _ : state) benchmark::DoNotOptimize(CoreDecodeLayers(*encoded));
   state.counters["pixels/s"] = benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
 }
 

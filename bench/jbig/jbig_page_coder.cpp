@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "layer_support.h"
+#include "core_coding.h"
 
 int main(int argc, char** argv) {
   using namespace jbigtest;
   const Bitmap page = TextPage();
   const int layers = argc > 2 ? std::atoi(argv[2]) : 0;
-  JbigOptions o = LayeredOptions(page, layers, JBIG_MEMORY);
+  JbigOptions o = CoreOptions(page, layers);
   o.tpbon = o.tpdon = argc > 1 ? std::atoi(argv[1]) != 0 : 1;
-  const auto encoded = EncodeLayers(page, o);
+  const auto encoded = CoreEncode(page, o);
   if (!encoded) return 1;
-  const auto decoded = DecodeLayers(nullptr, &encoded->coded);
+  const auto decoded = CoreDecodeLayers(*encoded);
   if (decoded.size() != std::size_t(layers) + 1 || !(decoded.back() == page)) return 2;
-  std::printf("%u %u %zu\n", page.width, page.height, encoded->coded.size());
+  std::printf("%u %u %zu\n", page.width, page.height, encoded->size());
   return 0;
 }

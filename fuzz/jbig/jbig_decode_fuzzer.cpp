@@ -1,18 +1,12 @@
-// The decoder on untrusted JBIG data, from memory and from a file: header
-// checks, the trailer and the stripe scan, every resolution layer, and adding
-// and stripping the trailer.
-#include <windows.h>
-
+// The codec core's decoder on untrusted JBIG data in memory: header checks,
+// the trailer and the stripe scan, every resolution layer. The first byte
+// chooses how the image is found: at the start, or (bit 1) at the offset in
+// its high four bits with (bit 2) half the data as its length.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
-
-#include <unistd.h>
 
 #include "context.h"
 #include "decoder.h"
-#include "jbig.h"
 
 namespace {
 
@@ -22,30 +16,17 @@ namespace {
 constexpr std::uint64_t kMaxPixels = 1 << 14;
 
 // Decodes layer after layer, from the lowest up, while the layers stay small.
-void DecodeAll(JbigHandle h) {
-  if (h == kJbigInvalidHandle) return;
-  JbigContext* ctx = jbigCheckHandle(h, JBIG_DECODER);
-  const int top = jbigDecodeGetMaxLayer(h);
-  for (int layer = 0; layer <= top; ++layer) {
-    std::uint32_t w = 0, hgt = 0;
-    if (jbigDecodeGetImageSize(h, &w, &hgt, layer) != 0 || std::uint64_t{w} * hgt > kMaxPixels) break;
+void DecodeAll(JbigContext* ctx) {
+  for (std::uint32_t layer = 0; layer <= ctx->d; ++layer) {
+    const std::uint32_t times = ctx->d - layer;
+    if (std::uint64_t{jbigHalve(ctx->xd, times)} * jbigHalve(ctx->yd, times) > kMaxPixels) break;
     if (jbigDecodeNextLayer(ctx) < 0) break;
-    JbigImage image{};
-    if (jbigDecodeGetImageAddress(h, &image) == -1) break;
     // Touch every row up to the byte after its last pixel.
+    const JbigImageBlock& image = ctx->current;
     volatile std::uint8_t sink = 0;
     const std::size_t lastByte = (std::size_t{image.width} + 7) / 8;
-    for (std::uint32_t y = 0; y < image.height; ++y) {
-      const std::uint8_t* row = image.topRow + std::size_t{y} * image.stride;
-      sink = sink + row[0] + row[lastByte];
-    }
+    for (std::uint32_t y = 0; y < image.height; ++y) sink = sink + image.rows[y][0] + image.rows[y][lastByte];
   }
-  jbigDecodeEpilog(h);
-}
-
-const std::string& ScratchPrefix() {
-  static const std::string prefix = "/tmp/jbig-fuzz-" + std::to_string(getpid());
-  return prefix;
 }
 
 }  // namespace
@@ -56,34 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
 
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-  std::memcpy(GlobalLock(block), data, size);
-  GlobalUnlock(block);
-  JbigOptions o{};
-  o.flags = JBIG_MEMORY;
-  o.codedHandle = block;
-  o.codedBytes = static_cast<std::uint32_t>(size);
-  DecodeAll(jbigDecodeProlog(nullptr, &o));
-  GlobalFree(block);
-
-  if (mode & 1) {
-    const std::string src = ScratchPrefix() + ".jbg", added = ScratchPrefix() + "-added.jbg",
-                      bare = ScratchPrefix() + "-bare.jbg";
-    if (FILE* f = std::fopen(src.c_str(), "wb")) {
-      std::fwrite(data, 1, size, f);
-      std::fclose(f);
-    }
-    JbigOptions in{};
-    if (mode & 2) {
-      in.flags = JBIG_OFFSET_VALID;
-      in.imageOffset = mode >> 4;
-      in.imageLength = (mode & 4) ? static_cast<std::uint32_t>(size / 2) : 0;
-    }
-    DecodeAll(jbigDecodeProlog(src.c_str(), &in));
-    if (jbigAddPatInfo(added.c_str(), src.c_str()) == 0) jbigDelPatInfo(bare.c_str(), added.c_str());
-    std::remove(src.c_str());
-    std::remove(added.c_str());
-    std::remove(bare.c_str());
-  }
+  JbigContext* ctx = jbigNewContext(JBIG_DECODER | ((mode & 2) ? JBIG_OFFSET_VALID : 0));
+  ctx->stream.SetMemoryInput(data, size);
+  const std::uint32_t offset = (mode & 2) ? mode >> 4 : 0;
+  const std::uint32_t length = (mode & 2) && (mode & 4) ? static_cast<std::uint32_t>(size / 2) : 0;
+  if (jbigStartDecoder(ctx, offset, length) == 0) DecodeAll(ctx);
+  jbigDeleteContext(ctx);
   return 0;
 }
