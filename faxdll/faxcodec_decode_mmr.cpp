@@ -1,5 +1,7 @@
 // faxcodec's own MMR strip decoder: packed rows, a 16,384-byte window, rows
-// of at most 8,192 pixels, and the strip must end with EOFB.
+// of at most 8,192 pixels, and the strip must end with EOFB. As T.6 codes a
+// page, the first row's reference line is an imaginary all-white one, and
+// each decoded row is the reference of the next.
 #include <algorithm>
 #include <vector>
 

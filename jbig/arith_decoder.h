@@ -38,8 +38,8 @@ std::uint32_t jbigReadUint32(JbigArithDecoder& dec);
 // The next coded byte with the markers removed; 0 after the end of the data.
 std::uint32_t jbigReadPscdByte(JbigArithDecoder& dec);
 
-// Starts decoding the entity begun with jbigSdeBegin; clearStats starts the
-// statistics afresh.
+// INITDEC: starts decoding the entity begun with jbigSdeBegin; clearStats
+// starts the statistics afresh.
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats);
 
 inline JbigCoderRegs jbigLoadRegs(const JbigArithDecoder& dec) { return {dec.a, dec.c, dec.ct}; }
@@ -49,8 +49,10 @@ inline void jbigStoreRegs(JbigArithDecoder& dec, const JbigCoderRegs& r) {
   dec.ct = r.ct;
 }
 
-// Decodes one pixel in context cx (0 to 4095), with the registers in locals
-// (see JbigCoderRegs).
+// DECODE of T.82: decodes one pixel in context cx (0 to 4095), with the
+// registers in locals (see JbigCoderRegs): MPS_EXCHANGE or LPS_EXCHANGE as
+// the code register falls, then RENORMD (a BYTEIN whenever the bit counter
+// runs out).
 inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigCoderRegs& r, unsigned cx) {
   JbigCxEntry& e = dec.mem[cx];
   const JbigProbState& s = jbigProbTable[e.st];

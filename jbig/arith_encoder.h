@@ -1,6 +1,9 @@
-// The adaptive binary arithmetic encoder: turns the decisions of one stripe
-// into protected stripe coded data (0xFF always followed by 0x00, trailing
-// zero bytes dropped) ended by ESC SDNORM.
+// The adaptive binary arithmetic encoder of T.82: turns the decisions of one
+// stripe into protected stripe coded data (0xFF always followed by 0x00,
+// trailing zero bytes dropped) ended by ESC SDNORM. The functions follow the
+// standard's flowcharts and carry their names in the comments: INITENC,
+// ENCODE (CODEMPS, CODELPS), RENORME, BYTEOUT, FLUSH (CLEARBITS,
+// FINALWRITES).
 #pragma once
 
 #include <cstdint>
@@ -39,13 +42,16 @@ void jbigPutByte(JbigOutputBuffer& out, std::uint8_t byte);
 // Writes what the buffer holds; 0, or -1 after a short write.
 int jbigFlushOutput(JbigOutputBuffer& out);
 
-// Starts a stripe; clearStats starts its statistics afresh.
+// INITENC: starts a stripe; clearStats starts its statistics afresh.
 void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats);
 // Selects the context memory of a bit plane (0 to 7).
 void jbigArithSelectPlane(JbigArithEncoder& enc, int plane);
-// Ends the stripe's coded data with ESC SDNORM; the output's error code.
+// FLUSH (CLEARBITS, then FINALWRITES): ends the stripe's coded data with
+// ESC SDNORM; the output's error code.
 int jbigArithEncodeFlush(JbigArithEncoder& enc);
 
+// BYTEOUT: moves a byte from the code register to the output, resolving a
+// carry into the bytes held back.
 void jbigArithByteOut(JbigArithEncoder& enc);
 
 // The registers a decision touches. The line coders keep them in locals for
@@ -64,7 +70,10 @@ inline void jbigStoreRegs(JbigArithEncoder& enc, const JbigCoderRegs& r) {
   enc.ct = r.ct;
 }
 
-// Codes one pixel (0 or 1) in context cx (0 to 4095) of memory mem.
+// ENCODE: codes one pixel (0 or 1) in context cx (0 to 4095) of memory mem,
+// as CODEMPS or CODELPS with the conditional exchange of the two intervals
+// when the more probable symbol's would be the smaller, then RENORME (a
+// BYTEOUT after every eight shifts).
 inline void jbigArithEncodeWith(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxEntry* mem, unsigned cx,
                                 unsigned pixel) {
   JbigCxEntry& e = mem[cx];

@@ -1,4 +1,5 @@
-// Typical prediction of differential layers: a reduced pixel whose nine-pixel
+// Typical prediction of differential layers (TPDON, with the pseudo-pixel
+// LNTP of T.82 coded once per line pair): a reduced pixel whose nine-pixel
 // neighbourhood (itself, its left and right neighbours, in its own line and
 // the reduced lines above and below) has one colour is uniform, and in a
 // typical line pair the 2 x 2 blocks under uniform pixels have that colour.

@@ -1,5 +1,7 @@
-// Deterministic prediction: the full-resolution pixels that the reduced image
-// already fixes, one table per phase of a pixel in its parent's 2 x 2 block.
+// Deterministic prediction (DPON) with T.82's default tables, which follow
+// from its resolution reduction table: the full-resolution pixels that the
+// reduced image already fixes, one table per phase of a pixel in its
+// parent's 2 x 2 block. A private table (DPPRIV) is not taken.
 #pragma once
 
 #include <array>

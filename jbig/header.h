@@ -1,4 +1,7 @@
-// The 20-byte bi-level image header (BIH) and the checks on its values.
+// The 20-byte bi-level image header (BIH) of T.82 and the checks on its
+// values: DL, D, P and a zero byte, XD, YD and L0 (four bytes each, most
+// significant first), MX, MY, the order byte (HITOLO, SEQ, ILEAVE, SMID) and
+// the options byte (LRLTWO, VLENGTH, TPDON, TPBON, DPON, DPPRIV, DPLAST).
 #pragma once
 
 #include "context.h"

@@ -8,7 +8,10 @@ namespace {
 
 // The context of pixel k (0 to 7) of a byte from three windows: w2 and w1
 // hold the lines two above and above as (byte before, byte, byte after),
-// cur holds the current line as (byte before, byte).
+// cur holds the current line as (byte before, byte). The pixels are those of
+// T.82's lowest-resolution-layer templates, three-line or two-line (LRLTWO),
+// with the adaptive pixel in its default place (the template's own pixel at
+// x - 4 or x - 2 of the line; this coder never moves it).
 template <bool kTwoLine>
 inline unsigned TemplateContext(std::uint32_t w2, std::uint32_t w1, std::uint32_t cur, int k) {
   if constexpr (kTwoLine) {
@@ -125,6 +128,9 @@ void EncodeLines(JbigContext* ctx, std::uint32_t n) {
   JbigCoderRegs r = jbigLoadRegs(enc);
   for (std::uint32_t i = 0; i < n; ++i) {
     AdvanceLines(im);
+    // Typical prediction (TPBON): a line equal to the one above is typical;
+    // the pseudo-pixel SLNTP, coded in its fixed context, says whether
+    // typicality changed (LNTP, the previous line's "not typical", starts at 1).
     if constexpr (kTp) {
       const std::uint32_t notTypical = std::memcmp(im.line, im.line1, compared) != 0;
       jbigArithEncodeWith(enc, r, enc.mem, kTwoLine ? kJbigTpContextTwoLine : kJbigTpContextThreeLine,

@@ -1,5 +1,6 @@
-// The 113-state probability estimation table of the adaptive binary
-// arithmetic coder (states 0 to 112), padded with zero records to 128.
+// The 113-state probability estimation table of T.82's adaptive binary
+// arithmetic coder (states 0 to 112, with the standard's columns LSZ, NLPS,
+// NMPS and SWTCH), padded with zero records to 128.
 #pragma once
 
 #include <cstdint>

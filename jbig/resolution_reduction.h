@@ -1,6 +1,8 @@
-// Resolution reduction: each pixel of the half-resolution image is looked up
-// from the 3 x 3 window of full-resolution pixels around its top-left child
-// and the three reduced pixels computed before it.
+// Resolution reduction as T.82 defines it: each pixel of the half-resolution
+// image is looked up from the 3 x 3 window of full-resolution pixels around
+// its top-left child and the three reduced pixels computed before it, in the
+// standard's resolution reduction table (its exceptions to the weighted
+// threshold included).
 #pragma once
 
 #include <array>

@@ -102,6 +102,10 @@ constexpr ModeTable kModes = build_modes();
   }
 }
 
+// The uncompressed mode that T.4 and T.6 offer as an extension: up to four 0s
+// and a 1 are as many white pixels and a black one, 000001 five white
+// pixels; six to ten 0s and a 1 leave the mode after h - 6 white pixels (h
+// the number of 0s), a tag bit after them naming the colour that follows.
 int uncompressed(BitReader& r, ListWriter& out, int colour, int p, int width) {
   for (;;) {
     if (r.exhausted()) return 1;
@@ -137,6 +141,8 @@ int uncompressed(BitReader& r, ListWriter& out, int colour, int p, int width) {
   }
 }
 
+// A line of the one-dimensional coding scheme (T.4 clause 4.1): white and
+// black runs in turn, the first white (possibly of length 0).
 int mh_row(BitReader& r, ListWriter& out, int width) {
   const FaxTables& t = fax_tables();
   int p = 0;
@@ -156,6 +162,9 @@ int mh_row(BitReader& r, ListWriter& out, int width) {
   }
 }
 
+// A line of the two-dimensional coding scheme (T.4 clause 4.2, every line of
+// T.6): the mode codes read against the reference line's changing elements
+// b1 and b2, as the encoder (fax_encoder.cpp) writes them.
 int mr_row(BitReader& r, ListWriter& out, std::span<const std::int32_t> ref, int width) {
   const FaxTables& t = fax_tables();
   const int refs = static_cast<int>(ref.size() < (1u << 30) ? ref.size() : (1u << 30));
@@ -249,7 +258,8 @@ int mr_row(BitReader& r, ListWriter& out, std::span<const std::int32_t> ref, int
   }
 }
 
-// Skips 0 fill bits up to the next code, which must be EOL.
+// Skips 0 fill bits up to the next code, which must be EOL (eleven 0s and a
+// 1; T.4 lets any number of 0 fill bits stand before it).
 bool consume_eol(BitReader& r) {
   const std::int32_t* white = fax_tables().decode[kWhite];
   for (;;) {

@@ -10,6 +10,9 @@ namespace {
 
 using detail::BitWriter;
 
+// One run as the one-dimensional coding scheme codes it (T.4 clause 4.1):
+// make-up codes while the run is 64 or longer, the longest (2560) repeated
+// for runs beyond it, then the terminating code of what is left (0 to 63).
 void write_run(BitWriter& out, const FaxTables& t, int colour, int run) {
   colour &= 1;
   if (run > kLongestMakeup) {
@@ -86,6 +89,15 @@ void edge_search(const std::uint8_t* row, int width, std::int32_t* list) {
   for (int i = 0; i < 4; ++i) list[n + i] = width;
 }
 
+// One line in the two-dimensional coding scheme (T.4 clause 4.2; every line
+// of T.6), following the coding flow diagram: a0 is the reference element on
+// the coding line, a1 and a2 the next changing elements, b1 the first
+// changing element of the reference line right of a0 with the colour
+// opposite a0's, b2 the next one. Pass mode when b2 lies left of a1 (a0 moves
+// under b2); vertical mode when a1 is within 3 of b1 (a0 moves to a1);
+// otherwise horizontal mode: the runs a0a1 and a1a2 coded as in the
+// one-dimensional scheme (a0 moves to a2). The imaginary a0 before the first
+// pixel is white.
 void enc_mr(const std::int32_t* current, const std::int32_t* reference, int width,
             std::uint8_t*& cursor, int& bit_position) {
   const FaxTables& t = fax_tables();
@@ -129,6 +141,7 @@ void enc_mr(const std::int32_t* current, const std::int32_t* reference, int widt
   out.finish(cursor, bit_position);
 }
 
+// The end of a T.6 block (EOFB): two EOL codes.
 void mmr_end(std::uint8_t*& cursor, int& bit_position) {
   BitWriter out(cursor, bit_position);
   out.put(kEolCode.value, kEolCode.length);

@@ -20,7 +20,8 @@ inline constexpr int kMaxStripWidth = 1 << 20;
 // A failing row prints its first ten list entries and "DECODE Error line %d".
 int decode_rle(std::FILE* stream, int width, int rows, std::uint8_t* output, int stride);
 
-// Compression 3, one-dimensional: an EOL (after any 0 fill bits) before every row.
+// Compression 3, one-dimensional (T.4 clause 4.1): an EOL (after any 0 fill
+// bits) before every row.
 int decode_mh(std::FILE* stream, int width, int rows, std::uint8_t* output, int stride);
 
 // Compression 4 (T.6): every row coded two-dimensionally against the one above.

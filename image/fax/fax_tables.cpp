@@ -1,5 +1,8 @@
 // The Modified Huffman code words of ITU-T T.4 (T.6 uses the same), written
-// as they are transmitted, and every table the coder derives from them. The
+// as they are transmitted, and every table the coder derives from them:
+// T.4 Table 1 (terminating codes, runs 0 to 63) and Table 2 (make-up codes,
+// multiples of 64 up to 1728), and the extended make-up codes (1792 to 2560)
+// that T.4 lists for both colours alike. The
 // tables are built at compile time; a clash between two code words (a typing
 // error in the lists) stops the build.
 #include "image/fax/fax_tables.h"

@@ -31,7 +31,9 @@ inline constexpr std::int32_t kDecodeEol = -1;           // begins with EOL
 inline constexpr std::int32_t kDecodeInvalid = -2;       // no code of this colour
 inline constexpr std::int32_t kDecodeUncompressed = -3;  // 000000001111
 
-// Two-dimensional mode codes, EOL and the uncompressed-mode entry, inner order.
+// Two-dimensional mode codes (pass, horizontal, the seven vertical codes of
+// the two-dimensional coding scheme, T.4 clause 4.2, which T.6 codes every
+// line with), EOL and the uncompressed-mode entry, inner order.
 inline constexpr FaxCode kPassCode{8, 4};           // 0001
 inline constexpr FaxCode kHorizontalCode{4, 3};     // 001
 inline constexpr FaxCode kVerticalCodes[7] = {
