@@ -1,4 +1,5 @@
 #include <afx/dialog.h>
+#include <afx/resources.h>
 #include <afx/win_app.h>
 #include <afx/wnd_messages.h>
 
@@ -105,6 +106,17 @@ bool IsFieldClass(const char* name) {
   return name && (strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ListBox") == 0);
 }
 
+// An icon static of a template names its icon ("#128"), as a dialog
+// resource does; the dialog gives it that icon.
+void GiveTemplateIcon(HWND control, const DialogItemTemplate& item) {
+  const bool icon_static = item.class_name && strcasecmp(item.class_name, "Static") == 0 &&
+                           (item.style & SS_TYPEMASK) == SS_ICON;
+  if (!icon_static || !item.text || !item.text[0]) return;
+  if (HICON icon = ::LoadIconA(nullptr, item.text)) {
+    ::SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  }
+}
+
 }  // namespace
 
 BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
@@ -159,6 +171,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
       return FALSE;
     }
     if (font) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    GiveTemplateIcon(control, item);
   }
   HWND first = FirstTabStop(hwnd);
   if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && m_hWnd) {

@@ -1,5 +1,6 @@
 #include <afx/afx.h>
 #include <afx/dialog.h>
+#include <afx/resources.h>
 #include <afx/wnd_messages.h>
 #include <operator/operator.h>
 
@@ -327,6 +328,24 @@ TEST_F(DialogTest, ControlsGetTheTemplatesFont) {
   ASSERT_TRUE(dialog.Create(9104u, CWnd::GetDesktopWindow()));
   auto font = reinterpret_cast<HFONT>(dialog.SendDlgItemMessage(1050, WM_GETFONT));
   EXPECT_NE(font, nullptr);
+}
+
+TEST_F(DialogTest, AnIconStaticShowsTheIconItsTemplateNames) {
+  static const afxres::Icon icon{};
+  afxres::RegisterIcon(9110, &icon);
+  DialogTemplate t = SettingsTemplate();
+  t.id = 9105;
+  t.items.push_back({1060, "Static", SS_ICON, {0, 0, 20, 20}, "#9110"});
+  t.items.push_back({1061, "Static", SS_ICON, {30, 0, 20, 20}, "#9111"});  // no such icon
+  t.items.push_back({1062, "Static", SS_LEFT, {60, 0, 40, 8}, "#9110"});   // a text, not an icon
+  afxres::RegisterDialogTemplate(t);
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(9105u, CWnd::GetDesktopWindow()));
+  EXPECT_EQ(reinterpret_cast<HICON>(dialog.SendDlgItemMessage(1060, STM_GETICON)), LoadIconA(nullptr, "#9110"));
+  EXPECT_EQ(dialog.SendDlgItemMessage(1061, STM_GETICON), 0);
+  EXPECT_EQ(dialog.SendDlgItemMessage(1062, STM_GETICON), 0);
+  dialog.DestroyWindow();
+  afxres::RegisterIcon(9110, nullptr);
 }
 
 TEST(DialogTemplates, DialogUnitsAndLookup) {
