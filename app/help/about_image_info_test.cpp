@@ -159,8 +159,12 @@ TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
     SCOPED_TRACE(language);
     LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
     std::vector<int> cut_about, cut_info;
+    int icon_ground = 0;
     op_.OnDialog(IDD_ABOUTBOX, [&](automation::Dialog& d) {
-      app_testing::DialogPicture(d.hwnd(), std::string("about-") + language + ".png");
+      const winplat::RgbImage picture = app_testing::DialogPicture(d.hwnd(), std::string("about-") + language + ".png");
+      // The program icon's blue ground shows at the left.
+      for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width / 6; ++x) icon_ground += picture.At(x, y) == RGB(0x1F, 0x5F, 0xA8);
       cut_about = app_testing::CutTexts(d.hwnd(), {IDC_ABOUT_VERSION, IDC_ABOUT_NOTICE});
       d.Click(IDOK);
     });
@@ -175,6 +179,7 @@ TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
     frame_->SendMessage(WM_COMMAND, ID_IMAGE_INFO, 0);
     ASSERT_TRUE(op_.RunUntilIdle());
     EXPECT_EQ(cut_about, std::vector<int>{});
+    EXPECT_GT(icon_ground, 100);
     EXPECT_EQ(cut_info, std::vector<int>{});
   }
   EXPECT_TRUE(op_.Failures().empty());
