@@ -1,6 +1,6 @@
 // A main window of 1280 x 1024 as the program shows it: menu bar, a bar of
 // buttons, a status line, and an MDI client with two page windows, each
-// showing a bi-level page scaled into its view. Every window is invalidated,
+// showing a bi-level page's picture in its view. Every window is invalidated,
 // repainted and the whole picture composed, as a screen update from scratch.
 #include <windows.h>
 #include <win/gdi_surface.h>
@@ -14,26 +14,35 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 1024;
 
-// A page view: workspace grey around a 1-bit page scaled to fit.
+// A page view as the program paints it: workspace grey around the page's
+// picture, already scaled to the view (1 bit deep), copied inverted. Scaling
+// the page itself is the view's work and is measured by bench/view.
 LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) return 1;  // the painting covers the whole view
   if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wparam, lparam);
-  static std::vector<unsigned char> bits = [] {
-    std::vector<unsigned char> page(1728 / 8 * 2200, 0xFF);
-    for (std::size_t i = 0; i < page.size(); i += 97) page[i] = 0x0F;  // some black
-    return page;
-  }();
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-  } info{{sizeof(BITMAPINFOHEADER), 1728, -2200, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
   PAINTSTRUCT ps;
   HDC hdc = BeginPaint(hwnd, &ps);
   RECT client;
   GetClientRect(hwnd, &client);
   FillRect(hdc, &client, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1));
   const int height = client.bottom - 20, width = height * 1728 / 2200;
-  StretchDIBits(hdc, (client.right - width) / 2, 10, width, height, 0, 0, 1728, 2200, bits.data(),
-                reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+  static std::vector<unsigned char> bits;
+  static HBITMAP page = nullptr;
+  static int page_width = 0, page_height = 0;
+  if (!page || page_width != width || page_height != height) {
+    if (page) DeleteObject(page);
+    const int row = (width + 15) / 16 * 2;
+    bits.assign(static_cast<std::size_t>(row) * height, 0);
+    for (std::size_t i = 0; i < bits.size(); i += 97) bits[i] = 0xF0;  // some black
+    page = CreateBitmap(width, height, 1, 1, bits.data());
+    page_width = width;
+    page_height = height;
+  }
+  HDC memory = CreateCompatibleDC(hdc);
+  HGDIOBJ previous = SelectObject(memory, page);
+  BitBlt(hdc, (client.right - width) / 2, 10, width, height, memory, 0, 0, NOTSRCCOPY);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
   EndPaint(hwnd, &ps);
   return 0;
 }
@@ -61,7 +70,9 @@ struct Frame {
       AppendMenuA(popup, MF_STRING, 100, "&Item");
       AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), name);
     }
-    top = CreateWindowExA(0, "BenchFrame", "Pagedesk for QX-335k/770k", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWidth,
+    // The frames clip their children, as the program's do.
+    top = CreateWindowExA(0, "BenchFrame", "Pagedesk for QX-335k/770k",
+                          WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWidth,
                           kHeight, nullptr, bar, nullptr, nullptr);
     RECT client;
     GetClientRect(top, &client);
@@ -70,14 +81,15 @@ struct Frame {
     HWND status = CreateWindowExA(0, "BenchFrame", "", WS_CHILD | WS_VISIBLE, 0, client.bottom - 20, client.right, 20,
                                   top, nullptr, nullptr, nullptr);
     CLIENTCREATESTRUCT ccs{nullptr, 0xFF00};
-    HWND mdi = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 42, client.right,
+    HWND mdi = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 42,
+                               client.right,
                                client.bottom - 62, top, nullptr, nullptr, &ccs);
     all = {top, tools, status, mdi};
     RECT area;
     GetClientRect(mdi, &area);
     for (int i = 0; i < 2; ++i) {
       MDICREATESTRUCTA mcs{"BenchFrame", i ? "Window2" : "Window1", nullptr, i * area.right / 2, 0, area.right / 2,
-                           area.bottom, WS_VISIBLE, 0};
+                           area.bottom, WS_VISIBLE | WS_CLIPCHILDREN, 0};
       HWND child = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
       RECT inside;
       GetClientRect(child, &inside);

@@ -117,6 +117,23 @@ TEST(BitBlt, ClipsToTheSurfaceAndFollowsTheViewportOrigin) {
   }
 }
 
+TEST(BitBlt, ASourceCornerTakesTheRestOfTheBitmapAndNothingPastIt) {
+  MonoSource source(13, 5, Checker);  // rows of 16 bits: the last bits are padding
+  Canvas canvas(12, 6);
+  SetTextColor(canvas.dc(), RGB(255, 0, 0));
+  SetBkColor(canvas.dc(), RGB(0, 0, 255));
+  ASSERT_TRUE(BitBlt(canvas.dc(), 1, 0, 12, 6, source.dc, 3, 2, SRCCOPY));
+  const winplat::RgbImage image = canvas.Image();
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const int sx = x - 1 + 3, sy = y + 2;
+      const bool from_source = x >= 1 && sx < 13 && sy < 5;
+      const COLORREF want = !from_source ? kWhite : Checker(sx, sy) ? RGB(0, 0, 255) : RGB(255, 0, 0);
+      EXPECT_EQ(image.At(x, y), want) << x << "," << y;
+    }
+  }
+}
+
 TEST(BitBlt, RefusesRasterOperationsItDoesNotDraw) {
   Canvas a(2, 2), b(2, 2);
   EXPECT_FALSE(BitBlt(a.dc(), 0, 0, 2, 2, b.dc(), 0, 0, 0x00EE0086 /* SRCPAINT */));

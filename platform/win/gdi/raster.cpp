@@ -9,10 +9,6 @@
 namespace winplat::gdi {
 namespace {
 
-// The largest raster this layer allocates: far above any page a printer or
-// a window needs, well below what would exhaust the machine.
-constexpr std::uint64_t kMaxRasterBytes = std::uint64_t{1} << 31;
-
 std::uint32_t PaletteAt(const Raster& r, unsigned index) {
   return index < r.palette.size() ? r.palette[index] & kWhite : kBlack;
 }
@@ -213,6 +209,14 @@ void Fill(Raster& r, int x0, int y0, int x1, int y1, std::uint32_t xrgb) {
   x1 = std::min(x1, r.width);
   y1 = std::min(y1, r.height);
   if (x0 >= x1 || y0 >= y1) return;
+  if (r.format == PixelFormat::Xrgb32 && std::endian::native == std::endian::little) {
+    // A window's surface: whole words, the value itself being the pixel.
+    for (int y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(r.Row(y)) + x0;
+      std::fill(row, row + (x1 - x0), xrgb & kWhite);
+    }
+    return;
+  }
   std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0), xrgb & kWhite);
   for (int y = y0; y < y1; ++y) EncodeRow(r, y, x0, x1 - x0, line.data());
 }

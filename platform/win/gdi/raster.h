@@ -17,6 +17,10 @@ inline COLORREF ColorrefFromXrgb(std::uint32_t x) { return XrgbFromColorref(x); 
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 constexpr std::uint32_t kBlack = 0u;
 
+// The largest raster this layer allocates: far above any page a printer or
+// a window needs, well below what would exhaust the machine.
+constexpr std::uint64_t kMaxRasterBytes = std::uint64_t{1} << 31;
+
 enum class PixelFormat {
   Mono,      // device monochrome bitmap: bit 1 white, bit 0 black, no colour table
   Indexed1,  // DIB with a colour table

@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace winplat::gdi {
@@ -65,6 +66,49 @@ void Run(const Transfer& t) {
   const long long y_begin = std::max<long long>(t.dy, 0);
   const long long y_end = std::min<long long>(t.dy + t.dh, dest.height);
   if (x_begin >= x_end || y_begin >= y_end) return;
+  const bool mono_to_colour = source->IsMono() && !dest.IsMono();
+  const bool colour_to_mono = !source->IsMono() && dest.IsMono();
+  auto convert = [&](std::uint32_t v) {
+    if (mono_to_colour)
+      v = v == kBlack ? t.text_colour : t.background;
+    else if (colour_to_mono)
+      v = v == t.source_background ? kWhite : kBlack;
+    return t.invert ? v ^ kWhite : v;
+  };
+
+  if (t.sw == t.dw && t.sh == t.dh) {
+    // Copied pixel for pixel (the common case of a window's painting): no
+    // spans to merge, only the part the source covers.
+    const long long shift_x = t.sx - t.dx, shift_y = t.sy - t.dy;
+    const long long x0 = std::max<long long>(x_begin, -shift_x);
+    const long long x1 = std::min<long long>(x_end, source->width - shift_x);
+    const long long y0 = std::max<long long>(y_begin, -shift_y);
+    const long long y1 = std::min<long long>(y_end, source->height - shift_y);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (source->IsMono() && dest.format == PixelFormat::Xrgb32 && std::endian::native == std::endian::little) {
+      // A monochrome picture onto a window's surface: each bit picks one of
+      // two colours, written as whole words.
+      const std::uint32_t colours[2] = {convert(kBlack) & kWhite, convert(kWhite) & kWhite};
+      for (long long y = y0; y < y1; ++y) {
+        const std::uint8_t* in = source->Row(static_cast<int>(y + shift_y));
+        auto* out = reinterpret_cast<std::uint32_t*>(dest.Row(static_cast<int>(y))) + x0;
+        for (long long x = x0; x < x1; ++x) {
+          const long long c = x + shift_x;
+          *out++ = colours[(in[c >> 3] >> (7 - (c & 7))) & 1];
+        }
+      }
+      return;
+    }
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
+    for (long long y = y0; y < y1; ++y) {
+      DecodeRow(*source, static_cast<int>(y + shift_y), static_cast<int>(x0 + shift_x), static_cast<int>(x1 - x0),
+                line.data());
+      for (std::uint32_t& v : line) v = convert(v);
+      EncodeRow(dest, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1 - x0), line.data());
+    }
+    return;
+  }
+
   const int mode = t.stretch_mode;
   const std::vector<Span> columns = AxisSpans(x_begin, x_end, t.dx, t.dw, t.sx, t.sw, source->width, mode);
   const std::vector<Span> rows = AxisSpans(y_begin, y_end, t.dy, t.dh, t.sy, t.sh, source->height, mode);
@@ -79,8 +123,6 @@ void Run(const Transfer& t) {
   const int src_x0 = static_cast<int>(columns[first_col].first);
   const int src_width = static_cast<int>(columns[end_col - 1].last) - src_x0 + 1;
 
-  const bool mono_to_colour = source->IsMono() && !dest.IsMono();
-  const bool colour_to_mono = !source->IsMono() && dest.IsMono();
   std::vector<std::uint32_t> merged(static_cast<std::size_t>(src_width));
   std::vector<std::uint32_t> line(static_cast<std::size_t>(src_width));
   std::vector<std::uint32_t> out(end_col - first_col);
@@ -101,12 +143,7 @@ void Run(const Transfer& t) {
       const Span& s = columns[c];
       std::uint32_t v = merged[static_cast<std::size_t>(s.first - src_x0)];
       for (long long i = s.first + 1; i <= s.last; ++i) v = Merge(mode, v, merged[static_cast<std::size_t>(i - src_x0)]);
-      if (mono_to_colour)
-        v = v == kBlack ? t.text_colour : t.background;
-      else if (colour_to_mono)
-        v = v == t.source_background ? kWhite : kBlack;
-      if (t.invert) v ^= kWhite;
-      out[c - first_col] = v;
+      out[c - first_col] = convert(v);
     }
     EncodeRow(dest, static_cast<int>(y), static_cast<int>(x_begin + static_cast<long long>(first_col)),
               static_cast<int>(end_col - first_col), out.data());

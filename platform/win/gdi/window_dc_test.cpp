@@ -167,6 +167,31 @@ TEST(WindowDC, DefaultPaintErasesWithTheClassBrush) {
   DestroyWindow(window);
 }
 
+TEST(WindowDC, AParentThatClipsItsChildrenErasesAroundTheVisibleOnes) {
+  usertest::DrainQueue();
+  const char* cls = BrushClass("EraseAround", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  for (const DWORD clip : {DWORD{0}, DWORD{WS_CLIPCHILDREN}}) {
+    SCOPED_TRACE(clip ? "clips its children" : "draws under them");
+    HWND parent = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE | clip, 0, 0, 60, 40, nullptr, nullptr, nullptr,
+                                  new usertest::Handler(nullptr));
+    MakeWindow(nullptr, parent, WS_CHILD | WS_VISIBLE, 1, "", RECT{10, 10, 30, 20});
+    MakeWindow(nullptr, parent, WS_CHILD, 2, "", RECT{40, 10, 50, 20});  // hidden
+    HDC dc = GetDC(parent);
+    Fill(dc, RECT{0, 0, 60, 40}, kRed);
+    ReleaseDC(parent, dc);
+    InvalidateRect(parent, nullptr, TRUE);
+    UpdateWindow(parent);
+    const std::shared_ptr<winplat::Surface> surface = winplat::WindowSurface(parent);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->Pixel(9, 9), RGB(0, 0, 0));
+    EXPECT_EQ(surface->Pixel(10, 10), clip ? kRed : RGB(0, 0, 0));
+    EXPECT_EQ(surface->Pixel(29, 19), clip ? kRed : RGB(0, 0, 0));
+    EXPECT_EQ(surface->Pixel(30, 20), RGB(0, 0, 0));
+    EXPECT_EQ(surface->Pixel(45, 15), RGB(0, 0, 0)) << "a hidden child covers nothing";
+    DestroyWindow(parent);
+  }
+}
+
 TEST(WindowDC, ResizeKeepsWhatFitsAndNewAreaIsWhite) {
   HWND frame = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{0, 0, 40, 30});
   HWND child = MakeWindow(nullptr, frame, WS_CHILD, 7, "", RECT{0, 0, 20, 10});

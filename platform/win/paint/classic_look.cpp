@@ -128,6 +128,22 @@ void Fill(HDC hdc, const RECT& rect, COLORREF colour) {
 
 void SetPixelColour(HDC hdc, int x, int y, COLORREF colour) { Fill(hdc, RECT{x, y, x + 1, y + 1}, colour); }
 
+void FillChecker(HDC hdc, const RECT& rect, COLORREF even, COLORREF odd) {
+  POINT origin{};
+  gdi::Raster* r = TargetOf(hdc, &origin);
+  if (!r) return;
+  const int x0 = std::max<int>(rect.left + origin.x, 0), x1 = std::min<int>(rect.right + origin.x, r->width);
+  const int y0 = std::max<int>(rect.top + origin.y, 0), y1 = std::min<int>(rect.bottom + origin.y, r->height);
+  if (x0 >= x1 || y0 >= y1) return;
+  // The pattern follows the DC's own coordinates, wherever it is drawn.
+  const std::uint32_t colours[2] = {gdi::XrgbFromColorref(even), gdi::XrgbFromColorref(odd)};
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) line[static_cast<std::size_t>(x - x0)] = colours[(x - origin.x + y - origin.y) & 1];
+    gdi::EncodeRow(*r, y, x0, x1 - x0, line.data());
+  }
+}
+
 void HLine(HDC hdc, int x0, int x1, int y, COLORREF colour) { Fill(hdc, RECT{x0, y, x1, y + 1}, colour); }
 
 void VLine(HDC hdc, int x, int y0, int y1, COLORREF colour) { Fill(hdc, RECT{x, y0, x + 1, y1}, colour); }

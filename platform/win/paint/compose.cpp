@@ -12,7 +12,10 @@
 #include <win/user.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace winplat {
 namespace {
@@ -59,22 +62,53 @@ void MarkActiveMdiChildren(Node& node) {
   for (Node& child : node.children) MarkActiveMdiChildren(child);
 }
 
-// Copies `from` (whole) to (x, y) of `to`, only inside `clip` (in `to`).
-void Blit(const gdi::Raster& from, gdi::Raster& to, int x, int y, const RECT& clip) {
+// Copies `from` (whole) to (x, y) of `to`, only inside `clip` (in `to`),
+// turning the surface's pixels into the picture's colours.
+void Blit(const gdi::Raster& from, RgbImage& to, int x, int y, const RECT& clip) {
+  static_assert(std::endian::native == std::endian::little);
   const int x0 = std::max({x, static_cast<int>(clip.left), 0});
   const int y0 = std::max({y, static_cast<int>(clip.top), 0});
   const int x1 = std::min({x + from.width, static_cast<int>(clip.right), to.width});
   const int y1 = std::min({y + from.height, static_cast<int>(clip.bottom), to.height});
   if (x0 >= x1 || y0 >= y1) return;
   for (int row = y0; row < y1; ++row) {
-    std::memcpy(to.Row(row) + static_cast<std::size_t>(x0) * 4,
-                from.Row(row - y) + static_cast<std::size_t>(x0 - x) * 4, static_cast<std::size_t>(x1 - x0) * 4);
+    COLORREF* out = to.pixels.data() + static_cast<std::size_t>(row) * to.width + x0;
+    const std::uint8_t* in = from.Row(row - y) + static_cast<std::size_t>(x0 - x) * 4;
+    // A surface pixel is the value 0x00RRGGBB (blue first in memory on this
+    // little-endian layer); the picture's is 0x00BBGGRR.
+    for (int i = 0; i < x1 - x0; ++i, in += 4) {
+      std::uint32_t value;
+      std::memcpy(&value, in, 4);
+      out[i] = gdi::ColorrefFromXrgb(value);
+    }
   }
 }
 
+// Whether the window's picture fills its rectangle: its frame around a
+// surface as large as its client area.
+bool CoversItsRectangle(const Node& node) {
+  const FrameLayout& f = node.frame.layout;
+  const std::shared_ptr<Surface> surface = WindowSurface(node.hwnd);
+  return surface && surface->Width() == f.client.right - f.client.left &&
+         surface->Height() == f.client.bottom - f.client.top;
+}
+
+// A picture of at least width x height to draw frames on, kept per thread so
+// that composing does not allocate a window-sized picture for every frame.
+std::shared_ptr<Surface> FrameScratch(int width, int height) {
+  thread_local std::shared_ptr<Surface> scratch;
+  if (!scratch || scratch->Width() < width || scratch->Height() < height) {
+    const int w = std::max(width, scratch ? scratch->Width() : 0);
+    const int h = std::max(height, scratch ? scratch->Height() : 0);
+    std::shared_ptr<Surface> grown = Surface::Create(w, h);
+    if (!grown) return nullptr;
+    scratch = std::move(grown);
+  }
+  return scratch;
+}
+
 // Draws the node into `target` with its top-left corner at (x, y), clipped.
-void DrawNode(const Node& node, const std::shared_ptr<Surface>& target, int x, int y, const RECT& clip) {
-  gdi::Raster& out = target->impl().raster;
+void DrawNode(const Node& node, RgbImage& out, int x, int y, const RECT& clip) {
   const FrameLayout& f = node.frame.layout;
   const int width = node.frame.width, height = node.frame.height;
   const RECT window_clip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
@@ -82,13 +116,26 @@ void DrawNode(const Node& node, const std::shared_ptr<Surface>& target, int x, i
   if (window_clip.left >= window_clip.right || window_clip.top >= window_clip.bottom) return;
   const bool has_frame = f.client.left > 0 || f.client.top > 0 || f.client.right < width || f.client.bottom < height;
   if (has_frame) {
-    // The frame is drawn on a picture of the window's own size, then copied.
-    auto frame = Surface::Create(width, height);
-    if (frame) {
+    // The frame is drawn on a scratch picture at least the window's size,
+    // and only its parts around the client area are copied (the client area
+    // is the surface's). Those parts start white, as on a fresh picture.
+    if (std::shared_ptr<Surface> frame = FrameScratch(width, height)) {
+      gdi::Raster& scratch = frame->impl().raster;
+      const RECT parts[4] = {{0, 0, width, f.client.top},
+                             {0, f.client.bottom, width, height},
+                             {0, f.client.top, f.client.left, f.client.bottom},
+                             {f.client.right, f.client.top, width, f.client.bottom}};
+      for (const RECT& part : parts) gdi::Fill(scratch, part.left, part.top, part.right, part.bottom, gdi::kWhite);
       HDC hdc = CreateSurfaceDC(frame);
       PaintFrame(hdc, node.frame);
       DeleteDC(hdc);
-      Blit(frame->impl().raster, out, x, y, window_clip);
+      for (const RECT& part : parts) {
+        const RECT part_clip{std::max<LONG>(window_clip.left, x + part.left),
+                             std::max<LONG>(window_clip.top, y + part.top),
+                             std::min<LONG>(window_clip.right, x + part.right),
+                             std::min<LONG>(window_clip.bottom, y + part.bottom)};
+        Blit(scratch, out, x, y, part_clip);
+      }
     }
   }
   const RECT client_clip{std::max<LONG>(window_clip.left, x + f.client.left),
@@ -97,10 +144,17 @@ void DrawNode(const Node& node, const std::shared_ptr<Surface>& target, int x, i
                          std::min<LONG>(window_clip.bottom, y + f.client.bottom)};
   if (client_clip.left >= client_clip.right || client_clip.top >= client_clip.bottom) return;
   if (std::shared_ptr<Surface> surface = WindowSurface(node.hwnd)) {
-    Blit(surface->impl().raster, out, x + f.client.left, y + f.client.top, client_clip);
+    // Only what no child covers: a child draws every pixel of its rectangle.
+    std::vector<RECT> uncovered{client_clip};
+    for (const Node& child : node.children) {
+      if (!CoversItsRectangle(child)) continue;
+      const LONG cx = x + f.client.left + child.rect.left, cy = y + f.client.top + child.rect.top;
+      uncovered = user::RectsOutside(uncovered, RECT{cx, cy, cx + child.frame.width, cy + child.frame.height});
+    }
+    for (const RECT& part : uncovered) Blit(surface->impl().raster, out, x + f.client.left, y + f.client.top, part);
   }
   for (const Node& child : node.children) {
-    DrawNode(child, target, x + f.client.left + child.rect.left, y + f.client.top + child.rect.top, client_clip);
+    DrawNode(child, out, x + f.client.left + child.rect.left, y + f.client.top + child.rect.top, client_clip);
   }
 }
 
@@ -120,11 +174,24 @@ bool Compose(HWND hwnd, bool whole, RgbImage* image) {
   const FrameLayout& f = root.frame.layout;
   const int width = whole ? root.frame.width : f.client.right - f.client.left;
   const int height = whole ? root.frame.height : f.client.bottom - f.client.top;
-  auto target = Surface::Create(width, height);
-  if (!target) return false;
+  // A picture as large as a surface may be, white where nothing is drawn.
+  if (width < 0 || height < 0 ||
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > gdi::kMaxRasterBytes) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+  RgbImage picture;
+  picture.width = width;
+  picture.height = height;
+  try {
+    picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), RGB(255, 255, 255));
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
   const int x = whole ? 0 : -f.client.left, y = whole ? 0 : -f.client.top;
-  DrawNode(root, target, x, y, RECT{0, 0, width, height});
-  *image = target->Snapshot();
+  DrawNode(root, picture, x, y, RECT{0, 0, width, height});
+  *image = std::move(picture);
   return true;
 }
 

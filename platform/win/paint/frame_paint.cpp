@@ -56,10 +56,7 @@ void PaintCaption(HDC hdc, const FramePicture& f) {
 
 // The classic track: a checkerboard of highlight and face.
 void PaintTrack(HDC hdc, const RECT& r) {
-  const COLORREF a = Sys(COLOR_BTNHIGHLIGHT), b = Sys(COLOR_SCROLLBAR);
-  for (int y = r.top; y < r.bottom; ++y) {
-    for (int x = r.left; x < r.right; ++x) SetPixelColour(hdc, x, y, ((x + y) & 1) ? b : a);
-  }
+  FillChecker(hdc, r, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_SCROLLBAR));
 }
 
 void PaintArrowButton(HDC hdc, const RECT& r, Arrow arrow, bool enabled) {

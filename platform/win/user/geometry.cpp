@@ -89,6 +89,24 @@ void NotifyClientSize(HWND hwnd, int width, int height) {
   for (auto& extension : extensions) extension->OnClientSizeChanged(hwnd, width, height);
 }
 
+std::vector<RECT> RectsOutside(const std::vector<RECT>& rects, const RECT& hole) {
+  std::vector<RECT> left;
+  for (const RECT& r : rects) {
+    const RECT cut{std::max(r.left, hole.left), std::max(r.top, hole.top), std::min(r.right, hole.right),
+                   std::min(r.bottom, hole.bottom)};
+    if (cut.left >= cut.right || cut.top >= cut.bottom) {
+      left.push_back(r);
+      continue;
+    }
+    // Above and below the hole across the whole width, then beside it.
+    if (r.top < cut.top) left.push_back(RECT{r.left, r.top, r.right, cut.top});
+    if (cut.bottom < r.bottom) left.push_back(RECT{r.left, cut.bottom, r.right, r.bottom});
+    if (r.left < cut.left) left.push_back(RECT{r.left, cut.top, cut.left, cut.bottom});
+    if (cut.right < r.right) left.push_back(RECT{cut.right, cut.top, r.right, cut.bottom});
+  }
+  return left;
+}
+
 }  // namespace winplat::user
 
 using namespace winplat::user;

@@ -221,5 +221,7 @@ int MenuBarHighlight(HWND hwnd, bool* open);
 bool EnterMenuBar(HWND hwnd, int key);
 // The next stacking value: a window raised takes it.
 std::uint64_t NextZ();
+// The parts of the rectangles that lie outside `hole`.
+std::vector<RECT> RectsOutside(const std::vector<RECT>& rects, const RECT& hole);
 
 }  // namespace winplat::user

@@ -298,17 +298,29 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
       return 0;
     }
     case WM_ERASEBKGND: {
-      // The class's background brush, when it has one, erases the client area.
+      // The class's background brush, when it has one, erases the client area;
+      // a window that clips its children leaves their places alone.
       HBRUSH background = nullptr;
+      std::vector<RECT> children;
       {
         std::lock_guard lock(UserLock());
         Window* w = FindWindowLocked(hwnd);
         WindowClass cls;
         if (w && FindClassLocked(w->class_name.c_str(), &cls)) background = cls.background;
+        if (w && (w->style & WS_CLIPCHILDREN)) {
+          for (auto& [key, child] : WindowTableLocked()) {
+            if (child->parent == hwnd && (child->style & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE))
+              children.push_back(child->rect);
+          }
+        }
       }
       RECT client{};
       if (!background || !GetClientRect(hwnd, &client)) return 0;
-      return FillRect(reinterpret_cast<HDC>(wparam), &client, background) ? 1 : 0;
+      std::vector<RECT> parts{client};
+      for (const RECT& child : children) parts = RectsOutside(parts, child);
+      bool erased = true;
+      for (const RECT& part : parts) erased = FillRect(reinterpret_cast<HDC>(wparam), &part, background) && erased;
+      return erased ? 1 : 0;
     }
     case WM_NCLBUTTONUP:
       // A caption button let go over it.

@@ -94,6 +94,8 @@ void SetPixelColour(HDC hdc, int x, int y, COLORREF colour);
 bool DrawDisabledIcon(HDC hdc, int x, int y, HICON icon);
 // An icon in its own size in the middle of rect, as drawn or disabled.
 bool DrawIconCentred(HDC hdc, const RECT& rect, HICON icon, bool disabled);
+// A checkerboard: `even` where x + y is even, `odd` elsewhere.
+void FillChecker(HDC hdc, const RECT& rect, COLORREF even, COLORREF odd);
 
 template <class ColourOf>
 void DrawPattern(HDC hdc, int x, int y, const char* const* rows, int count, ColourOf colour_of) {
