@@ -159,7 +159,9 @@ char CharacterOf(WPARAM vkey) {
 
 }  // namespace
 
-LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent, bool sent_by_this_thread) {
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent, bool sent_by_this_thread,
+                   bool* found) {
+  if (found) *found = false;
   if (sent) RunCallWndProcHooks(hwnd, message, wparam, lparam, sent_by_this_thread);
   WNDPROC proc;
   {
@@ -168,6 +170,7 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool s
     if (!w) return 0;
     proc = w->proc;
   }
+  if (found) *found = true;
   return proc ? proc(hwnd, message, wparam, lparam) : 0;
 }
 
@@ -256,6 +259,54 @@ extern "C" LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wparam, L
     if (sent->done) return sent->result;
     me->cv.wait(lock, [&] { return sent->done || !me->incoming.empty(); });
     if (sent->done) return sent->result;
+  }
+}
+
+extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT,
+                                              UINT timeout_ms, PDWORD_PTR result) {
+  if (result) *result = 0;
+  std::shared_ptr<ThreadQueue> target = WindowQueue(hwnd);
+  if (!target) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  auto me = CurrentQueue();
+  if (target == me) {
+    me->handling.push_back(nullptr);
+    bool found = false;
+    const LRESULT answer = CallWindow(hwnd, message, wparam, lparam, true, true, &found);
+    me->handling.pop_back();
+    if (!found) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (result) *result = static_cast<DWORD_PTR>(answer);
+    return 1;
+  }
+  auto sent = MakeSent(hwnd, message, wparam, lparam, me);
+  if (!EnqueueSent(target, sent)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // the thread has ended
+    return 0;
+  }
+  const bool forever = timeout_ms == INFINITE;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
+  for (;;) {
+    ProcessIncomingSent(me);
+    std::unique_lock lock(me->mutex);
+    const auto answered = [&] { return sent->done || !me->incoming.empty(); };
+    if (forever) {
+      me->cv.wait(lock, answered);
+    } else if (!me->cv.wait_until(lock, deadline, answered)) {
+      SetLastError(ERROR_TIMEOUT);  // the message stays queued, as on Windows
+      return 0;
+    }
+    if (!sent->done) continue;
+    if (!sent->delivered) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (result) *result = static_cast<DWORD_PTR>(sent->result);
+    return 1;
   }
 }
 

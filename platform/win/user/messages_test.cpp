@@ -185,6 +185,56 @@ TEST(SendMessage, InvalidWindowFails) {
   EXPECT_FALSE(PostMessageA(window, WM_APP, 0, 0));
 }
 
+// A sender that must know whether its message was handled: a window destroyed
+// while the message waited for its thread does not count as an answer.
+TEST(SendMessageTimeout, TellsHandledFromWindowGone) {
+  HWND window = MakeWindow([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    return m == WM_APP ? 42 : DefWindowProcA(h, m, w, l);
+  });
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, INFINITE, &answer), 0);
+  EXPECT_EQ(answer, 42u);
+
+  std::atomic<int> sent{-1};
+  std::atomic<DWORD> error{0};
+  std::atomic<bool> waiting{false};
+  std::thread sender([&] {
+    waiting = true;
+    const LRESULT ok = SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, INFINITE, nullptr);
+    error = GetLastError();
+    sent = static_cast<int>(ok);
+  });
+  while (!waiting.load()) Pause(1);
+  Pause(20);  // the message now waits for this thread, which ends the window first
+  DestroyWindow(window);
+  EXPECT_TRUE(PumpUntil([&] { return sent.load() >= 0; }));
+  sender.join();
+  EXPECT_EQ(sent.load(), 0);
+  EXPECT_EQ(error.load(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+
+  SetLastError(0);
+  EXPECT_EQ(SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, INFINITE, nullptr), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST(SendMessageTimeout, GivesUpAfterTheTimeout) {
+  HWND window = MakeWindow([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    return m == WM_APP ? 1 : DefWindowProcA(h, m, w, l);
+  });
+  std::atomic<int> sent{-1};
+  std::atomic<DWORD> error{0};
+  std::thread sender([&] {
+    const LRESULT ok = SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, 30, nullptr);
+    error = GetLastError();
+    sent = static_cast<int>(ok);
+  });
+  sender.join();  // this thread never pumps meanwhile
+  EXPECT_EQ(sent.load(), 0);
+  EXPECT_EQ(error.load(), static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_TRUE(PumpUntil([] { return true; }));
+  DestroyWindow(window);
+}
+
 TEST(PostMessage, ArriveInOrderAndPassPreTranslationInNestedLoops) {
   std::vector<UINT> pre_translated, handled;
   std::vector<int> depth_seen;

@@ -88,13 +88,15 @@ void RetireQueue(const std::shared_ptr<ThreadQueue>& queue) {
     queue->timers.clear();
   }
   // Nobody will run these: their senders must not wait for ever.
-  for (auto& sent : orphans) CompleteSent(sent, 0);
+  for (auto& sent : orphans) CompleteSent(sent, 0, false);
   QueueRegistry& registry = Registry();
   std::lock_guard lock(registry.mutex);
   registry.queues.erase(queue->thread_id);
 }
 
-void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result) { CompleteSent(sent, result, true); }
+
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result, bool delivered) {
   if (!sent || !sent->sender) return;
   ThreadQueue& sender = *sent->sender;
   {
@@ -102,6 +104,7 @@ void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
     if (sent->done) return;
     sent->result = result;
     sent->done = true;
+    sent->delivered = delivered;
     ++sender.wake_seq;
   }
   sender.cv.notify_all();
@@ -117,9 +120,10 @@ void ProcessIncomingSent(const std::shared_ptr<ThreadQueue>& queue) {
       queue->incoming.pop_front();
     }
     queue->handling.push_back(sent);
-    LRESULT result = CallWindow(sent->hwnd, sent->message, sent->wparam, sent->lparam, true, false);
+    bool found = false;
+    LRESULT result = CallWindow(sent->hwnd, sent->message, sent->wparam, sent->lparam, true, false, &found);
     queue->handling.pop_back();
-    CompleteSent(sent, result);
+    CompleteSent(sent, result, found);
   }
 }
 

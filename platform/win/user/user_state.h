@@ -32,6 +32,7 @@ struct SentMessage {
   // Guarded by sender->mutex.
   LRESULT result = 0;
   bool done = false;
+  bool delivered = false;  // a window procedure ran it
 };
 
 struct Timer {
@@ -162,7 +163,11 @@ std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd);
 std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked();
 
 // Calls the window procedure (hooks first when the message was sent).
-LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent, bool sent_by_this_thread);
+// Runs the window's procedure; *found (when given) tells whether the window
+// still existed to run it.
+LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent, bool sent_by_this_thread,
+                   bool* found = nullptr);
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result, bool delivered);
 // Runs the WH_CALLWNDPROC hooks of the calling thread.
 void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool sent_by_this_thread);
 void RemoveThreadHooks(DWORD thread_id);

@@ -124,6 +124,10 @@ using PMSG = MSG*;
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
+// SendMessageTimeoutA flags.
+#define SMTO_NORMAL 0x0000
+#define SMTO_BLOCK 0x0001
+
 // Errors of this area.
 #define ERROR_INVALID_THREAD_ID 1444L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
@@ -137,6 +141,13 @@ extern "C" {
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL WINAPI PostThreadMessageA(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// SendMessageA that tells whether a window procedure ran the message: nonzero
+// (the answer in *result) when it did; 0 when the window was gone, before the
+// send or by the time its thread came to it, or its thread had ended
+// (ERROR_INVALID_WINDOW_HANDLE), or when timeout_ms passed first (ERROR_TIMEOUT;
+// the message stays queued). INFINITE waits without a limit; flags are ignored.
+LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
+                                   PDWORD_PTR result);
 // Queues the message for a window of another thread and returns at once; on
 // the window's own thread it is a plain send.
 BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
