@@ -52,6 +52,8 @@ int JpegQualityFromSetting(const char* text) {
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
   ON_COMMAND(ID_SCANNER_COMMAND, OnScannerCommand)
   ON_COMMAND(ID_SCANNER_SETTING, OnScannerSetting)
+  ON_COMMAND(ID_SCAN_PAGE, OnScanPage)
+  ON_COMMAND(ID_SCAN_PAGE_OVERRIDE, OnScanPageWithOverride)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_NEXT_PAGE, OnNextPage)
   ON_COMMAND(ID_PREV_PAGE, OnPrevPage)
@@ -123,6 +125,10 @@ CTestApp::~CTestApp() {
   if (CWnd* review = m_Review.m_pMicrConf) review->DestroyWindow();
   FreeGlobalBlock(m_hDevNames);
   FreeGlobalBlock(m_hDevMode);
+  // A single-page worker still running (its window gone) ends before the
+  // scanner object it calls goes.
+  if (m_Scan.m_hScanPageThread && m_pScanner) m_pScanner->AbortScan();
+  EndScanPageThread(10000);
   if (m_Scan.m_bScannerOpen && m_pScanner) m_pScanner->Close();
   DeleteTempFiles();
   delete m_pScanner;  // closes it again when needed
@@ -166,6 +172,8 @@ void CTestApp::DeleteTempFiles() {
     if (name[0]) DeleteFileA(name);  // a failure is ignored
     name[0] = '\0';
   }
+  for (const CString& name : m_Scan.m_TempNamesBeyond) DeleteFileA(name);
+  m_Scan.m_TempNamesBeyond.clear();
 }
 
 void CTestApp::SavePrinterSelection(HGLOBAL dev_mode, HGLOBAL dev_names) {

@@ -170,6 +170,33 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   // and description tag, as the MICR settings say.
   void ApplyMicrCorrection(const char* code_line);
 
+  // The single-page scan (app/scanning): the two commands, the page and end
+  // messages of its worker, and the parameters set back after it.
+  void OnScanPage();
+  void OnScanPageWithOverride();
+  void OnPageScanned(PageMessage* message, int status) override;
+  void RestoreQueuedParams();
+  // Writes a page into a one-page TIFF file: 0, or -1.
+  int SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line);
+  // Waits (a bounded time) for the single-page worker to end and forgets it.
+  void EndScanPageThread(DWORD timeout_ms);
+
+  // The scanner's events (app/scanning), reported by the driver on a thread
+  // of its choice, and the panel buttons while no dialog or box is open.
+  int SetPocketFlags(std::intptr_t pockets);
+  // 1, recording the full pockets, when a pocket is full; else 0.
+  int CheckPocketsFull();
+  // Arms (or ends) the one-shot double-feed mode.
+  void SetDoubleFeedMode(int on);
+  // Panel button 4: turns detection over (pressed) or arms the one-shot mode
+  // (held).
+  void ToggleDoubleFeed(BOOL held);
+  void OnDoubleFeed(std::intptr_t lparam, bool act);
+  void ShowImprinterWarning(int status);
+  void OnPanelStart(BOOL held) override;
+  void OnPanelStop(BOOL held) override;
+  void OnPanelDoubleFeed(BOOL held) override;
+
   // Shared state, in groups by role; each value has one owner (start values
   // in the groups, the constructor and InitInstance).
   ScanSession m_Scan;
@@ -196,6 +223,11 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   // The review shows the current page with its back page in two windows, or
   // alone in one.
   void PairCurrentPageForReview();
+
+  // Keeps a scanned page in its temporary file and lists it: 0, or nonzero
+  // when it could not be kept (the page is then not listed).
+  int KeepScannedPage(PageMessage* message);
+  void RememberTempName(const char* name);
 
   DECLARE_MESSAGE_MAP()
 };

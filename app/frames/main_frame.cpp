@@ -2,6 +2,7 @@
 
 #include "app/application/app_messages.h"
 #include "app/application/test_app.h"
+#include "app/document/test_doc.h"
 #include "app/frames/child_frame.h"
 #include "app/frames/main_menu.h"
 #include "app/frames/page_windows.h"
@@ -244,6 +245,13 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnDestroy() {
   CMDIFrameWnd::OnDestroy();
+  // The page windows go after the frame: the scanned pages they show go back
+  // to the driver now, while it is still there.
+  if (CTestApp* app = GetTestApp()) {
+    for (CTestDoc* document : app->m_Windows.m_pPageDocs) {
+      if (document) document->ClearImage();
+    }
+  }
   CloseScanner();
 }
 

@@ -93,3 +93,18 @@
 #define IDC_MICR_ICON 1076
 #define IDI_MICR_PREV 147
 #define IDI_MICR_NEXT 148
+
+// The continue dialog of a batch run, with its feeder choice (CContDlg).
+#define IDD_CONTINUE 141
+#define IDC_CONTINUE_FEEDER_LABEL 1005
+#define IDC_CONTINUE_FEEDER 1009
+
+// The pockets-full dialog (CRmCheckdlg).
+#define IDD_POCKETS_FULL 150
+#define IDC_POCKETS_MESSAGE 1077
+#define IDC_POCKETS_LIST 1079
+
+// The double-feed dialog with the driver's picture of the sheet (CDblFeedDlg).
+#define IDD_DOUBLE_FEED 151
+#define IDC_DOUBLE_FEED_PREVIEW 1078
+#define IDC_DOUBLE_FEED_MESSAGE 1081

@@ -16,3 +16,6 @@ DialogTemplate AboutDialogTemplate();
 DialogTemplate ImageInfoDialogTemplate();
 DialogTemplate SelectScannerDialogTemplate();
 DialogTemplate MicrConfDialogTemplate();
+DialogTemplate ContinueDialogTemplate();
+DialogTemplate PocketsFullDialogTemplate();
+DialogTemplate DoubleFeedDialogTemplate();

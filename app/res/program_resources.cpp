@@ -150,5 +150,8 @@ void RegisterProgramResources() {
       ImageInfoDialogTemplate(),
       SelectScannerDialogTemplate(),
       MicrConfDialogTemplate(),
+      ContinueDialogTemplate(),
+      PocketsFullDialogTemplate(),
+      DoubleFeedDialogTemplate(),
   });
 }

@@ -108,6 +108,8 @@ class DriverHooks {
     format_ = reinterpret_cast<KdxFormatStringFn>(GetProcAddress(library_, "KdxFormatString"));
     outstanding_ = reinterpret_cast<KdxTestOutstandingImagesFn>(GetProcAddress(library_, "KdxTestOutstandingImages"));
     release_errors_ = reinterpret_cast<KdxTestReleaseErrorsFn>(GetProcAddress(library_, "KdxTestReleaseErrors"));
+    press_ = reinterpret_cast<KdxTestPressPanelButtonFn>(GetProcAddress(library_, "KdxTestPressPanelButton"));
+    empty_pocket_ = reinterpret_cast<KdxTestEmptyPocketFn>(GetProcAddress(library_, "KdxTestEmptyPocket"));
     if (reset_) reset_();
   }
   ~DriverHooks() {
@@ -149,6 +151,13 @@ class DriverHooks {
   // it did not hand out (or handed back already).
   int OutstandingImages() const { return outstanding_ ? outstanding_() : -1; }
   int ReleaseErrors() const { return release_errors_ ? release_errors_() : -1; }
+  // The user presses (action 1) or holds (2) a panel button; the driver's
+  // thread calls the program's panel callback.
+  KdxResult PressPanelButton(std::int32_t button, std::int32_t action) const {
+    return press_ ? press_(button, action) : -1;
+  }
+  // The user empties pocket 1, 2 or 3.
+  KdxResult EmptyPocket(std::int32_t pocket) const { return empty_pocket_ ? empty_pocket_(pocket) : -1; }
   // Connects the driver behind the program's back.
   bool Connect() const { return probe_ && probe_() == 0; }
   // True when the driver was connected (and now is not).
@@ -165,6 +174,8 @@ class DriverHooks {
   KdxFormatStringFn format_ = nullptr;
   KdxTestOutstandingImagesFn outstanding_ = nullptr;
   KdxTestReleaseErrorsFn release_errors_ = nullptr;
+  KdxTestPressPanelButtonFn press_ = nullptr;
+  KdxTestEmptyPocketFn empty_pocket_ = nullptr;
 };
 
 }  // namespace app_testing

@@ -1,0 +1,110 @@
+#include "app/scanning/scan_page_thread.h"
+
+#include "app/application/app_messages.h"
+#include "app/helpers/string_helpers.h"
+#include "app/scanner/scanner.h"
+#include "app/scanning/ocr_log.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+// The page's code line when the driver reads code lines and this page has
+// one: a heap MicrText, else null. Text and flag start empty for every page,
+// so a failed query never passes on the previous cheque's line. A failing
+// query of the reading switch ends the worker with its code.
+KdxResult ReadCodeLine(CScanner& scanner, MicrText** code_line) {
+  *code_line = nullptr;
+  std::int32_t reading = 0;
+  const KdxResult result = scanner.ParGet(KDX_PAR_MICR, &reading);
+  if (result != kdx::kOk || !reading) return result;
+  char text[kdx::kMicrTextSize] = {};
+  std::int32_t flag = 0;
+  scanner.ParGet(KDX_PAR_MICR_TEXT, text);
+  text[sizeof text - 1] = '\0';
+  scanner.ParGet(KDX_PAR_MICR_FLAG, &flag);
+  OutputDebugStringA(text);
+  if (flag) {
+    auto* micr = new (std::nothrow) MicrText{};
+    if (micr) CopyString(micr->text, sizeof micr->text, text);
+    *code_line = micr;
+  }
+  return kdx::kOk;
+}
+
+// The OCR-length query's result; a text of the page goes into the OCR log.
+KdxResult LogOcrText(CScanner& scanner) {
+  std::int32_t length = 0;
+  const KdxResult status = scanner.ParGet(KDX_PAR_OCR_LENGTH, &length);
+  if (status != kdx::kOk || length <= 0) return status;
+  const std::size_t size = static_cast<std::size_t>(length) + 1;
+  std::unique_ptr<char[]> text(new (std::nothrow) char[size]);
+  if (!text) return status;  // no memory: the text is skipped
+  std::memset(text.get(), 0, size);
+  scanner.ParGet(KDX_PAR_OCR_TEXT, text.get());
+  text[size - 1] = '\0';
+  WriteOcrLog(text.get(), size - 1);
+  OutputDebugStringA(text.get());
+  return status;
+}
+
+}  // namespace
+
+void DiscardPageMessage(PageMessage* message) {
+  if (!message) return;
+  if (message->record) {
+    if (CScanner* scanner = GetAppScanner()) scanner->ReleaseImage(message->record);
+    delete message->record;
+  }
+  delete message->micr;
+  delete message;
+}
+
+bool SendScanMessage(HWND main_window, int status, PageMessage* message) {
+  // Handled means the handler took the page; a window gone never saw it.
+  return ::SendMessageTimeoutA(main_window, WM_APP_SCANPAGE, static_cast<WPARAM>(status),
+                               reinterpret_cast<LPARAM>(message), SMTO_BLOCK, INFINITE, nullptr) != 0;
+}
+
+DWORD WINAPI ScanPageThread(LPVOID main_window) {
+  const HWND window = static_cast<HWND>(main_window);
+  CScanner* scanner = GetAppScanner();
+  KdxResult code = kdx::kErrNotConnected;
+  bool delivered = false;
+  if (scanner) {
+    scanner->ParSet(KDX_PAR_172, 1);
+    scanner->ParSet(KDX_PAR_17, 0);
+    code = scanner->StartScan();
+  }
+  while (code == kdx::kOk) {
+    OutputDebugStringA("Before KdxReadPage\n");
+    auto* record = new PageRecord{};
+    record->size = sizeof(PageRecord);
+    code = scanner->ReadPage(record);
+    if (code != kdx::kOk) {
+      delete record;
+      break;
+    }
+    OutputDebugStringA("After KdxReadPage\n");
+    auto* message = new PageMessage{record, nullptr};
+    code = ReadCodeLine(*scanner, &message->micr);
+    if (code != kdx::kOk) {
+      DiscardPageMessage(message);
+      break;
+    }
+    const KdxResult status = LogOcrText(*scanner);
+    if (!SendScanMessage(window, status, message)) {
+      DiscardPageMessage(message);
+      code = kdx::kErrGeneral;
+      break;
+    }
+    delivered = true;
+  }
+  // The end always reaches the window, so the scan counts as running until
+  // the worker is done; the normal end after the sheet's images is silent.
+  const int end = delivered && code == kdx::kEndNoPaper ? kdx::kOk : code;
+  SendScanMessage(window, end, nullptr);
+  return 1;
+}
