@@ -244,14 +244,17 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnDestroy() {
-  CMDIFrameWnd::OnDestroy();
-  // The page windows go after the frame: the scanned pages they show go back
-  // to the driver now, while it is still there.
-  if (CTestApp* app = GetTestApp()) {
-    for (CTestDoc* document : app->m_Windows.m_pPageDocs) {
-      if (document) document->ClearImage();
+  // The scanned pages the page windows show go back to the driver while the
+  // driver is still there.
+  if (CWinApp* app = AfxGetApp()) {
+    for (POSITION templates = app->GetFirstDocTemplatePosition(); templates;) {
+      CDocTemplate* page_template = app->GetNextDocTemplate(templates);
+      for (POSITION documents = page_template ? page_template->GetFirstDocPosition() : nullptr; documents;) {
+        if (auto* document = dynamic_cast<CTestDoc*>(page_template->GetNextDoc(documents))) document->ClearImage();
+      }
     }
   }
+  CMDIFrameWnd::OnDestroy();
   CloseScanner();
 }
 
