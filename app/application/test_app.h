@@ -176,8 +176,6 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnScanPageWithOverride();
   void OnPageScanned(PageMessage* message, int status) override;
   void RestoreQueuedParams();
-  // Writes a page into a one-page TIFF file: 0, or -1.
-  int SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line);
   // Waits (a bounded time) for the single-page worker to end and forgets it.
   void EndScanPageThread(DWORD timeout_ms);
 
