@@ -20,9 +20,29 @@ std::mutex& ShownMutex() {
   return mutex;
 }
 
+// Made with the first preview and freed with the last, so that nothing is
+// left behind when the program unloads the driver (guarded by ShownMutex).
+std::map<HWND, Shown>* shown_windows = nullptr;
+
 std::map<HWND, Shown>& ShownWindows() {
-  static auto* windows = new std::map<HWND, Shown>;
-  return *windows;
+  if (!shown_windows) shown_windows = new std::map<HWND, Shown>;
+  return *shown_windows;
+}
+
+// The window's entry, or null; looking makes nothing.
+Shown* FindShown(HWND window) {
+  if (!shown_windows) return nullptr;
+  auto it = shown_windows->find(window);
+  return it == shown_windows->end() ? nullptr : &it->second;
+}
+
+void ForgetShown(HWND window) {
+  if (!shown_windows) return;
+  shown_windows->erase(window);
+  if (shown_windows->empty()) {
+    delete shown_windows;
+    shown_windows = nullptr;
+  }
 }
 
 std::size_t RowBytes(int width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
@@ -63,12 +83,11 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
   Shown shown;
   {
     std::lock_guard lock(ShownMutex());
-    auto it = ShownWindows().find(window);
-    if (it != ShownWindows().end()) shown = it->second;
+    if (const Shown* found = FindShown(window)) shown = *found;
   }
   if (message == WM_NCDESTROY) {
     std::lock_guard lock(ShownMutex());
-    ShownWindows().erase(window);
+    ForgetShown(window);
   }
   const LRESULT result = shown.previous ? CallWindowProcA(shown.previous, window, message, wparam, lparam)
                                         : DefWindowProcA(window, message, wparam, lparam);
@@ -81,10 +100,10 @@ void Restore(HWND window) {
   WNDPROC previous = nullptr;
   {
     std::lock_guard lock(ShownMutex());
-    auto it = ShownWindows().find(window);
-    if (it == ShownWindows().end()) return;
-    previous = it->second.previous;
-    ShownWindows().erase(it);
+    const Shown* found = FindShown(window);
+    if (!found) return;
+    previous = found->previous;
+    ForgetShown(window);
   }
   if (!IsWindow(window)) return;
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC)) == &PreviewProc)
