@@ -620,7 +620,7 @@ KdxResult Driver::pressPanelButton(std::int32_t button, std::int32_t action) {
   if (!connected_) return kErrNotConnected;
   const KdxPanelCallback callback = panelCallback_;
   if (!callback) return kErrNotAvailable;
-  events_.post([callback, button, action] { callback(0, button, action); });
+  panel_.post([callback, button, action] { callback(0, button, action); });
   return kOk;
 }
 
@@ -641,6 +641,7 @@ void Driver::reset() {
     panelCallback_ = nullptr;
   }
   events_.finish();  // callbacks still queued run before the state goes
+  panel_.finish();
   preview_.end();
   std::lock_guard lock(mutex_);
   scenarioError_.clear();

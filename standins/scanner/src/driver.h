@@ -133,6 +133,9 @@ class Driver {
 
   ImageRegistry images_;
   DriverLog log_;
+  // Panel buttons report on a thread of their own, so that a press still
+  // arrives while an event's callback holds the event thread (a box open).
+  EventThread panel_;
   EventThread events_;  // last: ends first, while the rest is still there for its tasks
 };
 

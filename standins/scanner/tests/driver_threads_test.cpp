@@ -245,6 +245,40 @@ TEST_F(DriverTest, PanelButtonsReachTheCallbackFromTheDriversThreadInOrder) {
   EXPECT_NE(gPresses[0].thread, std::this_thread::get_id());
 }
 
+// A box open in an event callback holds the event thread; the panel still
+// reaches the program (its buttons answer that box).
+TEST_F(DriverTest, PanelButtonsArriveWhileAnEventCallbackIsRunning) {
+  {
+    std::lock_guard lock(gBlockMutex);
+    gBlockEntered = gBlockReleased = false;
+  }
+  {
+    std::lock_guard lock(gPanelMutex);
+    gPresses.clear();
+  }
+  useScenario("callbacks driver\ndouble-feed-detection on\nresolution 50\nsheet\n double-feed\n");
+  ASSERT_EQ(d.ParSet(KDX_PAR_EVENT_CALLBACK, reinterpret_cast<std::intptr_t>(&blockingCallback)), kOk);
+  ASSERT_EQ(d.ParSet(KDX_PAR_PANEL_CALLBACK, reinterpret_cast<std::intptr_t>(&recordPanel)), kOk);
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  Reader reader(d);
+  {
+    std::unique_lock lock(gBlockMutex);
+    ASSERT_TRUE(gBlockWake.wait_for(lock, std::chrono::seconds(20), [] { return gBlockEntered; }));
+  }
+  ASSERT_EQ(d.PressPanelButton(kPanelStart, kPanelPressed), kOk);
+  EXPECT_TRUE(waitUntil([] {
+    std::lock_guard lock(gPanelMutex);
+    return gPresses.size() == 1;
+  }));
+  {
+    std::lock_guard lock(gBlockMutex);
+    gBlockReleased = true;
+  }
+  gBlockWake.notify_all();
+  ASSERT_EQ(d.AbortScan(), kOk);
+  reader.result();
+}
+
 TEST_F(DriverTest, LogLinesFromManyThreadsStayWhole) {
   char folder[] = "/tmp/kdx-log-XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
