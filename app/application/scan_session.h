@@ -31,6 +31,11 @@ struct ScanSession {
   std::vector<CString> m_TempNamesBeyond;
   // The single-page scan's worker while it may still run (its thread handle).
   HANDLE m_hScanPageThread = nullptr;
+  // The batch worker of the latest run while it may still run.
+  HANDLE m_hBatchThread = nullptr;
+  // Performance-counter readings at the first and the latest page of a batch
+  // run (0: none yet), for the scan-speed figures.
+  std::int64_t ScanSpeedTimes[2] = {0, 0};
 
   // The page list: one path per page ("(n)" behind it for page n of a
   // multi-page TIFF file) and the MICR code line of each page beside it.

@@ -54,6 +54,9 @@ BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
   ON_COMMAND(ID_SCANNER_SETTING, OnScannerSetting)
   ON_COMMAND(ID_SCAN_PAGE, OnScanPage)
   ON_COMMAND(ID_SCAN_PAGE_OVERRIDE, OnScanPageWithOverride)
+  ON_COMMAND(ID_SCAN_BATCH_FILE, OnScanBatchToFile)
+  ON_COMMAND(ID_SCAN_BATCH_PRINT, OnScanBatchToPrint)
+  ON_COMMAND(ID_CANCEL_SCAN, OnCancelScan)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_NEXT_PAGE, OnNextPage)
   ON_COMMAND(ID_PREV_PAGE, OnPrevPage)
@@ -125,10 +128,12 @@ CTestApp::~CTestApp() {
   if (CWnd* review = m_Review.m_pMicrConf) review->DestroyWindow();
   FreeGlobalBlock(m_hDevNames);
   FreeGlobalBlock(m_hDevMode);
-  // A single-page worker still running (its window gone) ends before the
-  // scanner object it calls goes.
-  if (m_Scan.m_hScanPageThread && m_pScanner) m_pScanner->AbortScan();
+  // A scan worker still running (its window gone) ends before the scanner
+  // object it calls goes.
+  if ((m_Scan.m_hScanPageThread || m_Scan.m_hBatchThread) && m_pScanner) m_pScanner->AbortScan();
   EndScanPageThread(10000);
+  EndBatchThread(10000);
+  if (m_Print.m_dcPrinter.GetSafeHdc()) EndBatchPrintJob();
   if (m_Scan.m_bScannerOpen && m_pScanner) m_pScanner->Close();
   DeleteTempFiles();
   delete m_pScanner;  // closes it again when needed

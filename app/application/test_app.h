@@ -176,8 +176,17 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnScanPageWithOverride();
   void OnPageScanned(PageMessage* message, int status) override;
   void RestoreQueuedParams();
-  // Waits (a bounded time) for the single-page worker to end and forgets it.
+  // Wait (a bounded time) for the single-page worker, or the batch worker of
+  // the latest run, to end and forget it.
   void EndScanPageThread(DWORD timeout_ms);
+  void EndBatchThread(DWORD timeout_ms);
+
+  // The batch scan (app/scanning): its two commands, Cancel Scan, and the
+  // handler of its worker's page and end messages.
+  void OnScanBatchToFile();
+  void OnScanBatchToPrint();
+  void OnCancelScan();
+  void OnBatchPage(PageMessage* message, int status) override;
 
   // The scanner's events (app/scanning), reported by the driver on a thread
   // of its choice, and the panel buttons while no dialog or box is open.
@@ -226,6 +235,18 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   // when it could not be kept (the page is then not listed).
   int KeepScannedPage(PageMessage* message);
   void RememberTempName(const char* name);
+  // The batch's parts (app/scanning): asking for the output of a file batch
+  // (false when the user cancelled or the name was refused), starting a
+  // worker run, one page, a failed page, the end of a run and the stop.
+  bool AskBatchOutput();
+  bool StartBatchWorker();
+  void HandleBatchPage(PageMessage* message);
+  void FailBatchPage(PageMessage* message, CTestDoc* window, const char* text, bool hand_back);
+  void EndBatchRun(int code);
+  void ShowScanSpeed();
+  void StopBatch();
+  void StopBatchByApplication();
+  void EndBatchPrintJob();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -9,12 +9,6 @@
 #include <memory>
 #include <new>
 
-namespace {
-
-// The page's code line when the driver reads code lines and this page has
-// one: a heap MicrText, else null. Text and flag start empty for every page,
-// so a failed query never passes on the previous cheque's line. A failing
-// query of the reading switch ends the worker with its code.
 KdxResult ReadCodeLine(CScanner& scanner, MicrText** code_line) {
   *code_line = nullptr;
   std::int32_t reading = 0;
@@ -34,7 +28,6 @@ KdxResult ReadCodeLine(CScanner& scanner, MicrText** code_line) {
   return kdx::kOk;
 }
 
-// The OCR-length query's result; a text of the page goes into the OCR log.
 KdxResult LogOcrText(CScanner& scanner) {
   std::int32_t length = 0;
   const KdxResult status = scanner.ParGet(KDX_PAR_OCR_LENGTH, &length);
@@ -49,8 +42,6 @@ KdxResult LogOcrText(CScanner& scanner) {
   OutputDebugStringA(text.get());
   return status;
 }
-
-}  // namespace
 
 void DiscardPageMessage(PageMessage* message) {
   if (!message) return;

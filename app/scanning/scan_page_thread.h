@@ -5,6 +5,8 @@
 // images). Every page the driver gave is handed on or handed back.
 #pragma once
 
+#include "app/scanner/scanner.h"
+
 #include <windows.h>
 
 // The thread procedure; its argument is the main window. Returns 1.
@@ -16,3 +18,12 @@ bool SendScanMessage(HWND main_window, int status, struct PageMessage* message);
 
 // Hands a page message's driver page back and frees its blocks.
 void DiscardPageMessage(struct PageMessage* message);
+
+// Shared by the scan workers, for the page just read:
+// The page's code line when the driver reads code lines and this page has
+// one: a heap MicrText, else null. Text and flag start empty for every page,
+// so a failed query never passes on the previous cheque's line. The result
+// of the query of the reading switch.
+KdxResult ReadCodeLine(CScanner& scanner, struct MicrText** code_line);
+// The OCR-length query's result; a text of the page goes into the OCR log.
+KdxResult LogOcrText(CScanner& scanner);

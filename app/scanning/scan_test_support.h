@@ -34,6 +34,15 @@ class ScanApp : public CTestApp {
       step();
     }
   }
+  // Runs after every batch page was handled (not after the end message).
+  std::function<void()> after_batch_page;
+  // Runs after every end message of a batch worker was handled.
+  std::function<void()> on_batch_end;
+  void OnBatchPage(PageMessage* message, int status) override {
+    CTestApp::OnBatchPage(message, status);
+    if (message && after_batch_page) after_batch_page();
+    if (!message && on_batch_end) on_batch_end();
+  }
   void OnPanelStart(BOOL held) override {
     CTestApp::OnPanelStart(held);
     ++panel_starts;
@@ -50,6 +59,7 @@ class FailingScanner : public CScanner {
 
   std::atomic<KdxResult> micr_query_result{0};
   std::atomic<KdxResult> nested_read_result{0};
+  std::atomic<KdxResult> start_result{0};
 
   KdxResult Open() override { return real_->Open(); }
   void Close() override { real_->Close(); }
@@ -63,7 +73,7 @@ class FailingScanner : public CScanner {
     return real_->ParGet(number, buffer);
   }
   KdxResult ParSet(std::int32_t number, std::intptr_t value) override { return real_->ParSet(number, value); }
-  KdxResult StartScan() override { return real_->StartScan(); }
+  KdxResult StartScan() override { return start_result != 0 ? start_result.load() : real_->StartScan(); }
   KdxResult ReadPage(PageRecord* record) override {
     // Reads nest only when an event callback reads inside the outer read.
     if (reads_.fetch_add(1) > 0 && nested_read_result != 0) {
@@ -107,9 +117,10 @@ class ScanningProgram : public app_testing::RunningProgram {
     EXPECT_TRUE(op_.Failures().empty());
   }
 
-  // Starts the program with the scenario loaded first.
+  // Starts the program with the scenario loaded first (empty: the simulated
+  // scanner's own stack of twelve cheques).
   void StartWith(const std::string& scenario, const char* view_number = "1") {
-    hooks_->LoadScenario(scenario);
+    if (!scenario.empty()) hooks_->LoadScenario(scenario);
     ASSERT_NE(CTestApp::WriteSetting("General Settings", "View_Number", view_number), 0);
     auto app = std::make_unique<ScanApp>();
     scan_app_ = app.get();

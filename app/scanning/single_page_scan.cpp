@@ -64,8 +64,11 @@ void CTestApp::RestoreQueuedParams() {
   m_Scan.RestoreQueue.clear();
 }
 
-void CTestApp::EndScanPageThread(DWORD timeout_ms) {
-  HANDLE thread = m_Scan.m_hScanPageThread;
+namespace {
+
+// Waits (a bounded time) for a scan worker to end and forgets its handle.
+void EndWorker(HANDLE* worker, DWORD timeout_ms) {
+  HANDLE thread = *worker;
   if (!thread) return;
   // Messages the worker sends meanwhile are taken (a window that is gone
   // turns them away), so it cannot stay waiting on this thread.
@@ -75,8 +78,14 @@ void CTestApp::EndScanPageThread(DWORD timeout_ms) {
     ::PeekMessageA(&ignored, nullptr, 0, 0, PM_NOREMOVE);
   }
   ::CloseHandle(thread);
-  m_Scan.m_hScanPageThread = nullptr;
+  *worker = nullptr;
 }
+
+}  // namespace
+
+void CTestApp::EndScanPageThread(DWORD timeout_ms) { EndWorker(&m_Scan.m_hScanPageThread, timeout_ms); }
+
+void CTestApp::EndBatchThread(DWORD timeout_ms) { EndWorker(&m_Scan.m_hBatchThread, timeout_ms); }
 
 void CTestApp::RememberTempName(const char* name) {
   // The first empty slot; a sheet of more images keeps the further names

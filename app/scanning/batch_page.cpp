@@ -1,0 +1,168 @@
+// The batch pages on the user-interface thread: each page named, shown in the
+// next page window with its label, saved or printed, listed and logged; a page
+// that cannot be stops the batch.
+#include "app/application/test_app.h"
+
+#include "app/application/app_messages.h"
+#include "app/application/views_lock.h"
+#include "app/document/test_doc.h"
+#include "app/helpers/string_helpers.h"
+#include "app/language/language_table.h"
+#include "app/language/text_ids.h"
+#include "app/micr/micr_setting.h"
+#include "app/micr/micrlog.h"
+#include "app/output/output_name.h"
+#include "app/output/overwrite_question.h"
+#include "app/scanning/scan_page_thread.h"
+#include "app/scanning/scanner_events.h"
+#include "app/settings/product_names.h"
+
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+
+// Frees a page's three blocks; its pixels are someone else's to hand back.
+void FreePageMessage(PageMessage* message) {
+  delete message->record;
+  delete message->micr;
+  delete message;
+}
+
+bool IsFourBit(const PageRecord& record) { return record.samplesPerPixel == 1 && record.bitsPerSample == 4; }
+
+}  // namespace
+
+void CTestApp::OnBatchPage(PageMessage* message, int status) {
+  if (BatchStopFlag) {
+    if (message) {
+      DiscardPageMessage(message);
+      return;
+    }
+    StopBatchByApplication();
+    return;
+  }
+  if (message && status == 0) {
+    HandleBatchPage(message);
+    return;
+  }
+  // A page the worker marked as failed ends the run like its end message.
+  if (message) DiscardPageMessage(message);
+  if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);
+  if (status != 0) EndBatchRun(status);
+}
+
+void CTestApp::FailBatchPage(PageMessage* message, CTestDoc* window, const char* text, bool hand_back) {
+  BatchStopFlag = 1;
+  if (window) {
+    window->ClearImage();
+    window->RedrawViews();
+  }
+  if (text) ::MessageBoxA(MainWindowHandle(), text, GetProductTitle(), MB_OK);
+  if (m_pScanner) m_pScanner->AbortScan();
+  if (hand_back && m_pScanner) m_pScanner->ReleaseImage(message->record);
+  FreePageMessage(message);
+}
+
+void CTestApp::HandleBatchPage(PageMessage* message) {
+  PageRecord* record = message->record;
+  const char* code_line = message->micr ? message->micr->text : nullptr;
+  const bool four_bit = IsFourBit(*record);
+  const bool to_file = m_Scan.m_bBatchToFile != 0;
+  CWaitCursor wait;
+  ++m_Scan.m_nImagesCounted;
+
+  char path[MAX_PATH] = "Untitled";
+  if (to_file) {
+    // Only a TIFF batch writes a multi-page file.
+    if (strcasecmp(m_Output.m_OutputName.m_strExtension, "tif") != 0) m_Output.m_bMultiPage = 0;
+    if (MakeOutputFileName(path, sizeof path, code_line) != 0) {
+      FailBatchPage(message, nullptr, GetLangString(kTextMicrLogFailed), true);
+      return;
+    }
+    // Only the first page of a file asks before replacing it.
+    char plain[MAX_PATH];
+    CopyString(plain, sizeof plain, path);
+    int page_number = 1;
+    SplitPageSuffix(plain, &page_number);
+    const char* asked = page_number == 1 ? plain : page_number == 0 ? path : nullptr;
+    if (asked && !ConfirmOverwrite(asked, &m_Output.m_bAskOverwrite)) {
+      FailBatchPage(message, nullptr, nullptr, true);
+      return;
+    }
+  }
+
+  const int index = NextViewIndex();
+  CTestDoc* window = index >= 0 && index < 4 ? m_Windows.m_pPageDocs[index] : nullptr;
+  int shown = -1;
+  {
+    ViewsLock views;
+    if (window) shown = ShowPageInNextView(record, path);
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    m_Scan.ScanSpeedTimes[1] = now.QuadPart;
+    if (m_Scan.ScanSpeedTimes[0] == 0) m_Scan.ScanSpeedTimes[0] = m_Scan.ScanSpeedTimes[1];
+    if (shown == 0) SetPageTitle(message->micr);
+  }
+  if (shown != 0) {
+    // A window that refused a driver page has handed it back already; only
+    // a 4-bit page (never the window's) or one no window saw is left to us.
+    FailBatchPage(message, nullptr, GetLangString(kTextSaveFailed), !window || four_bit);
+    return;
+  }
+
+  if (!to_file) {
+    // The printer refusing the page stops the batch like a failed save.
+    const bool printed = ::StartPage(m_Print.m_dcPrinter) > 0;
+    if (printed) {
+      window->PrintPage(&m_Print.m_dcPrinter, nullptr);
+      ::EndPage(m_Print.m_dcPrinter);
+    }
+    if (!printed) {
+      ::MessageBoxA(MainWindowHandle(), "ERROR", "Printer error", MB_OK | MB_ICONWARNING);
+      FailBatchPage(message, nullptr, nullptr, four_bit);
+      return;
+    }
+    if (four_bit && m_pScanner) m_pScanner->ReleaseImage(record);
+    FreePageMessage(message);
+    if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);
+    return;
+  }
+
+  const CMicrSetting micr;
+  const bool log_micr = m_Scan.m_bMicrRead && micr.m_bMicrLog;
+  CMicrlog log;
+  if (log_micr && !log.Open(micr.m_strMicrLogFile)) {
+    FailBatchPage(message, window, GetLangString(kTextMicrLogFailed), four_bit);
+    return;
+  }
+  const int saved = SaveScannedPage(message, path, sizeof path);
+  char line[48];
+  std::snprintf(line, sizeof line, "SaveScannedPage %d\n", saved);
+  OutputDebugStringA(line);
+  // The window keeps its own widened copy of a 4-bit page.
+  if (four_bit && m_pScanner) m_pScanner->ReleaseImage(record);
+  if (saved != 0) {
+    // A one-page file of the failed page goes; a multi-page file keeps the
+    // pages it had (the page was added whole or not at all).
+    if (!m_Output.m_bMultiPage) ::DeleteFileA(path);
+    FailBatchPage(message, window, GetLangString(kTextSaveFailed), false);
+    return;
+  }
+
+  m_Scan.FileArray.Add(path);
+  m_Scan.MicrList.Add(code_line ? code_line : "");
+  std::snprintf(line, sizeof line, "FileArray num %d\n", static_cast<int>(m_Scan.FileArray.GetSize()));
+  OutputDebugStringA(line);
+  ++m_Scan.m_nCurrentPage;
+  ++m_Scan.m_nPageCount;
+  ++m_Output.m_OutputName.m_nWindowCounter;
+  ++m_Output.m_nFileCounter;
+  if (log_micr && !log.AppendEntry(micr.m_strMicrLogFile, path, m_Output.m_szMicrA)) {
+    // The page stays saved, listed and shown.
+    FailBatchPage(message, nullptr, GetLangString(kTextMicrLogFailed), false);
+    return;
+  }
+  FreePageMessage(message);
+  if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);
+}
