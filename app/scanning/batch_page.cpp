@@ -29,6 +29,9 @@ void FreePageMessage(PageMessage* message) {
   delete message;
 }
 
+// What the print commands show when the printer fails.
+constexpr char kPrinterError[] = "ERROR";
+
 bool IsFourBit(const PageRecord& record) { return record.samplesPerPixel == 1 && record.bitsPerSample == 4; }
 
 }  // namespace
@@ -107,7 +110,7 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
   if (shown != 0) {
     // A window that refused a driver page has handed it back already; only
     // a 4-bit page (never the window's) or one no window saw is left to us.
-    FailBatchPage(message, nullptr, GetLangString(kTextSaveFailed), !window || four_bit);
+    FailBatchPage(message, nullptr, to_file ? GetLangString(kTextSaveFailed) : kPrinterError, !window || four_bit);
     return;
   }
 
@@ -119,8 +122,7 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
       ::EndPage(m_Print.m_dcPrinter);
     }
     if (!printed) {
-      ::MessageBoxA(MainWindowHandle(), "ERROR", "Printer error", MB_OK | MB_ICONWARNING);
-      FailBatchPage(message, nullptr, nullptr, four_bit);
+      FailBatchPage(message, nullptr, kPrinterError, four_bit);
       return;
     }
     if (four_bit && m_pScanner) m_pScanner->ReleaseImage(record);
