@@ -171,7 +171,7 @@ TEST_F(BatchScan, DefaultChequesGoToTwoWindowsInTurnAsNamedFilesWithALogLineEach
     windows.push_back(window);
     last_two[windows.size() % 2] = Capture(app_->m_Windows.m_pPageDocs[window]);
   };
-  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE, 180000));  // 24 pages drawn: slow in the sanitizer trees
 
   std::vector<std::string> names, expected_files, expected_windows;
   for (int sheet = 1; sheet <= 12; ++sheet) {

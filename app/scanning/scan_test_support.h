@@ -137,10 +137,10 @@ class ScanningProgram : public app_testing::RunningProgram {
   }
   void PostCommand(UINT id) { ::PostMessageA(frame_->m_hWnd, WM_COMMAND, id, 0); }
   // Runs the program until the scan is over.
-  bool RunScan() { return op_.RunUntil([&] { return !app_->m_Scan.m_bScanning; }, 20000); }
-  bool Scan(UINT command = 32775) {
+  bool RunScan(DWORD timeout_ms = 20000) { return op_.RunUntil([&] { return !app_->m_Scan.m_bScanning; }, timeout_ms); }
+  bool Scan(UINT command = 32775, DWORD timeout_ms = 20000) {
     PostCommand(command);
-    return op_.RunUntil([&] { return app_->m_Scan.m_bScanning != 0; }, 10000) && RunScan();
+    return op_.RunUntil([&] { return app_->m_Scan.m_bScanning != 0; }, 10000) && RunScan(timeout_ms);
   }
   // How often the driver was told a value, from its parameter log.
   int TimesSet(const std::string& line) const {
