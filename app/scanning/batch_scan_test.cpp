@@ -429,6 +429,36 @@ TEST_F(BatchScan, CancelScanStopsTheDriverAndIsEnabledOnlyWhileScanning) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{stopped});
 }
 
+// "DebugScanSpeed" shows the run's figures once it had more than one page.
+TEST_F(BatchScan, ScanSpeedBoxAfterARunOfSeveralPages) {
+  for (const int sheets : {1, 3}) {
+    SCOPED_TRACE(sheets);
+    continue_answers_.clear();
+    Start("duplex off\nsynthetic-sheets " + std::to_string(sheets) + "\n");
+    app_->WriteProfileInt("", "DebugScanSpeed", 1);
+    AnswerFileSettings("Speed" + std::to_string(sheets));
+    AnswerContinue(0);
+    op_.OnMessageBox("ScanSpeed", [](Dialog& box) { box.Click(IDOK); });
+    const std::size_t before = op_.Shown().size();
+    ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+    std::vector<automation::ShownDialog> boxes;
+    const std::vector<automation::ShownDialog> shown = op_.Shown();
+    for (std::size_t i = before; i < shown.size(); ++i) {
+      if (shown[i].is_message_box) boxes.push_back(shown[i]);
+    }
+    if (sheets == 1) {
+      EXPECT_TRUE(boxes.empty()) << "one page gives no figures";
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "DebugScanSpeed");
+      EXPECT_EQ(boxes[0].text.rfind("ScanSpeed\nTotal->3images\nTime->", 0), 0u) << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("\nIPM->"), std::string::npos) << boxes[0].text;
+      EXPECT_EQ(boxes[0].text.find("->-"), std::string::npos) << "no negative figure: " << boxes[0].text;
+    }
+    End();
+  }
+}
+
 // A print batch prints each page as it is shown; a page the printer refuses
 // stops the batch with a message.
 TEST_F(BatchScan, PrintBatchPrintsEveryPageAndARefusedPageStopsIt) {
