@@ -3,5 +3,6 @@
 // at the end the help library goes before the application object.
 #pragma once
 
-// Returns the program's exit code.
-int RunScandesk(int argc, char** argv);
+// Returns the program's exit code. Headless, every message box and dialog
+// is written to standard error and takes its default answer.
+int RunScandesk(int argc, char** argv, bool headless = false);

@@ -82,6 +82,13 @@ bool Retrieve(MSG* msg, HWND filter, UINT low, UINT high, bool remove, DWORD wai
     std::uint64_t timer_ms = UINT64_MAX;
     if (TakeDueTimerLocked(*queue, filter, low, high, remove, msg, &timer_ms)) return true;
     if (wait_ms == 0) return false;
+    if (queue->display_changed.load(std::memory_order_relaxed)) {
+      // Everything is painted and nothing waits: the moment a display takes
+      // this thread's pictures. Messages may come meanwhile.
+      lock.unlock();
+      DisplayIdle(*queue);
+      continue;
+    }
     auto changed = [&] { return queue->wake_seq != seen || !queue->incoming.empty(); };
     auto until = std::chrono::steady_clock::time_point::max();
     if (timer_ms != UINT64_MAX) until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer_ms);
@@ -171,7 +178,10 @@ LRESULT CallWindow(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, bool s
     proc = w->proc;
   }
   if (found) *found = true;
-  return proc ? proc(hwnd, message, wparam, lparam) : 0;
+  if (!proc) return 0;
+  const LRESULT result = proc(hwnd, message, wparam, lparam);
+  CurrentQueue()->display_changed.store(true, std::memory_order_relaxed);
+  return result;
 }
 
 void SendOrNotify(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -363,6 +373,7 @@ extern "C" BOOL WINAPI WaitMessage() {
 extern "C" BOOL WINAPI TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   if (GetKeyState(VK_CONTROL) < 0 || msg->message == WM_SYSKEYDOWN) return FALSE;
+  if (msg->lParam & kKeyTextFollows) return FALSE;
   char c = CharacterOf(msg->wParam);
   if (!c) return FALSE;
   PostMessageA(msg->hwnd, WM_CHAR, static_cast<unsigned char>(c), msg->lParam);
@@ -376,6 +387,10 @@ extern "C" LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
+  if (msg->message == kDisplayInputMessage) {
+    HandleDisplayInput(*msg);
+    return 0;
+  }
   auto me = CurrentQueue();
   me->handling.push_back(nullptr);
   LRESULT result = CallWindow(msg->hwnd, msg->message, msg->wParam, msg->lParam, false, true);

@@ -9,6 +9,7 @@
 
 #include <win/user.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -67,6 +68,9 @@ struct ThreadQueue {
   // for a call made on this thread (ReplyMessage has nothing to answer).
   std::vector<std::shared_ptr<SentMessage>> handling;
   DWORD message_time = 0;
+  // Something of this thread's windows may look different since a display
+  // last took their pictures (set by every window procedure call).
+  std::atomic<bool> display_changed{true};
 
   // Wakes a pump waiting on this queue.
   void Wake();
@@ -228,5 +232,16 @@ bool EnterMenuBar(HWND hwnd, int key);
 std::uint64_t NextZ();
 // The parts of the rectangles that lie outside `hole`.
 std::vector<RECT> RectsOutside(const std::vector<RECT>& rects, const RECT& hole);
+
+// Display input (win/display.h) travels as this message, posted to the
+// top-level window; DispatchMessageA turns it into the user's messages on
+// the window's thread and no window procedure ever sees it.
+inline constexpr UINT kDisplayInputMessage = 0x03E7;
+void HandleDisplayInput(const MSG& msg);
+// A key-down whose character comes as display text: TranslateMessage makes
+// no WM_CHAR of it (bit 25 of the key data, unused by key messages).
+inline constexpr LPARAM kKeyTextFollows = LPARAM{1} << 25;
+// Before a thread waits for messages: lets the display take its pictures.
+void DisplayIdle(ThreadQueue& queue);
 
 }  // namespace winplat::user

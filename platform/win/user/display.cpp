@@ -1,0 +1,199 @@
+// The window core's side of a display presenter: the top-level windows it
+// shows, the idle moment when it takes their pictures, and user input turned
+// into window messages on the window's own thread.
+#include "user_state.h"
+
+#include <win/display.h>
+#include <win/input.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+
+namespace winplat {
+namespace user {
+namespace {
+
+std::mutex sink_mutex;
+std::shared_ptr<DisplaySink>& SinkSlot() {
+  static auto* sink = new std::shared_ptr<DisplaySink>;
+  return *sink;
+}
+
+std::shared_ptr<DisplaySink> Sink() {
+  std::lock_guard lock(sink_mutex);
+  return SinkSlot();
+}
+
+enum : WPARAM { kPointer = 1, kWheel, kKey, kKeyText, kText, kActivate, kResize };
+
+// Where keys go: the thread's focus when it lies in `top`, else `top`.
+HWND KeyTarget(HWND top) {
+  std::lock_guard lock(UserLock());
+  const Window* w = FindWindowLocked(top);
+  if (!w) return nullptr;
+  HWND focus = w->queue->focus;
+  if (focus && FindWindowLocked(focus) && RootLocked(focus) == top) return focus;
+  return top;
+}
+
+std::string UnpackText(LPARAM packed) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>((static_cast<std::uint64_t>(packed) >> (8 * i)) & 0xFF);
+    if (!c) break;
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
+void DisplayIdle(ThreadQueue& queue) {
+  if (!queue.display_changed.exchange(false)) return;
+  if (std::shared_ptr<DisplaySink> sink = Sink()) sink->OnThreadIdle(queue.thread_id);
+}
+
+void HandleDisplayInput(const MSG& msg) {
+  HWND top = msg.hwnd;
+  const WPARAM kind = msg.wParam & 0xFF;
+  const UINT message = static_cast<UINT>(msg.wParam >> 8);
+  const LPARAM lparam = msg.lParam;
+  switch (kind) {
+    case kPointer:
+      PostPointer(top, message, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+      break;
+    case kWheel: {
+      // The wheel turns what has the keyboard, as on the desktop.
+      RECT r{};
+      GetWindowRect(top, &r);
+      const int x = r.left + static_cast<short>(LOWORD(lparam));
+      const int y = r.top + static_cast<short>(HIWORD(lparam));
+      const int delta = static_cast<int>(static_cast<std::int64_t>(lparam) >> 32);
+      if (HWND target = KeyTarget(top)) {
+        PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), MAKELPARAM(x, y));
+      }
+      break;
+    }
+    case kKey:
+    case kKeyText: {
+      const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+      LPARAM data = 1 | (up ? static_cast<LPARAM>(0xC0000000u) : 0);
+      if (kind == kKeyText) data |= kKeyTextFollows;
+      if (HWND target = KeyTarget(top)) PostMessageA(target, message, static_cast<WPARAM>(lparam), data);
+      break;
+    }
+    case kText:
+      if (HWND target = KeyTarget(top)) {
+        for (char c : UnpackText(lparam)) PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+      }
+      break;
+    case kActivate:
+      // A window that takes no input (one with a modal dialog over it) stays
+      // as it is; the dialog keeps the keyboard.
+      if (IsWindowVisible(top) && IsWindowEnabled(top) && GetActiveWindow() != top) SetActiveWindow(top);
+      break;
+    case kResize: {
+      const int width = static_cast<int>(lparam & 0xFFFFFFFF);
+      const int height = static_cast<int>((static_cast<std::uint64_t>(lparam) >> 32) & 0xFFFFFFFF);
+      RECT r{};
+      GetWindowRect(top, &r);
+      if (width > 0 && height > 0 && (width != r.right - r.left || height != r.bottom - r.top)) {
+        SetWindowPos(top, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace user
+
+void SetDisplaySink(std::shared_ptr<DisplaySink> sink) {
+  {
+    std::lock_guard lock(user::sink_mutex);
+    user::SinkSlot() = std::move(sink);
+  }
+  // Every thread shows its windows to the new sink when it next waits.
+  for (const auto& queue : user::AllQueues()) {
+    queue->display_changed.store(true);
+    queue->Wake();
+  }
+}
+
+std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id) {
+  using namespace user;
+  std::vector<std::pair<std::uint64_t, TopLevelWindow>> found;
+  {
+    std::lock_guard lock(UserLock());
+    for (auto& [key, w] : WindowTableLocked()) {
+      if ((w->style & WS_CHILD) || w->thread_id != thread_id || w->destroying) continue;
+      TopLevelWindow t;
+      t.hwnd = w->handle;
+      t.owner = w->owner;
+      t.rect = w->rect;
+      t.style = w->style;
+      t.ex_style = w->ex_style;
+      t.title = w->text;
+      t.visible = (w->style & WS_VISIBLE) != 0;
+      t.enabled = !(w->style & WS_DISABLED);
+      t.active = w->queue && w->queue->active == w->handle;
+      if (const Window* owner = w->owner ? FindWindowLocked(w->owner) : nullptr) {
+        t.owner_enabled = !(owner->style & WS_DISABLED);
+      }
+      found.emplace_back(w->z, std::move(t));
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TopLevelWindow> windows;
+  windows.reserve(found.size());
+  for (auto& [z, t] : found) windows.push_back(std::move(t));
+  return windows;
+}
+
+bool PostDisplayInput(HWND top, const DisplayInput& input) {
+  using namespace user;
+  using Kind = DisplayInput::Kind;
+  const auto pack = [](int low, int high) {
+    return static_cast<LPARAM>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+                               static_cast<std::uint32_t>(low));
+  };
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  switch (input.kind) {
+    case Kind::Pointer:
+      wparam = kPointer | (static_cast<WPARAM>(input.message) << 8);
+      lparam = MAKELPARAM(input.x, input.y);
+      break;
+    case Kind::Wheel:
+      wparam = kWheel;
+      lparam = pack(static_cast<std::uint16_t>(input.x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(input.y)) << 16),
+                    input.delta);
+      break;
+    case Kind::Key:
+      wparam = (input.text_follows ? kKeyText : kKey) | (static_cast<WPARAM>(input.message) << 8);
+      lparam = input.vkey;
+      break;
+    case Kind::Text: {
+      if (input.text.empty() || input.text.size() > 4) return false;
+      std::uint64_t packed = 0;
+      for (std::size_t i = 0; i < input.text.size(); ++i) {
+        packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(input.text[i])) << (8 * i);
+      }
+      wparam = kText;
+      lparam = static_cast<LPARAM>(packed);
+      break;
+    }
+    case Kind::Activate:
+      wparam = kActivate;
+      break;
+    case Kind::Resize:
+      wparam = kResize;
+      lparam = pack(input.width, input.height);
+      break;
+  }
+  return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;
+}
+
+}  // namespace winplat

@@ -1,0 +1,370 @@
+// The program on a screen: the real scandesk executable on a virtual X
+// server (Xvfb on a free display number), driven through the X test
+// extension as a user would, its windows read back from the server.
+#include <win/gdi_surface.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kMainTitle[] = "Pagedesk for QX-335k/770k";
+const std::string kDrive = SCANDESK_BINARY_DIR "/tests/x11_drive";
+const std::string kProgram = SCANDESK_BINARY_DIR "/bin/scandesk";
+
+// A child process; killed when still running at the end.
+class Child {
+ public:
+  Child() = default;
+  Child(const Child&) = delete;
+  ~Child() { Kill(); }
+
+  bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env, int out_fd = -1,
+             int extra_fd = -1) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
+    const int rc = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) pid_ = -1;
+    return rc == 0;
+  }
+  // The wait status, or -1 when it still runs after the timeout.
+  int Wait(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      if (std::chrono::steady_clock::now() > end) return -1;
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+  bool Running() {
+    int status;
+    return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::vector<std::string> InheritedEnvironment(const std::vector<std::string>& drop) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool dropped = false;
+    for (const auto& name : drop) dropped |= entry.rfind(name + "=", 0) == 0;
+    if (!dropped) env.push_back(entry);
+  }
+  return env;
+}
+
+// A virtual X server on a display number it picks itself (-displayfd).
+class VirtualScreen {
+ public:
+  // Empty when it started; else why not.
+  std::string Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    std::vector<std::string> args = {"", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    for (const char* dir : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
+      if (access(dir, X_OK) == 0) args[0] = dir;
+    }
+    if (args[0].empty()) {
+      close(fds[0]);
+      close(fds[1]);
+      return "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    }
+    const int devnull = open("/dev/null", O_WRONLY);
+    const bool started = server_.Start(args, InheritedEnvironment({}), devnull, fds[1]);
+    close(devnull);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (started && std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
+      if (poll(&p, 1, 100) > 0) {
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      server_.Kill();
+      return "Xvfb did not start within 20 s";
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+    return "";
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  Child server_;
+  std::string display_;
+};
+
+struct Shown {
+  unsigned long id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  unsigned long owner = 0;
+};
+
+bool ReadPpm(const std::string& path, winplat::RgbImage* image) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  in >> magic >> image->width >> image->height >> max;
+  in.get();
+  if (magic != "P6" || max != 255 || image->width <= 0 || image->height <= 0) return false;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(image->width) * image->height * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  if (!in) return false;
+  image->pixels.resize(rgb.size() / 3);
+  for (std::size_t i = 0; i < image->pixels.size(); ++i) {
+    image->pixels[i] = RGB(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+  }
+  return true;
+}
+
+class OnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = screen_.Start();
+    if (!why.empty()) GTEST_SKIP() << "no virtual X server for the display tests: " << why;
+    work_ = fs::temp_directory_path() / ("scandesk-display-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(work_);
+    for (const char* dir : {"home", "config", "runtime", "pictures"}) fs::create_directories(work_ / dir);
+    fs::permissions(work_ / "runtime", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    program_.Kill();
+    if (!HasFailure()) fs::remove_all(work_);
+  }
+
+  std::vector<std::string> Environment() {
+    std::vector<std::string> env = InheritedEnvironment(
+        {"DISPLAY", "SCANDESK_HEADLESS", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "SCANDESK_DISPLAY_PICTURES"});
+    env.push_back("DISPLAY=" + screen_.display());
+    env.push_back("HOME=" + (work_ / "home").string());
+    env.push_back("XDG_CONFIG_HOME=" + (work_ / "config").string());
+    env.push_back("XDG_RUNTIME_DIR=" + (work_ / "runtime").string());
+    env.push_back("SCANDESK_DISPLAY_PICTURES=" + (work_ / "pictures").string());
+    return env;
+  }
+
+  void StartProgram(const std::vector<std::string>& extra_env = {}) {
+    std::vector<std::string> env = Environment();
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    const int err = open((work_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Standard error of the program goes to the file (fd 2 through dup2 below).
+    int saved = dup(2);
+    dup2(err, 2);
+    const bool started = program_.Start({kProgram}, env);
+    dup2(saved, 2);
+    close(saved);
+    close(err);
+    ASSERT_TRUE(started);
+  }
+
+  std::string ProgramErrors() {
+    std::ifstream in(work_ / "stderr.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Runs x11_drive; its output, and false when it failed.
+  bool Drive(const std::vector<std::string>& args, std::string* output = nullptr) {
+    std::vector<std::string> full = {kDrive};
+    full.insert(full.end(), args.begin(), args.end());
+    const fs::path out = work_ / "drive.txt";
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Child drive;
+    const bool started = drive.Start(full, Environment(), fd);
+    close(fd);
+    if (!started) return false;
+    const int status = drive.Wait(60s);
+    if (output) {
+      std::ifstream in(out);
+      std::stringstream s;
+      s << in.rdbuf();
+      *output = s.str();
+    }
+    return status == 0;
+  }
+
+  Shown Find(const std::string& title, int timeout_ms = 30000) {
+    std::string out;
+    Shown shown;
+    if (Drive({"find", title, std::to_string(timeout_ms)}, &out)) {
+      std::istringstream(out) >> shown.id >> shown.x >> shown.y >> shown.width >> shown.height >> shown.owner;
+    }
+    return shown;
+  }
+
+  // True once the server shows exactly the picture the layer composed for
+  // the window (pictures may still come for a moment).
+  bool ShowsComposedPicture(const Shown& window, std::string* why) {
+    char name[32];
+    std::snprintf(name, sizeof name, "0x%lx.png", window.id);
+    const fs::path composed_path = work_ / "pictures" / name;
+    const fs::path shot_path = work_ / "shot.ppm";
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+      winplat::RgbImage composed, shot;
+      if (Drive({"shot", std::to_string(window.id), shot_path.string()}) && ReadPpm(shot_path.string(), &shot) &&
+          winplat::ReadPng(composed_path.string(), &composed)) {
+        if (shot.width == composed.width && shot.height == composed.height && shot.pixels == composed.pixels) {
+          return true;
+        }
+        std::size_t differ = 0;
+        if (shot.pixels.size() == composed.pixels.size()) {
+          for (std::size_t i = 0; i < shot.pixels.size(); ++i) differ += shot.pixels[i] != composed.pixels[i];
+        }
+        *why = "server shows " + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ", composed " +
+               std::to_string(composed.width) + "x" + std::to_string(composed.height) + ", " +
+               std::to_string(differ) + " pixels differ";
+      } else {
+        *why = "no screenshot or no composed picture";
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  void Click(const Shown& window, int x, int y) {
+    ASSERT_TRUE(Drive({"click", std::to_string(window.x + x), std::to_string(window.y + y)}));
+  }
+
+  VirtualScreen screen_;
+  fs::path work_;
+  Child program_;
+};
+
+TEST_F(OnScreen, TheMainWindowShowsItsComposedPictureAndTheWindowManagersCloseEndsIt) {
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  EXPECT_EQ(main.owner, 0u);
+  std::string why;
+  EXPECT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  EXPECT_NE(ProgramErrors().find("showing its windows on display " + screen_.display()), std::string::npos)
+      << ProgramErrors();
+
+  ASSERT_TRUE(Drive({"close", std::to_string(main.id)}));
+  const int status = program_.Wait(60s);
+  ASSERT_NE(status, -1) << "the program did not end after the window manager's close";
+  ASSERT_TRUE(WIFEXITED(status)) << ProgramErrors();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ProgramErrors();
+  // The usual clean-up: the window position is kept in the user's registry file.
+  EXPECT_TRUE(fs::exists(work_ / "config" / "Scandesk" / "user.reg"));
+}
+
+TEST_F(OnScreen, AUserOpensAFileByKeysAndAnswersTheProgramsBoxByAClick) {
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  {
+    std::ofstream bad(work_ / "bad.tif");
+    bad << "not a picture";
+  }
+  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
+  const Shown open = Find("Open");
+  ASSERT_NE(open.id, 0u);
+  EXPECT_EQ(open.owner, main.id);
+  ASSERT_TRUE(Drive({"type", (work_ / "bad.tif").string()}));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+
+  // The program's box, owned by the main window, on the screen as composed.
+  Shown box;
+  for (int tries = 0; tries < 100 && !box.id; ++tries) {
+    std::string list;
+    ASSERT_TRUE(Drive({"list"}, &list));
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+      Shown s;
+      std::istringstream(line) >> s.id >> s.x >> s.y >> s.width >> s.height >> s.owner;
+      if (s.owner == main.id && line.find(kMainTitle) != std::string::npos) box = s;
+    }
+    if (!box.id) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(box.id, 0u) << "no box";
+  std::string why;
+  EXPECT_TRUE(ShowsComposedPicture(box, &why)) << why;
+  // Its one button, OK, centred under the text.
+  Click(box, box.width / 2, box.height - 27);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string list;
+    ASSERT_TRUE(Drive({"list"}, &list));
+    if (list.find(std::to_string(box.id)) == std::string::npos) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  std::string list;
+  ASSERT_TRUE(Drive({"list"}, &list));
+  EXPECT_EQ(list.find(std::to_string(box.id)), std::string::npos) << "the box is still shown";
+  EXPECT_TRUE(program_.Running());
+  EXPECT_EQ(ProgramErrors().find("headless"), std::string::npos) << ProgramErrors();
+}
+
+TEST_F(OnScreen, TheDriversModalDialogIsOwnedByTheMainWindowAndAnsweredByAClick) {
+  StartProgram({"SCANDESK_DEBUG=1"});
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  ASSERT_TRUE(Drive({"key", "Alt+f", "s"}));
+  const Shown dialog = Find("QX-770k Scanner Settings");
+  ASSERT_NE(dialog.id, 0u) << ProgramErrors();
+  EXPECT_EQ(dialog.owner, main.id);
+  std::string why;
+  EXPECT_TRUE(ShowsComposedPicture(dialog, &why)) << why;
+  // Cancel, at the bottom right.
+  Click(dialog, dialog.width - 52, dialog.height - 25);
+  for (int tries = 0; tries < 300; ++tries) {
+    if (ProgramErrors().find("KdxDrvSetDialog") != std::string::npos) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(ProgramErrors().find("KdxDrvSetDialog 19"), std::string::npos) << ProgramErrors();
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// One top-level window of the layer on the X server: the X window with its
+// hints, and the picture shown in it, kept in the server's pixel format (in
+// shared memory when the server offers MIT-SHM) so that a new picture sends
+// only the rows that changed and an exposure is redrawn without the program.
+// Used only on the presenter's thread.
+#pragma once
+
+#include <win/display.h>
+#include <win/gdi_surface.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace winplat::x11 {
+
+struct Atoms {
+  Atom wm_protocols, wm_delete_window, net_wm_name, utf8_string, net_wm_icon, net_wm_pid, net_wm_window_type,
+      type_normal, type_dialog, type_popup_menu, type_dropdown_menu, type_tooltip, net_wm_state, state_modal;
+  void Load(Display* display);
+};
+
+struct XContext {
+  Display* display = nullptr;
+  int screen = 0;
+  Visual* visual = nullptr;
+  int depth = 0;
+  bool shm = false;
+  Atoms atoms{};
+  XIM input_method = nullptr;
+  std::vector<unsigned long> icon;  // _NET_WM_ICON: width, height, ARGB...
+  std::string app_class;
+};
+
+class XWindow {
+ public:
+  XWindow(XContext& x, const TopLevelWindow& state, Window owner);
+  ~XWindow();
+  XWindow(const XWindow&) = delete;
+  XWindow& operator=(const XWindow&) = delete;
+
+  Window id() const { return window_; }
+  XIC input_context() const { return input_context_; }
+  const TopLevelWindow& state() const { return state_; }
+  bool popup() const { return popup_; }
+  bool mapped() const { return mapped_; }
+
+  // Follows the layer's state: title, place, size, shown or hidden, modal.
+  void Follow(const TopLevelWindow& state, Window owner);
+  // Shows a new picture, sending only the rows that differ from the shown one.
+  void Show(const RgbImage& picture);
+  // Draws part of the shown picture again (an exposure).
+  void Redraw(int x, int y, int width, int height);
+  // The size the server last gave the window.
+  void ServerSize(int width, int height) { server_width_ = width, server_height_ = height; }
+  int server_width() const { return server_width_; }
+  // The server mapped or unmapped the window.
+  void Viewable(bool viewable);
+  int server_height() const { return server_height_; }
+
+ private:
+  void SetTitle(const std::string& title);
+  void SetModal(bool modal);
+  bool Allocate(int width, int height);
+  void Release();
+  void Put(int x, int y, int width, int height);
+  void TakeFocus();
+
+  XContext& x_;
+  TopLevelWindow state_;
+  Window window_ = 0;
+  XIC input_context_ = nullptr;
+  bool popup_ = false;
+  bool mapped_ = false;
+  bool modal_ = false;
+  bool viewable_ = false;
+  bool wants_focus_ = false;
+  int server_width_ = 0;
+  int server_height_ = 0;
+  // The shown picture in the server's format, and the image over it.
+  int width_ = 0;
+  int height_ = 0;
+  std::uint32_t* pixels_ = nullptr;
+  std::vector<std::uint32_t> local_;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo shm_{};
+  bool attached_ = false;
+  bool has_picture_ = false;
+};
+
+}  // namespace winplat::x11
