@@ -2,6 +2,7 @@
 // menus as popups of their own, and the keyboard through them.
 #include <windows.h>
 #include <win/classic_look.h>
+#include <win/display.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
 
@@ -169,6 +170,73 @@ TEST_F(Menus, ArrowsAndEnterRunACommandAndGreyItemsDoNothing) {
     EXPECT_EQ(Commands(), c.commands);
     EXPECT_TRUE(winplat::OpenMenuPopups().empty());
   }
+}
+
+// The mouse, as a display reports it: a press on the bar opens that item's
+// menu, letting go over an item runs it, a press elsewhere leaves the menus.
+TEST_F(Menus, APressOnTheBarOpensItsMenuAndLettingGoOverAnItemRunsIt) {
+  using Kind = winplat::DisplayInput::Kind;
+  auto pointer = [](HWND top, UINT message, int x, int y) {
+    winplat::DisplayInput input;
+    input.kind = Kind::Pointer;
+    input.message = message;
+    input.x = x;
+    input.y = y;
+    ASSERT_TRUE(winplat::PostDisplayInput(top, input));
+  };
+  // Should the menus not close, Escape comes after five seconds.
+  static HWND guarded;
+  guarded = frame_;
+  const UINT_PTR guard = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) {
+    PostMessageA(guarded, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(guarded, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  const int bar_y = winplat::look::kThickFrame + winplat::look::kCaptionHeight + 9;
+  const int print_y = 3 + 17 + 17 + 9 + 8;  // the edge, Open, Save, the separator, half of Print
+  struct Case {
+    const char* name;
+    std::function<void(HWND popup)> in_menu;
+    std::vector<UINT> commands;
+  } cases[] = {
+      {"let go over Print",
+       [&](HWND popup) {
+         pointer(popup, WM_MOUSEMOVE, 30, print_y);
+         pointer(popup, WM_LBUTTONDOWN, 30, print_y);
+         pointer(popup, WM_LBUTTONUP, 30, print_y);
+       },
+       {kPrint}},
+      {"let go over the grey Save", [&](HWND popup) {
+         pointer(popup, WM_LBUTTONUP, 30, 3 + 17 + 8);
+         pointer(frame_, WM_LBUTTONDOWN, 150, 150);
+       }, {}},
+      {"a press in the client area leaves", [&](HWND) { pointer(frame_, WM_LBUTTONDOWN, 150, 150); }, {}},
+      {"a second press on File closes it", [&](HWND) { pointer(frame_, WM_LBUTTONDOWN, 14, bar_y); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Commands().clear();
+    bool opened = false;
+    int probes = 0;
+    // The press reaches the bar through the queue after the probe: the probe
+    // comes again until the menu is open.
+    OnProbe() = [&] {
+      const std::vector<HWND> popups = winplat::OpenMenuPopups();
+      opened = popups.size() == 1;
+      if (opened) {
+        c.in_menu(popups.back());
+      } else if (++probes < 20) {
+        PostMessageA(frame_, kProbe, 0, 0);
+      }
+    };
+    pointer(frame_, WM_LBUTTONDOWN, 14, bar_y);
+    pointer(frame_, WM_LBUTTONUP, 14, bar_y);
+    PostMessageA(frame_, kProbe, 0, 0);
+    Pump();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Commands(), c.commands);
+    EXPECT_TRUE(winplat::OpenMenuPopups().empty());
+  }
+  KillTimer(nullptr, guard);
 }
 
 }  // namespace

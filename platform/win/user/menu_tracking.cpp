@@ -239,6 +239,16 @@ class MenuLoop {
         case WM_CHAR:
         case WM_SYSCHAR:
           break;  // the menus took the key already
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+          Mouse(msg);
+          break;
         default:
           DispatchMessageA(&msg);
       }
@@ -390,6 +400,63 @@ class MenuLoop {
     return false;
   }
 
+  // The mouse while the menus are open: moving over a popup marks its item,
+  // letting go over an item runs it, the bar's items open their popups, and
+  // a press anywhere else leaves the menus.
+  void Mouse(const MSG& msg) {
+    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+                       msg.message == WM_RBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN;
+    std::size_t depth = 0;
+    OpenPopup popup;
+    {
+      std::lock_guard lock(PopupsMutex());
+      for (const OpenPopup& p : Popups()) {
+        ++depth;
+        if (p.window == msg.hwnd) {
+          popup = p;
+          break;
+        }
+      }
+    }
+    if (popup.window && msg.message != WM_NCMOUSEMOVE && msg.message != WM_NCLBUTTONDOWN &&
+        msg.message != WM_NCLBUTTONUP) {
+      RECT client{};
+      GetClientRect(popup.window, &client);
+      const POINT p{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+      const std::vector<RECT> rects = ItemRects(popup.menu, client.right);
+      int at = -1;
+      for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (p.x >= rects[i].left && p.x < rects[i].right && p.y >= rects[i].top && p.y < rects[i].bottom) {
+          at = static_cast<int>(i);
+        }
+      }
+      if (at < 0 || ItemsOf(popup.menu)[static_cast<std::size_t>(at)].separator()) return;
+      if (at != popup.hot || depth < Depth()) {
+        CloseFrom(depth);
+        SetHot(at);
+      }
+      if (msg.message == WM_LBUTTONUP) Enter();
+      return;
+    }
+    if (msg.hwnd == frame_ && (msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCMOUSEMOVE) &&
+        msg.wParam == HTMENU) {
+      const int at = BarItemAt(POINT{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))});
+      if (at < 0) return;
+      if (msg.message == WM_NCLBUTTONDOWN && at == track_->hot && track_->open) {
+        done_ = true;  // a second click on the open item closes the menus
+      } else if (at != track_->hot && (track_->open || msg.message == WM_NCLBUTTONDOWN)) {
+        MoveTo(at, true);
+      } else if (msg.message == WM_NCLBUTTONDOWN) {
+        MoveTo(at, true);
+      }
+      return;
+    }
+    if (press) done_ = true;
+  }
+
+  // The bar item under a screen point, or -1.
+  int BarItemAt(POINT screen) const { return MenuBarItemAt(frame_, bar_, screen); }
+
   void Key(int key) {
     const std::size_t depth = Depth();
     switch (key) {
@@ -451,6 +518,33 @@ class MenuLoop {
 };
 
 }  // namespace
+
+int MenuBarItemAt(HWND frame, HMENU bar, POINT screen) {
+  RECT window{};
+  GetWindowRect(frame, &window);
+  RECT bar_rect{};
+  {
+    std::lock_guard lock(UserLock());
+    if (Window* w = FindWindowLocked(frame)) bar_rect = FrameLayoutLocked(*w).menu_bar;
+  }
+  const int x = screen.x - window.left - bar_rect.left, y = screen.y - window.top - bar_rect.top;
+  const std::vector<RECT> items = winplat::MenuBarItemRects(bar, bar_rect.right - bar_rect.left);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const RECT& r = items[i];
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool EnterMenuBarAt(HWND hwnd, POINT screen) {
+  if (!IsWindowEnabled(hwnd)) return false;
+  HMENU bar = GetMenu(hwnd);
+  if (!bar) return false;
+  const int at = MenuBarItemAt(hwnd, bar, screen);
+  if (at < 0) return false;
+  MenuLoop(hwnd, bar).Run(at, true);
+  return true;
+}
 
 int MenuBarHighlight(HWND hwnd, bool* open) {
   auto track = GetWindowExtensionAs<MenuTrack>(hwnd, kTrackKey);

@@ -228,6 +228,11 @@ int MenuBarHighlight(HWND hwnd, bool* open);
 // or VK_F10, or the letter of a bar item with Alt) and runs the menus until
 // the user chooses or leaves; false when there is no menu bar to go to.
 bool EnterMenuBar(HWND hwnd, int key);
+// A click on the menu bar (a screen point) opens that item's popup and runs
+// the menus; false when the point is on no item.
+bool EnterMenuBarAt(HWND hwnd, POINT screen);
+// The menu bar item of a window under a screen point, or -1.
+int MenuBarItemAt(HWND frame, HMENU bar, POINT screen);
 // The next stacking value: a window raised takes it.
 std::uint64_t NextZ();
 // The parts of the rectangles that lie outside `hole`.

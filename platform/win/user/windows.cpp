@@ -54,15 +54,26 @@ bool& AltAlone() {
 
 void ForgetWindow(HWND hwnd) {
   std::shared_ptr<Window> window;
+  HWND reactivate = nullptr;
   {
     std::lock_guard lock(UserLock());
     window = RemoveWindowLocked(hwnd);
     if (!window) return;
-    if (window->queue->active == hwnd) window->queue->active = nullptr;
+    if (window->queue->active == hwnd) {
+      window->queue->active = nullptr;
+      // The active window gone, its owner takes the activation back when it
+      // can (a dialog closed over the main window).
+      const Window* owner = window->owner ? FindWindowLocked(window->owner) : nullptr;
+      if (owner && owner->queue == window->queue && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED) &&
+          !owner->destroying) {
+        reactivate = owner->handle;
+      }
+    }
     if (window->queue->focus == hwnd) window->queue->focus = nullptr;
   }
   RemoveWindowTimers(window->queue, hwnd);
   for (auto& [key, extension] : window->extensions) extension->OnWindowDestroyed(hwnd);
+  if (reactivate && window->thread_id == GetCurrentThreadId()) SetActiveWindow(reactivate);
 }
 
 void SendNcDestroy(HWND hwnd) {
@@ -322,6 +333,12 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
       for (const RECT& part : parts) erased = FillRect(reinterpret_cast<HDC>(wparam), &part, background) && erased;
       return erased ? 1 : 0;
     }
+    case WM_NCLBUTTONDOWN:
+      // A press on the menu bar opens that item's menu.
+      if (wparam == HTMENU) {
+        EnterMenuBarAt(hwnd, POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+      }
+      return 0;
     case WM_NCLBUTTONUP:
       // A caption button let go over it.
       if (wparam == HTCLOSE) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
