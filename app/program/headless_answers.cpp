@@ -63,7 +63,10 @@ void HeadlessAnswers::OnModalStart(const winplat::ModalDialogInfo& info) {
   }
   std::string line = "scandesk (headless): ";
   if (info.is_message_box) {
-    line += "message box \"" + info.caption + "\": " + info.text;
+    // Lines as a terminal shows them (the program's texts break with CR LF).
+    std::string text = info.text;
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    line += "message box \"" + info.caption + "\": " + text;
   } else {
     line += "dialog \"" + info.caption + "\"";
   }

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,11 +36,19 @@ class ScandeskProcess : public ::testing::Test {
     }
   }
 
+  // Headless whatever display the test runs under; standard error to a file.
   void Spawn() {
+    setenv("SCANDESK_HEADLESS", "1", 1);
     const std::string program = SCANDESK_BINARY_DIR "/bin/scandesk";
     std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, ErrorsFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(rc, 0);
   }
+  fs::path ErrorsFile() const { return env_.root() / "stderr.txt"; }
   // Waits for the program to end; its wait status, or -1 after the timeout.
   int Wait(std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -102,6 +112,34 @@ TEST_F(ScandeskProcess, StartsOpensTheScannerAndEndsCleanlyWhenAskedToStop) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(temp_folder)) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Scandesk.log"});
+}
+
+// Nobody sees a box of a headless program: a scanner that cannot be opened
+// at start-up is reported on standard error, the box takes its answer (OK)
+// and the program goes on until it is asked to stop.
+TEST_F(ScandeskProcess, HeadlessItsBoxGoesToStandardErrorAndTakesItsDefaultAnswer) {
+  env_.InstallDriver(app_testing::kDriver);
+  const fs::path scenario = env_.root() / "no-scanner.txt";
+  {
+    std::ofstream out(scenario);
+    out << "no-devices\n";
+  }
+  setenv("SCANDESK_SCANNER_SCENARIO", scenario.c_str(), 1);
+  Spawn();
+  unsetenv("SCANDESK_SCANNER_SCENARIO");
+  const std::string expected =
+      "scandesk (headless): message box \"Pagedesk for QX-335k/770k\": The scanner could not be opened.\n"
+      "Check that it is connected and switched on, and that its driver is installed. [answered OK]\n";
+  ASSERT_TRUE(WaitForText(ErrorsFile(), expected, 20s)) << app_testing::ReadFile(ErrorsFile());
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << "the program ended after the box";
+
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  const int status = Wait(20s);
+  ASSERT_NE(status, -1) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(app_testing::ReadFile(ErrorsFile()).find("running headless (SCANDESK_HEADLESS=1)"), std::string::npos);
 }
 
 }  // namespace
