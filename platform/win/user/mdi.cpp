@@ -188,6 +188,12 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
       winplat::SetWindowExtension(hwnd, kMdiClientKey, state);
       return 0;
     }
+    case WM_SETFOCUS: {
+      // The keyboard goes on to the active document window.
+      HWND active = reinterpret_cast<HWND>(SendMessageA(hwnd, WM_MDIGETACTIVE, 0, 0));
+      if (active) SetFocus(active);
+      return 0;
+    }
     case WM_MDICREATE: {
       auto state = ClientState(hwnd);
       return state ? reinterpret_cast<LRESULT>(CreateChild(hwnd, *state, reinterpret_cast<MDICREATESTRUCTA*>(lparam)))

@@ -378,6 +378,13 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
         EnterMenuBar(hwnd, VK_MENU);
       }
       return 0;
+    case WM_ACTIVATE:
+      // A window made active takes the keyboard unless it is within it already.
+      if (LOWORD(wparam) != WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+      }
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_MOUSEACTIVATE:

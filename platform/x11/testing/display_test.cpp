@@ -352,7 +352,23 @@ TEST_F(OnScreen, TheDriversModalDialogIsOwnedByTheMainWindowAndAnsweredByAClick)
   StartProgram({"SCANDESK_DEBUG=1"});
   const Shown main = Find(kMainTitle);
   ASSERT_NE(main.id, 0u) << ProgramErrors();
-  ASSERT_TRUE(Drive({"key", "Alt+f", "s"}));
+  // By the mouse: File on the menu bar, then Scanner Settings in its menu
+  // (the eighth item, under two separators).
+  Click(main, 18, 30);
+  Shown menu;
+  for (int tries = 0; tries < 100 && !menu.id; ++tries) {
+    std::string list;
+    ASSERT_TRUE(Drive({"list"}, &list));
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+      Shown s;
+      std::istringstream(line) >> s.id >> s.x >> s.y >> s.width >> s.height >> s.owner;
+      if (s.owner == main.id && s.id != main.id) menu = s;
+    }
+    if (!menu.id) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_NE(menu.id, 0u) << "the File menu did not open";
+  Click(menu, 40, 3 + 5 * 17 + 2 * 9 + 8);  // the edge, five items, two separators, half an item
   const Shown dialog = Find("QX-770k Scanner Settings");
   ASSERT_NE(dialog.id, 0u) << ProgramErrors();
   EXPECT_EQ(dialog.owner, main.id);
