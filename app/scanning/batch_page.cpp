@@ -13,6 +13,7 @@
 #include "app/micr/micrlog.h"
 #include "app/output/output_name.h"
 #include "app/output/overwrite_question.h"
+#include "app/scanning/kept_pages.h"
 #include "app/scanning/scan_page_thread.h"
 #include "app/scanning/scanner_events.h"
 #include "app/settings/product_names.h"
@@ -152,14 +153,7 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
     return;
   }
 
-  m_Scan.FileArray.Add(path);
-  m_Scan.MicrList.Add(code_line ? code_line : "");
-  std::snprintf(line, sizeof line, "FileArray num %d\n", static_cast<int>(m_Scan.FileArray.GetSize()));
-  OutputDebugStringA(line);
-  ++m_Scan.m_nCurrentPage;
-  ++m_Scan.m_nPageCount;
-  ++m_Output.m_OutputName.m_nWindowCounter;
-  ++m_Output.m_nFileCounter;
+  ListKeptPage(*this, path, code_line);
   if (log_micr && !log.AppendEntry(micr.m_strMicrLogFile, path, m_Output.m_szMicrA)) {
     // The page stays saved, listed and shown.
     FailBatchPage(message, nullptr, GetLangString(kTextMicrLogFailed), false);

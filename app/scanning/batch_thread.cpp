@@ -58,20 +58,12 @@ DWORD WINAPI ScanBatchThread(LPVOID main_window) {
     if (code != kdx::kOk && IsLogEnabled()) LogPrintf("KdxStartScan failed! : %d", code);
   }
   while (code == kdx::kOk) {
-    Log("Before KdxReadPage");
-    auto* record = new PageRecord{};
-    record->size = sizeof(PageRecord);
-    code = scanner->ReadPage(record);
-    if (code != kdx::kOk) {
-      delete record;
-      break;
-    }
-    Log("After KdxReadPage");
-    auto* message = new PageMessage{record, nullptr};
-    code = ReadCodeLine(*scanner, &message->micr);
+    PageMessage* message = nullptr;
+    code = ReadPageMessage(*scanner, &message, Log);
+    if (code != kdx::kOk) break;
     // A failed OCR-length query ends the run like a failed MICR query: the
     // page is not handed on, so no worker reads on beside a restarted one.
-    if (code == kdx::kOk) code = LogOcrText(*scanner);
+    code = LogOcrText(*scanner);
     if (code != kdx::kOk) {
       DiscardPageMessage(message);
       break;

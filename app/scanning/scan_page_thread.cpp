@@ -59,6 +59,27 @@ bool SendScanMessage(HWND main_window, int status, PageMessage* message) {
                                reinterpret_cast<LPARAM>(message), SMTO_BLOCK, INFINITE, nullptr) != 0;
 }
 
+KdxResult ReadPageMessage(CScanner& scanner, PageMessage** message, void (*note)(const char* text)) {
+  *message = nullptr;
+  note("Before KdxReadPage");
+  auto* record = new PageRecord{};
+  record->size = sizeof(PageRecord);
+  KdxResult code = scanner.ReadPage(record);
+  if (code != kdx::kOk) {
+    delete record;
+    return code;
+  }
+  note("After KdxReadPage");
+  auto* read = new PageMessage{record, nullptr};
+  code = ReadCodeLine(scanner, &read->micr);
+  if (code != kdx::kOk) {
+    DiscardPageMessage(read);
+    return code;
+  }
+  *message = read;
+  return kdx::kOk;
+}
+
 DWORD WINAPI ScanPageThread(LPVOID main_window) {
   const HWND window = static_cast<HWND>(main_window);
   CScanner* scanner = GetAppScanner();
@@ -70,21 +91,12 @@ DWORD WINAPI ScanPageThread(LPVOID main_window) {
     code = scanner->StartScan();
   }
   while (code == kdx::kOk) {
-    OutputDebugStringA("Before KdxReadPage\n");
-    auto* record = new PageRecord{};
-    record->size = sizeof(PageRecord);
-    code = scanner->ReadPage(record);
-    if (code != kdx::kOk) {
-      delete record;
-      break;
-    }
-    OutputDebugStringA("After KdxReadPage\n");
-    auto* message = new PageMessage{record, nullptr};
-    code = ReadCodeLine(*scanner, &message->micr);
-    if (code != kdx::kOk) {
-      DiscardPageMessage(message);
-      break;
-    }
+    PageMessage* message = nullptr;
+    code = ReadPageMessage(*scanner, &message, [](const char* text) {
+      OutputDebugStringA(text);
+      OutputDebugStringA("\n");
+    });
+    if (code != kdx::kOk) break;
     const KdxResult status = LogOcrText(*scanner);
     if (!SendScanMessage(window, status, message)) {
       DiscardPageMessage(message);

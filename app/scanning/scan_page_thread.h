@@ -27,3 +27,8 @@ void DiscardPageMessage(struct PageMessage* message);
 KdxResult ReadCodeLine(CScanner& scanner, struct MicrText** code_line);
 // The OCR-length query's result; a text of the page goes into the OCR log.
 KdxResult LogOcrText(CScanner& scanner);
+// Reads the next page and its code line into a new PageMessage: kOk with
+// *message set, or the driver's code with *message null and nothing left
+// over (a page whose code-line query failed has gone back). note() is told
+// "Before KdxReadPage" and "After KdxReadPage".
+KdxResult ReadPageMessage(CScanner& scanner, struct PageMessage** message, void (*note)(const char* text));

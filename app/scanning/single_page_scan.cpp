@@ -8,12 +8,12 @@
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/scanner/driver_error_text.h"
+#include "app/scanning/kept_pages.h"
 #include "app/scanning/rm_check_dlg.h"
 #include "app/scanning/scan_message_box.h"
 #include "app/scanning/scan_page_thread.h"
 #include "app/scanning/scanner_events.h"
 
-#include <cstdio>
 
 void CTestApp::OnScanPage() {
   // The last scan counts as running until its worker has ended.
@@ -121,15 +121,7 @@ int CTestApp::KeepScannedPage(PageMessage* message) {
   if (result != 0) return result;
 
   // Listed only once kept in its file, so the two lists stay parallel.
-  m_Scan.MicrList.Add(message->micr ? message->micr->text : "");
-  m_Scan.FileArray.Add(name);
-  char line[48];
-  std::snprintf(line, sizeof line, "FileArray num %d\n", static_cast<int>(m_Scan.FileArray.GetSize()));
-  OutputDebugStringA(line);
-  ++m_Scan.m_nCurrentPage;
-  ++m_Scan.m_nPageCount;
-  ++m_Output.m_OutputName.m_nWindowCounter;
-  ++m_Output.m_nFileCounter;
+  ListKeptPage(*this, name, message->micr ? message->micr->text : nullptr);
   return 0;
 }
 
