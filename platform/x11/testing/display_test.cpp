@@ -244,6 +244,27 @@ class OnScreen : public ::testing::Test {
     return shown;
   }
 
+  // A shown window owned by `owner` whose title is `title` (a popup has
+  // none), waited for up to ten seconds; id 0 when none came.
+  Shown FindOwned(const Shown& owner, const std::string& title) {
+    for (int tries = 0; tries < 100; ++tries) {
+      std::string list;
+      if (!Drive({"list"}, &list)) break;
+      std::istringstream lines(list);
+      for (std::string line; std::getline(lines, line);) {
+        Shown s;
+        std::string rest;
+        std::istringstream fields(line);
+        fields >> s.id >> s.x >> s.y >> s.width >> s.height >> s.owner;
+        std::getline(fields, rest);
+        if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        if (s.owner == owner.id && rest == title) return s;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return Shown{};
+  }
+
   // True once the server shows exactly the picture the layer composed for
   // the window (pictures may still come for a moment).
   bool ShowsComposedPicture(const Shown& window, std::string* why) {
@@ -318,18 +339,7 @@ TEST_F(OnScreen, AUserOpensAFileByKeysAndAnswersTheProgramsBoxByAClick) {
   ASSERT_TRUE(Drive({"key", "Return"}));
 
   // The program's box, owned by the main window, on the screen as composed.
-  Shown box;
-  for (int tries = 0; tries < 100 && !box.id; ++tries) {
-    std::string list;
-    ASSERT_TRUE(Drive({"list"}, &list));
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);) {
-      Shown s;
-      std::istringstream(line) >> s.id >> s.x >> s.y >> s.width >> s.height >> s.owner;
-      if (s.owner == main.id && line.find(kMainTitle) != std::string::npos) box = s;
-    }
-    if (!box.id) std::this_thread::sleep_for(100ms);
-  }
+  const Shown box = FindOwned(main, kMainTitle);
   ASSERT_NE(box.id, 0u) << "no box";
   std::string why;
   EXPECT_TRUE(ShowsComposedPicture(box, &why)) << why;
@@ -355,18 +365,7 @@ TEST_F(OnScreen, TheDriversModalDialogIsOwnedByTheMainWindowAndAnsweredByAClick)
   // By the mouse: File on the menu bar, then Scanner Settings in its menu
   // (the eighth item, under two separators).
   Click(main, 18, 30);
-  Shown menu;
-  for (int tries = 0; tries < 100 && !menu.id; ++tries) {
-    std::string list;
-    ASSERT_TRUE(Drive({"list"}, &list));
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);) {
-      Shown s;
-      std::istringstream(line) >> s.id >> s.x >> s.y >> s.width >> s.height >> s.owner;
-      if (s.owner == main.id && s.id != main.id) menu = s;
-    }
-    if (!menu.id) std::this_thread::sleep_for(100ms);
-  }
+  const Shown menu = FindOwned(main, "");
   ASSERT_NE(menu.id, 0u) << "the File menu did not open";
   Click(menu, 40, 3 + 5 * 17 + 2 * 9 + 8);  // the edge, five items, two separators, half an item
   const Shown dialog = Find("QX-770k Scanner Settings");
