@@ -174,6 +174,34 @@ TEST_F(UserInput, TabCyclesTheFocusInTemplateOrderSkippingDisabledControls) {
   EXPECT_EQ(visited, (std::vector<int>{kCheck, kEdit, kCombo, kOk, kCheck}));
 }
 
+TEST_F(UserInput, TabLandsOnTheCheckedRadioButtonAndArrowsMoveThroughItsGroup) {
+  Make(WC_BUTTONA, "&A", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 20, 170, 40, 40, 16);
+  Make(WC_BUTTONA, "&B", BS_AUTORADIOBUTTON, 21, 170, 60, 40, 16);
+  Make(WC_BUTTONA, "&C", BS_AUTORADIOBUTTON, 22, 170, 80, 40, 16);
+  CheckRadioButton(dialog_, 20, 22, 21);
+  SetFocus(GetDlgItem(dialog_, kOk));
+  Key(VK_TAB);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 21) << "the checked one, not the group's first";
+  auto checked = [&] {
+    for (int id = 20; id <= 22; ++id) {
+      if (IsDlgButtonChecked(dialog_, id) == BST_CHECKED) return id;
+    }
+    return 0;
+  };
+  struct Step {
+    WPARAM key;
+    int focus_and_check;
+  };
+  for (const Step& step : {Step{VK_DOWN, 22}, Step{VK_RIGHT, 20}, Step{VK_UP, 22}, Step{VK_LEFT, 21}}) {
+    SCOPED_TRACE(step.key);
+    Key(step.key);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focus_and_check);
+    EXPECT_EQ(checked(), step.focus_and_check);
+  }
+  Key(VK_TAB);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kCheck) << "Tab leaves the group";
+}
+
 TEST_F(UserInput, ATooltipAppearsAfterThePointerRestsForTheDelay) {
   auto clock = std::make_shared<winplat::ManualTimerClock>();
   winplat::SetTimerClock(clock);

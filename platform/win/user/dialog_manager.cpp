@@ -93,6 +93,54 @@ LRESULT DialogCode(HWND control, MSG* msg) {
   return control ? SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)) : 0;
 }
 
+bool StartsGroup(HWND hwnd) { return (static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)) & WS_GROUP) != 0; }
+
+// The dialog's controls of the group `member` belongs to: from the control
+// with WS_GROUP at or before it up to the next one.
+std::vector<HWND> GroupOf(HWND dialog, HWND member) {
+  const std::vector<HWND> children = Children(dialog);
+  std::size_t at = 0;
+  while (at < children.size() && children[at] != member) ++at;
+  if (at == children.size()) return {};
+  std::size_t first = at;
+  while (first > 0 && !StartsGroup(children[first])) --first;
+  std::size_t end = at + 1;
+  while (end < children.size() && !StartsGroup(children[end])) ++end;
+  return std::vector<HWND>(children.begin() + static_cast<std::ptrdiff_t>(first),
+                           children.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+bool CanTakeFocus(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+// Tabbing into a group of radio buttons lands on the checked one.
+HWND CheckedRadioOf(HWND dialog, HWND radio) {
+  if (!(DialogCode(radio, nullptr) & DLGC_RADIOBUTTON)) return radio;
+  for (HWND member : GroupOf(dialog, radio)) {
+    if (CanTakeFocus(member) && (DialogCode(member, nullptr) & DLGC_RADIOBUTTON) &&
+        SendMessageA(member, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      return member;
+    }
+  }
+  return radio;
+}
+
+// The arrow keys move through the focused control's group, wrapping; an
+// automatic radio button reached so is checked.
+void MoveInGroup(HWND dialog, HWND from, bool previous) {
+  const std::vector<HWND> group = GroupOf(dialog, DialogChildOf(dialog, from));
+  const int n = static_cast<int>(group.size());
+  int at = 0;
+  while (at < n && group[static_cast<std::size_t>(at)] != DialogChildOf(dialog, from)) ++at;
+  for (int step = 1; step < n; ++step) {
+    HWND next = group[static_cast<std::size_t>(((at + (previous ? -step : step)) % n + n) % n)];
+    if (!CanTakeFocus(next) || (DialogCode(next, nullptr) & DLGC_STATIC)) continue;
+    SetFocus(next);
+    const auto type = static_cast<DWORD>(GetWindowLongPtrA(next, GWL_STYLE)) & kButtonTypeMask;
+    if (IsButton(next) && type == BS_AUTORADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+    return;
+  }
+}
+
 void PressButton(HWND dialog, int id) {
   HWND button = GetDlgItem(dialog, id);
   if (button && !IsWindowEnabled(button)) return;  // a disabled button cannot be pressed
@@ -133,6 +181,7 @@ bool HandleDialogKey(HWND dialog, MSG* msg, LRESULT code) {
       if (code & DLGC_WANTTAB) return false;
       HWND next = NextTabStop(dialog, msg->hwnd, shift);
       if (next) {
+        next = CheckedRadioOf(dialog, next);
         SetFocus(next);
         if (DialogCode(next, nullptr) & DLGC_HASSETSEL) SendMessageA(next, EM_SETSEL, 0, -1);
       }
@@ -149,6 +198,13 @@ bool HandleDialogKey(HWND dialog, MSG* msg, LRESULT code) {
       PressButton(dialog, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
       return true;
     }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (code & DLGC_WANTARROWS) return false;
+      MoveInGroup(dialog, msg->hwnd, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+      return true;
     case VK_ESCAPE:
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
