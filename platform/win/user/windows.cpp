@@ -67,6 +67,20 @@ void ForgetWindow(HWND hwnd) {
       if (owner && owner->queue == window->queue && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED) &&
           !owner->destroying) {
         reactivate = owner->handle;
+      } else if (owner && (owner->style & WS_DISABLED)) {
+        // The owner is held by a modal dialog (a box closed over it): that
+        // dialog, the one of its windows last active, takes the activation.
+        std::uint64_t latest = 0;
+        for (auto& [key, other] : WindowTableLocked()) {
+          if (other->owner != owner->handle || other->queue != window->queue || (other->style & WS_CHILD) ||
+              !(other->style & WS_VISIBLE) || (other->style & WS_DISABLED) || other->destroying) {
+            continue;
+          }
+          if (other->activation >= latest) {
+            latest = other->activation;
+            reactivate = other->handle;
+          }
+        }
       }
     }
     if (window->queue->focus == hwnd) window->queue->focus = nullptr;
