@@ -95,6 +95,25 @@ TEST(Windows, OwnedPopupsGoBeforeTheirOwner) {
   EXPECT_FALSE(IsWindow(popup));
 }
 
+// The active window destroyed, the activation goes back where a user expects:
+// to its owner when that takes input, else to the dialog holding the owner.
+TEST(Windows, ClosingTheActiveWindowGivesTheActivationBack) {
+  HWND main = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND dialog = MakeWindow(nullptr, main, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  EXPECT_EQ(GetActiveWindow(), dialog);
+  EnableWindow(main, FALSE);  // a modal dialog holds its owner
+  HWND box = MakeWindow(nullptr, main, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  EXPECT_EQ(GetActiveWindow(), box);
+  DestroyWindow(box);
+  EXPECT_EQ(GetActiveWindow(), dialog) << "the box's owner is held: the dialog";
+  EnableWindow(main, TRUE);
+  DestroyWindow(dialog);
+  EXPECT_EQ(GetActiveWindow(), main) << "the dialog gone: its owner";
+  EXPECT_EQ(GetFocus(), main);
+  DestroyWindow(main);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 TEST(Windows, IconsTopmostAndBringingToTheTop) {
   HWND first = MakeWindow();
   HWND second = MakeWindow(nullptr, nullptr, WS_POPUP | WS_CAPTION);
