@@ -275,7 +275,10 @@ TEST_F(DriverTest, PanelButtonsArriveWhileAnEventCallbackIsRunning) {
     gBlockReleased = true;
   }
   gBlockWake.notify_all();
-  ASSERT_EQ(d.AbortScan(), kOk);
+  // Once the callback is released the one-sheet scan may end by itself
+  // before the abort arrives.
+  const KdxResult aborted = d.AbortScan();
+  EXPECT_TRUE(aborted == kOk || aborted == kErrNotScanning) << aborted;
   reader.result();
 }
 
