@@ -3,6 +3,7 @@
 
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/language/text_shapes.h"
@@ -48,12 +49,12 @@ void CImageInf::SetNumber(int id, std::int32_t value) {
 BOOL CImageInf::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(GetLangString(kTextImageInfoCaption));
-  SetDlgItemText(IDOK, GetLangString(kTextButtonOk));
-  SetDlgItemText(IDC_IMAGE_INFO_WIDTH_LABEL, GetLangString(kTextImageInfoWidth));
-  SetDlgItemText(IDC_IMAGE_INFO_HEIGHT_LABEL, GetLangString(kTextImageInfoHeight));
-  SetDlgItemText(IDC_IMAGE_INFO_SAMPLES_LABEL, GetLangString(kTextImageInfoSamples));
-  SetDlgItemText(IDC_IMAGE_INFO_BITS_LABEL, GetLangString(kTextImageInfoBits));
-  SetDlgItemText(IDC_IMAGE_INFO_RESOLUTION_LABEL, GetLangString(kTextImageInfoResolution));
+  SetDlgItemLangTexts(*this, {{IDOK, kTextButtonOk},
+                              {IDC_IMAGE_INFO_WIDTH_LABEL, kTextImageInfoWidth},
+                              {IDC_IMAGE_INFO_HEIGHT_LABEL, kTextImageInfoHeight},
+                              {IDC_IMAGE_INFO_SAMPLES_LABEL, kTextImageInfoSamples},
+                              {IDC_IMAGE_INFO_BITS_LABEL, kTextImageInfoBits},
+                              {IDC_IMAGE_INFO_RESOLUTION_LABEL, kTextImageInfoResolution}});
 
   SetNumber(IDC_IMAGE_INFO_WIDTH, m_nWidth);
   SetNumber(IDC_IMAGE_INFO_HEIGHT, m_nHeight);

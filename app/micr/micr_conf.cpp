@@ -2,6 +2,7 @@
 
 #include "app/application/app_messages.h"
 #include "app/application/test_app.h"
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/log/program_log.h"
@@ -60,9 +61,9 @@ BOOL CMicrConf::CreateModeless(CWnd* owner) {
 BOOL CMicrConf::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(GetLangString(kTextMicrReviewCaption));
-  SetDlgItemText(IDC_MICR_NEXT, GetLangString(kTextMenuNextPage));
-  SetDlgItemText(IDC_MICR_PREV, GetLangString(kTextMenuPrevPage));
-  SetDlgItemText(IDCANCEL, GetLangString(kTextMicrReviewClose));
+  SetDlgItemLangTexts(*this, {{IDC_MICR_NEXT, kTextMenuNextPage},
+                              {IDC_MICR_PREV, kTextMenuPrevPage},
+                              {IDCANCEL, kTextMicrReviewClose}});
 
   SendDlgItemMessage(IDC_MICR_NEXT, BM_SETIMAGE, IMAGE_ICON,
                      reinterpret_cast<LPARAM>(::LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_MICR_NEXT))));

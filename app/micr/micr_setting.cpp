@@ -2,6 +2,7 @@
 
 #include "app/application/test_app.h"
 #include "app/helpers/string_helpers.h"
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/dialog_ids.h"
@@ -57,13 +58,13 @@ void CMicrSetting::DoDataExchange(CDataExchange* dx) {
 BOOL CMicrSetting::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(GetLangString(kTextMicrSettingsCaption));
-  SetDlgItemText(IDC_MICR_TO_FILE_NAME, GetLangString(kTextMicrToFileName));
-  SetDlgItemText(IDC_MICR_WITH_PREFIX, GetLangString(kTextMicrWithPrefix));
-  SetDlgItemText(IDC_MICR_TO_TAG, GetLangString(kTextMicrToTag));
-  SetDlgItemText(IDC_MICR_LOG, GetLangString(kTextMicrLog));
-  SetDlgItemText(IDC_MICR_LOG_FILE_LABEL, GetLangString(kTextMicrLogFileLabel));
-  SetDlgItemText(IDC_MICR_LOG_BROWSE, GetLangString(kTextMicrBrowse));
-  SetDlgItemText(IDCANCEL, GetLangString(kTextButtonCancel));
+  SetDlgItemLangTexts(*this, {{IDC_MICR_TO_FILE_NAME, kTextMicrToFileName},
+                              {IDC_MICR_WITH_PREFIX, kTextMicrWithPrefix},
+                              {IDC_MICR_TO_TAG, kTextMicrToTag},
+                              {IDC_MICR_LOG, kTextMicrLog},
+                              {IDC_MICR_LOG_FILE_LABEL, kTextMicrLogFileLabel},
+                              {IDC_MICR_LOG_BROWSE, kTextMicrBrowse},
+                              {IDCANCEL, kTextButtonCancel}});
   EnableDependentControls();
   return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "app/output/file_setting_dialog.h"
 
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/output/save_name_checks.h"
@@ -110,16 +111,13 @@ BOOL CFileSettingDialog::OnInitDialog() {
 
   SetWindowText(GetLangString(kTextFileSettingsTitle));
   // The hidden items keep texts too, as the template's table gives them.
-  static const struct {
-    int item;
-    int text;
-  } kItemTexts[] = {
-      {IDC_FILE_COMPRESSION_LABEL, kTextCompressionLabel},     {IDC_FILE_MULTIPAGE, kTextMultiPageCheck},
-      {IDC_FILE_ROTATE, kTextRotateCheck},                     {IDC_FILE_SCANNER_GROUP, kTextBilevelCompressionList},
-      {IDC_FILE_IMAGE_LABEL, kTextGrayCompressionList},        {IDC_FILE_RESOLUTION_LABEL, kTextUncompressedList},
-      {IDC_FILE_PAGE_SIZE_LABEL, kTextJpegQualityList},
-  };
-  for (const auto& entry : kItemTexts) SetDlgItemText(entry.item, GetLangString(entry.text));
+  SetDlgItemLangTexts(*this, {{IDC_FILE_COMPRESSION_LABEL, kTextCompressionLabel},
+                              {IDC_FILE_MULTIPAGE, kTextMultiPageCheck},
+                              {IDC_FILE_ROTATE, kTextRotateCheck},
+                              {IDC_FILE_SCANNER_GROUP, kTextBilevelCompressionList},
+                              {IDC_FILE_IMAGE_LABEL, kTextGrayCompressionList},
+                              {IDC_FILE_RESOLUTION_LABEL, kTextUncompressedList},
+                              {IDC_FILE_PAGE_SIZE_LABEL, kTextJpegQualityList}});
   for (int i = 0; i < 3; ++i) m_stInfo[i].SetWindowText(m_strInfo[i]);
 
   if (m_nCompression < 0 || m_nCompression >= m_cbCompression.GetCount()) m_nCompression = 0;

@@ -1,5 +1,6 @@
 #include "app/output/jpg_setting_dialog.h"
 
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/dialog_ids.h"
@@ -41,10 +42,10 @@ BOOL CJpgSettingDialog::OnInitDialog() {
   SetWindowText(GetLangString(kTextJpegCaption));
   SetDlgItemText(IDCANCEL, GetLangString(kTextButtonCancel));
   m_PresetGroup.SetWindowText(GetLangString(kTextJpegPresetGroup));
-  SetDlgItemText(IDC_JPEG_HIGH_QUALITY, GetLangString(kTextJpegHighQuality));
-  SetDlgItemText(IDC_JPEG_STANDARD, GetLangString(kTextJpegStandard));
-  SetDlgItemText(IDC_JPEG_HIGH_COMPRESSION, GetLangString(kTextJpegHighCompression));
-  SetDlgItemText(IDC_JPEG_USER, GetLangString(kTextJpegUser));
+  SetDlgItemLangTexts(*this, {{IDC_JPEG_HIGH_QUALITY, kTextJpegHighQuality},
+                              {IDC_JPEG_STANDARD, kTextJpegStandard},
+                              {IDC_JPEG_HIGH_COMPRESSION, kTextJpegHighCompression},
+                              {IDC_JPEG_USER, kTextJpegUser}});
   UpdateControls();
   return TRUE;
 }

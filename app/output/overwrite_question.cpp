@@ -1,5 +1,6 @@
 #include "app/output/overwrite_question.h"
 
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/dialog_templates.h"
@@ -23,10 +24,10 @@ BOOL CWConfDlg::OnInitDialog() {
   SendDlgItemMessage(IDC_OVERWRITE_PATH, EM_SCROLLCARET);
   SendDlgItemMessage(IDC_OVERWRITE_PATH, EM_REPLACESEL, FALSE,
                      reinterpret_cast<LPARAM>(m_pszFileName ? m_pszFileName : ""));
-  SetDlgItemText(IDC_OVERWRITE_QUESTION, GetLangString(kTextOverwriteQuestion));
-  SetDlgItemText(IDOK, GetLangString(kTextOverwriteYes));
-  SetDlgItemText(IDC_OVERWRITE_YES_TO_ALL, GetLangString(kTextOverwriteYesToAll));
-  SetDlgItemText(IDCANCEL, GetLangString(kTextOverwriteNo));
+  SetDlgItemLangTexts(*this, {{IDC_OVERWRITE_QUESTION, kTextOverwriteQuestion},
+                              {IDOK, kTextOverwriteYes},
+                              {IDC_OVERWRITE_YES_TO_ALL, kTextOverwriteYesToAll},
+                              {IDCANCEL, kTextOverwriteNo}});
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
+#include "app/language/dialog_texts.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/command_ids.h"
@@ -95,12 +96,12 @@ void CSelectScannerDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CSelectScannerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(GetLangString(kTextSelectScannerCaption));
-  SetDlgItemText(IDC_SELECT_METHOD_LABEL, GetLangString(kTextSelectScannerMethod));
-  SetDlgItemText(IDC_SELECT_AUTO, GetLangString(kTextSelectScannerAuto));
-  SetDlgItemText(IDC_SELECT_SPECIFIED, GetLangString(kTextSelectScannerSpecified));
-  SetDlgItemText(IDC_SELECT_IP, GetLangString(kTextSelectScannerIpAddress));
-  SetDlgItemText(IDOK, GetLangString(kTextButtonOk));
-  SetDlgItemText(IDCANCEL, GetLangString(kTextButtonCancel));
+  SetDlgItemLangTexts(*this, {{IDC_SELECT_METHOD_LABEL, kTextSelectScannerMethod},
+                              {IDC_SELECT_AUTO, kTextSelectScannerAuto},
+                              {IDC_SELECT_SPECIFIED, kTextSelectScannerSpecified},
+                              {IDC_SELECT_IP, kTextSelectScannerIpAddress},
+                              {IDOK, kTextButtonOk},
+                              {IDCANCEL, kTextButtonCancel}});
 
   CWinApp* app = AfxGetApp();
   switch (static_cast<int>(app->GetProfileInt(kConnection, "Method", kMethodAuto))) {
