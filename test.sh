@@ -21,6 +21,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
+echo "== Formatting"
+bash scripts/check-format.sh
+
 echo "== ASan/UBSan build"
 configure build/asan -DSANITIZE=ON
 cmake --build build/asan -j "$jobs"

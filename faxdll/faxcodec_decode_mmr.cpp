@@ -30,10 +30,10 @@ extern "C" int32_t decode_mmr(FILE* stream, int32_t width, int32_t rows, unsigne
     int entries = 0;
     const int result = fax::decode_in_window(
         window, cursor, offset, [&](const std::uint8_t*& c, int& o, const std::uint8_t* end) {
-          return fax::dec_mr(c, o, end, current,
-                             std::span<const std::int32_t>(
-                                 reference.data(), static_cast<std::size_t>(reference_entries)),
-                             width, &entries);
+          return fax::dec_mr(
+              c, o, end, current,
+              std::span<const std::int32_t>(reference.data(), static_cast<std::size_t>(reference_entries)),
+              width, &entries);
         });
     if (result != 0) return -1;
     fax::fill_image(current.data() + 1, 0, width, output, 7);

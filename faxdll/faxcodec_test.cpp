@@ -18,8 +18,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::set<std::string> defined_dynamic_symbols(const std::string& library) {
   std::set<std::string> names;
-  std::unique_ptr<FILE, int (*)(FILE*)> nm(
-      popen(("nm -D --defined-only '" + library + "'").c_str(), "r"), &pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(popen(("nm -D --defined-only '" + library + "'").c_str(), "r"),
+                                           &pclose);
   char line[512];
   while (nm && std::fgets(line, sizeof line, nm.get())) {
     std::string s(line);
@@ -55,8 +55,7 @@ Bytes encode_with_exports(const Bitmap& page) {
 }
 
 int decode_packed(const Bytes& strip, int width, int rows, Bytes& out) {
-  out.assign(static_cast<std::size_t>(width + 7) / 8 * static_cast<std::size_t>(rows > 0 ? rows : 0),
-             0xAA);
+  out.assign(static_cast<std::size_t>(width + 7) / 8 * static_cast<std::size_t>(rows > 0 ? rows : 0), 0xAA);
   fax::test::File f = fax::test::memory_stream(strip);
   return decode_mmr(f.get(), width, rows, out.data());
 }
@@ -106,8 +105,8 @@ TEST(Faxcodec, DecMrDecodesOneRowAndMovesTheCursor) {
   unsigned char data[8] = {0x01, 0, 0, 0, 0, 0, 0, 0};
   unsigned char* cursor = data;
   int32_t offset = 0;
-  std::vector<int32_t> reference = {0, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
-                                    16, 16, 16, 16, 16, 16};
+  std::vector<int32_t> reference = {0,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16,
+                                    16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
   std::vector<int32_t> list(22, -7);
   ASSERT_EQ(dec_mr(&cursor, &offset, list.data(), reference.data(), 16), 0);
   EXPECT_EQ(cursor, data);

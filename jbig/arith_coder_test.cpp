@@ -127,7 +127,8 @@ TEST(ArithCoder, RandomDecisionsRoundTrip) {
     unsigned contexts;
     std::size_t n;
   };
-  const Case cases[] = {{0.5, 1, 10000}, {0.02, 16, 50000}, {0.98, 4096, 50000}, {0.3, 1024, 100000}, {0.0, 1, 1}};
+  const Case cases[] = {
+      {0.5, 1, 10000}, {0.02, 16, 50000}, {0.98, 4096, 50000}, {0.3, 1024, 100000}, {0.0, 1, 1}};
   unsigned seed = 100;
   for (const Case& c : cases) {
     const auto decisions = RandomDecisions(++seed, c.n, c.blackShare, c.contexts);

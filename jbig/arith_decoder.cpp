@@ -16,7 +16,8 @@ std::uint8_t jbigReadSdeByte(JbigArithDecoder& dec) {
     dec.endOfData = true;
     return 0;
   }
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(dec.remaining, kJbigIoBufferSize));
+  const std::size_t want =
+      static_cast<std::size_t>(std::min<std::uint64_t>(dec.remaining, kJbigIoBufferSize));
   const std::int64_t got = dec.source->Read(dec.buf, want);
   if (got != static_cast<std::int64_t>(want)) {
     dec.remaining = 0;

@@ -19,12 +19,12 @@ struct JbigArithDecoder {
   // The stripe data entity being read.
   JbigByteSource* source = nullptr;
   std::uint8_t buf[kJbigIoBufferSize];
-  std::uint32_t pos = 0;     // next unread byte in buf
-  std::uint32_t avail = 0;   // valid bytes in buf
+  std::uint32_t pos = 0;        // next unread byte in buf
+  std::uint32_t avail = 0;      // valid bytes in buf
   std::uint64_t remaining = 0;  // bytes of the entity not yet read into buf
   bool endOfData = false;
-  bool sdrst = false;   // the last entity ended with SDRST
-  bool failed = false;  // the entity holds a marker this decoder refuses
+  bool sdrst = false;           // the last entity ended with SDRST
+  bool failed = false;          // the entity holds a marker this decoder refuses
   std::uint32_t atmoveYat = 0;  // parameters of the last ATMOVE read
   std::uint32_t atmoveTxTy = 0;
 };
@@ -42,7 +42,9 @@ std::uint32_t jbigReadPscdByte(JbigArithDecoder& dec);
 // starts the statistics afresh.
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats);
 
-inline JbigCoderRegs jbigLoadRegs(const JbigArithDecoder& dec) { return {dec.a, dec.c, dec.ct}; }
+inline JbigCoderRegs jbigLoadRegs(const JbigArithDecoder& dec) {
+  return {dec.a, dec.c, dec.ct};
+}
 inline void jbigStoreRegs(JbigArithDecoder& dec, const JbigCoderRegs& r) {
   dec.a = r.a;
   dec.c = r.c;

@@ -102,7 +102,9 @@ void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats) {
   enc.zeros = 0;
 }
 
-void jbigArithSelectPlane(JbigArithEncoder& enc, int plane) { enc.mem = enc.planes[plane & 7]; }
+void jbigArithSelectPlane(JbigArithEncoder& enc, int plane) {
+  enc.mem = enc.planes[plane & 7];
+}
 
 int jbigArithEncodeFlush(JbigArithEncoder& enc) {
   std::uint32_t t = (enc.a - 1 + enc.c) & 0xFFFF0000u;

@@ -23,20 +23,22 @@ struct JbigOutputBuffer {
 };
 
 struct JbigArithEncoder {
-  JbigContextMemory planes[8];  // one context memory per bit plane
+  JbigContextMemory planes[8];   // one context memory per bit plane
   JbigCxEntry* mem = planes[0];  // the memory being coded with
   std::uint32_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t sc = 0;      // stacked 0xFF bytes
   std::uint32_t buffer = 0;  // byte held back for a possible carry
   std::uint32_t ct = 0;
-  std::uint32_t zeros = 0;   // deferred 0x00 bytes
-  bool first = false;        // the first byte of a stripe is never output
+  std::uint32_t zeros = 0;  // deferred 0x00 bytes
+  bool first = false;       // the first byte of a stripe is never output
   JbigOutputBuffer out;
 };
 
 // Offset of the next byte to go out, counted from the image start.
-inline std::uint64_t jbigOutputOffset(const JbigOutputBuffer& out) { return out.written + out.fill; }
+inline std::uint64_t jbigOutputOffset(const JbigOutputBuffer& out) {
+  return out.written + out.fill;
+}
 
 void jbigPutByte(JbigOutputBuffer& out, std::uint8_t byte);
 // Writes what the buffer holds; 0, or -1 after a short write.
@@ -63,7 +65,9 @@ struct JbigCoderRegs {
   std::uint32_t ct;
 };
 
-inline JbigCoderRegs jbigLoadRegs(const JbigArithEncoder& enc) { return {enc.a, enc.c, enc.ct}; }
+inline JbigCoderRegs jbigLoadRegs(const JbigArithEncoder& enc) {
+  return {enc.a, enc.c, enc.ct};
+}
 inline void jbigStoreRegs(JbigArithEncoder& enc, const JbigCoderRegs& r) {
   enc.a = r.a;
   enc.c = r.c;

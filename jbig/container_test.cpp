@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "context.h"
-#include "handles.h"
 #include "decoder.h"
+#include "handles.h"
 #include "layer_support.h"
 #include "test_support.h"
 
@@ -16,7 +16,8 @@ using namespace jbigtest;
 namespace {
 
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+         b[at + 3];
 }
 
 struct Entry {
@@ -31,13 +32,15 @@ std::vector<Entry> IndexOf(const char* file, JbigOptions options = {}) {
   if (!ctx) return {};
   std::vector<Entry> out;
   for (std::uint32_t l = 0; l < ctx->indexLayers; ++l)
-    for (std::uint32_t s = 0; s < ctx->indexStripes; ++s) out.push_back({ctx->index[l][s].offset, ctx->index[l][s].length});
+    for (std::uint32_t s = 0; s < ctx->indexStripes; ++s)
+      out.push_back({ctx->index[l][s].offset, ctx->index[l][s].length});
   jbigDestroyContext(ctx);
   return out;
 }
 
 // Writes the image twice, with the trailer and without it.
-void EncodeWithAndWithout(const Bitmap& image, JbigOptions o, const std::string& with, const std::string& without) {
+void EncodeWithAndWithout(const Bitmap& image, JbigOptions o, const std::string& with,
+                          const std::string& without) {
   o.flags = 0;
   ASSERT_EQ(Encode(image, o, with.c_str()), 0);
   o.flags = JBIG_NO_INDEX;

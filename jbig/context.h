@@ -27,7 +27,7 @@ class JbigStagedOutput final : public JbigByteSink {
   std::vector<std::uint8_t> bytes;
 };
 
-inline constexpr std::uint32_t kJbigMagic = 0x4A424947;  // "JBIG"
+inline constexpr std::uint32_t kJbigMagic = 0x4A424947;        // "JBIG"
 inline constexpr std::uint32_t kJbigRoleEncoder = 0x454E4300;  // "ENC"
 inline constexpr std::uint32_t kJbigRoleDecoder = 0x44454300;  // "DEC"
 inline constexpr std::uint32_t kJbigRoleConstant = 0x022E0000;

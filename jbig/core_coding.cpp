@@ -19,7 +19,12 @@ std::optional<Bytes> CoreEncode(const Bitmap& image, const JbigOptions& options)
   JbigContext* ctx = jbigNewContext(JBIG_ENCODER | options.flags);
   if (!ctx) return std::nullopt;
   jbigSetEncoderHeader(ctx, options);
-  const JbigImage src{image.width, image.height, static_cast<std::int32_t>(image.Stride()), 1, 0, 0,
+  const JbigImage src{image.width,
+                      image.height,
+                      static_cast<std::int32_t>(image.Stride()),
+                      1,
+                      0,
+                      0,
                       const_cast<std::uint8_t*>(image.bits.data())};
   bool ok = jbigStartEncoder(ctx) == 0 && jbigTakeRows(ctx, src) == 0;
   for (int layer = options.d; ok && layer >= 0; --layer) ok = jbigEncodeNextLayer(ctx) == 0;

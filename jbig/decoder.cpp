@@ -7,7 +7,9 @@
 
 namespace {
 
-std::uint8_t FlagBit(std::uint32_t word, std::uint32_t bit) { return (word & bit) ? 1 : 0; }
+std::uint8_t FlagBit(std::uint32_t word, std::uint32_t bit) {
+  return (word & bit) ? 1 : 0;
+}
 
 }  // namespace
 
@@ -64,5 +66,6 @@ void jbigReportHeader(const JbigContext* ctx, JbigOptions* options) {
   options->dpon = FlagBit(ctx->options, kJbigDpon);
   options->dppriv = FlagBit(ctx->options, kJbigDppriv);
   options->dplast = FlagBit(ctx->options, kJbigDplast);
-  if (ctx->flags & JBIG_INDEX_ABSENT) options->flags = static_cast<std::int16_t>(options->flags | JBIG_INDEX_ABSENT);
+  if (ctx->flags & JBIG_INDEX_ABSENT)
+    options->flags = static_cast<std::int16_t>(options->flags | JBIG_INDEX_ABSENT);
 }

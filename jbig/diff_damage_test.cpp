@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "context.h"
-#include "handles.h"
 #include "decoder.h"
+#include "handles.h"
 #include "layer_support.h"
 
 using namespace jbigtest;
@@ -61,7 +61,9 @@ void PutBe32(Bytes& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
-std::uint32_t LayerWidth(std::uint32_t xd, int d, int layer) { return (xd + (1u << (d - layer)) - 1) >> (d - layer); }
+std::uint32_t LayerWidth(std::uint32_t xd, int d, int layer) {
+  return (xd + (1u << (d - layer)) - 1) >> (d - layer);
+}
 
 }  // namespace
 
@@ -76,7 +78,8 @@ TEST(JbigLayerDamage, FileCutInsideALayerStillYieldsEveryLayer) {
   // middle layer.
   for (double share : {0.3, 0.8}) {
     SCOPED_TRACE(share);
-    const Bytes cut(encoded->coded.begin(), encoded->coded.begin() + static_cast<std::ptrdiff_t>(encoded->coded.size() * share));
+    const Bytes cut(encoded->coded.begin(),
+                    encoded->coded.begin() + static_cast<std::ptrdiff_t>(encoded->coded.size() * share));
     const Stepped s = StepLayers(cut);
     ASSERT_TRUE(s.opened);
     ASSERT_EQ(s.layers.size(), 3u);
@@ -170,7 +173,12 @@ TEST(JbigLayerDamage, WriteErrorInADifferentialLayerFailsTheCall) {
       const JbigHandle h = jbigEncodeProlog(nullptr, &o);
       ASSERT_NE(h, kJbigInvalidHandle);
       jbigCheckHandle(h, JBIG_ENCODER)->enc.out.sink = &full;
-      JbigImage src{image.width, image.height, static_cast<std::int32_t>(image.Stride()), 1, 0, 0,
+      JbigImage src{image.width,
+                    image.height,
+                    static_cast<std::int32_t>(image.Stride()),
+                    1,
+                    0,
+                    0,
                     const_cast<std::uint8_t*>(image.bits.data())};
       ASSERT_EQ(jbigEncodeSetOrgDataFromRect(h, &src), 0);
       EXPECT_EQ(jbigEncode(h), -1);

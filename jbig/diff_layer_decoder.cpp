@@ -38,7 +38,8 @@ void DecodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
       typical = jbigArithDecode(ctx->dec, kJbigTpdLabel) == 0;
       if (typical) {
         const JbigLowerLines lower = jbigLowerLines(ctx, lastPair);
-        jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width, ctx->diff.uniform.get());
+        jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width,
+                               ctx->diff.uniform.get());
       }
     }
     if (typical)

@@ -22,9 +22,7 @@ struct EncodeSide {
     jbigArithEncodeWith(enc, r, enc.mem, cx, pixel);
     return pixel;
   }
-  bool CodeWhiteByte(unsigned label) {
-    return jbigArithEncodeMpsRun2(r, enc.mem, label, label | 0x80, 0, 4);
-  }
+  bool CodeWhiteByte(unsigned label) { return jbigArithEncodeMpsRun2(r, enc.mem, label, label | 0x80, 0, 4); }
 };
 
 template <bool kTypical, bool kDp>

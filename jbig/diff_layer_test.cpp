@@ -34,7 +34,8 @@ void ExpectRoundTrip(const Bitmap& image, const Variant& v, const std::string& d
   const std::string file = dir + "/layers.jbg";
   const auto encoded = EncodeLayers(image, o, v.memory ? nullptr : file.c_str());
   ASSERT_TRUE(encoded);
-  const std::vector<Bitmap> decoded = DecodeLayers(v.memory ? nullptr : file.c_str(), v.memory ? &encoded->coded : nullptr);
+  const std::vector<Bitmap> decoded =
+      DecodeLayers(v.memory ? nullptr : file.c_str(), v.memory ? &encoded->coded : nullptr);
   ASSERT_EQ(decoded.size(), std::size_t(v.d) + 1);
   EXPECT_EQ(decoded.back(), image);
   for (int d = 0; d <= v.d; ++d) {

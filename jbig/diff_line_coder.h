@@ -66,9 +66,11 @@ inline std::uint32_t jbigRowWindow(const std::uint8_t* row, std::uint32_t j) {
 // The registers the contexts of the eight pixels of byte j are taken from.
 // Line y - 1 (pixels x - 1 .. x + 1 to bits 2 .. 0) and line y - 2 (pixel x
 // to bit 11), both after a shift by 7 - b for pixel 8j + b:
-inline std::uint32_t jbigDiffHighRegister(const std::uint8_t* above, const std::uint8_t* above2, std::uint32_t j) {
+inline std::uint32_t jbigDiffHighRegister(const std::uint8_t* above, const std::uint8_t* above2,
+                                          std::uint32_t j) {
   const std::uint32_t before = j > 0 ? above[j - 1] & 1u : 0;
-  return (before << 9) | (std::uint32_t{above[j]} << 1) | (above[j + 1] >> 7u) | (std::uint32_t{above2[j]} << 11);
+  return (before << 9) | (std::uint32_t{above[j]} << 1) | (above[j + 1] >> 7u) |
+         (std::uint32_t{above2[j]} << 11);
 }
 
 // Reduced pixels Xr - 1 and Xr of reduced lines k and k'' (to bits 4, 3 and
@@ -82,11 +84,13 @@ struct JbigDiffLowPair {
   std::uint32_t even;  // byte 2m
   std::uint32_t odd;   // byte 2m + 1
 };
-inline JbigDiffLowPair jbigDiffLowRegisters(const std::uint8_t* low, const std::uint8_t* lowBelow, std::uint32_t m) {
+inline JbigDiffLowPair jbigDiffLowRegisters(const std::uint8_t* low, const std::uint8_t* lowBelow,
+                                            std::uint32_t m) {
   const std::uint32_t both = jbigDiffLowTen(low, m) | (jbigDiffLowTen(lowBelow, m) << 10);
   return {((both >> 1) & 0x1F8) | ((both >> 5) & 0x7E00), ((both << 3) & 0x1F8) | ((both >> 1) & 0x7E00)};
 }
-inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uint8_t* lowBelow, std::uint32_t j) {
+inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uint8_t* lowBelow,
+                                         std::uint32_t j) {
   const JbigDiffLowPair pair = jbigDiffLowRegisters(low, lowBelow, j >> 1);
   return (j & 1) ? pair.odd : pair.even;
 }
@@ -119,12 +123,13 @@ inline unsigned jbigDiffDpEntry(unsigned odd, std::uint32_t j, unsigned b, std::
 // codes the given pixel (encoder) or returns the decoded one (decoder), the
 // context numbered as above, and CodeWhiteByte(label) that codes eight white
 // pixels in turn in contexts label and label + 0x80 when that needs no more
-// than the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in `predicted` (pixel 8j + b
-// in bit 7 - b) are passed over, their values in `predictedValue`. kDp: pixels
-// the deterministic-prediction tables fix are passed over.
+// than the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in `predicted` (pixel
+// 8j + b in bit 7 - b) are passed over, their values in `predictedValue`. kDp: pixels the
+// deterministic-prediction tables fix are passed over.
 template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
-inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n, std::uint32_t high,
-                             std::uint32_t lowReg, unsigned predicted, unsigned predictedValue) {
+inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n,
+                             std::uint32_t high, std::uint32_t lowReg, unsigned predicted,
+                             unsigned predictedValue) {
   if constexpr (kPixels != 0) n = kPixels;
   std::uint32_t a1 = 0, a2 = 0, lA = 0, lK = 0;
   if constexpr (kDp) {
@@ -217,10 +222,9 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
           if constexpr (!Side::kEncoder) l.line[j + half] = static_cast<std::uint8_t>(predictedValue);
           continue;
         }
-        jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j + half, 8,
-                                                       jbigDiffHighRegister(l.above, l.above2, j + half),
-                                                       half ? lowRegs.odd : lowRegs.even,
-                                                       predicted, predictedValue);
+        jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
+            side, l, j + half, 8, jbigDiffHighRegister(l.above, l.above2, j + half),
+            half ? lowRegs.odd : lowRegs.even, predicted, predictedValue);
       }
     }
   }

@@ -26,13 +26,16 @@ void SetPx(Bitmap& b, std::uint32_t x, std::uint32_t y) {
 
 // Line y of the higher layer as the reduction and typicality read it: the line
 // below an image of odd height repeats its last line.
-std::int64_t Below(const Bitmap& hi, std::int64_t y) { return y == hi.height ? y - 1 : y; }
+std::int64_t Below(const Bitmap& hi, std::int64_t y) {
+  return y == hi.height ? y - 1 : y;
+}
 
 Bitmap ReferenceReduce(const Bitmap& hi) {
   Bitmap lo = Blank((hi.width + 1) / 2, (hi.height + 1) / 2);
   for (std::uint32_t k = 0; k < lo.height; ++k) {
     for (std::uint32_t X = 0; X < lo.width; ++X) {
-      unsigned index = (Px(lo, X - 1LL, k - 1LL) << 11) | (Px(lo, X, k - 1LL) << 10) | (Px(lo, X - 1LL, k) << 9);
+      unsigned index =
+          (Px(lo, X - 1LL, k - 1LL) << 11) | (Px(lo, X, k - 1LL) << 10) | (Px(lo, X - 1LL, k) << 9);
       int bit = 8;
       for (std::int64_t y = 2LL * k - 1; y <= 2LL * k + 1; ++y)
         for (std::int64_t x = 2LL * X - 1; x <= 2LL * X + 1; ++x) index |= Px(hi, x, Below(hi, y)) << bit--;
@@ -45,10 +48,12 @@ Bitmap ReferenceReduce(const Bitmap& hi) {
 // The deterministic-prediction index of pixel (x, y) of pair k.
 unsigned DpIndex(const Bitmap& hi, const Bitmap& lo, std::uint32_t x, std::uint32_t y) {
   const std::int64_t X = x / 2, k = y / 2;
-  unsigned index = (Px(lo, X - 1, k - 1) << 3) | (Px(lo, X, k - 1) << 2) | (Px(lo, X - 1, k) << 1) | Px(lo, X, k);
+  unsigned index =
+      (Px(lo, X - 1, k - 1) << 3) | (Px(lo, X, k - 1) << 2) | (Px(lo, X - 1, k) << 1) | Px(lo, X, k);
   // The parent's window in raster order, up to the target.
   const int target = 3 * static_cast<int>(y % 2 + 1) + static_cast<int>(x % 2 + 1);
-  for (int pos = 0; pos < target; ++pos) index = (index << 1) | Px(hi, 2 * X - 1 + pos % 3, 2 * k - 1 + pos / 3);
+  for (int pos = 0; pos < target; ++pos)
+    index = (index << 1) | Px(hi, 2 * X - 1 + pos % 3, 2 * k - 1 + pos / 3);
   return index;
 }
 
@@ -100,9 +105,9 @@ Bytes ReferenceLayerData(const Bitmap& hi, const Bitmap& lo, const Layout& layou
           if (layout.dp && jbigDpTables[phase][DpIndex(hi, lo, x, y)] != kJbigDpCoded) continue;
           const std::int64_t xr = (x + 1) / 2;
           const unsigned cx = Px(hi, x - 1LL, y) | Px(hi, x - 2LL, y) << 1 | Px(hi, x + 1LL, y - 1LL) << 2 |
-                              Px(hi, x, y - 1LL) << 3 | Px(hi, x - 1LL, y - 1LL) << 4 | Px(hi, x, y - 2LL) << 5 |
-                              Px(lo, xr, k) << 6 | Px(lo, xr - 1, k) << 7 | Px(lo, xr, kk) << 8 |
-                              Px(lo, xr - 1, kk) << 9 | (x % 2) << 10 | (y % 2) << 11;
+                              Px(hi, x, y - 1LL) << 3 | Px(hi, x - 1LL, y - 1LL) << 4 |
+                              Px(hi, x, y - 2LL) << 5 | Px(lo, xr, k) << 6 | Px(lo, xr - 1, k) << 7 |
+                              Px(lo, xr, kk) << 8 | Px(lo, xr - 1, kk) << 9 | (x % 2) << 10 | (y % 2) << 11;
           jbigArithEncode(*enc, cx, Px(hi, x, y));
         }
       }
@@ -118,8 +123,8 @@ Bytes LayerBytes(const Bytes& file, int layers, std::uint32_t stripes, int d) {
   const std::size_t entries = std::size_t(layers) * stripes;
   const std::size_t table = file.size() - 8 * entries;
   auto be32 = [&](std::size_t at) {
-    return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
-           file[at + 3];
+    return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 |
+           std::uint32_t{file[at + 2]} << 8 | file[at + 3];
   };
   const std::size_t firstEntry = table + 8 * (std::size_t(d) * stripes);
   const std::size_t lastEntry = firstEntry + 8 * (stripes - 1);

@@ -68,7 +68,8 @@ inline bool Breaks(std::uint32_t white, std::uint32_t black, std::uint64_t upper
 
 template <bool kCheck>
 int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-             const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth, std::uint8_t* uniform) {
+             const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
+             std::uint8_t* uniform) {
   const std::uint32_t bytes = (lowWidth + 7) / 8;
   // Rows read 0 past their last pixel: the byte after it is 0 and is read too.
   const std::uint32_t valid = bytes + 1;
@@ -77,7 +78,8 @@ int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::u
   const std::uint32_t higherValid = 2 * bytes;
   const std::uint32_t words = (bytes + 7) / 8;
   for (std::uint32_t w = 0; w < words; ++w) {
-    const Neighbourhood a = Around(lowAbove, w, valid), b = Around(low, w, valid), c = Around(lowBelow, w, valid);
+    const Neighbourhood a = Around(lowAbove, w, valid), b = Around(low, w, valid),
+                        c = Around(lowBelow, w, valid);
     // Past the last reduced pixel rows read white, so pixels there can be
     // uniform white but never black; their blocks lie in the higher rows'
     // white padding.
@@ -87,8 +89,10 @@ int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::u
     if constexpr (kCheck) {
       // A uniform pixel's colour is its own: its block must repeat it.
       const std::uint64_t up0 = Word(upper, 16 * w, higherValid), up1 = Word(upper, 16 * w + 8, higherValid);
-      const std::uint64_t down0 = Word(lower, 16 * w, higherValid), down1 = Word(lower, 16 * w + 8, higherValid);
-      if (Breaks(static_cast<std::uint32_t>(white >> 32), static_cast<std::uint32_t>(black >> 32), up0, down0) ||
+      const std::uint64_t down0 = Word(lower, 16 * w, higherValid),
+                          down1 = Word(lower, 16 * w + 8, higherValid);
+      if (Breaks(static_cast<std::uint32_t>(white >> 32), static_cast<std::uint32_t>(black >> 32), up0,
+                 down0) ||
           Breaks(static_cast<std::uint32_t>(white), static_cast<std::uint32_t>(black), up1, down1))
         return 1;
     }
@@ -104,7 +108,7 @@ int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, 
   return MarkRows<true>(lowAbove, low, lowBelow, upper, lower, lowWidth, uniform);
 }
 
-void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-                            std::uint32_t lowWidth, std::uint8_t* uniform) {
+void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low,
+                            const std::uint8_t* lowBelow, std::uint32_t lowWidth, std::uint8_t* uniform) {
   MarkRows<false>(lowAbove, low, lowBelow, nullptr, nullptr, lowWidth, uniform);
 }

@@ -10,7 +10,9 @@
 
 // Bytes of the marks for a line of `lowWidth` reduced pixels: one per byte of
 // the line, for whole groups of 64 pixels, since those are marked at once.
-inline std::uint64_t jbigMarkEntries(std::uint32_t lowWidth) { return (std::uint64_t{lowWidth} + 63) / 64 * 8; }
+inline std::uint64_t jbigMarkEntries(std::uint32_t lowWidth) {
+  return (std::uint64_t{lowWidth} + 63) / 64 * 8;
+}
 
 // Each of the eight bits doubled: bit i of `v` becomes bits 2i and 2i + 1.
 inline constexpr std::uint16_t jbigDoubleBits(unsigned v) {
@@ -35,5 +37,5 @@ int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, 
 extern const std::array<std::uint16_t, 256> jbigDoubledBits;
 
 // Marks the uniform pixels of `low` as above, for a pair known to be typical.
-void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-                            std::uint32_t lowWidth, std::uint8_t* uniform);
+void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low,
+                            const std::uint8_t* lowBelow, std::uint32_t lowWidth, std::uint8_t* uniform);

@@ -16,7 +16,7 @@ constexpr std::array<std::array<std::uint8_t, 4096>, 4> BuildDpTables() {
     const int freeBits = 8 - t;  // window pixels after the target
     for (unsigned index = 0; index < (1u << kJbigDpIndexBits[phase]); ++index) {
       const unsigned parent = (index >> t) & 1;
-      const unsigned neighbours = index >> (t + 1);  // L(X - 1, k - 1), L(X, k - 1), L(X - 1, k)
+      const unsigned neighbours = index >> (t + 1);     // L(X - 1, k - 1), L(X, k - 1), L(X - 1, k)
       const unsigned before = index & ((1u << t) - 1);  // window pixels before the target
       bool possible[2] = {false, false};
       for (unsigned v = 0; v < 2; ++v) {
@@ -25,7 +25,8 @@ constexpr std::array<std::array<std::uint8_t, 4096>, 4> BuildDpTables() {
           possible[v] = reduction[(neighbours << 9) | window] == parent;
         }
       }
-      tables[phase][index] = possible[0] != possible[1] ? static_cast<std::uint8_t>(possible[1]) : kJbigDpCoded;
+      tables[phase][index] =
+          possible[0] != possible[1] ? static_cast<std::uint8_t>(possible[1]) : kJbigDpCoded;
     }
   }
   return tables;

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::uint32_t Bit(std::uint8_t flag, std::uint32_t bit) { return (flag & 1) ? bit : 0; }
+std::uint32_t Bit(std::uint8_t flag, std::uint32_t bit) {
+  return (flag & 1) ? bit : 0;
+}
 
 }  // namespace
 
@@ -50,8 +52,9 @@ void jbigSetEncoderHeader(JbigContext* ctx, const JbigOptions& options) {
   ctx->order = jbigWritableOrder(Bit(options.hitolo, kJbigHitolo) | Bit(options.seq, kJbigSeq) |
                                  Bit(options.ileave, kJbigIleave) | Bit(options.smid, kJbigSmid));
   ctx->options = Bit(options.lrltwo, kJbigLrltwo) | Bit(options.vlength, kJbigVlength) |
-                 Bit(options.tpdon, kJbigTpdon) | Bit(options.tpbon, kJbigTpbon) | Bit(options.dpon, kJbigDpon) |
-                 Bit(options.dppriv, kJbigDppriv) | Bit(options.dplast, kJbigDplast);
+                 Bit(options.tpdon, kJbigTpdon) | Bit(options.tpbon, kJbigTpbon) |
+                 Bit(options.dpon, kJbigDpon) | Bit(options.dppriv, kJbigDppriv) |
+                 Bit(options.dplast, kJbigDplast);
 }
 
 int jbigStartEncoder(JbigContext* ctx) {

@@ -15,8 +15,8 @@ void ReleaseFailedEncoder(JbigContext* ctx) {
 
 extern "C" {
 
-JbigOptions* WINAPI jbigEncodeCreatDefaultOptions(JbigOptions* options, std::uint32_t xd, std::uint32_t yd, int d,
-                                                 std::int16_t flags) {
+JbigOptions* WINAPI jbigEncodeCreatDefaultOptions(JbigOptions* options, std::uint32_t xd, std::uint32_t yd,
+                                                  int d, std::int16_t flags) {
   if (!options) return nullptr;
   jbigDefaultOptions(options, xd, yd, d, flags);
   return options;
@@ -26,8 +26,7 @@ JbigHandle WINAPI jbigEncodeProlog(const char* fileName, JbigOptions* options) {
   if (!options) return kJbigInvalidHandle;
   const std::int32_t flags = options->flags;  // widened with its sign
   if (!(flags & JBIG_MEMORY) && !fileName) return kJbigInvalidHandle;
-  JbigContext* ctx = jbigCreateContext((flags & JBIG_MEMORY) ? nullptr : fileName,
-                                       flags | JBIG_ENCODER);
+  JbigContext* ctx = jbigCreateContext((flags & JBIG_MEMORY) ? nullptr : fileName, flags | JBIG_ENCODER);
   if (!ctx) return kJbigInvalidHandle;
   jbigSetEncoderHeader(ctx, *options);
   if (jbigStartEncoder(ctx) != 0) {

@@ -13,7 +13,9 @@ JbigContext* jbigCreateContext(const char* fileName, std::int32_t flags);
 int jbigDestroyContext(JbigContext* ctx);
 // The live context behind a handle when it carries the role bit alone, else null.
 JbigContext* jbigCheckHandle(JbigHandle handle, std::int32_t role);
-inline JbigHandle jbigHandleOf(const JbigContext* ctx) { return reinterpret_cast<JbigHandle>(ctx); }
+inline JbigHandle jbigHandleOf(const JbigContext* ctx) {
+  return reinterpret_cast<JbigHandle>(ctx);
+}
 
 // Opens a decoder over a file or a memory block (the caller's global block)
 // as the options say and reports the header in them; null on failure.

@@ -17,8 +17,8 @@
 #include "jbig_types.h"
 
 extern "C" {
-JbigOptions* WINAPI jbigEncodeCreatDefaultOptions(JbigOptions* options, std::uint32_t xd, std::uint32_t yd, int d,
-                                                 std::int16_t flags);
+JbigOptions* WINAPI jbigEncodeCreatDefaultOptions(JbigOptions* options, std::uint32_t xd, std::uint32_t yd,
+                                                  int d, std::int16_t flags);
 JbigHandle WINAPI jbigEncodeProlog(const char* fileName, JbigOptions* options);
 int WINAPI jbigEncodeSetOrgDataFromRect(JbigHandle handle, const JbigImage* image);
 int WINAPI jbigEncode(JbigHandle handle);
@@ -100,7 +100,7 @@ struct JbigCompressInfo {
   std::uint32_t height;        // set before jbig_create_compress
   std::uint32_t bitsPerPixel;  // 1, 2, 4 or 8, set before jbig_start_compress
   std::uint32_t linesTaken;
-  char fileName[256];  // the output file, zero-terminated
+  char fileName[256];   // the output file, zero-terminated
   JbigOptions options;  // P (options.p) may be changed before jbig_start_compress
   JbigHandle encoder;
 };

@@ -23,10 +23,13 @@ const char* const kPeerDecoder = "/usr/bin/jbgtopbm";
 void WritePbm(const Bitmap& image, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << "P4\n" << image.width << ' ' << image.height << '\n';
-  out.write(reinterpret_cast<const char*>(image.bits.data()), static_cast<std::streamsize>(image.bits.size()));
+  out.write(reinterpret_cast<const char*>(image.bits.data()),
+            static_cast<std::streamsize>(image.bits.size()));
 }
 
-bool RunTool(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+bool RunTool(const std::string& command) {
+  return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
 
 class JbigOracle : public testing::Test {
  protected:
@@ -120,15 +123,16 @@ TEST_F(JbigOracle, PeerFilesDecodeHereToTheirPixels) {
       {"-d 2 -o 11", true},
       {"-d 2 -o 12 -s 2", true},
       {"-d 2 -m 0", true},
-      {"-q -o 5", false},  // SEQ with SMID: no walk finds the stripes
-      {"-d 3 -l 1", false},  // the lowest layer left out: DL is not 0
+      {"-q -o 5", false},       // SEQ with SMID: no walk finds the stripes
+      {"-d 3 -l 1", false},     // the lowest layer left out: DL is not 0
       {"-q -Y 100000", false},  // NEWLEN shortens the image
   };
   for (const Bitmap& image : images) {
     const std::string source = Path("source.pbm"), coded = Path("peer.jbg");
     WritePbm(image, source);
     for (const PeerCase& c : cases) {
-      SCOPED_TRACE(std::string("pbmtojbg ") + c.options + ", " + std::to_string(image.width) + " pixels wide");
+      SCOPED_TRACE(std::string("pbmtojbg ") + c.options + ", " + std::to_string(image.width) +
+                   " pixels wide");
       ASSERT_TRUE(RunTool(std::string(kPeerEncoder) + " " + c.options + " '" + source + "' '" + coded + "'"));
       const std::vector<Bitmap> layers = DecodeLayers(coded.c_str(), nullptr);
       if (c.read) {

@@ -12,11 +12,11 @@ inline constexpr JbigHandle kJbigInvalidHandle = -1;
 // Flag word bits (options record and context).
 #define JBIG_ENCODER 0x01
 #define JBIG_DECODER 0x02
-#define JBIG_NO_INDEX 0x08        // encoder: write no stripe-index trailer
-#define JBIG_INDEX_ABSENT 0x10    // decoder: no valid trailer, the index was rebuilt by scanning
-#define JBIG_KEEP_POLARITY 0x20   // Windows images keep their bits as they are
-#define JBIG_OFFSET_VALID 0x40    // decoder: imageOffset and imageLength are valid
-#define JBIG_MEMORY 0x80          // the coded data lie in memory, not in a file
+#define JBIG_NO_INDEX 0x08       // encoder: write no stripe-index trailer
+#define JBIG_INDEX_ABSENT 0x10   // decoder: no valid trailer, the index was rebuilt by scanning
+#define JBIG_KEEP_POLARITY 0x20  // Windows images keep their bits as they are
+#define JBIG_OFFSET_VALID 0x40   // decoder: imageOffset and imageLength are valid
+#define JBIG_MEMORY 0x80         // the coded data lie in memory, not in a file
 
 // The caller's options: the header values and the flag word, in both directions.
 struct JbigOptions {
@@ -54,7 +54,7 @@ struct JbigOptions {
 struct JbigImage {
   std::uint32_t width;
   std::uint32_t height;
-  std::int32_t stride;  // bytes from one row to the next
+  std::int32_t stride;         // bytes from one row to the next
   std::uint32_t bitsPerPixel;  // 1 is the only value accepted or given
   std::uint32_t reserved1;
   std::uint32_t reserved2;

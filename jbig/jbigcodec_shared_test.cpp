@@ -2,8 +2,8 @@
 // are the platform's own objects, drawn by the same GDI calls as any other.
 #include <gtest/gtest.h>
 
-#include <windows.h>
 #include <win/gdi_surface.h>
+#include <windows.h>
 
 #include <cstring>
 #include <random>
@@ -25,7 +25,8 @@ std::vector<std::uint8_t> Picture() {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool black = (y / 9) % 2 ? (x / 5 + y / 3) % 4 == 0 : rng() % 7 == 0;
-      if (black) rows[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (black)
+        rows[static_cast<std::size_t>(y) * stride + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
     }
   return rows;
 }
@@ -130,7 +131,8 @@ TEST(JbigcodecShared, DecodedDibDrawsAsThePicture) {
   ASSERT_NE(dib, JBIG_INVALID_DIB);
   const auto* info = static_cast<const BITMAPINFO*>(GlobalLock(dib));
   ASSERT_NE(info, nullptr);
-  const auto* bits = reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize + 2 * sizeof(RGBQUAD);
+  const auto* bits =
+      reinterpret_cast<const std::uint8_t*>(info) + info->bmiHeader.biSize + 2 * sizeof(RGBQUAD);
   Canvas canvas;
   EXPECT_EQ(SetDIBitsToDevice(canvas.dc, 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, bits, info, DIB_RGB_COLORS),
             kHeight);
@@ -169,8 +171,9 @@ TEST(JbigcodecShared, DrawnBitmapEncodes) {
   DeleteObject(check);
   ASSERT_NE(jbigDecodeGetImageAddress(decoder.handle, &image), -1);
   for (int y = 0; y < kHeight; ++y)
-    ASSERT_EQ(std::memcmp(image.topRow + static_cast<std::ptrdiff_t>(y) * image.stride,
-                          picture.data() + static_cast<std::size_t>(y) * ((kWidth + 7) / 8), (kWidth + 7) / 8),
-              0)
+    ASSERT_EQ(
+        std::memcmp(image.topRow + static_cast<std::ptrdiff_t>(y) * image.stride,
+                    picture.data() + static_cast<std::size_t>(y) * ((kWidth + 7) / 8), (kWidth + 7) / 8),
+        0)
         << "row " << y;
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "context.h"
-#include "handles.h"
 #include "decoder.h"
+#include "handles.h"
 
 namespace jbigtest {
 
@@ -26,7 +26,12 @@ std::optional<Encoded> EncodeLayers(const Bitmap& image, const JbigOptions& opti
   JbigOptions o = options;
   const JbigHandle h = jbigEncodeProlog(file, &o);
   if (h == kJbigInvalidHandle) return std::nullopt;
-  JbigImage src{image.width, image.height, static_cast<std::int32_t>(image.Stride()), 1, 0, 0,
+  JbigImage src{image.width,
+                image.height,
+                static_cast<std::int32_t>(image.Stride()),
+                1,
+                0,
+                0,
                 const_cast<std::uint8_t*>(image.bits.data())};
   Encoded result;
   result.layers.resize(std::size_t{o.d} + 1);

@@ -31,13 +31,18 @@ struct ByteGroups {
   std::uint32_t whole;
   std::uint32_t rest;
 };
-inline ByteGroups GroupsOf(std::uint32_t width) { return {width >= 8 ? width / 8 : 1, width % 8}; }
+inline ByteGroups GroupsOf(std::uint32_t width) {
+  return {width >= 8 ? width / 8 : 1, width % 8};
+}
 
 // The lines above as sliding windows of (byte before, byte, byte after).
 template <bool kTwoLine>
 struct LinesAbove {
   LinesAbove(const std::uint8_t* l2, const std::uint8_t* l1)
-      : l2(l2), l1(l1), w1((std::uint32_t{l1[0]} << 8) | l1[1]), w2(kTwoLine ? 0 : (std::uint32_t{l2[0]} << 8) | l2[1]) {}
+      : l2(l2),
+        l1(l1),
+        w1((std::uint32_t{l1[0]} << 8) | l1[1]),
+        w2(kTwoLine ? 0 : (std::uint32_t{l2[0]} << 8) | l2[1]) {}
   // Moves on from byte j to byte j + 1.
   void Slide(std::uint32_t j) {
     w1 = ((w1 << 8) | l1[j + 2]) & 0xFFFFFF;
@@ -74,7 +79,8 @@ void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* 
       continue;
     }
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
+    for (int k = 0; k < 8; ++k)
+      jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
     above.Slide(j);
   }
   cur = ((cur << 8) | line[j]) & 0xFFFF;
@@ -220,7 +226,8 @@ int jbigEncodeLowestLayer(JbigContext* ctx) {
   const std::uint32_t stripes = ctx->indexStripes;
   for (std::uint32_t s = 0; s < stripes; ++s) {
     jbigArithEncodeInit(ctx);
-    if (jbigEncodeStripeLines(ctx, &ctx->index[0][s], StripeLines(s, stripes, im.height, im.linesPerStripe)) != 0)
+    if (jbigEncodeStripeLines(ctx, &ctx->index[0][s],
+                              StripeLines(s, stripes, im.height, im.linesPerStripe)) != 0)
       return -1;
   }
   return jbigFlushOutput(ctx->enc.out);

@@ -82,10 +82,14 @@ void* Reallocate(void* block, std::size_t bytes) {
   return HeapReAlloc(GetProcessHeap(), 0, block, bytes);
 }
 
-void Release(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+void Release(void* block) {
+  HeapFree(GetProcessHeap(), 0, block);
+}
 
 const JbigStreamServices kWindowsServices{&OpenFile, &FileSize, &Reallocate, &Release};
 
 }  // namespace
 
-const JbigStreamServices* jbigWindowsStreamServices() { return &kWindowsServices; }
+const JbigStreamServices* jbigWindowsStreamServices() {
+  return &kWindowsServices;
+}

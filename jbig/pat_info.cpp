@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "context.h"
-#include "handles.h"
 #include "decoder.h"
+#include "handles.h"
 #include "jbig.h"
 #include "stripe_index.h"
 

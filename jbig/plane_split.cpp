@@ -7,8 +7,8 @@ bool jbigPlanesValid(std::uint32_t planes, std::uint32_t bits) {
   return depth && planes >= 1 && planes <= bits;
 }
 
-int jbigSplitPlanes(std::uint8_t* const* planeRows, std::uint32_t planes, std::uint32_t bits, std::uint32_t width,
-                    const std::uint8_t* source) {
+int jbigSplitPlanes(std::uint8_t* const* planeRows, std::uint32_t planes, std::uint32_t bits,
+                    std::uint32_t width, const std::uint8_t* source) {
   if (!jbigPlanesValid(planes, bits) || width == 0) return -1;
   const std::uint32_t bytes = (width + 7) / 8;
   const std::uint8_t lastMask = width % 8 ? static_cast<std::uint8_t>(0xFF << (8 - width % 8)) : 0xFF;

@@ -12,5 +12,5 @@ bool jbigPlanesValid(std::uint32_t planes, std::uint32_t bits);
 // clear. A pixel v is Gray-coded within its bits (v ^ (v >> 1)); plane k
 // receives bit bits - 1 - k of the code, so plane 0 carries the most
 // significant bit. 0, or -1 for a combination jbigPlanesValid refuses.
-int jbigSplitPlanes(std::uint8_t* const* planeRows, std::uint32_t planes, std::uint32_t bits, std::uint32_t width,
-                    const std::uint8_t* source);
+int jbigSplitPlanes(std::uint8_t* const* planeRows, std::uint32_t planes, std::uint32_t bits,
+                    std::uint32_t width, const std::uint8_t* source);

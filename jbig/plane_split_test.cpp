@@ -22,7 +22,9 @@ Row Pack(const std::vector<std::uint32_t>& pixels, std::uint32_t bits) {
   return row;
 }
 
-bool BitAt(const Row& row, std::size_t x) { return row[x / 8] & (0x80 >> (x % 8)); }
+bool BitAt(const Row& row, std::size_t x) {
+  return row[x / 8] & (0x80 >> (x % 8));
+}
 
 // Splits into `planes` rows of (width + 7) / 8 bytes plus a guard byte that
 // must stay untouched.
@@ -51,8 +53,8 @@ TEST(JbigPlaneSplit, AcceptsOnlyPlanesThePixelsHold) {
     std::uint32_t planes, bits;
     bool valid;
   };
-  const Case cases[] = {{1, 1, true},  {2, 1, false}, {1, 2, true},  {2, 2, true},  {3, 2, false},
-                        {4, 4, true},  {2, 4, true},  {5, 4, false}, {8, 8, true},  {3, 8, true},
+  const Case cases[] = {{1, 1, true},  {2, 1, false}, {1, 2, true},  {2, 2, true},   {3, 2, false},
+                        {4, 4, true},  {2, 4, true},  {5, 4, false}, {8, 8, true},   {3, 8, true},
                         {9, 8, false}, {0, 8, false}, {1, 3, false}, {1, 16, false}, {1, 0, false}};
   const std::uint8_t source[4] = {0x12, 0x34, 0x56, 0x78};
   for (const Case& c : cases) {

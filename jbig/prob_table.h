@@ -6,10 +6,10 @@
 #include <cstdint>
 
 struct JbigProbState {
-  std::uint32_t lsz;    // size of the less probable symbol's interval
-  std::uint8_t nlps;    // next state after a less probable symbol
-  std::uint8_t nmps;    // next state after a more probable symbol
-  std::uint8_t swtch;   // 1: exchange the more probable symbol after an LPS
+  std::uint32_t lsz;   // size of the less probable symbol's interval
+  std::uint8_t nlps;   // next state after a less probable symbol
+  std::uint8_t nmps;   // next state after a more probable symbol
+  std::uint8_t swtch;  // 1: exchange the more probable symbol after an LPS
   std::uint8_t unused;
 };
 

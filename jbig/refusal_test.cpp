@@ -9,8 +9,8 @@
 #include <set>
 
 #include "context.h"
-#include "handles.h"
 #include "decoder.h"
+#include "handles.h"
 #include "test_support.h"
 
 using namespace jbigtest;
@@ -60,7 +60,8 @@ TEST(JbigRefusals, HeadersThatCannotBeDecoded) {
       {"DL = 1", [](Bytes& b) { b[0] = 1; }},
       {"DPON with DPPRIV", [](Bytes& b) { b[19] |= 0x06; }},
       {"image past the memory cap", [](Bytes& b) { PutBe32(b, 4, 0xFFFFFFF0); }},
-      {"tall image past the cap", [](Bytes& b) { PutBe32(b, 4, 40000), PutBe32(b, 8, 0x7FFFFFFF), PutBe32(b, 12, 0x7FFFFFFF); }},
+      {"tall image past the cap",
+       [](Bytes& b) { PutBe32(b, 4, 40000), PutBe32(b, 8, 0x7FFFFFFF), PutBe32(b, 12, 0x7FFFFFFF); }},
       {"more stripes than the data hold", [](Bytes& b) { PutBe32(b, 8, 100000), PutBe32(b, 12, 1); }},
       {"header cut short", [](Bytes& b) { b.resize(19); }},
   };
@@ -86,9 +87,11 @@ TEST(JbigRefusals, MemoryInputChecks) {
   };
   const Case cases[] = {
       {"more bytes than the block holds", JBIG_MEMORY, static_cast<std::uint32_t>(coded.size() + 1), block},
-      {"memory with an offset", JBIG_MEMORY | JBIG_OFFSET_VALID, static_cast<std::uint32_t>(coded.size()), block},
+      {"memory with an offset", JBIG_MEMORY | JBIG_OFFSET_VALID, static_cast<std::uint32_t>(coded.size()),
+       block},
       {"no block", JBIG_MEMORY, 100, nullptr},
-      {"both roles in the flag word", JBIG_MEMORY | JBIG_ENCODER, static_cast<std::uint32_t>(coded.size()), block},
+      {"both roles in the flag word", JBIG_MEMORY | JBIG_ENCODER, static_cast<std::uint32_t>(coded.size()),
+       block},
   };
   for (const Case& c : cases) {
     JbigOptions o{};
@@ -179,7 +182,8 @@ TEST(JbigRefusals, HandlesAndCallingOrder) {
 
   // Made-up handles.
   int local = 0;
-  for (JbigHandle bogus : {JbigHandle{0}, kJbigInvalidHandle, reinterpret_cast<JbigHandle>(&local), JbigHandle{12345}}) {
+  for (JbigHandle bogus :
+       {JbigHandle{0}, kJbigInvalidHandle, reinterpret_cast<JbigHandle>(&local), JbigHandle{12345}}) {
     EXPECT_EQ(jbigDecodeGetMaxLayer(bogus), -1);
     EXPECT_EQ(jbigEncode(bogus), -1);
     EXPECT_EQ(jbigEncodeEpilog(bogus), -1);
@@ -203,14 +207,17 @@ TEST(JbigDamage, StripeIndexEntriesThatCannotBeTrusted) {
   };
   for (const Case& c : cases) {
     Bytes b = good;
-    const std::uint32_t offset = c.offset ? c.offset : (std::uint32_t{b[entries + 16]} << 24 | b[entries + 17] << 16 |
-                                                        b[entries + 18] << 8 | b[entries + 19]);
+    const std::uint32_t offset = c.offset ? c.offset
+                                          : (std::uint32_t{b[entries + 16]} << 24 | b[entries + 17] << 16 |
+                                             b[entries + 18] << 8 | b[entries + 19]);
     PutBe32(b, entries + 16, offset);  // stripe 2, lines 8-11
     PutBe32(b, entries + 20, c.length);
     const auto decoded = Decode(nullptr, &b);
     ASSERT_TRUE(decoded.has_value()) << c.name;
     // The stripes before the damaged one are intact.
-    EXPECT_TRUE(std::equal(image.bits.begin(), image.bits.begin() + 8 * image.Stride(), decoded->bits.begin())) << c.name;
+    EXPECT_TRUE(
+        std::equal(image.bits.begin(), image.bits.begin() + 8 * image.Stride(), decoded->bits.begin()))
+        << c.name;
   }
 }
 
@@ -281,18 +288,29 @@ TEST(JbigExports, ExactlyThePublicFunctionsAreExported) {
     names.insert(name);
   }
   EXPECT_EQ(pclose(nm), 0);
-  const std::set<std::string> expected = {
-      "jbigAddPatInfo",           "jbigDelPatInfo",
-      "jbigEncodeCreatDefaultOptions", "jbigEncodeProlog",
-      "jbigEncodeSetOrgDataFromRect",  "jbigEncode",
-      "jbigEncodeGetImageAddress", "jbigEncodeEpilog",
-      "jbigDecodeProlog",         "jbigDecodeGetMaxLayer",
-      "jbigDecodeGetImageSize",   "jbigDecodeGetImageAddress",
-      "jbigDecodeGetDecodedBytes", "jbigDecodeEpilog",
-      "jbigEncodeSetOrgDataFromWinBitmap", "jbigEncodeSetOrgDataFromWinDIB",
-      "jbigDecodeToWinBitmap",    "jbigDecodeToWinDIB",
-      "jbigDecodeToWinDIBits",    "jbig_create_compress",
-      "jbig_stdio_dest",          "jbig_start_compress",
-      "jbig_write_scanlines",     "jbig_finish_compress"};
+  const std::set<std::string> expected = {"jbigAddPatInfo",
+                                          "jbigDelPatInfo",
+                                          "jbigEncodeCreatDefaultOptions",
+                                          "jbigEncodeProlog",
+                                          "jbigEncodeSetOrgDataFromRect",
+                                          "jbigEncode",
+                                          "jbigEncodeGetImageAddress",
+                                          "jbigEncodeEpilog",
+                                          "jbigDecodeProlog",
+                                          "jbigDecodeGetMaxLayer",
+                                          "jbigDecodeGetImageSize",
+                                          "jbigDecodeGetImageAddress",
+                                          "jbigDecodeGetDecodedBytes",
+                                          "jbigDecodeEpilog",
+                                          "jbigEncodeSetOrgDataFromWinBitmap",
+                                          "jbigEncodeSetOrgDataFromWinDIB",
+                                          "jbigDecodeToWinBitmap",
+                                          "jbigDecodeToWinDIB",
+                                          "jbigDecodeToWinDIBits",
+                                          "jbig_create_compress",
+                                          "jbig_stdio_dest",
+                                          "jbig_start_compress",
+                                          "jbig_write_scanlines",
+                                          "jbig_finish_compress"};
   EXPECT_EQ(names, expected);
 }

@@ -36,7 +36,8 @@ constinit const std::array<std::uint32_t, 256> kSpread = Spread();
 // The columns of byte j of the three lines, pixel 8j + p in bits 23 - 3p .. 21 - 3p.
 inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                              std::uint32_t j) {
-  return (std::uint64_t{kSpread[above[j]]} << 2) | (std::uint64_t{kSpread[upper[j]]} << 1) | kSpread[lower[j]];
+  return (std::uint64_t{kSpread[above[j]]} << 2) | (std::uint64_t{kSpread[upper[j]]} << 1) |
+         kSpread[lower[j]];
 }
 
 // Eight bytes of a row, in any order (only tested for zero).

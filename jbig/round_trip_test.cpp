@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "context.h"
-#include "handles.h"
 #include "decoder.h"
+#include "handles.h"
 #include "test_support.h"
 
 using namespace jbigtest;
@@ -45,8 +45,8 @@ TEST(JbigRoundTrip, NarrowAndOddImages) {
     const Variant v{w % 2 == 0, (w / 2) % 2 == 0, (w % 4 == 0) ? 0u : w % 4, w % 3 == 0};
     const Bitmap images[] = {Noise(w, h, w), Noise(w, h, w + 100, 0.05), Black(w, h), Blank(w, h)};
     for (const Bitmap& image : images) {
-      ASSERT_EQ(RoundTrip(image, v, dir), image)
-          << "width " << w << " height " << h << " tp " << v.tp << " two-line " << v.twoLine << " l0 " << v.l0;
+      ASSERT_EQ(RoundTrip(image, v, dir), image) << "width " << w << " height " << h << " tp " << v.tp
+                                                 << " two-line " << v.twoLine << " l0 " << v.l0;
     }
   }
 }
@@ -130,8 +130,10 @@ TEST(JbigRoundTrip, TwoEncodersAndTwoDecodersAtOnce) {
   const JbigHandle ha = jbigEncodeProlog(nullptr, &oa), hb = jbigEncodeProlog(nullptr, &ob);
   ASSERT_NE(ha, kJbigInvalidHandle);
   ASSERT_NE(hb, kJbigInvalidHandle);
-  JbigImage ia{a.width, a.height, static_cast<std::int32_t>(a.Stride()), 1, 0, 0, const_cast<std::uint8_t*>(a.bits.data())};
-  JbigImage ib{b.width, b.height, static_cast<std::int32_t>(b.Stride()), 1, 0, 0, const_cast<std::uint8_t*>(b.bits.data())};
+  JbigImage ia{a.width, a.height, static_cast<std::int32_t>(a.Stride()),   1,
+               0,       0,        const_cast<std::uint8_t*>(a.bits.data())};
+  JbigImage ib{b.width, b.height, static_cast<std::int32_t>(b.Stride()),   1,
+               0,       0,        const_cast<std::uint8_t*>(b.bits.data())};
   ASSERT_EQ(jbigEncodeSetOrgDataFromRect(ha, &ia), 0);
   ASSERT_EQ(jbigEncodeSetOrgDataFromRect(hb, &ib), 0);
   ASSERT_EQ(jbigEncode(ha), 0);
@@ -156,7 +158,8 @@ TEST(JbigRoundTrip, TwoEncodersAndTwoDecodersAtOnce) {
     JbigImage out{};
     ASSERT_NE(jbigDecodeGetImageAddress(h, &out), -1);
     for (std::uint32_t y = 0; y < expected->height; ++y)
-      ASSERT_EQ(std::memcmp(out.topRow + y * out.stride, expected->Row(y), expected->Stride()), 0) << "row " << y;
+      ASSERT_EQ(std::memcmp(out.topRow + y * out.stride, expected->Row(y), expected->Stride()), 0)
+          << "row " << y;
     EXPECT_EQ(jbigDecodeEpilog(h), 0);
   }
 }

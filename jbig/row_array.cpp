@@ -16,8 +16,12 @@ std::uint8_t** jbigAllocRows(std::uint64_t rows, std::uint64_t rowSize) {
     std::free(header);
     return nullptr;
   }
-  *header = JbigRowArrayHeader{static_cast<std::size_t>(rowSize), static_cast<std::size_t>(rows), header,
-                               static_cast<std::size_t>(indexBytes), data, static_cast<std::size_t>(dataBytes)};
+  *header = JbigRowArrayHeader{static_cast<std::size_t>(rowSize),
+                               static_cast<std::size_t>(rows),
+                               header,
+                               static_cast<std::size_t>(indexBytes),
+                               data,
+                               static_cast<std::size_t>(dataBytes)};
   auto** table = reinterpret_cast<std::uint8_t**>(header + 1);
   jbigSetRowPointers(table);
   return table;

@@ -31,4 +31,6 @@ inline const JbigRowArrayHeader* jbigRowHeader(std::uint8_t** rows) {
 
 // The stride of the coders' images: room for a spare byte after the last
 // pixel, so templates and the typical-line test read zeros right of the image.
-inline std::uint64_t jbigImageStride(std::uint64_t width) { return ((width + 15) / 8 + 5) & ~std::uint64_t{3}; }
+inline std::uint64_t jbigImageStride(std::uint64_t width) {
+  return ((width + 15) / 8 + 5) & ~std::uint64_t{3};
+}

@@ -65,8 +65,8 @@ Picture MakePicture(std::uint32_t width, std::uint32_t height, std::uint32_t bit
 
 // A compressor for the picture's size writing to `file`, created and with
 // its planes and depth set, not yet started.
-JbigCompressInfo NewCompressor(std::uint32_t width, std::uint32_t height, std::uint32_t bits, std::uint32_t planes,
-                               const std::string& file) {
+JbigCompressInfo NewCompressor(std::uint32_t width, std::uint32_t height, std::uint32_t bits,
+                               std::uint32_t planes, const std::string& file) {
   JbigCompressInfo info{};
   info.width = width;
   info.height = height;
@@ -95,7 +95,8 @@ int Compress(const Picture& pic, std::uint32_t planes, std::uint32_t chunk, cons
 }
 
 std::uint32_t Be32(const Bytes& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+         b[at + 3];
 }
 
 // Where the stripe data entity starting at `pos` ends (after ESC SDNORM), or 0.
@@ -158,14 +159,13 @@ TEST(JbigScanlineCompress, PlanesDecodeToTheirGrayCodeBits) {
   std::vector<Case> cases = {
       {1, 1, 1728, 300, 7},  // a bi-level page over three stripes
       {1, 1, 13, 100, 100},  // one partial stripe, coded at the finish
-      {2, 2, 29, 257, 64},   {2, 1, 29, 257, 257}, {4, 4, 33, 140, 13},
-      {4, 2, 33, 140, 1},    {8, 8, 5, 1, 1},
+      {2, 2, 29, 257, 64},  {2, 1, 29, 257, 257}, {4, 4, 33, 140, 13}, {4, 2, 33, 140, 1}, {8, 8, 5, 1, 1},
   };
   for (std::uint32_t p = 1; p <= 8; ++p) cases.push_back({8, p, 150, 270, 37});
   const std::string dir = ScratchDir("ScanlinePlanes");
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bits << "-bit pixels, " << c.planes << " planes, " << c.width << " x "
-                                    << c.height << ", chunks of " << c.chunk);
+    SCOPED_TRACE(testing::Message() << c.bits << "-bit pixels, " << c.planes << " planes, " << c.width
+                                    << " x " << c.height << ", chunks of " << c.chunk);
     const Picture pic = MakePicture(c.width, c.height, c.bits, c.width + c.planes);
     const std::string file = dir + "/out.jbg";
     ASSERT_EQ(Compress(pic, c.planes, c.chunk, file), 0);
@@ -199,7 +199,8 @@ TEST(JbigScanlineCompress, StripeHeightFollowsTheImageHeight) {
   struct Case {
     std::uint32_t height, l0;
   };
-  for (const Case c : {Case{1000, 128}, Case{1024, 130}, Case{8320, 132}, Case{100, 128}, Case{274560, 132}}) {
+  for (const Case c :
+       {Case{1000, 128}, Case{1024, 130}, Case{8320, 132}, Case{100, 128}, Case{274560, 132}}) {
     SCOPED_TRACE(c.height);
     const Picture pic = MakePicture(8, c.height, 1, c.height);
     const std::string file = dir + "/out.jbg";
@@ -257,14 +258,10 @@ TEST(JbigScanlineCompress, StartRefusesWhatItCannotCode) {
     bool createsFile;
   };
   const Case cases[] = {
-      {"more planes than bits", 2, 3, 10, 0, false, false},
-      {"a depth of 3 bits", 3, 1, 10, 0, false, false},
-      {"a depth of 16 bits", 16, 8, 10, 0, false, false},
-      {"no planes", 8, 0, 10, 0, false, false},
-      {"depth never set", 0, 1, 10, 0, false, false},
-      {"resolution layers", 1, 1, 10, 2, false, false},
-      {"a name without its end", 1, 1, 10, 0, true, false},
-      {"no lines", 1, 1, 0, 0, false, false},
+      {"more planes than bits", 2, 3, 10, 0, false, false}, {"a depth of 3 bits", 3, 1, 10, 0, false, false},
+      {"a depth of 16 bits", 16, 8, 10, 0, false, false},   {"no planes", 8, 0, 10, 0, false, false},
+      {"depth never set", 0, 1, 10, 0, false, false},       {"resolution layers", 1, 1, 10, 2, false, false},
+      {"a name without its end", 1, 1, 10, 0, true, false}, {"no lines", 1, 1, 0, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,7 +18,9 @@ void JbigStream::SetMemoryInput(const std::uint8_t* base, std::uint64_t size, vo
   memHandle = handle;
 }
 
-void JbigStream::SetMemoryOutput() { mode |= kJbigStreamMemory; }
+void JbigStream::SetMemoryOutput() {
+  mode |= kJbigStreamMemory;
+}
 
 bool JbigStream::Write(const std::uint8_t* bytes, std::size_t n) {
   return jbigStreamWrite(*this, bytes, n) == static_cast<std::int64_t>(n);
@@ -195,4 +197,6 @@ void jbigStreamReset(JbigStream& s) {
   s.error = kJbigStreamOk;
 }
 
-std::uint64_t jbigStreamInputSize(const JbigStream& s) { return s.IsMemory() ? s.memSize : s.fileSize; }
+std::uint64_t jbigStreamInputSize(const JbigStream& s) {
+  return s.IsMemory() ? s.memSize : s.fileSize;
+}

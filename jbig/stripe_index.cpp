@@ -41,7 +41,9 @@ bool jbigIndexWritable(const JbigContext* ctx) {
   return true;
 }
 
-int jbigWriteStripeIndex(JbigContext* ctx) { return jbigWriteStripeIndexTo(ctx, ctx->stream); }
+int jbigWriteStripeIndex(JbigContext* ctx) {
+  return jbigWriteStripeIndexTo(ctx, ctx->stream);
+}
 
 int jbigWriteStripeIndexTo(const JbigContext* ctx, JbigStream& out) {
   if (!jbigIndexWritable(ctx)) return -1;
@@ -195,7 +197,8 @@ class SdeScanner {
   bool Fill() {
     at_ = filled_ = 0;
     if (pos_ >= end_) return false;
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(end_ - pos_, kJbigIoBufferSize));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(end_ - pos_, kJbigIoBufferSize));
     const std::int64_t got = jbigStreamRead(ctx_->stream, ctx_->io, want);
     if (got <= 0) return false;
     filled_ = static_cast<std::uint32_t>(got);
@@ -233,11 +236,12 @@ int jbigScanStripes(JbigContext* ctx) {
   SdeScanner scanner(ctx, ctx->imageOffset + kJbigBihSize, end);
   if (!scanner.Begin()) return -1;
   ctx->stripeMajor = walk == kJbigStripeMajor;
-  jbigForEachEntity(ctx->order, ctx->dl, ctx->d, ctx->indexStripes, [&](std::uint32_t layer, std::uint32_t stripe) {
-    const std::uint64_t offset = scanner.Position();
-    const std::int64_t length = scanner.EntityLength();
-    ctx->index[layer][stripe] =
-        CheckedEntry(offset, length < 0 ? kJbigDamagedStripe : static_cast<std::uint32_t>(length), end);
-  });
+  jbigForEachEntity(
+      ctx->order, ctx->dl, ctx->d, ctx->indexStripes, [&](std::uint32_t layer, std::uint32_t stripe) {
+        const std::uint64_t offset = scanner.Position();
+        const std::int64_t length = scanner.EntityLength();
+        ctx->index[layer][stripe] =
+            CheckedEntry(offset, length < 0 ? kJbigDamagedStripe : static_cast<std::uint32_t>(length), end);
+      });
   return 0;
 }

@@ -17,7 +17,8 @@ JbigEntityWalk jbigEntityWalk(std::uint32_t order);
 // Calls visit(layer, stripe) for every entity in the order the order bits
 // put them in the file (layers DL to D, or D down to DL with HITOLO).
 template <class Visit>
-void jbigForEachEntity(std::uint32_t order, std::uint32_t dl, std::uint32_t d, std::uint32_t stripes, Visit visit) {
+void jbigForEachEntity(std::uint32_t order, std::uint32_t dl, std::uint32_t d, std::uint32_t stripes,
+                       Visit visit) {
   const auto layerAt = [&](std::uint32_t k) { return (order & kJbigHitolo) ? d + dl - k : k; };
   if (jbigEntityWalk(order) == kJbigStripeMajor) {
     for (std::uint32_t s = 0; s < stripes; ++s)

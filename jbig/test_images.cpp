@@ -40,7 +40,8 @@ Bitmap Noise(std::uint32_t w, std::uint32_t h, unsigned seed, double blackShare)
   std::bernoulli_distribution black(blackShare);
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x)
-      if (black(rng)) b.bits[std::size_t{y} * b.Stride() + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      if (black(rng))
+        b.bits[std::size_t{y} * b.Stride() + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
   return b;
 }
 
@@ -65,8 +66,8 @@ Bitmap TextPage(std::uint32_t w, std::uint32_t h) {
 
   // Lines of words in two sizes, like a typed page with headings.
   std::mt19937 rng(1);
-  const char* words[] = {"scanner", "cheque", "batch",  "image",  "codec",     "stripe", "layer",
-                         "typical", "coder",  "header", "index",  "resolution", "memory", "file"};
+  const char* words[] = {"scanner", "cheque", "batch",  "image", "codec",      "stripe", "layer",
+                         "typical", "coder",  "header", "index", "resolution", "memory", "file"};
   std::ostringstream text;
   for (int line = 0; line < 70; ++line) {
     for (int word = 0; word < 9; ++word) text << words[rng() % std::size(words)] << ' ';
@@ -75,10 +76,11 @@ Bitmap TextPage(std::uint32_t w, std::uint32_t h) {
   // Parallel test processes may render at once: each writes its own file
   // and moves it into place.
   const std::string tmp = pbm + "." + std::to_string(getpid()) + ".part";
-  const std::string cmd = "convert -size " + std::to_string(w) + "x" + std::to_string(h) +
-                          " xc:white -font DejaVu-Sans -fill black -pointsize 30 -annotate +100+120 'Scandesk test page'"
-                          " -pointsize 22 -interline-spacing 8 -annotate +100+200 '" + text.str() +
-                          "' -monochrome pbm:'" + tmp + "' && mv '" + tmp + "' '" + pbm + "'";
+  const std::string cmd =
+      "convert -size " + std::to_string(w) + "x" + std::to_string(h) +
+      " xc:white -font DejaVu-Sans -fill black -pointsize 30 -annotate +100+120 'Scandesk test page'"
+      " -pointsize 22 -interline-spacing 8 -annotate +100+200 '" +
+      text.str() + "' -monochrome pbm:'" + tmp + "' && mv '" + tmp + "' '" + pbm + "'";
   if (std::system(cmd.c_str()) != 0) return Blank(0, 0);
   auto made = ReadPbm(pbm);
   return made ? *made : Blank(0, 0);
@@ -90,8 +92,8 @@ Bytes ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ScratchDir(const std::string& name) {

@@ -17,7 +17,9 @@ GlobalCopy::GlobalCopy(const Bytes& bytes)
   GlobalUnlock(block_);
 }
 
-GlobalCopy::~GlobalCopy() { GlobalFree(block_); }
+GlobalCopy::~GlobalCopy() {
+  GlobalFree(block_);
+}
 
 JbigOptions GlobalCopy::Options() const {
   JbigOptions o{};
@@ -37,7 +39,12 @@ int Encode(const Bitmap& image, const JbigOptions& options, const char* file, By
   JbigOptions o = options;
   const JbigHandle h = jbigEncodeProlog(file, &o);
   if (h == kJbigInvalidHandle) return -1;
-  JbigImage src{image.width, image.height, static_cast<std::int32_t>(image.Stride()), 1, 0, 0,
+  JbigImage src{image.width,
+                image.height,
+                static_cast<std::int32_t>(image.Stride()),
+                1,
+                0,
+                0,
                 const_cast<std::uint8_t*>(image.bits.data())};
   if (jbigEncodeSetOrgDataFromRect(h, &src) != 0 || jbigEncode(h) != 0) {
     jbigEncodeEpilog(h);
@@ -66,11 +73,12 @@ std::optional<Bitmap> Decode(const char* file, const Bytes* memory, JbigOptions*
   const JbigHandle h = jbigDecodeProlog(file, &o);
   if (h != kJbigInvalidHandle) {
     JbigImage image{};
-    if (jbigDecodeNextLayer(jbigCheckHandle(h, JBIG_DECODER)) >= 0 && jbigDecodeGetImageAddress(h, &image) != -1) {
+    if (jbigDecodeNextLayer(jbigCheckHandle(h, JBIG_DECODER)) >= 0 &&
+        jbigDecodeGetImageAddress(h, &image) != -1) {
       Bitmap b = Blank(image.width, image.height);
       for (std::uint32_t y = 0; y < image.height; ++y)
-        std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(), image.topRow + std::ptrdiff_t{y} * image.stride,
-                    b.Stride());
+        std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(),
+                    image.topRow + std::ptrdiff_t{y} * image.stride, b.Stride());
       result = std::move(b);
     }
     jbigDecodeEpilog(h);

@@ -72,9 +72,12 @@ std::int64_t jbigDibColorTableSize(const void* header, std::uint64_t available) 
   if (h.biClrUsed != 0) return std::int64_t{h.biClrUsed} * 4;
   switch (h.biBitCount) {
     case 16:
-    case 32: return h.biCompression != BI_RGB ? 12 : 0;
-    case 24: return 0;
-    default: break;
+    case 32:
+      return h.biCompression != BI_RGB ? 12 : 0;
+    case 24:
+      return 0;
+    default:
+      break;
   }
   if (h.biBitCount > 8) return -1;
   return (std::int64_t{1} << h.biBitCount) * 4;
@@ -86,7 +89,8 @@ std::uint8_t* jbigDibBits(void* header, std::uint64_t available) {
   return static_cast<std::uint8_t*>(header) + ReadDword(static_cast<const std::uint8_t*>(header)) + table;
 }
 
-HGLOBAL jbigCreateDib(std::uint32_t width, std::uint32_t height, std::uint16_t bitCount, const RGBQUAD* palette) {
+HGLOBAL jbigCreateDib(std::uint32_t width, std::uint32_t height, std::uint16_t bitCount,
+                      const RGBQUAD* palette) {
   if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX || bitCount == 0 || bitCount > 32)
     return nullptr;
   const std::uint64_t entries = bitCount <= 8 ? std::uint64_t{1} << bitCount : 0;
@@ -166,7 +170,8 @@ std::uint32_t jbigImageToDib(HGLOBAL dib, const JbigImageBlock& image) {
     if (offset + rowBytes * static_cast<std::uint64_t>(h.biHeight) <= size) {
       // The image's first line is the DIB's last row; the rows of a taller
       // DIB below the image stay as they are.
-      CopyLines(image, bits + rowBytes * (static_cast<std::uint64_t>(h.biHeight) - rows), rowBytes, rows, true);
+      CopyLines(image, bits + rowBytes * (static_cast<std::uint64_t>(h.biHeight) - rows), rowBytes, rows,
+                true);
       result = 0;
     }
   }
@@ -180,17 +185,21 @@ std::uint32_t jbigCheckDibBitsTarget(const BITMAPINFO* info) {
   if (h.biSize == kJbigCoreHeaderSize) return kJbigDibUnsupported;
   if (h.biSize < sizeof(BITMAPINFOHEADER)) return kJbigDibFailure;
   switch (h.biBitCount) {
-    case 1: break;
+    case 1:
+      break;
     // A decoded image has one bit per pixel; deeper destinations are not
     // written, and saying they were would hand the caller stale memory.
     case 4:
     case 8:
     case 16:
     case 24:
-    case 32: return kJbigDibUnsupported;
-    default: return kJbigDibFailure;
+    case 32:
+      return kJbigDibUnsupported;
+    default:
+      return kJbigDibFailure;
   }
-  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return kJbigDibFailure;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
+    return kJbigDibFailure;
   return 0;
 }
 

@@ -152,8 +152,8 @@ int WINAPI jbigEncodeSetOrgDataFromWinDIB(JbigHandle handle, HGLOBAL dib) {
   // A core header, or one the block cannot hold, is refused; so is anything
   // but a bottom-up 1-bit DIB of the image's size.
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size) return -1;
-  if (h.biBitCount != 1 || h.biWidth < 0 || h.biHeight < 0 || static_cast<std::uint32_t>(h.biWidth) != ctx->xd ||
-      static_cast<std::uint32_t>(h.biHeight) != ctx->yd)
+  if (h.biBitCount != 1 || h.biWidth < 0 || h.biHeight < 0 ||
+      static_cast<std::uint32_t>(h.biWidth) != ctx->xd || static_cast<std::uint32_t>(h.biHeight) != ctx->yd)
     return -1;
   // The header, the colour table it announces and every row must lie inside
   // the block before a byte of them is read.

@@ -16,9 +16,13 @@ inline constexpr std::uint32_t kJbigDibFailure = 0x80000000u;
 inline constexpr std::uint32_t kJbigCoreHeaderSize = 12;
 
 // Windows' DIB row: whole 32-bit words.
-inline std::uint64_t jbigDibRowBytes(std::uint64_t width) { return ((width + 7) / 8 + 3) & ~std::uint64_t{3}; }
+inline std::uint64_t jbigDibRowBytes(std::uint64_t width) {
+  return ((width + 7) / 8 + 3) & ~std::uint64_t{3};
+}
 // A monochrome device bitmap's row: whole 16-bit words.
-inline std::uint64_t jbigBitmapRowBytes(std::uint64_t width) { return ((width + 7) / 8 + 1) & ~std::uint64_t{1}; }
+inline std::uint64_t jbigBitmapRowBytes(std::uint64_t width) {
+  return ((width + 7) / 8 + 1) & ~std::uint64_t{1};
+}
 
 // The bytes of a header's colour table (or bit-field masks), judged from the
 // header alone; -1 when the header is too short to say or the table is

@@ -16,8 +16,12 @@ using namespace jbigtest;
 namespace {
 
 // Windows' row lengths: device bitmaps in 16-bit words, DIBs in 32-bit words.
-std::size_t BitmapRow(std::uint32_t w) { return (w + 15) / 16 * 2; }
-std::size_t DibRow(std::uint32_t w) { return (w + 31) / 32 * 4; }
+std::size_t BitmapRow(std::uint32_t w) {
+  return (w + 15) / 16 * 2;
+}
+std::size_t DibRow(std::uint32_t w) {
+  return (w + 31) / 32 * 4;
+}
 
 // Windows' monochrome bits of a picture (0 = black). The pad bits and bytes
 // hold black, which the library must not let into the coded rows.
@@ -37,7 +41,8 @@ Bitmap Inverted(const Bitmap& b) {
   for (auto& byte : out.bits) byte = static_cast<std::uint8_t>(~byte);
   if (b.width % 8)
     for (std::uint32_t y = 0; y < b.height; ++y)
-      out.bits[std::size_t{y} * b.Stride() + b.Stride() - 1] &= static_cast<std::uint8_t>(0xFF << (8 - b.width % 8));
+      out.bits[std::size_t{y} * b.Stride() + b.Stride() - 1] &=
+          static_cast<std::uint8_t>(0xFF << (8 - b.width % 8));
   return out;
 }
 
@@ -70,15 +75,17 @@ struct DibShape {
   WORD bitCount = 1;
   DWORD headerSize = sizeof(BITMAPINFOHEADER);
   DWORD clrUsed = 0;
-  bool whiteAtZero = false;  // a palette that calls bit 0 white
+  bool whiteAtZero = false;       // a palette that calls bit 0 white
   std::ptrdiff_t sizeChange = 0;  // bytes added to (or cut from) the block
 };
 
 // A packed DIB in moveable global memory: header, two colour entries (or
 // the table its bit count asks for), rows with the picture's Windows bits.
 HGLOBAL PackedDib(const Bitmap& b, const DibShape& shape) {
-  const std::size_t entries = shape.clrUsed ? 0 : (shape.bitCount <= 8 ? std::size_t{1} << shape.bitCount : 0);
-  const std::size_t rowBytes = (static_cast<std::size_t>(shape.width < 0 ? 0 : shape.width) * shape.bitCount + 31) / 32 * 4;
+  const std::size_t entries =
+      shape.clrUsed ? 0 : (shape.bitCount <= 8 ? std::size_t{1} << shape.bitCount : 0);
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(shape.width < 0 ? 0 : shape.width) * shape.bitCount + 31) / 32 * 4;
   const std::size_t rows = static_cast<std::size_t>(shape.height < 0 ? -shape.height : shape.height);
   const std::size_t header = shape.headerSize == 12 ? 12 : sizeof(BITMAPINFOHEADER);
   const std::size_t size = static_cast<std::size_t>(
@@ -87,8 +94,9 @@ HGLOBAL PackedDib(const Bitmap& b, const DibShape& shape) {
   auto* p = static_cast<std::uint8_t*>(GlobalLock(dib));
   std::memset(p, 0xCC, size);
   if (shape.headerSize == 12) {
-    const std::uint32_t core[3] = {12, static_cast<std::uint32_t>(shape.width) | (static_cast<std::uint32_t>(shape.height) << 16),
-                                   1u | (std::uint32_t{shape.bitCount} << 16)};
+    const std::uint32_t core[3] = {
+        12, static_cast<std::uint32_t>(shape.width) | (static_cast<std::uint32_t>(shape.height) << 16),
+        1u | (std::uint32_t{shape.bitCount} << 16)};
     std::memcpy(p, core, std::min<std::size_t>(12, size));
   } else {
     BITMAPINFOHEADER h{};
@@ -117,7 +125,9 @@ HGLOBAL PackedDib(const Bitmap& b, const DibShape& shape) {
   return dib;
 }
 
-DibShape ShapeOf(const Bitmap& b) { return DibShape{static_cast<LONG>(b.width), static_cast<LONG>(b.height)}; }
+DibShape ShapeOf(const Bitmap& b) {
+  return DibShape{static_cast<LONG>(b.width), static_cast<LONG>(b.height)};
+}
 
 enum class Source { MonoBitmap, ColourSection, Dib };
 
@@ -147,7 +157,9 @@ std::optional<Bytes> EncodeFrom(const Bitmap& picture, Source source, std::int16
 }
 
 const char* Name(Source s) {
-  return s == Source::MonoBitmap ? "monochrome bitmap" : s == Source::ColourSection ? "colour DIB section" : "DIB";
+  return s == Source::MonoBitmap      ? "monochrome bitmap"
+         : s == Source::ColourSection ? "colour DIB section"
+                                      : "DIB";
 }
 
 // A decoder over coded bytes held in a global block.
@@ -170,8 +182,8 @@ class Decoder {
     if (jbigDecodeGetImageAddress(handle_, &image) == -1) return {};
     Bitmap b = Blank(image.width, image.height);
     for (std::uint32_t y = 0; y < image.height; ++y)
-      std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(), image.topRow + std::ptrdiff_t{y} * image.stride,
-                  b.Stride());
+      std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(),
+                  image.topRow + std::ptrdiff_t{y} * image.stride, b.Stride());
     return b;
   }
 
@@ -273,7 +285,8 @@ TEST(JbigWindowsInput, RefusesImagesItCannotTake) {
       {"a colour table past the block", {40, 20, 1, 40, 0x40000000}},
       {"rows one byte short", {40, 20, 1, 40, 0, false, -1}},
       {"no rows at all", {40, 20, 1, 40, 0, false, -static_cast<std::ptrdiff_t>(rows)}},
-      {"a block shorter than its header", {40, 20, 1, 40, 0, false, -static_cast<std::ptrdiff_t>(rows + 8 + 20)}},
+      {"a block shorter than its header",
+       {40, 20, 1, 40, 0, false, -static_cast<std::ptrdiff_t>(rows + 8 + 20)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,7 +294,8 @@ TEST(JbigWindowsInput, RefusesImagesItCannotTake) {
     EXPECT_EQ(jbigEncodeSetOrgDataFromWinDIB(h, dib), -1);
     GlobalFree(dib);
   }
-  EXPECT_EQ(jbigCheckHandle(h, JBIG_ENCODER)->current.rows, nullptr) << "a refused input leaves no image behind";
+  EXPECT_EQ(jbigCheckHandle(h, JBIG_ENCODER)->current.rows, nullptr)
+      << "a refused input leaves no image behind";
   EXPECT_EQ(jbigEncodeSetOrgDataFromWinDIB(h, nullptr), -1);
   EXPECT_EQ(jbigEncodeSetOrgDataFromWinBitmap(h, nullptr), -1);
 
@@ -443,8 +457,8 @@ TEST(JbigWindowsOutput, DibitsWritesTheRowsItReports) {
     LONG height;
     int written;
   };
-  for (const Case& c : {Case{"the image's size", 31, 31}, Case{"a taller DIB", 36, 31}, Case{"a shorter DIB", 20, 20},
-                        Case{"top-down rows", -31, 31}}) {
+  for (const Case& c : {Case{"the image's size", 31, 31}, Case{"a taller DIB", 36, 31},
+                        Case{"a shorter DIB", 20, 20}, Case{"top-down rows", -31, 31}}) {
     SCOPED_TRACE(c.what);
     Decoder decoder(*coded);
     BITMAPINFO info{};
@@ -454,8 +468,9 @@ TEST(JbigWindowsOutput, DibitsWritesTheRowsItReports) {
     EXPECT_EQ(jbigDecodeToWinDIBits(decoder.handle(), bits.data(), &info, -1), c.written);
     for (std::size_t r = 0; r < rows; ++r) {
       // Picture line of DIB row r, or none when the row lies outside the picture.
-      const std::ptrdiff_t line = c.height < 0 ? static_cast<std::ptrdiff_t>(r)
-                                               : static_cast<std::ptrdiff_t>(rows) - 1 - static_cast<std::ptrdiff_t>(r);
+      const std::ptrdiff_t line =
+          c.height < 0 ? static_cast<std::ptrdiff_t>(r)
+                       : static_cast<std::ptrdiff_t>(rows) - 1 - static_cast<std::ptrdiff_t>(r);
       const std::vector<std::uint8_t> got(bits.begin() + r * rowBytes, bits.begin() + (r + 1) * rowBytes);
       if (line >= c.written) {
         EXPECT_EQ(got, std::vector<std::uint8_t>(rowBytes, 0xEE)) << "row " << r << " is not the image's";
@@ -480,11 +495,11 @@ TEST(JbigWindowsOutput, DibitsRefusesWhatItCannotWrite) {
     WORD bitCount;
     LONG width, height;
   };
-  for (const Case& c : {Case{40, 4, 16, 8}, Case{40, 8, 16, 8}, Case{40, 16, 16, 8}, Case{40, 24, 16, 8},
-                        Case{40, 32, 16, 8}, Case{40, 2, 16, 8}, Case{12, 1, 16, 8}, Case{40, 1, 0, 8},
-                        Case{40, 1, 16, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.size << "-byte header, " << c.bitCount << " bits, " << c.width << " x "
-                                    << c.height);
+  for (const Case& c :
+       {Case{40, 4, 16, 8}, Case{40, 8, 16, 8}, Case{40, 16, 16, 8}, Case{40, 24, 16, 8}, Case{40, 32, 16, 8},
+        Case{40, 2, 16, 8}, Case{12, 1, 16, 8}, Case{40, 1, 0, 8}, Case{40, 1, 16, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.size << "-byte header, " << c.bitCount << " bits, " << c.width
+                                    << " x " << c.height);
     BITMAPINFO info{};
     info.bmiHeader = BITMAPINFOHEADER{c.size, c.width, c.height, 1, c.bitCount, BI_RGB, 0, 0, 0, 0, 0};
     EXPECT_EQ(jbigDecodeToWinDIBits(decoder.handle(), bits.data(), &info, -1), 0);
@@ -549,8 +564,8 @@ Layered EncodeLayers(const Bitmap& picture, int d, Source source) {
     if (ok && layer > 0 && jbigEncodeGetImageAddress(h, &reduced) != -1) {
       Bitmap b = Blank(reduced.width, reduced.height);
       for (std::uint32_t y = 0; y < reduced.height; ++y)
-        std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(), reduced.topRow + std::ptrdiff_t{y} * reduced.stride,
-                    b.Stride());
+        std::memcpy(b.bits.data() + std::size_t{y} * b.Stride(),
+                    reduced.topRow + std::ptrdiff_t{y} * reduced.stride, b.Stride());
       layers.insert(layers.begin(), b);
     }
   }
@@ -568,8 +583,8 @@ Bitmap PictureOf(HBITMAP bitmap) {
   const auto w = static_cast<std::uint32_t>(record.bmWidth), h = static_cast<std::uint32_t>(record.bmHeight);
   std::vector<std::uint8_t> infoBlock(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
   auto* info = reinterpret_cast<BITMAPINFO*>(infoBlock.data());
-  info->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), record.bmWidth, -record.bmHeight, 1, 1, BI_RGB,
-                                     0, 0, 0, 0, 0};
+  info->bmiHeader = BITMAPINFOHEADER{
+      sizeof(BITMAPINFOHEADER), record.bmWidth, -record.bmHeight, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
   std::vector<std::uint8_t> bits(DibRow(w) * h);
   HDC dc = CreateCompatibleDC(nullptr);
   const int lines = GetDIBits(dc, bitmap, 0, h, bits.data(), info, DIB_RGB_COLORS);
@@ -578,7 +593,8 @@ Bitmap PictureOf(HBITMAP bitmap) {
   // Windows' 0 = black turned into 1 = black, pad bits clear.
   Bitmap windows = Blank(w, h);
   for (std::uint32_t y = 0; y < h; ++y)
-    std::memcpy(windows.bits.data() + std::size_t{y} * windows.Stride(), bits.data() + y * DibRow(w), windows.Stride());
+    std::memcpy(windows.bits.data() + std::size_t{y} * windows.Stride(), bits.data() + y * DibRow(w),
+                windows.Stride());
   return Inverted(windows);
 }
 

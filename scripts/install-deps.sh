@@ -11,6 +11,7 @@ packages=(
   libtiff-tools netpbm imagemagick libjpeg-turbo-progs
   libtiff-dev  # test oracle: libtiff's own compression 2 coder
   valgrind
+  clang-format  # ./test.sh keeps the tree formatted with the repository's .clang-format
   jbigkit-bin  # test oracle only: an independent JBIG coder run as a process, never linked
   hyperfine    # benchmarks: whole processes timed side by side
   libcups2-dev libcairo2-dev  # real printers: CUPS, PDF documents made with cairo

@@ -4,15 +4,25 @@
 
 #include "app/micr/micr_setting.h"
 
-bool CTestApp::IsBusy() const { return m_Scan.m_bScanning || m_Review.m_pMicrConf; }
+bool CTestApp::IsBusy() const {
+  return m_Scan.m_bScanning || m_Review.m_pMicrConf;
+}
 
-void CTestApp::OnUpdateIdle(CCmdUI* cmd) { cmd->Enable(!IsBusy()); }
+void CTestApp::OnUpdateIdle(CCmdUI* cmd) {
+  cmd->Enable(!IsBusy());
+}
 
-void CTestApp::OnUpdateNotScanning(CCmdUI* cmd) { cmd->Enable(!m_Scan.m_bScanning); }
+void CTestApp::OnUpdateNotScanning(CCmdUI* cmd) {
+  cmd->Enable(!m_Scan.m_bScanning);
+}
 
-void CTestApp::OnUpdateNeedsPages(CCmdUI* cmd) { cmd->Enable(!IsBusy() && m_Scan.m_nPageCount != 0); }
+void CTestApp::OnUpdateNeedsPages(CCmdUI* cmd) {
+  cmd->Enable(!IsBusy() && m_Scan.m_nPageCount != 0);
+}
 
-void CTestApp::OnUpdateCancelScan(CCmdUI* cmd) { cmd->Enable(m_Scan.m_bScanning != 0); }
+void CTestApp::OnUpdateCancelScan(CCmdUI* cmd) {
+  cmd->Enable(m_Scan.m_bScanning != 0);
+}
 
 void CTestApp::OnUpdateMicrConfirm(CCmdUI* cmd) {
   if (m_Review.m_pMicrConf) {

@@ -82,7 +82,8 @@ class CommandEnabling : public app_testing::RunningProgram {
   void Enter(State state) {
     app_->m_Scan.m_bScanning = state == kScanning;
     // Only compared with null by the rules; never called.
-    app_->m_Review.m_pMicrConf = state == kReviewOpen ? reinterpret_cast<CMicrConf*>(&review_stand_in_) : nullptr;
+    app_->m_Review.m_pMicrConf =
+        state == kReviewOpen ? reinterpret_cast<CMicrConf*>(&review_stand_in_) : nullptr;
     CTestDoc* document = app_->ActivePageDocument();
     ASSERT_NE(document, nullptr);
     app_->m_Scan.FileArray.RemoveAll();
@@ -90,7 +91,8 @@ class CommandEnabling : public app_testing::RunningProgram {
     app_->m_Scan.m_nCurrentPage = 0;
     document->ClearImage();
     if (state == kNoPages) return;
-    for (const char* path : {"/pages/a.tif", "/pages/b.tif", "/pages/c.tif"}) app_->m_Scan.FileArray.Add(path);
+    for (const char* path : {"/pages/a.tif", "/pages/b.tif", "/pages/c.tif"})
+      app_->m_Scan.FileArray.Add(path);
     app_->m_Scan.m_nPageCount = 3;
     app_->m_Scan.m_nCurrentPage = 1;
     ImageDesc image{};
@@ -130,7 +132,8 @@ TEST_F(CommandEnabling, EveryCommandFollowsTheApplicationsState) {
 
 TEST_F(CommandEnabling, TheMicrReviewNeedsAUseOfTheCodeLine) {
   Enter(kIdle);
-  for (const char* key : {"MICR2FILENAME", "MICRLOG", "MICR2TAG"}) CTestApp::WriteSetting("General Settings", key, "FALSE");
+  for (const char* key : {"MICR2FILENAME", "MICRLOG", "MICR2TAG"})
+    CTestApp::WriteSetting("General Settings", key, "FALSE");
   EXPECT_FALSE(Ask(ID_MICR_CONFIRM).enabled);
   for (const char* key : {"MICR2FILENAME", "MICRLOG", "MICR2TAG"}) {
     SCOPED_TRACE(key);

@@ -4,7 +4,9 @@
 
 HMODULE HelpLibraryHandle = nullptr;
 
-HMODULE LoadHelpLibrary() { return LoadSharedLibrary("velhelp.dll"); }
+HMODULE LoadHelpLibrary() {
+  return LoadSharedLibrary("velhelp.dll");
+}
 
 void FreeHelpLibrary(HMODULE handle) {
   if (handle) FreeLibrary(handle);

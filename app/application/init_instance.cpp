@@ -31,8 +31,8 @@ BOOL CTestApp::InitInstance() {
   RegisterProgramResources();
   UseProductProfile();
 
-  auto* page_template = new CMultiDocTemplate(IDR_TESTTYPE, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CChildFrame),
-                                              RUNTIME_CLASS(CTestView));
+  auto* page_template = new CMultiDocTemplate(IDR_TESTTYPE, RUNTIME_CLASS(CTestDoc),
+                                              RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CTestView));
   AddDocTemplate(page_template);
 
   auto* frame = new CMainFrame;

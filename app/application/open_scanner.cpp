@@ -10,7 +10,9 @@
 
 #include <cstdio>
 
-int CTestApp::CancelPanelRead() { return static_cast<int>(GetProfileInt("", "CancelPanelRead", 0)); }
+int CTestApp::CancelPanelRead() {
+  return static_cast<int>(GetProfileInt("", "CancelPanelRead", 0));
+}
 
 void CTestApp::RegisterPanelCallback() {
   if (!CancelPanelRead())

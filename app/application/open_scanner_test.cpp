@@ -109,13 +109,14 @@ TEST_F(OpenScanner, FailuresAreReportedOnce) {
     bool driver_text;   // the box shows the driver's text for `code` (else text 32)
     KdxResult code;
   };
-  for (const Case& c : {Case{"no driver", nullptr, 1, "", false, 0},
-                        Case{"required function missing", app_testing::kDriverWithoutRequired, 1, "", false, 0},
-                        Case{"method 3", app_testing::kDriver, 3, "", false, 0},
-                        Case{"no scanner found", app_testing::kDriver, 4, "", false, 0},
-                        Case{"probe fails", app_testing::kDriver, 1, "probe 18\n", true, 18},
-                        Case{"address without KdxProbe2", app_testing::kDriverWithoutOptional, 2, "", true,
-                             kdx::kErrNotSupported}}) {
+  for (const Case& c :
+       {Case{"no driver", nullptr, 1, "", false, 0},
+        Case{"required function missing", app_testing::kDriverWithoutRequired, 1, "", false, 0},
+        Case{"method 3", app_testing::kDriver, 3, "", false, 0},
+        Case{"no scanner found", app_testing::kDriver, 4, "", false, 0},
+        Case{"probe fails", app_testing::kDriver, 1, "probe 18\n", true, 18},
+        Case{"address without KdxProbe2", app_testing::kDriverWithoutOptional, 2, "", true,
+             kdx::kErrNotSupported}}) {
     SCOPED_TRACE(c.name);
     const std::size_t before = operator_.Shown().size();
     std::string expected = kUnavailable;
@@ -196,7 +197,9 @@ class StartUpLog : public OpenScanner {
     while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
   }
-  std::string DriverLog() const { return app_testing::ReadFile(env_.root() / "run" / "scandesk" / "Scandesk.log"); }
+  std::string DriverLog() const {
+    return app_testing::ReadFile(env_.root() / "run" / "scandesk" / "Scandesk.log");
+  }
 };
 
 TEST_F(StartUpLog, WriteLogSwitchesTheDriverLogOnWithTheBanner) {
@@ -208,7 +211,8 @@ TEST_F(StartUpLog, WriteLogSwitchesTheDriverLogOnWithTheBanner) {
   EXPECT_EQ(IsLogEnabled(), 1);
   const std::string log = hooks_->ParameterLog();
   EXPECT_NE(log.find("227 1\n228 \""), std::string::npos) << log;
-  EXPECT_NE(log.find("Scandesk.log\"\n390 \"------------Kedrova start------------\"\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Scandesk.log\"\n390 \"------------Kedrova start------------\"\n"), std::string::npos)
+      << log;
   EXPECT_EQ(DriverLog(), "------------Kedrova start------------\n");
   EndStartedApp(app);
 }
@@ -232,7 +236,7 @@ TEST_F(StartUpLog, AScannerThatCannotOpenLeavesTheLogsOff) {
   app.UseProductProfile();
   app.WriteProfileInt("", "WriteLog", 1);
   operator_.AnswerMessageBox("", IDOK);  // the main frame loads the program's own texts
-  ASSERT_TRUE(app.InitInstance());      // runs on without a scanner
+  ASSERT_TRUE(app.InitInstance());       // runs on without a scanner
   ASSERT_NE(app.m_pScanner, nullptr);
   EXPECT_EQ(IsLogEnabled(), 0);
   EXPECT_EQ(hooks_->ParameterLog(), "");

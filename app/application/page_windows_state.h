@@ -14,7 +14,7 @@ struct PageWindows {
   PageWindows(const PageWindows&) = delete;
   PageWindows& operator=(const PageWindows&) = delete;
 
-  int m_nViewCount = 1;               // 1, 2 or 4, from "View_Number"
-  CTestDoc* m_pPageDocs[4] = {};      // the document of page window 1 to 4
+  int m_nViewCount = 1;           // 1, 2 or 4, from "View_Number"
+  CTestDoc* m_pPageDocs[4] = {};  // the document of page window 1 to 4
   CRITICAL_SECTION m_csViews{};
 };

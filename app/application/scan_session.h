@@ -12,15 +12,15 @@
 // The flags that the driver's callbacks and the scan workers share with the
 // user-interface thread are atomics.
 struct ScanSession {
-  int m_bScannerOpen = 0;    // CTestApp::OpenScanner has opened the scanner
-  std::atomic<int> m_bScanning{0};  // a scan (single page or batch) runs, until its worker has ended
-  int m_bBatchToFile = 0;    // the running batch saves its pages to files
-  int m_bBatchToPrint = 0;   // the running batch prints its pages
-  int m_bMicrRead = 0;       // the driver reads MICR code lines in this batch
-  int m_bDuplex = 0;         // both sides are scanned
-  int m_nImagesA = 1;        // images per sheet, front
-  int m_nImagesB = 1;        // images per sheet, back
-  int m_nImagesCounted = 0;  // page images received in the current batch run
+  int m_bScannerOpen = 0;                 // CTestApp::OpenScanner has opened the scanner
+  std::atomic<int> m_bScanning{0};        // a scan (single page or batch) runs, until its worker has ended
+  int m_bBatchToFile = 0;                 // the running batch saves its pages to files
+  int m_bBatchToPrint = 0;                // the running batch prints its pages
+  int m_bMicrRead = 0;                    // the driver reads MICR code lines in this batch
+  int m_bDuplex = 0;                      // both sides are scanned
+  int m_nImagesA = 1;                     // images per sheet, front
+  int m_nImagesB = 1;                     // images per sheet, back
+  int m_nImagesCounted = 0;               // page images received in the current batch run
   std::atomic<int> m_nPocketFlags{0};     // pocket-full bits 0x10, 0x20, 0x40 (pockets 1, 2, 3)
   std::atomic<int> m_bDoubleFeedMode{0};  // the one-shot double-feed mode is armed
   // Driver parameters (number, value) to set back after a single-page scan.

@@ -22,9 +22,10 @@ struct SettingCase {
 };
 
 TEST(StartValues, ViewNumber) {
-  for (const SettingCase& c : {SettingCase{"1", 1}, SettingCase{"2", 2}, SettingCase{"4", 4}, SettingCase{"3", 1},
-                               SettingCase{"5", 1}, SettingCase{"0", 1}, SettingCase{"-4", 1},
-                               SettingCase{"abc", 1}, SettingCase{"", 1}, SettingCase{"2 windows", 2}})
+  for (const SettingCase& c :
+       {SettingCase{"1", 1}, SettingCase{"2", 2}, SettingCase{"4", 4}, SettingCase{"3", 1},
+        SettingCase{"5", 1}, SettingCase{"0", 1}, SettingCase{"-4", 1}, SettingCase{"abc", 1},
+        SettingCase{"", 1}, SettingCase{"2 windows", 2}})
     EXPECT_EQ(ViewCountFromSetting(c.text), c.value) << "\"" << c.text << "\"";
 }
 
@@ -87,7 +88,8 @@ TEST_F(TestApp, DestructionClosesDeletesTempFilesAndTheScanner) {
     scanner->open = 1;
     app.m_Scan.m_bScannerOpen = 1;
     std::snprintf(app.m_Scan.m_pTempNames[1], MAX_PATH, "%s", temp_file.c_str());
-    std::snprintf(app.m_Scan.m_pTempNames[2], MAX_PATH, "%s", (env_.root() / "gone.tmp").c_str());  // already gone
+    std::snprintf(app.m_Scan.m_pTempNames[2], MAX_PATH, "%s",
+                  (env_.root() / "gone.tmp").c_str());  // already gone
   }
   EXPECT_TRUE(destroyed);
   EXPECT_FALSE(fs::exists(temp_file));

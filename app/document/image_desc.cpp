@@ -44,6 +44,10 @@ std::uint8_t* AllocImageBuffer(std::int64_t bytes) {
   return static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(bytes), 1));
 }
 
-void FreeImageBuffer(std::uint8_t* pixels) { std::free(pixels); }
+void FreeImageBuffer(std::uint8_t* pixels) {
+  std::free(pixels);
+}
 
-void FailImageBufferAllocationsAfter(int successes) { allocations_before_failure = successes < 0 ? -1 : successes; }
+void FailImageBufferAllocationsAfter(int successes) {
+  allocations_before_failure = successes < 0 ? -1 : successes;
+}

@@ -25,10 +25,10 @@ struct ImageDesc {
   std::int32_t samplesPerPixel;  // 1 (bi-level or grey) or 3 (colour)
   std::int32_t bitsPerSample;    // 1, 4 or 8
   std::int32_t bytesPerRow;
-  std::uint8_t* pixels;          // the top row
-  std::int32_t xResolution;      // dots per inch
+  std::uint8_t* pixels;      // the top row
+  std::int32_t xResolution;  // dots per inch
   std::int32_t yResolution;
-  char label[128];               // the page's MICR code line, at most 127 characters
+  char label[128];  // the page's MICR code line, at most 127 characters
 };
 
 // The largest pixel buffer a description may have: 1 GiB.

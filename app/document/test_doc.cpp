@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::int32_t kDefaultResolution = 200;
 
-std::int32_t ResolutionOrDefault(std::int32_t dpi) { return dpi == 0 ? kDefaultResolution : dpi; }
+std::int32_t ResolutionOrDefault(std::int32_t dpi) {
+  return dpi == 0 ? kDefaultResolution : dpi;
+}
 
 // The bytes a row of the given layout takes when packed as delivered (4-bit
 // grey two pixels per byte).
@@ -30,7 +32,9 @@ bool IsLayoutUsable(const ImageDesc& image) {
   return image.bytesPerRow >= PackedRowBytes(image.width, image.samplesPerPixel, image.bitsPerSample);
 }
 
-bool IsFourBitGrey(const ImageDesc& image) { return image.samplesPerPixel == 1 && image.bitsPerSample == 4; }
+bool IsFourBitGrey(const ImageDesc& image) {
+  return image.samplesPerPixel == 1 && image.bitsPerSample == 4;
+}
 
 // Widens packed 4-bit grey into a new buffer of a byte per pixel (value x
 // 17); null when the memory cannot be had.
@@ -55,19 +59,25 @@ void ForEachView(const CTestDoc& document, Fn fn) {
 IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
-  ON_COMMAND(ID_ROTATE_LEFT, OnRotateLeft)
-  ON_COMMAND(ID_ROTATE_RIGHT, OnRotateRight)
-  ON_UPDATE_COMMAND_UI(ID_ROTATE_LEFT, OnUpdateRotate)
-  ON_UPDATE_COMMAND_UI(ID_ROTATE_RIGHT, OnUpdateRotate)
+ON_COMMAND(ID_ROTATE_LEFT, OnRotateLeft)
+ON_COMMAND(ID_ROTATE_RIGHT, OnRotateRight)
+ON_UPDATE_COMMAND_UI(ID_ROTATE_LEFT, OnUpdateRotate)
+ON_UPDATE_COMMAND_UI(ID_ROTATE_RIGHT, OnUpdateRotate)
 END_MESSAGE_MAP()
 
 CTestDoc::CTestDoc() = default;
 
-CTestDoc::~CTestDoc() { ClearImage(); }
+CTestDoc::~CTestDoc() {
+  ClearImage();
+}
 
-BOOL CTestDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+BOOL CTestDoc::OnNewDocument() {
+  return CDocument::OnNewDocument();
+}
 
-BOOL CTestDoc::OnOpenDocument(LPCSTR) { return TRUE; }
+BOOL CTestDoc::OnOpenDocument(LPCSTR) {
+  return TRUE;
+}
 
 void CTestDoc::Serialize(CArchive&) {}
 
@@ -96,8 +106,8 @@ void CTestDoc::ClearImage() {
 int CTestDoc::SetPageImage(LPCSTR title, const PageRecord* record) {
   // Taking the driver page it holds again keeps it: handing it back first
   // would leave the document with pixels the driver has freed.
-  const bool same_page = record && m_Image.hasImage && m_Image.owner == kImageDriverPixels &&
-                         record->pixels == m_Image.pixels;
+  const bool same_page =
+      record && m_Image.hasImage && m_Image.owner == kImageDriverPixels && record->pixels == m_Image.pixels;
   if (same_page) {
     m_Image = ImageDesc{};
     m_PageRecord = PageRecord{};
@@ -202,9 +212,13 @@ void CTestDoc::ShowInViews(bool draw_now) {
   });
 }
 
-void CTestDoc::RotateLeft() { Rotate(true); }
+void CTestDoc::RotateLeft() {
+  Rotate(true);
+}
 
-void CTestDoc::RotateRight() { Rotate(false); }
+void CTestDoc::RotateRight() {
+  Rotate(false);
+}
 
 void CTestDoc::Rotate(bool left) {
   if (!m_Image.hasImage) return;
@@ -260,4 +274,6 @@ void CTestDoc::OnRotateRight() {
   RotateRight();
 }
 
-void CTestDoc::OnUpdateRotate(CCmdUI* cmd) { cmd->Enable(m_Image.hasImage != 0); }
+void CTestDoc::OnUpdateRotate(CCmdUI* cmd) {
+  cmd->Enable(m_Image.hasImage != 0);
+}

@@ -1,8 +1,8 @@
 // The page document with the simulated driver: driver pages kept without a
 // copy and handed back exactly once, widened 4-bit pages, colour order, file
 // images and their size checks, quarter turns and their failures.
-#include "app/application/test_app.h"
 #include "app/document/test_doc.h"
+#include "app/application/test_app.h"
 #include "app/testing/app_test_environment.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,8 @@ class Document : public ::testing::Test {
   }
   void HandBack(PageRecord record) { EXPECT_EQ(app_->m_pScanner->ReleaseImage(&record), 0); }
   // A file reader's image: a buffer of height x stride bytes, all `fill`.
-  static ImageDesc FileImage(int width, int height, int bits, int samples, int stride, std::uint8_t fill = 0) {
+  static ImageDesc FileImage(int width, int height, int bits, int samples, int stride,
+                             std::uint8_t fill = 0) {
     ImageDesc image{};
     image.width = width;
     image.height = height;
@@ -77,10 +78,10 @@ TEST(CalcStride, RowLengthByLayout) {
   struct Case {
     int width, samples, bits, stride;
   };
-  for (const Case& c : {Case{1700, 1, 1, 216}, Case{2200, 1, 1, 276}, Case{1, 1, 1, 4}, Case{32, 1, 1, 4},
-                        Case{33, 1, 1, 8}, Case{9, 1, 4, 12}, Case{9, 1, 8, 12}, Case{8, 1, 8, 8},
-                        Case{5, 3, 8, 16}, Case{4, 3, 8, 12}, Case{5, 3, 4, 8}, Case{3, 3, 4, 8},
-                        Case{7, 2, 8, 99}, Case{7, 0, 1, 99}}) {
+  for (const Case& c :
+       {Case{1700, 1, 1, 216}, Case{2200, 1, 1, 276}, Case{1, 1, 1, 4}, Case{32, 1, 1, 4}, Case{33, 1, 1, 8},
+        Case{9, 1, 4, 12}, Case{9, 1, 8, 12}, Case{8, 1, 8, 8}, Case{5, 3, 8, 16}, Case{4, 3, 8, 12},
+        Case{5, 3, 4, 8}, Case{3, 3, 4, 8}, Case{7, 2, 8, 99}, Case{7, 0, 1, 99}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.samples << " x " << c.bits);
     ImageDesc image{};
     image.width = c.width;
@@ -96,8 +97,8 @@ TEST_F(Document, BiLevelDriverPageIsKeptWithoutACopyAndTurnedIntoAnOwnBuffer) {
   CTestDoc document;
   PageRecord page = DriverPage(1700, 2200, 1, 1);
   ASSERT_EQ(page.bytesPerRow, 216);
-  page.pixels[0] = 0x80;                    // pixel (0, 0)
-  page.pixels[2199 * 216 + 212] = 0x80;     // pixel (1696, 2199)
+  page.pixels[0] = 0x80;                 // pixel (0, 0)
+  page.pixels[2199 * 216 + 212] = 0x80;  // pixel (1696, 2199)
   ASSERT_EQ(document.SetPageImage("Page 1", &page), 0);
   EXPECT_EQ(std::string(document.GetTitle()), "Page 1");
   ImageDesc image = Info(document);
@@ -188,11 +189,16 @@ TEST_F(Document, DriverPixelsAreHandedBackExactlyOnce) {
   const std::vector<Case> cases = {
       {"take, destroy", 1, 1, {kTake, kDestroy}},
       {"take, take another, destroy", 1, 1, {kTake, kTake, kDestroy}},
-      {"take, retake the same, rotate, rotate, clear, destroy", 1, 1,
+      {"take, retake the same, rotate, rotate, clear, destroy",
+       1,
+       1,
        {kTake, kRetake, kRotateLeft, kRotateRight, kClear, kDestroy}},
       {"take, rotate, rotate, clear, destroy", 1, 1, {kTake, kRotateLeft, kRotateRight, kClear, kDestroy}},
       {"take, clear, clear, take, destroy", 8, 1, {kTake, kClear, kClear, kTake, kDestroy}},
-      {"colour: take, rotate, retake, rotate, destroy", 8, 3, {kTake, kRotateLeft, kTake, kRotateRight, kDestroy}},
+      {"colour: take, rotate, retake, rotate, destroy",
+       8,
+       3,
+       {kTake, kRotateLeft, kTake, kRotateRight, kDestroy}},
       {"grey: take, rotate twice, clear", 8, 1, {kTake, kRotateRight, kRotateRight, kClear, kDestroy}},
   };
   for (const Case& c : cases) {
@@ -208,13 +214,19 @@ TEST_F(Document, DriverPixelsAreHandedBackExactlyOnce) {
         case kRetake:
           ASSERT_EQ(document->SetPageImage(nullptr, &page), 0);
           break;
-        case kRotateLeft: document->RotateLeft(); break;
-        case kRotateRight: document->RotateRight(); break;
+        case kRotateLeft:
+          document->RotateLeft();
+          break;
+        case kRotateRight:
+          document->RotateRight();
+          break;
         case kClear:
           document->ClearImage();
           EXPECT_TRUE(IsEmpty(Info(*document)));
           break;
-        case kDestroy: document.reset(); break;
+        case kDestroy:
+          document.reset();
+          break;
       }
     }
     EXPECT_EQ(hooks_->OutstandingImages(), 0);

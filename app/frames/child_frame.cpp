@@ -6,10 +6,12 @@
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
-  ON_WM_SHOWWINDOW()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
-CChildFrame::CChildFrame() : m_nIndex(TakePageWindowIndex()) { OutputDebugStringA("CChildFrame\n"); }
+CChildFrame::CChildFrame() : m_nIndex(TakePageWindowIndex()) {
+  OutputDebugStringA("CChildFrame\n");
+}
 
 CChildFrame::~CChildFrame() {
   if (auto* main = DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd())) main->ForgetChild(this);

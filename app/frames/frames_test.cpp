@@ -97,25 +97,28 @@ void Dump(HMENU menu, int depth, std::string* out) {
   }
 }
 
-std::string T(int number) { return GetLangString(number); }
+std::string T(int number) {
+  return GetLangString(number);
+}
 
 std::string Item(int command, int text, int depth = 1) {
-  return std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::to_string(command) + " " + T(text) + "\n";
+  return std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::to_string(command) + " " + T(text) +
+         "\n";
 }
 
 // The menu bar with the program's switches (panel command on, override scan
 // and scanner selection off), texts from the English file.
 std::string ExpectedMenu(bool override_scan, bool select_scanner, bool panel_command) {
-  std::string m = "> " + T(1) + "\n" + Item(57601, 2) + Item(32776, 3) + "  --\n" + Item(57607, 4) + "  > " + T(5) +
-                  "\n" + Item(32791, 6, 2) + Item(32792, 7, 2) + Item(32793, 27, 2) + Item(57606, 8) + "  --\n" +
-                  Item(32784, 9) + Item(32775, 10) + Item(32788, 11);
+  std::string m = "> " + T(1) + "\n" + Item(57601, 2) + Item(32776, 3) + "  --\n" + Item(57607, 4) + "  > " +
+                  T(5) + "\n" + Item(32791, 6, 2) + Item(32792, 7, 2) + Item(32793, 27, 2) + Item(57606, 8) +
+                  "  --\n" + Item(32784, 9) + Item(32775, 10) + Item(32788, 11);
   if (override_scan) m += Item(32816, 910);
   m += Item(32790, 12) + Item(32794, 46);
   if (select_scanner) m += Item(32787, 13);
   m += "  --\n" + Item(57665, 14);
   m += "> " + T(15) + "\n" + Item(59392, 16) + Item(59393, 17) + Item(32782, 18) + Item(32783, 19) +
-       Item(32781, 20) + Item(32780, 21) + Item(32786, 28) + Item(32785, 29) + Item(32795, 67) + "  > " + T(71) +
-       "\n    32798 1\n    32799 2\n    32800 4\n" + Item(32804, 350);
+       Item(32781, 20) + Item(32780, 21) + Item(32786, 28) + Item(32785, 29) + Item(32795, 67) + "  > " +
+       T(71) + "\n    32798 1\n    32799 2\n    32800 4\n" + Item(32804, 350);
   m += "> " + T(22) + "\n" + Item(32777, 23) + Item(32778, 24);
   m += "> " + T(72) + "\n" + Item(32802, 73) + Item(32803, 75) + Item(32805, 336);
   m += "> " + T(25) + "\n" + Item(57664, 26) + Item(32807, 25) + Item(32806, 343);
@@ -142,8 +145,8 @@ TEST_F(WithEnglishTexts, MenuBarHoldsTheItemsTheSwitchesAllow) {
 
 TEST(Toolbars, ButtonListsAreTheMainOneWithAndWithoutItsOptionalButtons) {
   const std::vector<UINT> main(kToolbarMainButtons, std::end(kToolbarMainButtons));
-  EXPECT_EQ(main, (std::vector<UINT>{57601, 32776, 57607, 0, 32780, 32781, 32782, 32783, 32786, 32785, 0, 32778,
-                                     32777, 0, 32784, 0, 32788, 32775, 0, 32812, 32807}));
+  EXPECT_EQ(main, (std::vector<UINT>{57601, 32776, 57607, 0,     32780, 32781, 32782, 32783, 32786, 32785, 0,
+                                     32778, 32777, 0,     32784, 0,     32788, 32775, 0,     32812, 32807}));
   std::vector<UINT> no_panel = main;
   std::erase(no_panel, 32812u);
   EXPECT_EQ(std::vector<UINT>(kToolbarNoPanelButtons, std::end(kToolbarNoPanelButtons)), no_panel);
@@ -165,10 +168,10 @@ TEST(Toolbars, EveryButtonHasItsTooltipText) {
     UINT command;
     int text;
   };
-  for (const Tip& t : {Tip{57601, 364}, Tip{32776, 365}, Tip{57607, 389}, Tip{32780, 21}, Tip{32778, 24},
-                       Tip{32807, 25}, Tip{32781, 20}, Tip{32782, 18}, Tip{32783, 19}, Tip{32786, 28},
-                       Tip{32785, 29}, Tip{32816, 911}, Tip{32777, 23}, Tip{32784, 366}, Tip{32788, 368},
-                       Tip{32775, 367}, Tip{32812, 834}})
+  for (const Tip& t :
+       {Tip{57601, 364}, Tip{32776, 365}, Tip{57607, 389}, Tip{32780, 21}, Tip{32778, 24}, Tip{32807, 25},
+        Tip{32781, 20}, Tip{32782, 18}, Tip{32783, 19}, Tip{32786, 28}, Tip{32785, 29}, Tip{32816, 911},
+        Tip{32777, 23}, Tip{32784, 366}, Tip{32788, 368}, Tip{32775, 367}, Tip{32812, 834}})
     EXPECT_EQ(ToolTipTextNumber(t.command), t.text) << t.command;
   for (UINT id : kToolbarOverrideButtons) {
     if (id != 0) {

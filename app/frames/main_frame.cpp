@@ -21,19 +21,19 @@
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
-  ON_WM_CREATE()
-  ON_WM_CLOSE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_QUERYENDSESSION()
-  ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
-  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
-  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
-  ON_MESSAGE(WM_APP_SCANPAGE, OnScanPage)
-  ON_MESSAGE(WM_APP_BATCHEND, OnBatchEnd)
-  ON_MESSAGE(WM_APP_MICRCORRECTED, OnMicrCorrected)
-  ON_MESSAGE(WM_APP_PANELEVENT, OnPanelEvent)
-  ON_MESSAGE(WM_APP_BATCHPAGE, OnBatchPage)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_QUERYENDSESSION()
+ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipText)
+ON_MESSAGE(WM_APP_SCANPAGE, OnScanPage)
+ON_MESSAGE(WM_APP_BATCHEND, OnBatchEnd)
+ON_MESSAGE(WM_APP_MICRCORRECTED, OnMicrCorrected)
+ON_MESSAGE(WM_APP_PANELEVENT, OnPanelEvent)
+ON_MESSAGE(WM_APP_BATCHPAGE, OnBatchPage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -57,9 +57,13 @@ void CloseScanner() {
 
 // The application's handlers of the private messages; null without an
 // application object.
-AppMessageHandlers* Handlers() { return GetTestApp(); }
+AppMessageHandlers* Handlers() {
+  return GetTestApp();
+}
 
-PageMessage* AsPageMessage(LPARAM value) { return reinterpret_cast<PageMessage*>(value); }
+PageMessage* AsPageMessage(LPARAM value) {
+  return reinterpret_cast<PageMessage*>(value);
+}
 
 }  // namespace
 
@@ -70,7 +74,9 @@ CMainFrame::CMainFrame() {
   live_frames.push_back(this);
 }
 
-CMainFrame::~CMainFrame() { std::erase(live_frames, this); }
+CMainFrame::~CMainFrame() {
+  std::erase(live_frames, this);
+}
 
 bool CMainFrame::IsAlive(const CMainFrame* frame) {
   return std::find(live_frames.begin(), live_frames.end(), frame) != live_frames.end();
@@ -131,7 +137,9 @@ void CMainFrame::CyclePageWindows(bool remember) {
   }
 }
 
-void CMainFrame::ReAllocChild() { CyclePageWindows(true); }
+void CMainFrame::ReAllocChild() {
+  CyclePageWindows(true);
+}
 
 void CMainFrame::ActivateChild(int index) {
   if (index < 0 || index > 3) return;
@@ -149,7 +157,9 @@ int CMainFrame::GetActiveChildIndex() {
   return child ? child->GetIndex() : 0;
 }
 
-CChildFrame* CMainFrame::GetChild(int index) const { return index >= 0 && index <= 3 ? m_pChildren[index] : nullptr; }
+CChildFrame* CMainFrame::GetChild(int index) const {
+  return index >= 0 && index <= 3 ? m_pChildren[index] : nullptr;
+}
 
 void CMainFrame::RecalcLayout(BOOL notify) {
   CMDIFrameWnd::RecalcLayout(notify);
@@ -184,7 +194,8 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CMainFrame::OnScanPage(WPARAM status, LPARAM message) {
-  if (AppMessageHandlers* app = Handlers()) app->OnPageScanned(AsPageMessage(message), static_cast<int>(status));
+  if (AppMessageHandlers* app = Handlers())
+    app->OnPageScanned(AsPageMessage(message), static_cast<int>(status));
   return 0;
 }
 
@@ -226,7 +237,8 @@ LRESULT CMainFrame::OnPanelEvent(WPARAM action, LPARAM button) {
 
 LRESULT CMainFrame::OnBatchPage(WPARAM wait, LPARAM message) {
   auto* page_wait = reinterpret_cast<BatchPageWait*>(wait);
-  if (AppMessageHandlers* app = Handlers()) app->OnBatchPage(AsPageMessage(message), page_wait ? page_wait->status : 0);
+  if (AppMessageHandlers* app = Handlers())
+    app->OnBatchPage(AsPageMessage(message), page_wait ? page_wait->status : 0);
   // The worker waits for this, whatever became of the page.
   if (page_wait) ::SetEvent(page_wait->event);
   return 0;
@@ -250,7 +262,8 @@ void CMainFrame::OnDestroy() {
     for (POSITION templates = app->GetFirstDocTemplatePosition(); templates;) {
       CDocTemplate* page_template = app->GetNextDocTemplate(templates);
       for (POSITION documents = page_template ? page_template->GetFirstDocPosition() : nullptr; documents;) {
-        if (auto* document = dynamic_cast<CTestDoc*>(page_template->GetNextDoc(documents))) document->ClearImage();
+        if (auto* document = dynamic_cast<CTestDoc*>(page_template->GetNextDoc(documents)))
+          document->ClearImage();
       }
     }
   }
@@ -274,7 +287,8 @@ LRESULT CMainFrame::OnPowerBroadcast(WPARAM event, LPARAM) {
   const LRESULT answer = Scanning() ? BROADCAST_QUERY_DENY : TRUE;
   // Windows has its answer before any box is shown.
   ::ReplyMessage(answer);
-  if (event == PBT_APMQUERYSUSPEND) ::MessageBoxA(m_hWnd, GetLangString(kTextSuspendQuery), AppTitle(), MB_OK);
+  if (event == PBT_APMQUERYSUSPEND)
+    ::MessageBoxA(m_hWnd, GetLangString(kTextSuspendQuery), AppTitle(), MB_OK);
   return answer;
 }
 

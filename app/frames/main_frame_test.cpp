@@ -1,9 +1,9 @@
 // The main frame and its page windows as start-up leaves them, with the
 // simulated scanner and the operator answering the boxes.
+#include "app/frames/main_frame.h"
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
 #include "app/frames/child_frame.h"
-#include "app/frames/main_frame.h"
 #include "app/frames/page_windows.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
@@ -20,12 +20,11 @@
 
 #include <iterator>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
-
 
 constexpr char kTitle[] = "Pagedesk for QX-335k/770k";
 
@@ -153,9 +152,14 @@ TEST_F(MainFrame, MenuBarTitleAndShortcutsAreTheProgramsOwn) {
     WORD key;
     WORD command;
   };
-  const Key expected[] = {{0, '+', 32782},        {0, '-', 32783},       {FVIRTKEY | FCONTROL, 'O', 57601},
-                          {FVIRTKEY | FCONTROL, 'P', 57607}, {FVIRTKEY, VK_UP, 32808},  {FVIRTKEY, VK_DOWN, 32809},
-                          {FVIRTKEY, VK_LEFT, 32810}, {FVIRTKEY, VK_RIGHT, 32811}};
+  const Key expected[] = {{0, '+', 32782},
+                          {0, '-', 32783},
+                          {FVIRTKEY | FCONTROL, 'O', 57601},
+                          {FVIRTKEY | FCONTROL, 'P', 57607},
+                          {FVIRTKEY, VK_UP, 32808},
+                          {FVIRTKEY, VK_DOWN, 32809},
+                          {FVIRTKEY, VK_LEFT, 32810},
+                          {FVIRTKEY, VK_RIGHT, 32811}};
   for (int i = 0; i < count; ++i) {
     EXPECT_EQ(entries[i].fVirt & ~FNOINVERT, expected[i].flags) << i;
     EXPECT_EQ(entries[i].key, expected[i].key) << i;
@@ -311,12 +315,21 @@ TEST_F(MainFrame, WindowPositionIsStoredAtCloseAndRestoredAtStart) {
     const char* saved;   // what close stores
   };
   for (const Case& c : {
-           Case{"normal", "0,1,-1,-1,-1,-1,20,30,820,630", SW_SHOWNORMAL, {20, 30, 820, 630},
+           Case{"normal",
+                "0,1,-1,-1,-1,-1,20,30,820,630",
+                SW_SHOWNORMAL,
+                {20, 30, 820, 630},
                 "0,1,-1,-1,-1,-1,20,30,820,630"},
            // Restored simply shown, then maximised by the user: remembered so.
-           Case{"maximised", "2,3,-1,-1,-8,-8,40,50,740,550", SW_SHOWMAXIMIZED, {40, 50, 740, 550},
+           Case{"maximised",
+                "2,3,-1,-1,-8,-8,40,50,740,550",
+                SW_SHOWMAXIMIZED,
+                {40, 50, 740, 550},
                 "2,3,-1,-1,-8,-8,40,50,740,550"},
-           Case{"minimised", "0,2,-1,-1,-1,-1,60,70,660,570", SW_SHOWNORMAL, {60, 70, 660, 570},
+           Case{"minimised",
+                "0,2,-1,-1,-1,-1,60,70,660,570",
+                SW_SHOWNORMAL,
+                {60, 70, 660, 570},
                 "0,1,-1,-1,-1,-1,60,70,660,570"},
        }) {
     SCOPED_TRACE(c.name);

@@ -98,7 +98,9 @@ bool IsShown(Shown shown, const MainFrameSwitches& switches) {
   return true;
 }
 
-const char* TextOf(const Item& item) { return item.fixed_text ? item.fixed_text : GetLangString(item.text); }
+const char* TextOf(const Item& item) {
+  return item.fixed_text ? item.fixed_text : GetLangString(item.text);
+}
 
 // Appends the items to a popup; false when a menu call fails.
 bool AppendItems(HMENU popup, const std::vector<Item>& items, const MainFrameSwitches& switches) {

@@ -20,11 +20,17 @@ void SetViewNumber(int count) {
   if (CTestApp* app = GetTestApp()) app->m_Windows.m_nViewCount = count;
 }
 
-int LivePageWindowCount() { return live_page_windows; }
+int LivePageWindowCount() {
+  return live_page_windows;
+}
 
-int TakePageWindowIndex() { return live_page_windows++; }
+int TakePageWindowIndex() {
+  return live_page_windows++;
+}
 
-void ReleasePageWindowIndex() { --live_page_windows; }
+void ReleasePageWindowIndex() {
+  --live_page_windows;
+}
 
 bool PageWindowRect(int count, int index, int right, int bottom, RECT* place) {
   const int half_width = right / 2;

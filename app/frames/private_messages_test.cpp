@@ -36,7 +36,9 @@ class RecordingApp : public CTestApp {
   HANDLE page_event = nullptr;
   bool event_unset_during_handler = false;
 
-  void OnPageScanned(PageMessage* message, int status) override { calls.push_back({"OnPageScanned", message, status}); }
+  void OnPageScanned(PageMessage* message, int status) override {
+    calls.push_back({"OnPageScanned", message, status});
+  }
   void OnBatchPage(PageMessage* message, int status) override {
     calls.push_back({"OnBatchPage", message, status});
     if (page_event) event_unset_during_handler = WaitForSingleObject(page_event, 0) == WAIT_TIMEOUT;
@@ -48,7 +50,8 @@ class RecordingApp : public CTestApp {
     }
   }
   void OnMicrCorrected(const char* text, WPARAM wparam) override {
-    calls.push_back({"OnMicrCorrected:" + std::string(text ? text : ""), nullptr, static_cast<long long>(wparam)});
+    calls.push_back(
+        {"OnMicrCorrected:" + std::string(text ? text : ""), nullptr, static_cast<long long>(wparam)});
   }
   void OnMicrNext() override { calls.push_back({"OnMicrNext"}); }
   void OnMicrPrev() override { calls.push_back({"OnMicrPrev"}); }
@@ -76,7 +79,7 @@ class PanelDialog : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(PanelDialog, CDialog)
-  ON_MESSAGE(WM_APP_PANELEVENT, OnPanel)
+ON_MESSAGE(WM_APP_PANELEVENT, OnPanel)
 END_MESSAGE_MAP()
 
 class PrivateMessages : public ::testing::Test {
@@ -159,7 +162,8 @@ TEST_F(PrivateMessages, PostedMessagesUpToPreviousAreHandledByPreTranslationOnly
     app_->calls.clear();
     const bool consumed = frame_->PreTranslateMessage(&msg) != FALSE;
     EXPECT_EQ(consumed, message_id >= WM_APP + 1 && message_id <= WM_APP + 5) << message_id - WM_APP;
-    if (message_id == WM_APP_SCANPAGE || message_id == WM_APP_BATCHEND || message_id == WM_APP_MICRCORRECTED) {
+    if (message_id == WM_APP_SCANPAGE || message_id == WM_APP_BATCHEND ||
+        message_id == WM_APP_MICRCORRECTED) {
       EXPECT_EQ(app_->calls.size(), 1u);
     }
   }
@@ -172,10 +176,14 @@ TEST_F(PrivateMessages, PanelButtonsGoToAnOpenDialogOrElseToTheApplication) {
     std::vector<Call> expected;
   };
   const Case cases[] = {
-      {1, 1, {{"OnPanelStart", nullptr, FALSE}}},      {2, 1, {{"OnPanelStart", nullptr, TRUE}}},
-      {1, 2, {{"OnPanelStop", nullptr, FALSE}}},       {2, 2, {{"OnPanelStop", nullptr, TRUE}}},
-      {3, 4, {{"OnPanelDoubleFeed", nullptr, FALSE}}}, {2, 4, {{"OnPanelDoubleFeed", nullptr, TRUE}}},
-      {1, 3, {}},                                      {2, 0, {}},
+      {1, 1, {{"OnPanelStart", nullptr, FALSE}}},
+      {2, 1, {{"OnPanelStart", nullptr, TRUE}}},
+      {1, 2, {{"OnPanelStop", nullptr, FALSE}}},
+      {2, 2, {{"OnPanelStop", nullptr, TRUE}}},
+      {3, 4, {{"OnPanelDoubleFeed", nullptr, FALSE}}},
+      {2, 4, {{"OnPanelDoubleFeed", nullptr, TRUE}}},
+      {1, 3, {}},
+      {2, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "action " << c.action << " button " << c.button);
@@ -186,8 +194,15 @@ TEST_F(PrivateMessages, PanelButtonsGoToAnOpenDialogOrElseToTheApplication) {
   }
 
   // With a dialog of the program open, the dialog has the button, unchanged.
-  DialogTemplate popup{kPopupTemplate, nullptr, "Panel", WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME,
-                       0, {0, 0, 120, 60}, "MS Shell Dlg", 8, {{IDCANCEL, "Button", WS_TABSTOP, {10, 10, 50, 14}, "Cancel"}}};
+  DialogTemplate popup{kPopupTemplate,
+                       nullptr,
+                       "Panel",
+                       WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME,
+                       0,
+                       {0, 0, 120, 60},
+                       "MS Shell Dlg",
+                       8,
+                       {{IDCANCEL, "Button", WS_TABSTOP, {10, 10, 50, 14}, "Cancel"}}};
   afxres::RegisterDialogTemplate(popup);
   PanelDialog dialog;
   ASSERT_TRUE(dialog.Create(kPopupTemplate, frame_));
@@ -220,7 +235,8 @@ TEST_F(PrivateMessages, ABatchPageReleasesItsWorkerOnlyAfterTheHandlerReturned) 
     app_->event_unset_during_handler = false;
     DWORD waited = WAIT_FAILED;
     std::thread worker([&] {
-      if (!PostMessageA(main(), WM_APP_BATCHPAGE, reinterpret_cast<WPARAM>(&wait), reinterpret_cast<LPARAM>(message)))
+      if (!PostMessageA(main(), WM_APP_BATCHPAGE, reinterpret_cast<WPARAM>(&wait),
+                        reinterpret_cast<LPARAM>(message)))
         return;
       waited = WaitForSingleObject(event, 5000);
     });

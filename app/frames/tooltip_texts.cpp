@@ -65,7 +65,8 @@ bool AnswerToolTipRequest(NMHDR* request) {
     // 127 characters never give more than 127 wide ones; the field keeps the
     // first 79 of them and a zero.
     WCHAR converted[128];
-    const int count = ::MultiByteToWideChar(CP_ACP, 0, text, -1, converted, static_cast<int>(std::size(converted)));
+    const int count =
+        ::MultiByteToWideChar(CP_ACP, 0, text, -1, converted, static_cast<int>(std::size(converted)));
     const int kept = count > 0 ? std::min(count, kField) : 1;
     for (int i = 0; i < kept; ++i) wide->szText[i] = converted[i];
     wide->szText[kept - 1] = 0;

@@ -45,7 +45,8 @@ bool ReadWindowPlacement(HWND window) {
   WINDOWPLACEMENT placement;
   if (text.IsEmpty() || !ParseWindowPosition(text, &placement)) return false;
   // The program never starts minimised or maximised.
-  if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_SHOWMAXIMIZED) placement.showCmd = SW_SHOW;
+  if (placement.showCmd == SW_SHOWMINIMIZED || placement.showCmd == SW_SHOWMAXIMIZED)
+    placement.showCmd = SW_SHOW;
   return ::SetWindowPlacement(window, &placement) != FALSE;
 }
 

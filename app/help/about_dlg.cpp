@@ -40,8 +40,8 @@ BOOL CAboutDlg::OnInitDialog() {
   CString version_line = title + " Version ";
   void* value = nullptr;
   UINT value_length = 0;
-  if (VerQueryValueA(block.data(), "\\StringFileInfo\\041104b0\\FileVersion", &value, &value_length) && value &&
-      value_length > 0) {
+  if (VerQueryValueA(block.data(), "\\StringFileInfo\\041104b0\\FileVersion", &value, &value_length) &&
+      value && value_length > 0) {
     version_line += static_cast<const char*>(value);
   }
   SetDlgItemText(IDC_ABOUT_VERSION, version_line);

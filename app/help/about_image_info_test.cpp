@@ -95,7 +95,8 @@ TEST_F(HelpDialogs, AboutKeepsItsTemplateLinesWithoutAVersionBlockOrValue) {
   EXPECT_EQ(texts.at(IDC_ABOUT_NOTICE), "Copyright (C) 2018");
 
   // A block without the Japanese table's file version: nothing after " Version ".
-  static const afxres::VersionInfo english_only{{2, 0, 0, 0}, {2, 0, 0, 0}, 0x0409, 0x04B0, {{"FileVersion", "2.0"}}};
+  static const afxres::VersionInfo english_only{
+      {2, 0, 0, 0}, {2, 0, 0, 0}, 0x0409, 0x04B0, {{"FileVersion", "2.0"}}};
   afxres::RegisterVersionInfo(&english_only);
   texts = About();
   EXPECT_EQ(texts.at(IDC_ABOUT_VERSION), "Pagedesk for QX-335k/770k Version ");
@@ -135,12 +136,12 @@ TEST_F(HelpDialogs, AResolutionTextThatIsNotAFormatForTwoNumbersIsNotUsed) {
     const char* text;
     const char* shown;
   };
-  for (const Case& c : {Case{"%d x %d dpi", "300 x 150 dpi"}, Case{"%d/%d ppp", "300/150 ppp"},
-                        Case{"100%% %5d|%-4d", "100%   300|150 "}, Case{"%s %s", "300 x 150 dpi"},
-                        Case{"%d dpi", "300 x 150 dpi"}, Case{"%d x %d x %d", "300 x 150 dpi"},
-                        Case{"%ld x %d", "300 x 150 dpi"}, Case{"%n%d %d", "300 x 150 dpi"},
-                        Case{"%*d %d", "300 x 150 dpi"}, Case{"%d x %d %", "300 x 150 dpi"},
-                        Case{"%999999999d x %d", "300 x 150 dpi"}}) {
+  for (const Case& c :
+       {Case{"%d x %d dpi", "300 x 150 dpi"}, Case{"%d/%d ppp", "300/150 ppp"},
+        Case{"100%% %5d|%-4d", "100%   300|150 "}, Case{"%s %s", "300 x 150 dpi"},
+        Case{"%d dpi", "300 x 150 dpi"}, Case{"%d x %d x %d", "300 x 150 dpi"},
+        Case{"%ld x %d", "300 x 150 dpi"}, Case{"%n%d %d", "300 x 150 dpi"}, Case{"%*d %d", "300 x 150 dpi"},
+        Case{"%d x %d %", "300 x 150 dpi"}, Case{"%999999999d x %d", "300 x 150 dpi"}}) {
     env_.LoadTestLanguage(std::string("349,\"") + c.text + "\"\n");
     EXPECT_EQ(std::string(FormatResolution(300, 150)), c.shown) << c.text;
   }
@@ -155,13 +156,15 @@ TEST_F(HelpDialogs, AResolutionTextThatIsNotAFormatForTwoNumbersIsNotUsed) {
 // written as about-<language>.png and image-info-<language>.png.
 TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
   ShowBilevelPage(1700, 2200, 200, "cheque-0001.tif");
-  for (const char* language : {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
     SCOPED_TRACE(language);
     LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
     std::vector<int> cut_about, cut_info;
     int icon_ground = 0;
     op_.OnDialog(IDD_ABOUTBOX, [&](automation::Dialog& d) {
-      const winplat::RgbImage picture = app_testing::DialogPicture(d.hwnd(), std::string("about-") + language + ".png");
+      const winplat::RgbImage picture =
+          app_testing::DialogPicture(d.hwnd(), std::string("about-") + language + ".png");
       // The program icon's blue ground shows at the left.
       for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width / 6; ++x) icon_ground += picture.At(x, y) == RGB(0x1F, 0x5F, 0xA8);
@@ -173,7 +176,7 @@ TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
       app_testing::DialogPicture(d.hwnd(), std::string("image-info-") + language + ".png");
       cut_info = app_testing::CutTexts(
           d.hwnd(), {IDC_IMAGE_INFO_WIDTH_LABEL, IDC_IMAGE_INFO_HEIGHT_LABEL, IDC_IMAGE_INFO_SAMPLES_LABEL,
-           IDC_IMAGE_INFO_BITS_LABEL, IDC_IMAGE_INFO_RESOLUTION_LABEL, IDC_IMAGE_INFO_RESOLUTION});
+                     IDC_IMAGE_INFO_BITS_LABEL, IDC_IMAGE_INFO_RESOLUTION_LABEL, IDC_IMAGE_INFO_RESOLUTION});
       d.Click(IDOK);
     });
     frame_->SendMessage(WM_COMMAND, ID_IMAGE_INFO, 0);

@@ -35,13 +35,12 @@ TEST(UiLanguage, LocaleIdentifiersChooseTheHelpLetter) {
     const char* name;
     const char* suffix;
   };
-  for (const Case& c : {Case{0x0C0C, "French", "F.hlp"}, Case{0x040C, "French", "F.hlp"},
-                        Case{0x0409, "English", "E.hlp"}, Case{0x0809, "English", "E.hlp"},
-                        Case{0x0410, "Italian", "I.hlp"}, Case{0x0810, "Italian", "I.hlp"},
-                        Case{0x1007, "German", "G.hlp"}, Case{0x0407, "German", "G.hlp"},
-                        Case{0x0411, "Japanese", "J.hlp"}, Case{0x0C0A, "Spanish", "S.hlp"},
-                        Case{0x0413, "Dutch", "D.hlp"}, Case{0x0804, "Chinese", "C.hlp"},
-                        Case{0x0412, "Korean", "K.hlp"}}) {
+  for (const Case& c :
+       {Case{0x0C0C, "French", "F.hlp"}, Case{0x040C, "French", "F.hlp"}, Case{0x0409, "English", "E.hlp"},
+        Case{0x0809, "English", "E.hlp"}, Case{0x0410, "Italian", "I.hlp"}, Case{0x0810, "Italian", "I.hlp"},
+        Case{0x1007, "German", "G.hlp"}, Case{0x0407, "German", "G.hlp"}, Case{0x0411, "Japanese", "J.hlp"},
+        Case{0x0C0A, "Spanish", "S.hlp"}, Case{0x0413, "Dutch", "D.hlp"}, Case{0x0804, "Chinese", "C.hlp"},
+        Case{0x0412, "Korean", "K.hlp"}}) {
     LocaleScope scope(c.locale);
     EXPECT_STREQ(GetUILanguageName(), c.name) << std::hex << c.locale;
     EXPECT_STREQ(HelpFileSuffix(GetUILanguageName()), c.suffix) << std::hex << c.locale;
@@ -157,7 +156,8 @@ class HelpCommand : public app_testing::RunningProgram {
   }
   HWND MainWindow() const { return frame_ ? frame_->GetSafeHwnd() : nullptr; }
   std::string Expected(const char* letter) const {
-    return (fs::path(SCANDESK_BINARY_DIR) / "tests" / (std::string("ScandeskQX770k") + letter + ".hlp")).string();
+    return (fs::path(SCANDESK_BINARY_DIR) / "tests" / (std::string("ScandeskQX770k") + letter + ".hlp"))
+        .string();
   }
   static std::string Pointer(HWND hwnd) {
     char text[32];

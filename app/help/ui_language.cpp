@@ -40,7 +40,8 @@ constexpr HelpLetter kLetters[] = {
 
 const char* GetUILanguageName() {
   char identifier[16] = {};
-  if (GetLocaleInfoA(GetThreadLocale(), LOCALE_ILANGUAGE, identifier, sizeof identifier) <= 0) return "English";
+  if (GetLocaleInfoA(GetThreadLocale(), LOCALE_ILANGUAGE, identifier, sizeof identifier) <= 0)
+    return "English";
   for (char* c = identifier; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   for (const LanguageCodes& language : kLanguages)
     for (const char* code : language.codes)

@@ -15,7 +15,8 @@ namespace {
 TEST(ShowErrorMessage, ShowsTheContextAboveTheLanguageText) {
   char folder[] = "/tmp/scandesk-errbox-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
-  std::ofstream(std::string(folder) + "/LumioUs.txt") << "160,\"The name holds a character that is not allowed.\"\n";
+  std::ofstream(std::string(folder) + "/LumioUs.txt")
+      << "160,\"The name holds a character that is not allowed.\"\n";
   LoadLanguageTableFrom(folder, "English", 16);
   std::filesystem::remove_all(folder);
 

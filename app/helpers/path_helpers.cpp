@@ -12,7 +12,9 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 }  // namespace
 
@@ -21,7 +23,9 @@ int IsDirectory(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
-BOOL FileExists(const char* path) { return PathFileExistsA(path); }
+BOOL FileExists(const char* path) {
+  return PathFileExistsA(path);
+}
 
 int CountInvalidNameChars(CString text) {
   int count = text.Find("\\\\") >= 0 ? 1 : 0;
@@ -31,9 +35,13 @@ int CountInvalidNameChars(CString text) {
   return count;
 }
 
-int IsPathTooLong(CString text) { return text.GetLength() > 200 ? 1 : 0; }
+int IsPathTooLong(CString text) {
+  return text.GetLength() > 200 ? 1 : 0;
+}
 
-int IsPrefixTooLong(CString text) { return text.GetLength() >= 60 ? 1 : 0; }
+int IsPrefixTooLong(CString text) {
+  return text.GetLength() >= 60 ? 1 : 0;
+}
 
 CString GetFolderPart(const char* path) {
   const CString text(path);
@@ -52,7 +60,9 @@ CString GetExtension(const char* path) {
   return dot < 0 ? CString() : text.Mid(dot + 1);
 }
 
-CString AddExtension(const char* name, const char* extension) { return CString(name) + "." + extension; }
+CString AddExtension(const char* name, const char* extension) {
+  return CString(name) + "." + extension;
+}
 
 CString GetFilterExtension(const char* filter, int index) {
   if (!filter || index <= 0) return CString();

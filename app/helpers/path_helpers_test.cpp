@@ -20,7 +20,7 @@ TEST(PathHelpers, CountInvalidNameChars) {
   } cases[] = {
       {"", 0},
       {"scan0001", 0},
-      {"a\\\\b", 2},          // the pair and the single backslash
+      {"a\\\\b", 2},  // the pair and the single backslash
       {"a:b/c", 2},
       {"a*b*c*", 1},          // each test counts once
       {"\\/:,;*?\"<>|", 11},  // every single character, no pair
@@ -75,7 +75,7 @@ TEST(PathHelpers, StripExtensionAndCutAtLastDot) {
   } cases[] = {
       {"scan.tif", "tif", "scan"},
       {"scan..tif", "tif", "scan."},
-      {"tif", "tif", "tif"},       // the first character is never a match position
+      {"tif", "tif", "tif"},            // the first character is never a match position
       {"scan.TIF", "tif", "scan.TIF"},  // case-sensitive
       {"scan.bmp", "tif", "scan.bmp"},
       {"a.tar.gz", nullptr, "a.tar"},

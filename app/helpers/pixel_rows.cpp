@@ -10,7 +10,8 @@ void Expand4BitRow(BYTE* dest, const BYTE* source, int pixels) {
   }
 }
 
-void Expand4BitImage(BYTE* dest, int dest_stride, const BYTE* source, int source_stride, int width, int rows) {
+void Expand4BitImage(BYTE* dest, int dest_stride, const BYTE* source, int source_stride, int width,
+                     int rows) {
   for (int y = 0; y < rows; ++y) {
     Expand4BitRow(dest + static_cast<std::ptrdiff_t>(y) * dest_stride,
                   source + static_cast<std::ptrdiff_t>(y) * source_stride, width);

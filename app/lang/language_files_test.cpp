@@ -81,7 +81,8 @@ std::string ShapeProblem(const TextShape& shape, std::string_view text) {
   if (text.size() > limit) return "longer than " + std::to_string(limit) + " bytes";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const bool line_break = (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') || (c == '\n' && i > 0 && text[i - 1] == '\r');
+    const bool line_break = (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ||
+                            (c == '\n' && i > 0 && text[i - 1] == '\r');
     if ((c < 0x20 || c == 0x7F) && !line_break) return "holds a control character";
   }
   const bool has_percent = text.find('%') != std::string_view::npos;
@@ -112,7 +113,8 @@ std::string ShapeProblem(const TextShape& shape, std::string_view text) {
       if (has_bar) return "holds '|'";
       std::string letters;
       if (!FormatConversions(text, letters)) return "holds a conversion the code cannot feed";
-      if (letters != shape.conversions) return "conversions \"" + letters + "\", not \"" + shape.conversions + "\"";
+      if (letters != shape.conversions)
+        return "conversions \"" + letters + "\", not \"" + shape.conversions + "\"";
       return "";
     }
     case TextKind::kList: {
@@ -249,7 +251,8 @@ TEST_F(LanguageFiles, EachDefinesExactlyTheTextsTheProgramUsesInTheirShapes) {
     EXPECT_STREQ(GetLangString(0), kFallback) << "a file must not replace the fallback text";
     std::vector<int> missing, unused;
     const std::set<int> defined = DefinedNumbers();
-    std::set_difference(used.begin(), used.end(), defined.begin(), defined.end(), std::back_inserter(missing));
+    std::set_difference(used.begin(), used.end(), defined.begin(), defined.end(),
+                        std::back_inserter(missing));
     std::set_difference(defined.begin(), defined.end(), used.begin(), used.end(), std::back_inserter(unused));
     EXPECT_EQ(missing, std::vector<int>{}) << "texts the program asks for";
     EXPECT_EQ(unused, std::vector<int>{}) << "texts nobody asks for (a mistyped number?)";
@@ -358,7 +361,8 @@ TEST_F(LanguageFiles, Utf16FileGivesTheTableOfItsUtf8Source) {
 
   const fs::path source_folder = scratch_ / "utf8";
   fs::create_directories(source_folder);
-  fs::copy_file(kSourceFolder / "LumioJp.txt", source_folder / "LumioJp.txt", fs::copy_options::overwrite_existing);
+  fs::copy_file(kSourceFolder / "LumioJp.txt", source_folder / "LumioJp.txt",
+                fs::copy_options::overwrite_existing);
   std::ifstream source(source_folder / "LumioJp.txt", std::ios::binary);
   char mark[2] = {};
   source.read(mark, 2);

@@ -108,7 +108,8 @@ void ParseLine(std::string line) {
     text = line + "\n";  // a line without quotes is taken whole, its line end included
   } else {
     const std::size_t close = line.find('"', open + 1);
-    text = close == std::string::npos ? line.substr(open + 1) + "\n" : line.substr(open + 1, close - open - 1);
+    text =
+        close == std::string::npos ? line.substr(open + 1) + "\n" : line.substr(open + 1, close - open - 1);
   }
   // "\n" becomes a carriage return and line feed (same length).
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {

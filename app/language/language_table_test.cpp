@@ -32,7 +32,8 @@ class LanguageTable : public ::testing::Test {
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     int n = 0;
-    for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().rfind("Lm3", 0) == 0;
+    for (const auto& e : fs::directory_iterator(folder))
+      n += e.path().filename().string().rfind("Lm3", 0) == 0;
     return n;
   }
   void TearDown() override {
@@ -115,7 +116,8 @@ TEST_F(LanguageTable, Utf16FileEqualsItsUtf8Twin) {
 }
 
 TEST_F(LanguageTable, Utf16FileWithoutTextLeavesOnlyTheFallback) {
-  for (const std::string& bytes : {std::string("\xFF\xFE"), std::string("\xFF\xFE" "0")}) {
+  for (const std::string& bytes : {std::string("\xFF\xFE"), std::string("\xFF\xFE"
+                                                                        "0")}) {
     Write("LumioUs.txt", bytes);
     Load("English");
     EXPECT_STREQ(GetLangString(0), "Undefined string!!!");
@@ -129,10 +131,12 @@ TEST(LanguageChoice, SettingAndThreadLocale) {
     LCID locale;
     const char* file;
   } cases[] = {
-      {"none", 0x0c0a, "LumioSp.txt"}, {"none", 0x0404, "LumioUs.txt"}, {"none", 0x0804, "LumioCh.txt"},
-      {"none", 0x0411, "LumioJp.txt"}, {"none", 0x040c, "LumioFr.txt"}, {"none", 0x0407, "LumioGe.txt"},
-      {"none", 0x0410, "LumioIt.txt"}, {"none", 0x0412, "LumioKr.txt"}, {"none", 0x0409, "LumioUs.txt"},
-      {"german", 0x0407, "LumioUs.txt"}, {"German", 0x0409, "LumioGe.txt"}, {"Klingon", 0x0409, "LumioUs.txt"},
+      {"none", 0x0c0a, "LumioSp.txt"},   {"none", 0x0404, "LumioUs.txt"},
+      {"none", 0x0804, "LumioCh.txt"},   {"none", 0x0411, "LumioJp.txt"},
+      {"none", 0x040c, "LumioFr.txt"},   {"none", 0x0407, "LumioGe.txt"},
+      {"none", 0x0410, "LumioIt.txt"},   {"none", 0x0412, "LumioKr.txt"},
+      {"none", 0x0409, "LumioUs.txt"},   {"german", 0x0407, "LumioUs.txt"},
+      {"German", 0x0409, "LumioGe.txt"}, {"Klingon", 0x0409, "LumioUs.txt"},
   };
   for (const auto& c : cases) {
     SetThreadLocale(c.locale);

@@ -10,15 +10,24 @@ namespace {
 // Tooltips are copied into an 80-character field, the end zero included.
 constexpr int kTooltipBytes = 79;
 
-#define PLAIN(id) {id, #id, TextKind::kPlain, "", 0, 0}
-#define PLAIN_MAX(id, max) {id, #id, TextKind::kPlain, "", 0, max}
-#define MENU(id) {id, #id, TextKind::kMenu, "", 0, 0}
-#define MENU_TIP(id) {id, #id, TextKind::kMenu, "", 0, kTooltipBytes}
-#define TIP(id) {id, #id, TextKind::kPlain, "", 0, kTooltipBytes}
-#define FORMAT(id, conversions) {id, #id, TextKind::kFormat, conversions, 0, 0}
-#define LIST(id, items) {id, #id, TextKind::kList, "", items, 0}
-#define TAG(id) {id, #id, TextKind::kUpperTag, "", 0, 0}
-#define FILTER(id, pairs) {id, #id, TextKind::kFilter, "", pairs, 0}
+#define PLAIN(id) \
+  { id, #id, TextKind::kPlain, "", 0, 0 }
+#define PLAIN_MAX(id, max) \
+  { id, #id, TextKind::kPlain, "", 0, max }
+#define MENU(id) \
+  { id, #id, TextKind::kMenu, "", 0, 0 }
+#define MENU_TIP(id) \
+  { id, #id, TextKind::kMenu, "", 0, kTooltipBytes }
+#define TIP(id) \
+  { id, #id, TextKind::kPlain, "", 0, kTooltipBytes }
+#define FORMAT(id, conversions) \
+  { id, #id, TextKind::kFormat, conversions, 0, 0 }
+#define LIST(id, items) \
+  { id, #id, TextKind::kList, "", items, 0 }
+#define TAG(id) \
+  { id, #id, TextKind::kUpperTag, "", 0, 0 }
+#define FILTER(id, pairs) \
+  { id, #id, TextKind::kFilter, "", pairs, 0 }
 
 constexpr TextShape kTextShapes[] = {
     // Menu bar.
@@ -211,7 +220,9 @@ constexpr TextShape kTextShapes[] = {
 
 }  // namespace
 
-std::span<const TextShape> TextShapes() { return kTextShapes; }
+std::span<const TextShape> TextShapes() {
+  return kTextShapes;
+}
 
 bool FormatConversions(std::string_view text, std::string& letters) {
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -14,9 +14,13 @@ int log_enabled = 0;
 
 }  // namespace
 
-void SetLogEnabled(int enabled) { log_enabled = enabled; }
+void SetLogEnabled(int enabled) {
+  log_enabled = enabled;
+}
 
-int IsLogEnabled() { return log_enabled != 0 ? 1 : 0; }
+int IsLogEnabled() {
+  return log_enabled != 0 ? 1 : 0;
+}
 
 int LogPrintf(const char* format, ...) {
   CScanner* scanner = GetAppScanner();

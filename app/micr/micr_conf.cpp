@@ -34,9 +34,9 @@ constexpr int kFocusCycle[] = {IDC_MICR_PREV, IDC_MICR_NEXT, IDOK, IDCANCEL};
 IMPLEMENT_DYNAMIC(CMicrConf, CDialog)
 
 BEGIN_MESSAGE_MAP(CMicrConf, CDialog)
-  ON_WM_CLOSE()
-  ON_BN_CLICKED(IDC_MICR_PREV, OnPrevious)
-  ON_BN_CLICKED(IDC_MICR_NEXT, OnNext)
+ON_WM_CLOSE()
+ON_BN_CLICKED(IDC_MICR_PREV, OnPrevious)
+ON_BN_CLICKED(IDC_MICR_NEXT, OnNext)
 END_MESSAGE_MAP()
 
 CMicrConf::CMicrConf(CWnd* parent) : CDialog(IDD_MICR_CONF, parent) {}
@@ -129,16 +129,21 @@ void CMicrConf::StepTo(UINT message, const char* name) {
   if (IsLogEnabled()) LogPrintf("CMicrConf::%s() start", name);
   bool go_on = true;
   if (ReadCodeChanged()) {
-    go_on = MessageBox(GetLangString(kTextMicrCodeChanged), GetProductTitle(), MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+    go_on = MessageBox(GetLangString(kTextMicrCodeChanged), GetProductTitle(),
+                       MB_OKCANCEL | MB_ICONWARNING) == IDOK;
     if (IsLogEnabled()) LogPrintf("MICR code is changed. \"%s\" -> \"%s\"", m_szOrgCode, m_szCode);
   }
   if (go_on && m_pOwner) m_pOwner->PostMessage(message, 0, 0);
   if (IsLogEnabled()) LogPrintf("CMicrConf::%s() end", name);
 }
 
-void CMicrConf::OnNext() { StepTo(WM_APP_MICRNEXT, "OnNext"); }
+void CMicrConf::OnNext() {
+  StepTo(WM_APP_MICRNEXT, "OnNext");
+}
 
-void CMicrConf::OnPrevious() { StepTo(WM_APP_MICRPREV, "OnPrevious"); }
+void CMicrConf::OnPrevious() {
+  StepTo(WM_APP_MICRPREV, "OnPrevious");
+}
 
 void CMicrConf::OnOK() {
   if (SendDlgItemMessage(IDC_MICR_CODE, EM_GETMODIFY) && ReadCodeChanged()) {

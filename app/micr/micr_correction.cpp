@@ -17,8 +17,8 @@
 #include "app/settings/product_names.h"
 #include "image/tifftools/tiff_tools.h"
 
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -41,11 +41,15 @@ bool HasPageMarker(const std::string& entry) {
 // (a folder that ignores letter case, a second link).
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  struct stat sa {}, sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
-void CopyName(char* dest, const std::string& name) { std::snprintf(dest, MAX_PATH, "%s", name.c_str()); }
+void CopyName(char* dest, const std::string& name) {
+  std::snprintf(dest, MAX_PATH, "%s", name.c_str());
+}
 
 }  // namespace
 
@@ -92,7 +96,9 @@ void CTestApp::ApplyMicrCorrection(const char* code_line) {
   // The log's failures belong to the review dialog, which stands in front.
   CMicrConf* review = m_Review.m_pMicrConf;
   HWND review_owner = review && review->m_hWnd ? review->m_hWnd : main_window;
-  auto log_failed = [&] { MessageBoxA(review_owner, GetLangString(kTextMicrLogFailed), GetProductTitle(), MB_OK); };
+  auto log_failed = [&] {
+    MessageBoxA(review_owner, GetLangString(kTextMicrLogFailed), GetProductTitle(), MB_OK);
+  };
 
   if (settings.m_bMicrLog) {
     CMicrlog log;

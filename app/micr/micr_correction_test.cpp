@@ -70,7 +70,8 @@ class MicrCorrectionTest : public ::testing::Test {
       std::size_t end = report.find('\n', start);
       if (end == std::string::npos) end = report.size();
       const std::string line = report.substr(start, end - start);
-      if (line.find("ImageDescription") == std::string::npos && line.find("TIFF Directory at offset") == std::string::npos)
+      if (line.find("ImageDescription") == std::string::npos &&
+          line.find("TIFF Directory at offset") == std::string::npos)
         kept += line + "\n";
       start = end + 1;
     }
@@ -113,9 +114,9 @@ TEST(MicrNames, TheCodeLineIsTakenFromTheFileNameOnly) {
     const char* expected;  // "stale": the buffer stays as it was
   };
   const std::vector<Case> cases = {
-      {"/s/pre$123$_B.tif", "123"},      {"/s/pre$123$.tif(4)", "123"},  {"/s/123$_A.tif", "123"},
-      {"/s/$_A.tif", "stale"},           {"/s/Scan0001.tif", ""},        {"/a$77$/Scan0001.tif", ""},
-      {"/a$77$/$5$.tif", "5"},           {"C:\\a$b\\x$y$z.tif", "y"},   {"$", "stale"},
+      {"/s/pre$123$_B.tif", "123"}, {"/s/pre$123$.tif(4)", "123"}, {"/s/123$_A.tif", "123"},
+      {"/s/$_A.tif", "stale"},      {"/s/Scan0001.tif", ""},       {"/a$77$/Scan0001.tif", ""},
+      {"/a$77$/$5$.tif", "5"},      {"C:\\a$b\\x$y$z.tif", "y"},   {"$", "stale"},
   };
   for (const Case& c : cases) {
     char buffer[128] = "stale";

@@ -2,7 +2,9 @@
 
 namespace {
 
-char CleanChar(char c) { return c == '\r' || c == '\n' || c == '\0' ? ' ' : c; }
+char CleanChar(char c) {
+  return c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -85,7 +87,7 @@ bool ParseMicrLogLine(std::string_view line, MicrLogFields* fields) {
     fields->values.push_back(std::move(value));
     fields->starts.push_back(start);
     if (pos == n) break;
-    ++pos;  // the comma
+    ++pos;           // the comma
     if (pos == n) {  // a comma ends the line: an empty last field
       fields->values.emplace_back();
       fields->starts.push_back(n);

@@ -19,7 +19,9 @@ struct ParseCase {
 
 TEST(MicrLogLine, ParsesQuotedFieldsOfThisAndOlderLogs) {
   const ParseCase cases[] = {
-      {R"("12/17/2026 9:01:02 AM","/s/a.tif","T021O 77")", true, {"12/17/2026 9:01:02 AM", "/s/a.tif", "T021O 77"}},
+      {R"("12/17/2026 9:01:02 AM","/s/a.tif","T021O 77")",
+       true,
+       {"12/17/2026 9:01:02 AM", "/s/a.tif", "T021O 77"}},
       {R"("t","/s/a.tif")", true, {"t", "/s/a.tif"}},
       {R"("t","/s/a.tif",)", true, {"t", "/s/a.tif", ""}},
       {R"("t","/s/a.tif","")", true, {"t", "/s/a.tif", ""}},

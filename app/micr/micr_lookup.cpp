@@ -62,8 +62,8 @@ void CTestApp::GetMicrFromFileName(const char* name, char* buffer) {
   const std::size_t before = file_name.rfind('$', last - 1);
   const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
   const std::string_view code = file_name.substr(start, last - start);
-  std::snprintf(buffer, kCodeLineBytes, "%.*s", static_cast<int>(std::min<std::size_t>(code.size(), kCodeLineBytes - 1)),
-                code.data());
+  std::snprintf(buffer, kCodeLineBytes, "%.*s",
+                static_cast<int>(std::min<std::size_t>(code.size(), kCodeLineBytes - 1)), code.data());
 }
 
 void CTestApp::FindMicrOfCurrentFile(char* buffer) const {

@@ -21,9 +21,11 @@ std::string MicrCorrectedFileName(std::string_view path, std::string_view safe_c
   if (last != std::string_view::npos) {
     const std::size_t before = last == 0 ? std::string_view::npos : name.rfind('$', last - 1);
     if (before != std::string_view::npos) {
-      return std::string(folder) + std::string(name.substr(0, before + 1)) + code + std::string(name.substr(last));
+      return std::string(folder) + std::string(name.substr(0, before + 1)) + code +
+             std::string(name.substr(last));
     }
-    return std::string(folder) + std::string(name.substr(0, last)) + "$" + code + std::string(name.substr(last));
+    return std::string(folder) + std::string(name.substr(0, last)) + "$" + code +
+           std::string(name.substr(last));
   }
 
   const std::size_t dot = name.rfind('.');

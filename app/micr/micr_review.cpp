@@ -129,4 +129,6 @@ void CTestApp::OnMicrCorrected(const char* text, WPARAM /*unused*/) {
   OnMicrNext();
 }
 
-void CTestApp::OnMicrDialogClosed() { m_Review.m_pMicrConf = nullptr; }
+void CTestApp::OnMicrDialogClosed() {
+  m_Review.m_pMicrConf = nullptr;
+}

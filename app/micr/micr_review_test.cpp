@@ -19,9 +19,9 @@
 #include "app/testing/running_program.h"
 
 #include <afx/resources.h>
+#include <operator/operator.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
-#include <operator/operator.h>
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,15 @@ TEST(DuplexPages, FrontAndBackAreTheSideLettersBeforeAThreeLetterExtension) {
     PageSide side;
   };
   const std::vector<Case> cases = {
-      {"/s/$1$_A.tif", PageSide::kFront}, {"/s/$1$_B.jpg", PageSide::kBack}, {"/s/x_A.tif(3)", PageSide::kFront},
-      {"/s/x_a.tif", PageSide::kNone},    {"/s/x_A2.tif", PageSide::kNone},  {"/s/x_A.tiff", PageSide::kNone},
-      {"_A.tif", PageSide::kFront},       {"A.tif", PageSide::kNone},        {"", PageSide::kNone},
+      {"/s/$1$_A.tif", PageSide::kFront},
+      {"/s/$1$_B.jpg", PageSide::kBack},
+      {"/s/x_A.tif(3)", PageSide::kFront},
+      {"/s/x_a.tif", PageSide::kNone},
+      {"/s/x_A2.tif", PageSide::kNone},
+      {"/s/x_A.tiff", PageSide::kNone},
+      {"_A.tif", PageSide::kFront},
+      {"A.tif", PageSide::kNone},
+      {"", PageSide::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(SideOfPage(c.entry), c.side) << c.entry;
 
@@ -57,13 +63,18 @@ TEST(DuplexPages, FrontAndBackAreTheSideLettersBeforeAThreeLetterExtension) {
     bool paired;
   };
   const std::vector<Pair> pairs = {
-      {"/s/$1$_A.tif", "/s/$1$_B.tif", 'B', true},  {"/s/$1$_A.tif", "/S/$1$_b.TIF", 'B', true},
-      {"/s/$1$_B.tif", "/s/$1$_A.tif", 'A', true},  {"/s/$1$_A.tif", "/s/$2$_B.tif", 'B', false},
-      {"/s/$1$_A.tif", "/t/$1$_B.tif", 'B', false}, {"/s/$1$_A.tif", "/s/$1$_B.tif(1)", 'B', true},
-      {"/s/$1$_A.tif", "/s/$1$_B.tiff", 'B', false}, {"_A.tif", "_B.tif", 'B', true},
+      {"/s/$1$_A.tif", "/s/$1$_B.tif", 'B', true},
+      {"/s/$1$_A.tif", "/S/$1$_b.TIF", 'B', true},
+      {"/s/$1$_B.tif", "/s/$1$_A.tif", 'A', true},
+      {"/s/$1$_A.tif", "/s/$2$_B.tif", 'B', false},
+      {"/s/$1$_A.tif", "/t/$1$_B.tif", 'B', false},
+      {"/s/$1$_A.tif", "/s/$1$_B.tif(1)", 'B', true},
+      {"/s/$1$_A.tif", "/s/$1$_B.tiff", 'B', false},
+      {"_A.tif", "_B.tif", 'B', true},
       {"A.tif", "B.tif", 'B', false},
   };
-  for (const Pair& p : pairs) EXPECT_EQ(IsOtherSideOf(p.entry, p.other, p.side), p.paired) << p.entry << " " << p.other;
+  for (const Pair& p : pairs)
+    EXPECT_EQ(IsOtherSideOf(p.entry, p.other, p.side), p.paired) << p.entry << " " << p.other;
 }
 
 class MicrReview : public app_testing::RunningProgram {
@@ -165,7 +176,7 @@ class MicrReview : public app_testing::RunningProgram {
 // Two sheets scanned on both sides around single pages; the front of the
 // third sheet is not followed by its back.
 const std::vector<std::pair<std::string, std::string>> kBatch = {
-    {"$100$_A.tif", "100"}, {"$100$_B.tif", "100"}, {"$200$.tif", "200"},   {"$300$_A.tif", "300"},
+    {"$100$_A.tif", "100"}, {"$100$_B.tif", "100"}, {"$200$.tif", "200"}, {"$300$_A.tif", "300"},
     {"$400$_A.tif", "400"}, {"$400$_B.tif", "400"}, {"$500$.tif", "500"},
 };
 
@@ -191,7 +202,7 @@ TEST_F(MicrReview, NextAndPrevStepOverFrontAndBackPairsAndStopAtTheEnds) {
       {IDC_MICR_NEXT, 3, "$300$_A.tif", "300", "1111"},  // its back is not next: alone
       {IDC_MICR_NEXT, 4, "$400$_A.tif|$400$_B.tif", "400", "1111"},
       {IDC_MICR_NEXT, 6, "$500$.tif", "500", "1011"},
-      {IDOK, 6, "$500$.tif", "500", "1011"},  // unchanged OK is Next: stays at the end
+      {IDOK, 6, "$500$.tif", "500", "1011"},                         // unchanged OK is Next: stays at the end
       {IDC_MICR_PREV, 4, "$400$_A.tif|$400$_B.tif", "400", "1111"},  // lands on the pair's front
       {IDC_MICR_PREV, 3, "$300$_A.tif", "300", "1111"},
       {IDC_MICR_PREV, 2, "$200$.tif", "200", "1111"},
@@ -331,7 +342,8 @@ TEST_F(MicrReview, TheDialogStandsAloneOnTopWithItsTextsIconsTipsAndLargerCodeLi
   EXPECT_EQ(D().Send(IDC_MICR_CODE, EM_GETLIMITTEXT, 0, 0), 70);
   LOGFONTA label_font{}, code_font{};
   GetObjectA(reinterpret_cast<HFONT>(D().Send(IDOK, WM_GETFONT, 0, 0)), sizeof label_font, &label_font);
-  GetObjectA(reinterpret_cast<HFONT>(D().Send(IDC_MICR_CODE, WM_GETFONT, 0, 0)), sizeof code_font, &code_font);
+  GetObjectA(reinterpret_cast<HFONT>(D().Send(IDC_MICR_CODE, WM_GETFONT, 0, 0)), sizeof code_font,
+             &code_font);
   ASSERT_NE(label_font.lfHeight, 0);
   EXPECT_EQ(code_font.lfHeight, label_font.lfHeight * 15 / 10);
   EXPECT_EQ(std::string(code_font.lfFaceName), label_font.lfFaceName);
@@ -386,7 +398,9 @@ TEST_F(MicrReview, ADisabledButtonHandsFocusAndDefaultLookToTheNextEnabledOne) {
   Pages(kBatch);
   Open();
   CMicrConf* review = app_->m_Review.m_pMicrConf;
-  auto is_default = [&](int id) { return (GetWindowLongPtrA(D().Item(id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON; };
+  auto is_default = [&](int id) {
+    return (GetWindowLongPtrA(D().Item(id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+  };
   auto defaults = [&] {
     std::string look;
     for (int id : {IDC_MICR_PREV, IDC_MICR_NEXT, IDOK, IDCANCEL}) look += is_default(id) ? "D" : "-";
@@ -401,14 +415,15 @@ TEST_F(MicrReview, ADisabledButtonHandsFocusAndDefaultLookToTheNextEnabledOne) {
   };
   const std::vector<Case> cases = {
       {{}, IDC_MICR_NEXT, IDC_MICR_NEXT, IDOK, "--D-"},
-      {{}, IDCANCEL, IDCANCEL, IDC_MICR_PREV, "D---"},                // the cycle wraps round
-      {{IDOK}, IDC_MICR_NEXT, IDC_MICR_NEXT, IDCANCEL, "---D"},       // a disabled one is passed
+      {{}, IDCANCEL, IDCANCEL, IDC_MICR_PREV, "D---"},           // the cycle wraps round
+      {{IDOK}, IDC_MICR_NEXT, IDC_MICR_NEXT, IDCANCEL, "---D"},  // a disabled one is passed
       {{IDC_MICR_PREV}, IDCANCEL, IDCANCEL, IDC_MICR_NEXT, "-D--"},
-      {{}, IDCANCEL, IDC_MICR_CODE, IDC_MICR_NEXT, "-D--"},           // not in the cycle: as Prev
+      {{}, IDCANCEL, IDC_MICR_CODE, IDC_MICR_NEXT, "-D--"},  // not in the cycle: as Prev
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disabled);
-    for (int id : {IDC_MICR_PREV, IDC_MICR_NEXT, IDOK, IDCANCEL, IDC_MICR_CODE}) EnableWindow(D().Item(id), TRUE);
+    for (int id : {IDC_MICR_PREV, IDC_MICR_NEXT, IDOK, IDCANCEL, IDC_MICR_CODE})
+      EnableWindow(D().Item(id), TRUE);
     for (int id : c.disabled_before) EnableWindow(D().Item(id), FALSE);
     SetFocus(D().Item(c.focus_before));
     EXPECT_EQ(CMicrConf::EnableDlgButton(review, c.disabled, FALSE), 1);
@@ -455,8 +470,9 @@ TEST_F(MicrReview, TheCommandIsOfferedWithPagesAndASettingAndGuardsThePageComman
     const char* state;
   };
   const std::vector<Case> closed = {
-      {true, true, true, false, "E-"},  {false, false, true, false, "E-"}, {false, true, false, false, "E-"},
-      {true, false, false, false, "E-"}, {false, false, false, false, "--"}, {true, true, true, true, "E-"},
+      {true, true, true, false, "E-"},    {false, false, true, false, "E-"},
+      {false, true, false, false, "E-"},  {true, false, false, false, "E-"},
+      {false, false, false, false, "--"}, {true, true, true, true, "E-"},
   };
   for (const Case& c : closed) {
     Switches(c.file_name, c.log, c.tag);
@@ -537,8 +553,9 @@ TEST_F(MicrReview, AMoveTheSystemRefusesIsReportedInItsWordsAndTheTagStillFollow
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(op_.Shown().back().owner, app_->m_pMainWnd->m_hWnd);
   char system_text[260] = "";
-  ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED, 0,
-                           system_text, sizeof system_text, nullptr), 0u);
+  ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           ERROR_ACCESS_DENIED, 0, system_text, sizeof system_text, nullptr),
+            0u);
   EXPECT_EQ(boxes[0], system_text);
 }
 
@@ -579,7 +596,8 @@ TEST_F(MicrReview, TheStepsAreLoggedWithAChangedCodeLineWhenLoggingIsOn) {
     std::size_t end = parameters.find('\n', start);
     if (end == std::string::npos) end = parameters.size();
     const std::string line = parameters.substr(start, end - start);
-    const bool review_line = line.find("CMicrConf") != std::string::npos || line.find("MICR code") != std::string::npos;
+    const bool review_line =
+        line.find("CMicrConf") != std::string::npos || line.find("MICR code") != std::string::npos;
     if (line.rfind("390 ", 0) == 0 && review_line) lines.push_back(line.substr(4));
     start = end + 1;
   }

@@ -23,16 +23,18 @@ BOOL ReadSwitch(const char* key) {
   return std::strcmp(value, "TRUE") == 0 ? TRUE : FALSE;
 }
 
-void WriteSwitch(const char* key, BOOL on) { CTestApp::WriteSetting(kGeneral, key, on ? "TRUE" : "FALSE"); }
+void WriteSwitch(const char* key, BOOL on) {
+  CTestApp::WriteSetting(kGeneral, key, on ? "TRUE" : "FALSE");
+}
 
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CMicrSetting, CDialog)
 
 BEGIN_MESSAGE_MAP(CMicrSetting, CDialog)
-  ON_BN_CLICKED(IDC_MICR_LOG_BROWSE, OnBrowse)
-  ON_BN_CLICKED(IDC_MICR_TO_FILE_NAME, OnFileNameClicked)
-  ON_BN_CLICKED(IDC_MICR_LOG, OnLogClicked)
+ON_BN_CLICKED(IDC_MICR_LOG_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_MICR_TO_FILE_NAME, OnFileNameClicked)
+ON_BN_CLICKED(IDC_MICR_LOG, OnLogClicked)
 END_MESSAGE_MAP()
 
 CMicrSetting::CMicrSetting(CWnd* parent) : CDialog(IDD_MICR_SETTING, parent) {

@@ -60,7 +60,8 @@ TEST_F(MicrSettings, ASwitchIsOnOnlyWhenItReadsExactlyTRUE) {
 TEST_F(MicrSettings, TheLogFileIsEmptyUntilOneIsNamed) {
   {
     const CMicrSetting settings;  // nothing stored
-    EXPECT_FALSE(settings.m_bMicr2FileName || settings.m_bMicrLog || settings.m_bMicr2Tag || settings.m_bMicrWPrefix);
+    EXPECT_FALSE(settings.m_bMicr2FileName || settings.m_bMicrLog || settings.m_bMicr2Tag ||
+                 settings.m_bMicrWPrefix);
     EXPECT_STREQ(settings.m_strMicrLogFile, "");
   }
   StoreSetting("MICRLOGFILE", "FALSE");
@@ -149,8 +150,10 @@ TEST_F(MicrSettings, BrowseNamesTheLogAndOkWritesTheFiveKeys) {
   CTestApp app;
   app.OnMicrSetting();
   EXPECT_FALSE(fs::exists(chosen)) << "the log file is neither made nor checked";
-  EXPECT_EQ(Config(), "[General Settings]\nMICR2FILENAME=FALSE\nMICRLOG=TRUE\nMICR2TAG=TRUE\nMICRWPREFIX=TRUE\n"
-                      "MICRLOGFILE=" + chosen.string() + "\n");
+  EXPECT_EQ(Config(),
+            "[General Settings]\nMICR2FILENAME=FALSE\nMICRLOG=TRUE\nMICR2TAG=TRUE\nMICRWPREFIX=TRUE\n"
+            "MICRLOGFILE=" +
+                chosen.string() + "\n");
   const CMicrSetting settings;
   EXPECT_TRUE(settings.m_bMicrLog && settings.m_bMicr2Tag && settings.m_bMicrWPrefix);
   EXPECT_FALSE(settings.m_bMicr2FileName);

@@ -6,7 +6,9 @@
 
 namespace micr_testing {
 
-inline void Setting(const char* key, const char* value) { CTestApp::WriteSetting("General Settings", key, value); }
+inline void Setting(const char* key, const char* value) {
+  CTestApp::WriteSetting("General Settings", key, value);
+}
 
 // Where the program puts a page's code line: the file name, the MICR log,
 // the TIFF description.

@@ -58,7 +58,8 @@ bool EndsWithLineFeed(HANDLE file) {
   if (low == INVALID_FILE_SIZE || (low == 0 && high == 0)) return true;
   char last = '\n';
   DWORD read = 0;
-  if (SetFilePointer(file, -1, nullptr, FILE_END) != INVALID_SET_FILE_POINTER) ReadFile(file, &last, 1, &read, nullptr);
+  if (SetFilePointer(file, -1, nullptr, FILE_END) != INVALID_SET_FILE_POINTER)
+    ReadFile(file, &last, 1, &read, nullptr);
   SetFilePointer(file, 0, nullptr, FILE_END);
   return last == '\n';
 }
@@ -92,8 +93,9 @@ Lookup FindCodeLine(const char* path, const char* key, std::string* code_line) {
   ScopedHandle log(OpenForReading(path));
   if (!log.valid()) {
     const DWORD error = GetLastError();
-    return path && *path && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? Lookup::kNotFound
-                                                                                            : Lookup::kUnreadable;
+    return path && *path && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+               ? Lookup::kNotFound
+               : Lookup::kUnreadable;
   }
   MicrLogReader reader(log.get());
   MicrLogFields fields;
@@ -162,7 +164,9 @@ END_MESSAGE_MAP()
 
 CMicrlog::CMicrlog() = default;
 
-CMicrlog::~CMicrlog() { Close(); }
+CMicrlog::~CMicrlog() {
+  Close();
+}
 
 int CMicrlog::Open(const char* path) {
   Close();
@@ -213,7 +217,8 @@ int CMicrlog::UpdateEntry(const char* path, const char* key, const char* code_li
       break;
   }
   const std::string key_text = key ? key : "";
-  const std::string new_fields = QuoteMicrLogField(key_text) + "," + QuoteMicrLogField(code_line ? code_line : "");
+  const std::string new_fields =
+      QuoteMicrLogField(key_text) + "," + QuoteMicrLogField(code_line ? code_line : "");
   return RewriteLog(path, [&](std::string* line) {
     MicrLogFields fields;
     if (!ParseMicrLogLine(*line, &fields) || !MicrLogKeyMatches(fields, key_text)) return;

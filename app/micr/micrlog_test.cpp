@@ -86,7 +86,7 @@ TEST_F(MicrLog, AppendCreatesTheLogAndWritesOneLinePerPage) {
   ASSERT_EQ(log.AppendEntry(log_.c_str(), "/scans/m.tif(2)", nullptr), 1);
   ASSERT_EQ(log.AppendEntry(log_.c_str(), "/scans/c.tif", ""), 1);
   EXPECT_EQ(Log(), Stamp() + R"(,"/scans/a.tif","T021000021T 123O")" + "\r\n" +  //
-                       Stamp() + ",\"/scans/m.tif(2)\"" + "\r\n" +                 //
+                       Stamp() + ",\"/scans/m.tif(2)\"" + "\r\n" +               //
                        Stamp() + R"(,"/scans/c.tif","")" + "\r\n");
 }
 
@@ -104,11 +104,12 @@ TEST_F(MicrLog, AnOpenLogIsHeldWithoutSharingAndWrittenThrough) {
   CMicrlog log;
   ASSERT_EQ(log.Open(log_.c_str()), 1);
   ASSERT_NE(log.m_hFile, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                        nullptr),
+  EXPECT_EQ(CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(Lookup("first line"), "untouched");
-  ASSERT_EQ(log.AppendEntry("/no/such/folder/ignored.csv", "/scans/a.tif", "C1"), 1) << "the held log is used";
+  ASSERT_EQ(log.AppendEntry("/no/such/folder/ignored.csv", "/scans/a.tif", "C1"), 1)
+      << "the held log is used";
   EXPECT_NE(log.m_hFile, INVALID_HANDLE_VALUE);
   log.Close();
   EXPECT_EQ(log.m_hFile, INVALID_HANDLE_VALUE);
@@ -177,22 +178,21 @@ TEST_F(MicrLog, UpdateChangesEveryLineOfTheKeyAndNothingElse) {
   const std::string long_line = "\"t0\",\"/scans/long.tif\",\"" + std::string(580, 'L') + "\"";
   ASSERT_GE(long_line.size(), 600u);
   const std::string zero_byte_line = std::string("odd\0line", 8);
-  WriteFile(log_, long_line + "\r\n" +
-                      "\"t1\",\"/scans/A.tif\",\"OLD1\",\"extra\"\n" +  // bare line feed
-                      "garbage \"line\r\n" +                          //
-                      zero_byte_line + "\r\n" +                       //
-                      "\r\n" +                                        // empty line
-                      "\"t2\",\"/scans/a.TIF\"\r\n" +                 // no code line
-                      "\"t3\",\"/scans/b.tif\",\"B\"");               // no line end
+  WriteFile(log_, long_line + "\r\n" + "\"t1\",\"/scans/A.tif\",\"OLD1\",\"extra\"\n" +  // bare line feed
+                      "garbage \"line\r\n" +                                             //
+                      zero_byte_line + "\r\n" +                                          //
+                      "\r\n" +                                                           // empty line
+                      "\"t2\",\"/scans/a.TIF\"\r\n" +                                    // no code line
+                      "\"t3\",\"/scans/b.tif\",\"B\"");                                  // no line end
   CMicrlog log;
   ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/Scans/A.tif", "NEW,\"1\""), 1);
-  EXPECT_EQ(Log(), long_line + "\r\n" +                                     //
+  EXPECT_EQ(Log(), long_line + "\r\n" +                                   //
                        "\"t1\",\"/Scans/A.tif\",\"NEW,\"\"1\"\"\"\r\n" +  // caller's case, three fields
-                       "garbage \"line\r\n" +                              //
-                       zero_byte_line + "\r\n" +                           //
-                       "\r\n" +                                            //
-                       "\"t2\",\"/Scans/A.tif\",\"NEW,\"\"1\"\"\"\r\n" +   //
-                       "\"t3\",\"/scans/b.tif\",\"B\"\r\n");               // gains its line end
+                       "garbage \"line\r\n" +                             //
+                       zero_byte_line + "\r\n" +                          //
+                       "\r\n" +                                           //
+                       "\"t2\",\"/Scans/A.tif\",\"NEW,\"\"1\"\"\"\r\n" +  //
+                       "\"t3\",\"/scans/b.tif\",\"B\"\r\n");              // gains its line end
   EXPECT_EQ(FolderEntries(), std::set<std::string>{"micr.csv"});
   EXPECT_EQ(Lookup("/scans/long.tif"), std::string(127, 'L')) << "cut to the caller's buffer";
 }

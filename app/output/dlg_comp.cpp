@@ -1,11 +1,11 @@
 #include "app/output/dlg_comp.h"
 
 #include "app/application/test_app.h"
-#include "app/settings/settings_store.h"
 #include "app/helpers/string_helpers.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/dialog_ids.h"
+#include "app/settings/settings_store.h"
 
 #include <cstdio>
 
@@ -33,8 +33,8 @@ void FillComboFromList(CComboBox& combo, const char* list_text) {
 IMPLEMENT_DYNAMIC(CDlgComp, CDialog)
 
 BEGIN_MESSAGE_MAP(CDlgComp, CDialog)
-  ON_NOTIFY(TCN_SELCHANGING, IDC_TIFF_TABS, OnTabChanging)
-  ON_NOTIFY(TCN_SELCHANGE, IDC_TIFF_TABS, OnTabChange)
+ON_NOTIFY(TCN_SELCHANGING, IDC_TIFF_TABS, OnTabChanging)
+ON_NOTIFY(TCN_SELCHANGE, IDC_TIFF_TABS, OnTabChange)
 END_MESSAGE_MAP()
 
 CDlgComp::CDlgComp(CWnd* parent) : CDialog(IDD_TIFF_SETTING, parent) {
@@ -75,7 +75,9 @@ int CDlgComp::CurrentSlot() const {
   return tab < 0 ? 0 : (tab > 2 ? 2 : tab);
 }
 
-void CDlgComp::StoreChoice() { m_nSel[CurrentSlot()] = m_Combo.GetCurSel(); }
+void CDlgComp::StoreChoice() {
+  m_nSel[CurrentSlot()] = m_Combo.GetCurSel();
+}
 
 void CDlgComp::ShowTabChoice() {
   const bool bilevel = m_Tab.GetCurSel() == 0;

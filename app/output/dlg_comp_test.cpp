@@ -7,8 +7,8 @@
 #include "app/language/language_table.h"
 #include "app/res/dialog_templates.h"
 #include "app/testing/app_test_environment.h"
-#include "app/testing/general_settings.h"
 #include "app/testing/fake_scanner.h"
+#include "app/testing/general_settings.h"
 
 #include <operator/operator.h>
 
@@ -55,7 +55,9 @@ class TiffOptions : public ::testing::Test {
     }
     return entries;
   }
-  static int Tab(automation::Dialog& d) { return static_cast<int>(d.Send(IDC_TIFF_TABS, TCM_GETCURSEL, 0, 0)); }
+  static int Tab(automation::Dialog& d) {
+    return static_cast<int>(d.Send(IDC_TIFF_TABS, TCM_GETCURSEL, 0, 0));
+  }
   static int Choice(automation::Dialog& d) {
     return static_cast<int>(d.Send(IDC_TIFF_COMPRESSION, CB_GETCURSEL, 0, 0));
   }
@@ -82,8 +84,8 @@ TEST_F(TiffOptions, TheReaderDerivesTheCompressionCodes) {
     int bilevel;
     int gray;
   };
-  for (const Case& c : {Case{nullptr, 4, 6}, Case{"0", 4, 6}, Case{"1", 1, 1}, Case{"-1", 1, 1}, Case{"7", 1, 1},
-                        Case{"abc", 4, 6}, Case{"FALSE", 4, 6}}) {
+  for (const Case& c : {Case{nullptr, 4, 6}, Case{"0", 4, 6}, Case{"1", 1, 1}, Case{"-1", 1, 1},
+                        Case{"7", 1, 1}, Case{"abc", 4, 6}, Case{"FALSE", 4, 6}}) {
     if (c.stored) {
       StoreSetting("TIFFCOMP_B", c.stored);
       StoreSetting("TIFFCOMP_G", c.stored);
@@ -189,7 +191,8 @@ TEST_F(TiffOptions, AnIndexPastTheListAndCancel) {
 
 // The lists of every shipped language fill the box entry for entry.
 TEST_F(TiffOptions, EveryShippedLanguageFillsTheLists) {
-  const char* languages[] = {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"};
+  const char* languages[] = {"English", "Japanese", "Spanish", "French",
+                             "German",  "Italian",  "Chinese", "Korean"};
   for (const char* language : languages) {
     SCOPED_TRACE(language);
     LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);

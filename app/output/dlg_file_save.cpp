@@ -4,8 +4,10 @@
 
 IMPLEMENT_DYNAMIC(DlgFileSave, CFileDialog)
 
-DlgFileSave::DlgFileSave(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name, DWORD flags, LPCSTR filter,
-                         CWnd* parent)
+DlgFileSave::DlgFileSave(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name, DWORD flags,
+                         LPCSTR filter, CWnd* parent)
     : CFileDialog(open_file_dialog, default_ext, file_name, flags, filter, parent) {}
 
-BOOL DlgFileSave::OnFileNameOK() { return RefuseSaveName(GetFileName(), GetPathName()); }
+BOOL DlgFileSave::OnFileNameOK() {
+  return RefuseSaveName(GetFileName(), GetPathName());
+}

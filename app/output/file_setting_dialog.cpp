@@ -37,15 +37,16 @@ BOOL IsMultiPageType(const CString& type_description) {
 IMPLEMENT_DYNAMIC(CFileSettingDialog, CFileDialog)
 
 BEGIN_MESSAGE_MAP(CFileSettingDialog, CFileDialog)
-  ON_WM_DESTROY()
-  ON_CONTROL(CBN_SELCHANGE, IDC_FILE_COMPRESSION, OnCompressionChange)
-  ON_CONTROL(BN_CLICKED, IDC_FILE_MULTIPAGE, OnMultiPageClicked)
-  ON_CONTROL(BN_CLICKED, IDC_FILE_ROTATE, OnRotateClicked)
+ON_WM_DESTROY()
+ON_CONTROL(CBN_SELCHANGE, IDC_FILE_COMPRESSION, OnCompressionChange)
+ON_CONTROL(BN_CLICKED, IDC_FILE_MULTIPAGE, OnMultiPageClicked)
+ON_CONTROL(BN_CLICKED, IDC_FILE_ROTATE, OnRotateClicked)
 END_MESSAGE_MAP()
 
-CFileSettingDialog::CFileSettingDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name, DWORD flags,
-                                       LPCSTR filter, CWnd* parent)
-    : CFileDialog(open_file_dialog, default_ext, file_name, flags, filter, parent), m_strFilter(filter ? filter : "") {}
+CFileSettingDialog::CFileSettingDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name,
+                                       DWORD flags, LPCSTR filter, CWnd* parent)
+    : CFileDialog(open_file_dialog, default_ext, file_name, flags, filter, parent),
+      m_strFilter(filter ? filter : "") {}
 
 CFileSettingDialog::~CFileSettingDialog() {
   if (g_open_dialog == this) g_open_dialog = nullptr;
@@ -123,8 +124,8 @@ BOOL CFileSettingDialog::OnInitDialog() {
   if (m_nCompression < 0 || m_nCompression >= m_cbCompression.GetCount()) m_nCompression = 0;
   m_cbCompression.SetCurSel(m_nCompression);
   const int description = 2 * m_nFileType;
-  EnableMultiPageFor(m_nFileType >= 0 && description < m_astrFileTypes.GetSize() ? m_astrFileTypes[description]
-                                                                                   : CString());
+  EnableMultiPageFor(
+      m_nFileType >= 0 && description < m_astrFileTypes.GetSize() ? m_astrFileTypes[description] : CString());
   UpdateData(FALSE);
 
   // Follow the type box of the frame around this part of the dialog.
@@ -155,7 +156,8 @@ void CFileSettingDialog::FollowFileType(int position) {
   EnableMultiPageFor(description);
 }
 
-LRESULT CALLBACK CFileSettingDialog::FileTypeComboProc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK CFileSettingDialog::FileTypeComboProc(HWND frame, UINT message, WPARAM wparam,
+                                                       LPARAM lparam) {
   const WNDPROC replaced = g_replaced_frame_proc;
   if (message == WM_COMMAND && HIWORD(wparam) == CBN_SELCHANGE && LOWORD(wparam) == AFX_IDC_FILE_TYPE &&
       g_open_dialog) {
@@ -193,4 +195,6 @@ void CFileSettingDialog::OnRotateClicked() {
   UpdateData(TRUE);
 }
 
-BOOL CFileSettingDialog::OnFileNameOK() { return RefuseSaveName(GetFileName(), GetPathName()); }
+BOOL CFileSettingDialog::OnFileNameOK() {
+  return RefuseSaveName(GetFileName(), GetPathName());
+}

@@ -12,11 +12,11 @@
 IMPLEMENT_DYNAMIC(CJpgSettingDialog, CDialog)
 
 BEGIN_MESSAGE_MAP(CJpgSettingDialog, CDialog)
-  ON_NOTIFY(NM_CUSTOMDRAW, IDC_JPEG_SLIDER, OnSliderDraw)
-  ON_BN_CLICKED(IDC_JPEG_HIGH_QUALITY, OnPresetClicked)
-  ON_BN_CLICKED(IDC_JPEG_STANDARD, OnPresetClicked)
-  ON_BN_CLICKED(IDC_JPEG_HIGH_COMPRESSION, OnPresetClicked)
-  ON_BN_CLICKED(IDC_JPEG_USER, OnPresetClicked)
+ON_NOTIFY(NM_CUSTOMDRAW, IDC_JPEG_SLIDER, OnSliderDraw)
+ON_BN_CLICKED(IDC_JPEG_HIGH_QUALITY, OnPresetClicked)
+ON_BN_CLICKED(IDC_JPEG_STANDARD, OnPresetClicked)
+ON_BN_CLICKED(IDC_JPEG_HIGH_COMPRESSION, OnPresetClicked)
+ON_BN_CLICKED(IDC_JPEG_USER, OnPresetClicked)
 END_MESSAGE_MAP()
 
 CJpgSettingDialog::CJpgSettingDialog(CWnd* parent, const JpegSettings& settings)
@@ -72,7 +72,7 @@ void CJpgSettingDialog::UpdateControls() {
   m_Slider.SetBuddy(&m_ValueText, TRUE);
 
   const BOOL user = m_Settings.preset == kJpegPresetUser ? TRUE : FALSE;
-  CWnd* const by_preset[] = {&m_Slider,   &m_ValueText,  &m_Scale0,     &m_Scale50,
+  CWnd* const by_preset[] = {&m_Slider,   &m_ValueText,  &m_Scale0,    &m_Scale50,
                              &m_Scale100, &m_SmallerEnd, &m_BetterEnd, &m_ValueGroup};
   for (CWnd* control : by_preset) control->EnableWindow(user);
 }

@@ -31,7 +31,9 @@ class JpegOptions : public ::testing::Test {
         "279,\"HC\"\n280,\"Own\"\n281,\"good\"\n293,\"Value\"\n");
     operator_.SetStrict(true);
   }
-  static int Slider(automation::Dialog& d) { return static_cast<int>(d.Send(IDC_JPEG_SLIDER, TBM_GETPOS, 0, 0)); }
+  static int Slider(automation::Dialog& d) {
+    return static_cast<int>(d.Send(IDC_JPEG_SLIDER, TBM_GETPOS, 0, 0));
+  }
   static int Preset(automation::Dialog& d) {
     for (int id = IDC_JPEG_HIGH_QUALITY; id <= IDC_JPEG_USER; ++id)
       if (d.Send(id, BM_GETCHECK, 0, 0) == BST_CHECKED) return id - IDC_JPEG_HIGH_QUALITY;
@@ -39,8 +41,8 @@ class JpegOptions : public ::testing::Test {
   }
   // The controls that work only under the user preset.
   static void ExpectUserControlsEnabled(automation::Dialog& d, bool enabled) {
-    for (int id : {IDC_JPEG_SLIDER, IDC_JPEG_VALUE_TEXT, IDC_JPEG_SCALE_0, IDC_JPEG_SCALE_50, IDC_JPEG_SCALE_100,
-                   IDC_JPEG_SMALLER_END, IDC_JPEG_BETTER_END, IDC_JPEG_VALUE_GROUP})
+    for (int id : {IDC_JPEG_SLIDER, IDC_JPEG_VALUE_TEXT, IDC_JPEG_SCALE_0, IDC_JPEG_SCALE_50,
+                   IDC_JPEG_SCALE_100, IDC_JPEG_SMALLER_END, IDC_JPEG_BETTER_END, IDC_JPEG_VALUE_GROUP})
       EXPECT_EQ(d.IsEnabled(id), enabled) << id;
   }
 
@@ -53,8 +55,8 @@ TEST(JpegPreset, StoredTextsReadAsAPreset) {
     const char* text;
     int preset;
   };
-  for (const Case& c : {Case{"FALSE", 1}, Case{"0", 0}, Case{"1", 1}, Case{"2", 2}, Case{"3", 3}, Case{"4", 1},
-                        Case{"-1", 1}, Case{"99999999999", 1}, Case{"abc", 0}})
+  for (const Case& c : {Case{"FALSE", 1}, Case{"0", 0}, Case{"1", 1}, Case{"2", 2}, Case{"3", 3},
+                        Case{"4", 1}, Case{"-1", 1}, Case{"99999999999", 1}, Case{"abc", 0}})
     EXPECT_EQ(JpegPresetFromSetting(c.text), c.preset) << c.text;
 }
 
@@ -169,9 +171,9 @@ TEST(SettingsCommands, EachCommandOpensItsDialog) {
     EXPECT_TRUE(app.OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
   std::vector<std::pair<int, std::string>> shown;
   for (const auto& dialog : op.Shown()) shown.emplace_back(dialog.template_id, dialog.class_name);
-  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{
-                       {IDD_TIFF_SETTING, "CDlgComp"}, {IDD_JPEG_SETTING, "CJpgSettingDialog"},
-                       {IDD_MICR_SETTING, "CMicrSetting"}}));
+  EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{IDD_TIFF_SETTING, "CDlgComp"},
+                                                             {IDD_JPEG_SETTING, "CJpgSettingDialog"},
+                                                             {IDD_MICR_SETTING, "CMicrSetting"}}));
 }
 
 }  // namespace

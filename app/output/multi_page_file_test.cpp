@@ -42,9 +42,12 @@ class MultiPageFileTest : public ::testing::Test {
   }
   // Page n (from 1) through libtiff.
   Pnm LibtiffPage(int n) {
-    return ParsePnm(Shell(out_, "tiffcp batch.tif," + std::to_string(n - 1) + " one.tif && tifftopnm one.tif; rm -f one.tif"));
+    return ParsePnm(Shell(
+        out_, "tiffcp batch.tif," + std::to_string(n - 1) + " one.tif && tifftopnm one.tif; rm -f one.tif"));
   }
-  int LibtiffPageCount() { return std::atoi(Shell(out_, "tiffinfo batch.tif 2>/dev/null | grep -c 'TIFF Directory'").c_str()); }
+  int LibtiffPageCount() {
+    return std::atoi(Shell(out_, "tiffinfo batch.tif 2>/dev/null | grep -c 'TIFF Directory'").c_str());
+  }
 
   app_testing::AppTestEnvironment env_;
   fs::path out_;

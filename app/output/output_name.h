@@ -16,7 +16,7 @@
 // What names one page: the batch's output settings and counters, and the
 // page's code line.
 struct OutputNameRequest {
-  const char* folder = "";     // without a trailing separator
+  const char* folder = "";  // without a trailing separator
   const char* prefix = "";
   const char* extension = "";  // "tif", "jpg" or "bmp"
   int file_counter = 1;        // N: 1 for the first file of a batch
@@ -24,9 +24,9 @@ struct OutputNameRequest {
   int images_a = 1;            // images of the front per sheet
   int images_b = 0;            // images of the back per sheet (0 without duplex)
   bool duplex = false;
-  bool multi_page = false;     // one TIFF file for the batch (only with extension "tif")
-  bool micr_names = false;     // name by the code line (MICR read and MICR2FILENAME)
-  bool micr_with_prefix = false;  // ... keeping the prefix in front (MICRWPREFIX)
+  bool multi_page = false;          // one TIFF file for the batch (only with extension "tif")
+  bool micr_names = false;          // name by the code line (MICR read and MICR2FILENAME)
+  bool micr_with_prefix = false;    // ... keeping the prefix in front (MICRWPREFIX)
   const char* code_line = nullptr;  // the page's code line, or none
 };
 

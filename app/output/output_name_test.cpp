@@ -29,7 +29,8 @@ OutputNameRequest Request(int file_counter) {
 
 std::string Name(const OutputNameRequest& request, Sheet& sheet) {
   char name[MAX_PATH] = "junk";
-  if (FormatOutputFileName(request, sheet.names, name, sizeof name) != 0) return "failed: '" + std::string(name) + "'";
+  if (FormatOutputFileName(request, sheet.names, name, sizeof name) != 0)
+    return "failed: '" + std::string(name) + "'";
   return name;
 }
 
@@ -49,7 +50,8 @@ TEST(OutputName, SimplexNames) {
       {"MICR without prefix", 1, true, false, false, "A?B", "jpg", "/out/$A_B$.jpg"},
       {"no code line", 3, true, true, false, nullptr, "bmp", "/out/chq$$.bmp"},
       {"empty code line", 3, true, true, false, "", "tif", "/out/chq$$.tif"},
-      {"every forbidden character", 1, true, false, false, "\"*,/:;<>?\\|x", "tif", "/out/$___________x$.tif"},
+      {"every forbidden character", 1, true, false, false, "\"*,/:;<>?\\|x", "tif",
+       "/out/$___________x$.tif"},
       {"multi-page", 7, false, false, true, "123", "tif", "/out/chq.tif(7)"},
       {"multi-page before MICR names", 2, true, true, true, "123", "tif", "/out/chq.tif(2)"},
       {"largest page marker", 99999, false, false, true, nullptr, "tif", "/out/chq.tif(99999)"},
@@ -66,7 +68,8 @@ TEST(OutputName, SimplexNames) {
     request.extension = c.extension;
     Sheet sheet;
     EXPECT_EQ(Name(request, sheet), c.expected) << c.what;
-    EXPECT_STREQ(sheet.micr_a, c.code_line ? c.code_line : "") << c.what << ": the code line the log receives";
+    EXPECT_STREQ(sheet.micr_a, c.code_line ? c.code_line : "")
+        << c.what << ": the code line the log receives";
   }
 }
 

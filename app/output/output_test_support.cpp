@@ -39,10 +39,14 @@ TestPage::TestPage(int width, int height, int bits, int samples, int dpi) {
 int TestPage::Get(int x, int y, int sample) const {
   const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * record.bytesPerRow;
   switch (record.bitsPerSample * record.samplesPerPixel) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
-    case 8: return row[x];
-    default: return row[3 * x + (2 - sample)];  // blue, green, red in memory
+    case 1:
+      return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4:
+      return x % 2 ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+    case 8:
+      return row[x];
+    default:
+      return row[3 * x + (2 - sample)];  // blue, green, red in memory
   }
 }
 
@@ -50,14 +54,19 @@ void TestPage::Set(int x, int y, int value, int sample) {
   std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * record.bytesPerRow;
   switch (record.bitsPerSample * record.samplesPerPixel) {
     case 1:
-      row[x / 8] = static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> (x % 8))) | (value ? 0x80 >> (x % 8) : 0));
+      row[x / 8] =
+          static_cast<std::uint8_t>((row[x / 8] & ~(0x80 >> (x % 8))) | (value ? 0x80 >> (x % 8) : 0));
       break;
     case 4:
       row[x / 2] = static_cast<std::uint8_t>(x % 2 ? (row[x / 2] & 0xF0) | (value & 0x0F)
                                                    : (row[x / 2] & 0x0F) | (value << 4));
       break;
-    case 8: row[x] = static_cast<std::uint8_t>(value); break;
-    default: row[3 * x + (2 - sample)] = static_cast<std::uint8_t>(value); break;
+    case 8:
+      row[x] = static_cast<std::uint8_t>(value);
+      break;
+    default:
+      row[3 * x + (2 - sample)] = static_cast<std::uint8_t>(value);
+      break;
   }
 }
 
@@ -68,9 +77,15 @@ void TestPage::FillPattern() {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       switch (record.bitsPerSample * record.samplesPerPixel) {
-        case 1: Set(x, y, ((x / 3 + y / 5) % 4 == 0) || (x * x + y * y) % 37 < 5); break;
-        case 4: Set(x, y, (x * 15 / std::max(1, w - 1) + y / 8) % 16); break;
-        case 8: Set(x, y, (x * 255 / std::max(1, w - 1) + y) % 256); break;
+        case 1:
+          Set(x, y, ((x / 3 + y / 5) % 4 == 0) || (x * x + y * y) % 37 < 5);
+          break;
+        case 4:
+          Set(x, y, (x * 15 / std::max(1, w - 1) + y / 8) % 16);
+          break;
+        case 8:
+          Set(x, y, (x * 255 / std::max(1, w - 1) + y) % 256);
+          break;
         default:
           Set(x, y, x * 255 / std::max(1, w - 1), 0);
           Set(x, y, y * 255 / std::max(1, h - 1), 1);
@@ -132,7 +147,8 @@ std::string Quote(const std::string& text) {
 
 std::string Shell(const std::filesystem::path& folder, const std::string& command, std::string* errors) {
   const std::filesystem::path error_file = folder / ".stderr";
-  const std::string line = "cd " + Quote(folder.string()) + " && (" + command + ") 2>" + Quote(error_file.string());
+  const std::string line =
+      "cd " + Quote(folder.string()) + " && (" + command + ") 2>" + Quote(error_file.string());
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
   std::string out;
   if (pipe) {
@@ -155,7 +171,8 @@ std::string InfoLine(const std::string& report, const std::string& key) {
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -40,7 +40,9 @@ struct Pnm {
   int width = 0, height = 0, maxval = 0, channels = 0;
   std::vector<int> samples;
   bool ok() const { return width > 0; }
-  int At(int x, int y, int c = 0) const { return samples[(static_cast<std::size_t>(y) * width + x) * channels + c]; }
+  int At(int x, int y, int c = 0) const {
+    return samples[(static_cast<std::size_t>(y) * width + x) * channels + c];
+  }
 };
 Pnm ParsePnm(const std::string& bytes);
 
@@ -48,7 +50,8 @@ std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileText(const std::filesystem::path& path, const std::string& bytes);
 // Runs a shell command in folder; its standard output (standard error is
 // dropped unless errors is given).
-std::string Shell(const std::filesystem::path& folder, const std::string& command, std::string* errors = nullptr);
+std::string Shell(const std::filesystem::path& folder, const std::string& command,
+                  std::string* errors = nullptr);
 std::string Quote(const std::string& text);
 // The value after `key` on its line of a tool's report ("(no KEY)" when the
 // report has no such line): InfoLine(tiffinfo, "Compression Scheme: ").

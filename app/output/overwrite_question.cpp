@@ -10,7 +10,7 @@
 IMPLEMENT_DYNAMIC(CWConfDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CWConfDlg, CDialog)
-  ON_CONTROL(BN_CLICKED, IDC_OVERWRITE_YES_TO_ALL, OnYesToAll)
+ON_CONTROL(BN_CLICKED, IDC_OVERWRITE_YES_TO_ALL, OnYesToAll)
 END_MESSAGE_MAP()
 
 CWConfDlg::CWConfDlg(const char* path, int* ask_again, CWnd* parent)

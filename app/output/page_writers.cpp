@@ -25,7 +25,9 @@ bool IsWholePage(const PageRecord& page) {
   return page.bytesPerRow > 0 && page.bytesPerRow >= (page.width * bits + 7) / 8;
 }
 
-int Resolution(std::int32_t dpi) { return dpi > 0 ? dpi : 200; }
+int Resolution(std::int32_t dpi) {
+  return dpi > 0 ? dpi : 200;
+}
 
 int WriteTiffPage(const PageRecord& page, const char* path, int compression, int jpeg_quality,
                   const char* description) {
@@ -38,10 +40,11 @@ int WriteTiffPage(const PageRecord& page, const char* path, int compression, int
   };
   const int samples = page.samplesPerPixel;
   const int bits = page.bitsPerSample;
-  if (tiff.TiffSetTagOld(&tiff, 256, 1, page.width) != 0 || tiff.TiffSetTagOld(&tiff, 257, 1, page.height) != 0 ||
+  if (tiff.TiffSetTagOld(&tiff, 256, 1, page.width) != 0 ||
+      tiff.TiffSetTagOld(&tiff, 257, 1, page.height) != 0 ||
       tiff.TiffSetTagOld(&tiff, 282, 1, page.xResolution) != 0 ||
-      tiff.TiffSetTagOld(&tiff, 283, 1, page.yResolution) != 0 || tiff.TiffSetTagOld(&tiff, 258, 1, bits) != 0 ||
-      tiff.TiffSetTagOld(&tiff, 277, 1, samples) != 0) {
+      tiff.TiffSetTagOld(&tiff, 283, 1, page.yResolution) != 0 ||
+      tiff.TiffSetTagOld(&tiff, 258, 1, bits) != 0 || tiff.TiffSetTagOld(&tiff, 277, 1, samples) != 0) {
     return fail();
   }
   bool widen_4bit = false;
@@ -93,7 +96,8 @@ int WriteJpegPage(const PageRecord& page, const char* path, int quality) {
   int result = -1;
   switch (page.samplesPerPixel * page.bitsPerSample) {
     case 8:
-      result = save(path, page.pixels, page.width, page.height, dpi, kJpegKindGrey, page.bytesPerRow, quality);
+      result =
+          save(path, page.pixels, page.width, page.height, dpi, kJpegKindGrey, page.bytesPerRow, quality);
       break;
     case 4: {
       // One byte a pixel, rows of exactly the width.
@@ -108,7 +112,8 @@ int WriteJpegPage(const PageRecord& page, const char* path, int quality) {
       break;
     }
     case 24:
-      result = save(path, page.pixels, page.width, page.height, dpi, kJpegKindColour, page.bytesPerRow, quality);
+      result =
+          save(path, page.pixels, page.width, page.height, dpi, kJpegKindColour, page.bytesPerRow, quality);
       break;
     default:
       break;
@@ -137,8 +142,8 @@ int SaveImageBmp(const PageRecord* page, const char* path) {
   return WriteFileInPlace(path, [&](const char* scratch) {
     CBmpFile bmp;
     const int depth = page->samplesPerPixel * page->bitsPerSample;
-    return bmp.WriteImage(scratch, page->pixels, page->width, page->height, Resolution(page->xResolution), depth,
-                          page->bytesPerRow) == 0
+    return bmp.WriteImage(scratch, page->pixels, page->width, page->height, Resolution(page->xResolution),
+                          depth, page->bytesPerRow) == 0
                ? 0
                : -1;
   });

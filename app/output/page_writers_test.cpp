@@ -27,8 +27,9 @@ class PageWriterTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return (out_ / name).string(); }
   Pnm Tifftopnm(const std::string& name, bool colour_jpeg = false) {
     const std::string q = Quote(name);
-    return ParsePnm(Shell(out_, colour_jpeg ? "tiff2rgba " + q + " rgba.tif && tifftopnm rgba.tif && rm rgba.tif"
-                                          : "tifftopnm " + q));
+    return ParsePnm(Shell(out_, colour_jpeg
+                                    ? "tiff2rgba " + q + " rgba.tif && tifftopnm rgba.tif && rm rgba.tif"
+                                    : "tifftopnm " + q));
   }
   // Our reader's page 1, as a PNM-like sample list in the file's depth.
   Pnm OurReader(const std::string& name) {
@@ -79,7 +80,7 @@ Pnm Expected(const TestPage& page, bool widened = false) {
 TEST_F(PageWriterTest, TiffPagesOfEveryDepthAndCompressionReadBack) {
   struct Case {
     int bits, samples, compression;
-    const char* scheme;       // as tiffinfo names it
+    const char* scheme;  // as tiffinfo names it
     const char* photometric;
     const char* file_bits;
     bool exact;
@@ -95,7 +96,8 @@ TEST_F(PageWriterTest, TiffPagesOfEveryDepthAndCompressionReadBack) {
       {8, 3, 6, "Old-style JPEG", "YCbCr", "8", false},
   };
   for (const Case& c : cases) {
-    const std::string name = "page" + std::to_string(c.bits * c.samples) + "-" + std::to_string(c.compression) + ".tif";
+    const std::string name =
+        "page" + std::to_string(c.bits * c.samples) + "-" + std::to_string(c.compression) + ".tif";
     SCOPED_TRACE(name);
     TestPage page(67, 45, c.bits, c.samples, 300);
     page.FillPattern();
@@ -215,7 +217,8 @@ TEST_F(PageWriterTest, JpegPagesOfEveryDepthDecodeInDjpeg) {
 }
 
 TEST_F(PageWriterTest, AFailedSaveReplacesNothingAndLeavesNothing) {
-  for (const std::string name : {"keep.tif", "keep.jpg", "keep.bmp"}) WriteFileText(Path(name), "earlier " + name);
+  for (const std::string name : {"keep.tif", "keep.jpg", "keep.bmp"})
+    WriteFileText(Path(name), "earlier " + name);
   const std::vector<std::string> names = FolderNames(out_);
 
   TestPage odd(16, 4, 2, 1);  // 2 bits a sample: no writer takes it

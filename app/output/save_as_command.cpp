@@ -92,7 +92,8 @@ void CTestApp::OnFileSaveAs() {
 
   char option[16] = "0";
   ReadSetting(kGeneral, choice.option_key, "0", option, sizeof option);
-  const int compression = DecimalSettingValue(option) == 1 ? choice.compression_of_1 : choice.compression_default;
+  const int compression =
+      DecimalSettingValue(option) == 1 ? choice.compression_of_1 : choice.compression_default;
 
   DlgFileSave dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, choice.filter, nullptr);
   char folder[512] = "FALSE";
@@ -125,7 +126,8 @@ void CTestApp::OnFileSaveAs() {
   for (const std::string& e : choice.extensions) known = known || e == extension;
   if (!known) {
     const DWORD index = dialog.m_ofn.nFilterIndex;
-    extension = index >= 1 && index <= choice.extensions.size() ? choice.extensions[index - 1] : choice.extensions[0];
+    extension =
+        index >= 1 && index <= choice.extensions.size() ? choice.extensions[index - 1] : choice.extensions[0];
     path += "." + extension;
     // The dialog asked about the name as typed, not about this one.
     if (PathFileExistsA(path.c_str())) {

@@ -103,11 +103,12 @@ TEST_F(SaveDialogsTest, OverwriteAnswersDecideWhatHappensToTheFile) {
 // dialog stays open, the message box of the check is answered) until the last.
 struct NameCase {
   std::string typed;
-  std::string message;  // the box's text; empty: accepted
+  std::string message;      // the box's text; empty: accepted
   std::string folder = {};  // the folder field, when not the start folder
 };
 
-std::vector<std::string> TypeNames(CFileDialog& dialog, automation::Operator& op, const std::vector<NameCase>& cases) {
+std::vector<std::string> TypeNames(CFileDialog& dialog, automation::Operator& op,
+                                   const std::vector<NameCase>& cases) {
   std::vector<std::string> problems;
   op.OnDialog(AFX_IDD_FILESAVE, [&](automation::Dialog& d) {
     const std::string start = d.Text(AFX_IDC_FILE_FOLDER);
@@ -166,7 +167,8 @@ TEST_F(SaveDialogsTest, TheSaveDialogsCheckTheName) {
   CFileSettingDialog settings(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter);
   settings.m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_FILE_SETTINGS);
   settings.m_ofn.lpstrInitialDir = out_.c_str();
-  EXPECT_EQ(TypeNames(settings, op_, {cases[0], cases[1], cases[5], {name59 + ".tif", ""}}), std::vector<std::string>{});
+  EXPECT_EQ(TypeNames(settings, op_, {cases[0], cases[1], cases[5], {name59 + ".tif", ""}}),
+            std::vector<std::string>{});
   EXPECT_EQ(settings.GetFileName(), name59 + ".tif");
 }
 

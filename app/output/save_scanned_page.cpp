@@ -2,16 +2,16 @@
 // side of the output-name grammar and of the page writers.
 #include "app/application/test_app.h"
 
+#include "app/application/app_messages.h"
 #include "app/micr/micr_setting.h"
 #include "app/output/dlg_comp.h"
 #include "app/output/multi_page_file.h"
 #include "app/output/output_name.h"
 #include "app/output/page_writers.h"
-#include "app/application/app_messages.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line) {
   if (!buffer || size <= 0) return 1;
@@ -34,7 +34,8 @@ int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line) 
   return FormatOutputFileName(request, sheet, buffer, static_cast<std::size_t>(size));
 }
 
-int CTestApp::SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line) {
+int CTestApp::SaveImageTiff(const PageRecord* page, const char* path, int compression,
+                            const char* code_line) {
   if (!page) return -1;
   const char* description = nullptr;
   if (code_line) {
@@ -68,8 +69,9 @@ int CTestApp::SaveScannedPage(PageMessage* message, char* path, int size) {
 
     const OutputNameParts& parts = m_Output.m_OutputName;
     char file[MAX_PATH];
-    const int length = std::snprintf(file, sizeof file, "%s/%s.%s", static_cast<const char*>(parts.m_strFolder),
-                                     static_cast<const char*>(parts.m_strPrefix), static_cast<const char*>(extension));
+    const int length =
+        std::snprintf(file, sizeof file, "%s/%s.%s", static_cast<const char*>(parts.m_strFolder),
+                      static_cast<const char*>(parts.m_strPrefix), static_cast<const char*>(extension));
     if (length < 0 || length >= static_cast<int>(sizeof file) || length >= size) return -1;
     std::memcpy(path, file, static_cast<std::size_t>(length) + 1);
     const int number = m_Output.m_nFileCounter;

@@ -2,9 +2,9 @@
 // pick each page's compression, the MICR settings the names and the
 // description tag, a JPEG batch turns bi-level pages grey, a multi-page
 // batch grows one file and lists its pages with their markers.
+#include "app/application/app_messages.h"
 #include "app/application/test_app.h"
 #include "app/output/output_test_support.h"
-#include "app/application/app_messages.h"
 #include "app/testing/app_test_environment.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,9 @@ class SaveScannedPageTest : public ::testing::Test {
     app_.m_Scan.m_nImagesA = 1;
     app_.m_Scan.m_nImagesB = 0;
   }
-  static void Setting(const char* key, const char* value) { CTestApp::WriteSetting("General Settings", key, value); }
+  static void Setting(const char* key, const char* value) {
+    CTestApp::WriteSetting("General Settings", key, value);
+  }
   // Names and saves one page as the batch page handler does; the path, or
   // "failed".
   std::string Save(TestPage& page, const char* code_line = nullptr) {
@@ -67,13 +69,14 @@ TEST_F(SaveScannedPageTest, TheTiffOptionsPickEachPagesCompression) {
     int code;
   };
   const std::vector<Case> cases = {
-      {1, 1, nullptr, nullptr, "CCITT Group 4", "1", 4}, {1, 1, "TIFFCOMP_B", "1", "None", "1", 1},
-      {4, 1, nullptr, nullptr, "Old-style JPEG", "8", 6}, {4, 1, "TIFFCOMP_G", "1", "None", "4", 1},
+      {1, 1, nullptr, nullptr, "CCITT Group 4", "1", 4},   {1, 1, "TIFFCOMP_B", "1", "None", "1", 1},
+      {4, 1, nullptr, nullptr, "Old-style JPEG", "8", 6},  {4, 1, "TIFFCOMP_G", "1", "None", "4", 1},
       {8, 1, "TIFFCOMP_G", "0", "Old-style JPEG", "8", 6}, {8, 1, "TIFFCOMP_G", "1", "None", "8", 1},
       {8, 3, "TIFFCOMP_C", "0", "Old-style JPEG", "8", 6}, {8, 3, "TIFFCOMP_C", "1", "None", "8", 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bits * c.samples) + (c.value ? std::string(" option ") + c.value : " no option"));
+    SCOPED_TRACE(std::to_string(c.bits * c.samples) +
+                 (c.value ? std::string(" option ") + c.value : " no option"));
     for (const char* key : {"TIFFCOMP_B", "TIFFCOMP_G", "TIFFCOMP_C"}) Setting(key, "0");
     if (c.option) Setting(c.option, c.value);
     TestPage page(48, 24, c.bits, c.samples, 300);

@@ -11,10 +11,10 @@
 #include <afx/commdlg.h>
 #include <afx/file_dialog.h>
 
+#include <strings.h>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <strings.h>
 
 namespace {
 

@@ -12,7 +12,9 @@
 
 namespace {
 
-CMainFrame* MainFrame() { return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd()); }
+CMainFrame* MainFrame() {
+  return DYNAMIC_DOWNCAST(CMainFrame, AfxGetMainWnd());
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ void CTestApp::ShowPages(int index) {
 }
 
 void CTestApp::OnNextPage() {
-  const int next = NextGroupStart(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, static_cast<int>(m_Scan.FileArray.GetSize()));
+  const int next = NextGroupStart(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount,
+                                  static_cast<int>(m_Scan.FileArray.GetSize()));
   if (next < 0) return;
   ResetAllViews();
   m_Scan.m_nCurrentPage = next;
@@ -64,20 +67,34 @@ void CTestApp::OnPrevPage() {
 }
 
 void CTestApp::OnUpdateNextPage(CCmdUI* cmd) {
-  cmd->Enable(!IsBusy() && CanShowNextGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
+  cmd->Enable(!IsBusy() &&
+              CanShowNextGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
 }
 
 void CTestApp::OnUpdatePrevPage(CCmdUI* cmd) {
-  cmd->Enable(!IsBusy() && CanShowPreviousGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
+  cmd->Enable(!IsBusy() &&
+              CanShowPreviousGroup(m_Scan.m_nCurrentPage, m_Windows.m_nViewCount, m_Scan.m_nPageCount));
 }
 
-void CTestApp::OnViewOne() { ChangeViewCount(1); }
-void CTestApp::OnViewTwo() { ChangeViewCount(2); }
-void CTestApp::OnViewFour() { ChangeViewCount(4); }
+void CTestApp::OnViewOne() {
+  ChangeViewCount(1);
+}
+void CTestApp::OnViewTwo() {
+  ChangeViewCount(2);
+}
+void CTestApp::OnViewFour() {
+  ChangeViewCount(4);
+}
 
-void CTestApp::OnUpdateViewOne(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 1); }
-void CTestApp::OnUpdateViewTwo(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 2); }
-void CTestApp::OnUpdateViewFour(CCmdUI* cmd) { UpdateViewCountCommand(cmd, 4); }
+void CTestApp::OnUpdateViewOne(CCmdUI* cmd) {
+  UpdateViewCountCommand(cmd, 1);
+}
+void CTestApp::OnUpdateViewTwo(CCmdUI* cmd) {
+  UpdateViewCountCommand(cmd, 2);
+}
+void CTestApp::OnUpdateViewFour(CCmdUI* cmd) {
+  UpdateViewCountCommand(cmd, 4);
+}
 
 void CTestApp::UpdateViewCountCommand(CCmdUI* cmd, int count) {
   cmd->Enable(!IsBusy());

@@ -38,13 +38,17 @@ struct Picture {
 
 // Pixels of a test picture: distinct per position, so a shifted or swapped row
 // shows up.
-std::uint8_t PatternByte(int x, int y, int seed) { return static_cast<std::uint8_t>(x * 7 + y * 13 + seed * 29); }
+std::uint8_t PatternByte(int x, int y, int seed) {
+  return static_cast<std::uint8_t>(x * 7 + y * 13 + seed * 29);
+}
 
 // A netpbm file of the pattern: PBM (bits 1), PGM (grey) or PPM (colour,
 // red, green, blue).
 std::string PatternPnm(int width, int height, int samples, int bits, int seed) {
-  std::string pnm = (bits == 1 ? "P4\n" : samples == 3 ? "P6\n" : "P5\n") + std::to_string(width) + " " +
-                    std::to_string(height) + "\n" + (bits == 1 ? "" : "255\n");
+  std::string pnm = (bits == 1      ? "P4\n"
+                     : samples == 3 ? "P6\n"
+                                    : "P5\n") +
+                    std::to_string(width) + " " + std::to_string(height) + "\n" + (bits == 1 ? "" : "255\n");
   for (int y = 0; y < height; ++y) {
     if (bits == 1) {
       for (int x = 0; x < (width + 7) / 8; ++x) pnm += static_cast<char>(PatternByte(x, y, seed));
@@ -107,7 +111,8 @@ Picture HeldBy(const CTestDoc* document) {
     const std::uint8_t* from = image.pixels + static_cast<std::size_t>(y) * image.bytesPerRow;
     std::uint8_t* to = &p.rows[static_cast<std::size_t>(y) * p.stride()];
     for (int x = 0; x < used_bits / 8; ++x) to[x] = from[x];
-    if (used_bits % 8) to[used_bits / 8] = static_cast<std::uint8_t>(from[used_bits / 8] & (0xFF << (8 - used_bits % 8)));
+    if (used_bits % 8)
+      to[used_bits / 8] = static_cast<std::uint8_t>(from[used_bits / 8] & (0xFF << (8 - used_bits % 8)));
   }
   return p;
 }
@@ -128,16 +133,12 @@ struct TiffField {
 };
 std::string CraftTiff(int width, int height, int samples, int bits, int photometric, std::size_t strip_bytes,
                       std::vector<TiffField> extra = {}) {
-  std::vector<TiffField> fields = {{256, 4, 1, static_cast<std::uint32_t>(width)},
-                                   {257, 4, 1, static_cast<std::uint32_t>(height)},
-                                   {258, 3, 1, static_cast<std::uint32_t>(bits)},
-                                   {259, 3, 1, 1},
-                                   {262, 3, 1, static_cast<std::uint32_t>(photometric)},
-                                   {273, 4, 1, 0},
-                                   {277, 3, 1, static_cast<std::uint32_t>(samples)},
-                                   {278, 4, 1, static_cast<std::uint32_t>(height)},
-                                   {279, 4, 1, static_cast<std::uint32_t>(strip_bytes)},
-                                   {282, 5, 1, 0}};
+  std::vector<TiffField> fields = {
+      {256, 4, 1, static_cast<std::uint32_t>(width)},       {257, 4, 1, static_cast<std::uint32_t>(height)},
+      {258, 3, 1, static_cast<std::uint32_t>(bits)},        {259, 3, 1, 1},
+      {262, 3, 1, static_cast<std::uint32_t>(photometric)}, {273, 4, 1, 0},
+      {277, 3, 1, static_cast<std::uint32_t>(samples)},     {278, 4, 1, static_cast<std::uint32_t>(height)},
+      {279, 4, 1, static_cast<std::uint32_t>(strip_bytes)}, {282, 5, 1, 0}};
   // (entries stay in ascending tag order)
   for (const TiffField& f : extra) {
     auto at = fields.begin();
@@ -151,7 +152,9 @@ std::string CraftTiff(int width, int height, int samples, int bits, int photomet
     if (f.tag == 282) f.value = resolution_offset;
   }
   std::string bytes = "II";
-  auto put16 = [&](std::uint32_t v) { bytes += static_cast<char>(v & 0xFF), bytes += static_cast<char>(v >> 8 & 0xFF); };
+  auto put16 = [&](std::uint32_t v) {
+    bytes += static_cast<char>(v & 0xFF), bytes += static_cast<char>(v >> 8 & 0xFF);
+  };
   auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
   put16(42);
   put32(8);
@@ -169,11 +172,14 @@ std::string CraftTiff(int width, int height, int samples, int bits, int photomet
 // pixels.
 std::string CraftBmpHeader(int width, int height, int bits) {
   std::string bytes = "BM";
-  auto put16 = [&](std::uint32_t v) { bytes += static_cast<char>(v & 0xFF), bytes += static_cast<char>(v >> 8 & 0xFF); };
+  auto put16 = [&](std::uint32_t v) {
+    bytes += static_cast<char>(v & 0xFF), bytes += static_cast<char>(v >> 8 & 0xFF);
+  };
   auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
   put32(54), put32(0), put32(54);
   put32(40), put32(static_cast<std::uint32_t>(width)), put32(static_cast<std::uint32_t>(height));
-  put16(1), put16(static_cast<std::uint32_t>(bits)), put32(0), put32(0), put32(7874), put32(7874), put32(0), put32(0);
+  put16(1), put16(static_cast<std::uint32_t>(bits)), put32(0), put32(0), put32(7874), put32(7874), put32(0),
+      put32(0);
   return bytes;
 }
 
@@ -227,7 +233,8 @@ class PageList : public ::testing::Test {
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> entries;
-    for (int i = 0; i < app_->m_Scan.FileArray.GetSize(); ++i) entries.push_back(app_->m_Scan.FileArray[i].str());
+    for (int i = 0; i < app_->m_Scan.FileArray.GetSize(); ++i)
+      entries.push_back(app_->m_Scan.FileArray[i].str());
     return entries;
   }
   std::string TitleOf(int window) const { return app_->m_Windows.m_pPageDocs[window]->GetTitle().str(); }
@@ -260,12 +267,15 @@ TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
   const std::string colour = Pnm("colour.ppm", 9, 4, 3, 8, 3);
   const std::string photo = Pnm("photo.pgm", 16, 8, 1, 8, 4);
   for (const char* name : {"grey", "bilevel", "colour"}) {
-    const std::string pnm = In(std::string(name) + (name[0] == 'g' ? ".pgm" : name[0] == 'b' ? ".pbm" : ".ppm"));
+    const std::string pnm = In(std::string(name) + (name[0] == 'g'   ? ".pgm"
+                                                    : name[0] == 'b' ? ".pbm"
+                                                                     : ".ppm"));
     // (a few colours would make a palette page, which a page window does not take)
-    Run("pnmtotiff -none -truecolor " + Quoted(pnm) + " > " + Quoted(In(std::string(name) + ".tif")) + " 2>/dev/null");
+    Run("pnmtotiff -none -truecolor " + Quoted(pnm) + " > " + Quoted(In(std::string(name) + ".tif")) +
+        " 2>/dev/null");
   }
-  Run("tiffcp -L " + Quoted(In("grey.tif")) + " " + Quoted(In("bilevel.tif")) + " " + Quoted(In("colour.tif")) + " " +
-      Quoted(In("Three.tif")));
+  Run("tiffcp -L " + Quoted(In("grey.tif")) + " " + Quoted(In("bilevel.tif")) + " " +
+      Quoted(In("colour.tif")) + " " + Quoted(In("Three.tif")));
   Run("ppmtobmp -bpp 24 " + Quoted(In("colour.ppm")) + " > " + Quoted(In("b.bmp")) + " 2>/dev/null");
   Run("cjpeg -quality 95 -grayscale " + Quoted(In("photo.pgm")) + " > " + Quoted(In("c.jpg")));
   Run("djpeg -pnm " + Quoted(In("c.jpg")) + " > " + Quoted(In("c-decoded.pgm")));
@@ -273,8 +283,9 @@ TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
   Start(4);
   Open("\"c.jpg\" \"Three.tif\" \"grey.tif\" \"b.bmp\"");
   // Sorted ignoring case; one entry per page of the three-page file.
-  EXPECT_EQ(Entries(), (std::vector<std::string>{In("b.bmp"), In("c.jpg"), In("grey.tif"), In("Three.tif") + "(1)",
-                                                 In("Three.tif") + "(2)", In("Three.tif") + "(3)"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{In("b.bmp"), In("c.jpg"), In("grey.tif"), In("Three.tif") + "(1)",
+                                      In("Three.tif") + "(2)", In("Three.tif") + "(3)"}));
   EXPECT_EQ(app_->m_Scan.m_nPageCount, 6);
   EXPECT_EQ(app_->m_Scan.m_nCurrentPage, 0);
   EXPECT_EQ(app_->m_Scan.MicrList.GetSize(), 0);
@@ -369,7 +380,8 @@ TEST_F(PageList, AnUnreadableTiffFileStopsTheOpenAndLeavesEverythingAsItWas) {
   ASSERT_EQ(deep.string().size(), 250u);
   fs::create_directories(deep);
   fs::copy_file(In("good.tif"), deep / "long.tif");
-  Run("tiffcp -L " + Quoted(In("good.tif")) + " " + Quoted(In("good.tif")) + " " + Quoted((deep / "two.tif").string()));
+  Run("tiffcp -L " + Quoted(In("good.tif")) + " " + Quoted(In("good.tif")) + " " +
+      Quoted((deep / "two.tif").string()));
 
   Start(1);
   Open("\"good.tif\"");
@@ -380,8 +392,9 @@ TEST_F(PageList, AnUnreadableTiffFileStopsTheOpenAndLeavesEverythingAsItWas) {
     std::string typed;
     const char* why;
   };
-  const Case cases[] = {{"\"bad.tif\" \"good.tif\"", "not a TIFF file"},
-                        {"\"" + (deep / "two.tif").string() + "\"", "a page entry longer than 259 characters"}};
+  const Case cases[] = {
+      {"\"bad.tif\" \"good.tif\"", "not a TIFF file"},
+      {"\"" + (deep / "two.tif").string() + "\"", "a page entry longer than 259 characters"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const std::size_t boxes_before = Boxes().size();
@@ -411,7 +424,8 @@ TEST_F(PageList, CancelOrTooManyNamesChangeNothing) {
 
   // More names than the name buffer holds.
   std::string typed;
-  for (int i = 0; typed.size() < 270000; ++i) typed += "\"" + std::string(200, 'n') + std::to_string(i) + ".tif\" ";
+  for (int i = 0; typed.size() < 270000; ++i)
+    typed += "\"" + std::string(200, 'n') + std::to_string(i) + ".tif\" ";
   op_.AnswerMessageBox(GetLangString(kTextTooManyFiles), IDOK);
   Open(typed);
   EXPECT_EQ(Boxes(), std::vector<int>{kTextTooManyFiles});
@@ -432,7 +446,8 @@ TEST_F(PageList, CraftedFilesAreRefusedWithTheLoadersText) {
       {"colour4.tif", CraftTiff(10, 10, 3, 4, 2, 200), kTextUnreadableImage},
       {"palette.tif", CraftTiff(10, 10, 1, 8, 3, 100), kTextUnreadableImage},
       {"planar.tif", CraftTiff(10, 10, 3, 8, 2, 300, {{284, 3, 1, 2}}), kTextUnreadableImage},
-      {"tiled.tif", CraftTiff(16, 16, 1, 8, 1, 256, {{322, 3, 1, 16}, {323, 3, 1, 16}}), kTextUnreadableImage},
+      {"tiled.tif", CraftTiff(16, 16, 1, 8, 1, 256, {{322, 3, 1, 16}, {323, 3, 1, 16}}),
+       kTextUnreadableImage},
       {"huge.tif", CraftTiff(65536, 65536, 1, 8, 1, 64), kTextUnreadableImage},
       {"huge-bilevel.tif", CraftTiff(70000, 70000, 1, 1, 0, 64), kTextUnreadableImage},
       {"truncated.tif", CraftTiff(100, 100, 1, 8, 1, 50), kTextUnreadableImage},

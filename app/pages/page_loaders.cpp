@@ -15,10 +15,10 @@
 #include <image/jpeg/jpeg_library.h>
 #include <image/tiff/tiff_file.h>
 
+#include <strings.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 

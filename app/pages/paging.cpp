@@ -1,6 +1,8 @@
 #include "app/pages/paging.h"
 
-int GroupStart(int index, int view_count) { return view_count * (index / view_count); }
+int GroupStart(int index, int view_count) {
+  return view_count * (index / view_count);
+}
 
 bool CanShowNextGroup(int current_page, int view_count, int page_count) {
   return current_page + view_count < page_count;

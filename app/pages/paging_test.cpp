@@ -1,7 +1,7 @@
 // The page list's arithmetic: groups, the next and previous page commands, the
 // page kept in view when the window count changes, and the entries' limit.
-#include "app/pages/page_entries.h"
 #include "app/pages/paging.h"
+#include "app/pages/page_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ TEST(Paging, GroupsStartAtMultiplesOfTheWindowCount) {
   struct Case {
     int index, view_count, start;
   };
-  for (const Case& c : {Case{0, 4, 0}, Case{3, 4, 0}, Case{4, 4, 4}, Case{6, 4, 4}, Case{5, 2, 4}, Case{5, 1, 5},
-                        Case{1, 2, 0}}) {
+  for (const Case& c : {Case{0, 4, 0}, Case{3, 4, 0}, Case{4, 4, 4}, Case{6, 4, 4}, Case{5, 2, 4},
+                        Case{5, 1, 5}, Case{1, 2, 0}}) {
     EXPECT_EQ(GroupStart(c.index, c.view_count), c.start) << c.index << " of " << c.view_count;
   }
 }
@@ -58,11 +58,9 @@ TEST(Paging, TheActiveWindowsPageStaysInViewWhenTheCountChanges) {
     int active, old_count, current, pages, kept;
   };
   const Case cases[] = {
-      {2, 4, 4, 8, 6},  // pages 4 to 7 shown, the third window active
-      {3, 4, 4, 6, 5},  // the active window shows no page: the last one
-      {1, 2, 4, 6, 5},
-      {0, 1, 3, 4, 3},
-      {3, 4, 0, 0, 3},  // nothing listed: no limit
+      {2, 4, 4, 8, 6},                                    // pages 4 to 7 shown, the third window active
+      {3, 4, 4, 6, 5},                                    // the active window shows no page: the last one
+      {1, 2, 4, 6, 5}, {0, 1, 3, 4, 3}, {3, 4, 0, 0, 3},  // nothing listed: no limit
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PageKeptInView(c.active, c.old_count, c.current, c.pages), c.kept)

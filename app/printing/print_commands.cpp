@@ -1,9 +1,9 @@
 // The Print, Print Setup and print format commands of the application.
+#include "app/printing/print_commands.h"
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
-#include "app/printing/print_commands.h"
 #include "app/printing/printing_dlg.h"
 #include "app/res/command_ids.h"
 #include "app/settings/product_names.h"
@@ -58,11 +58,17 @@ std::vector<int> SheetOrder(int from, int to, int copies, bool collate) {
 
 }  // namespace
 
-void SetPrintSheetHookForTesting(std::function<void(int)> hook) { SheetHook() = std::move(hook); }
+void SetPrintSheetHookForTesting(std::function<void(int)> hook) {
+  SheetHook() = std::move(hook);
+}
 
-int CTestApp::GetPrintMode() const { return m_Print.m_nPrintMode; }
+int CTestApp::GetPrintMode() const {
+  return m_Print.m_nPrintMode;
+}
 
-void CTestApp::OnPrintFormat(UINT id) { m_Print.m_nPrintMode = static_cast<int>(id); }
+void CTestApp::OnPrintFormat(UINT id) {
+  m_Print.m_nPrintMode = static_cast<int>(id);
+}
 
 void CTestApp::OnUpdatePrintFormat(CCmdUI* cmd) {
   cmd->SetRadio(static_cast<int>(cmd->m_nID) == m_Print.m_nPrintMode);

@@ -11,7 +11,9 @@ using i64 = std::int64_t;
 
 constexpr i64 kUnitsPerInch = 2400;  // sizes compared in 1/2400 inch
 
-int Narrow(i64 value) { return static_cast<int>(std::clamp<i64>(value, INT32_MIN, INT32_MAX)); }
+int Narrow(i64 value) {
+  return static_cast<int>(std::clamp<i64>(value, INT32_MIN, INT32_MAX));
+}
 
 // Whether the page fits the printable area at its real size.
 bool FitsAtRealSize(const PrintPageSize& page, const PrinterArea& printer) {

@@ -36,12 +36,12 @@ struct PrintBand {
 };
 
 struct PrintPlan {
-  int format = 0;        // the format drawn (fit to paper can become actual size)
-  bool stretch = false;  // false: one device pixel per page pixel
-  int band_columns = 0;  // page columns copied into each band bitmap
+  int format = 0;          // the format drawn (fit to paper can become actual size)
+  bool stretch = false;    // false: one device pixel per page pixel
+  int band_columns = 0;    // page columns copied into each band bitmap
   int source_columns = 0;  // of those, the columns drawn
-  int last_column = 0;   // last printed page column
-  int last_row = 0;      // last printed page row
+  int last_column = 0;     // last printed page column
+  int last_row = 0;        // last printed page row
   std::vector<PrintBand> bands;
 };
 

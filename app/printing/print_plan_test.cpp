@@ -95,8 +95,8 @@ TEST(PrintPlan, EmptyPageOrPrinterGivesNoBands) {
   EXPECT_TRUE(PlanPrint(Page(0, 10, 1), kPrinter, ID_PRINT_ACTUAL_SIZE).bands.empty());
   EXPECT_TRUE(PlanPrint(Page(10, 10, 1), PrinterArea{0, 0, 600, 600}, ID_PRINT_FIT_PAPER).bands.empty());
   // A printer too narrow for one page column at actual size.
-  EXPECT_TRUE(PlanPrint(Page(10, 10, 1, 100, 100), PrinterArea{1, 1, 600, 600}, ID_PRINT_ACTUAL_SIZE)
-                  .bands.empty());
+  EXPECT_TRUE(
+      PlanPrint(Page(10, 10, 1, 100, 100), PrinterArea{1, 1, 600, 600}, ID_PRINT_ACTUAL_SIZE).bands.empty());
 }
 
 }  // namespace

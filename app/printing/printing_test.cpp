@@ -63,13 +63,16 @@ Rgb PagePixel(int kind, int x, int y, int seed) {
     const auto v = static_cast<std::uint8_t>(x * 7 + y * 13 + seed * 29);
     return {v, v, v};
   }
-  return {static_cast<std::uint8_t>(x * 7 + y * 3 + seed), static_cast<std::uint8_t>(x * 5 + y * 11 + seed * 3),
+  return {static_cast<std::uint8_t>(x * 7 + y * 3 + seed),
+          static_cast<std::uint8_t>(x * 5 + y * 11 + seed * 3),
           static_cast<std::uint8_t>(x * 13 + y * 2 + seed * 7)};
 }
 
 std::string PagePnm(int kind, int width, int height, int seed) {
-  std::string pnm = (kind == 1 ? "P4\n" : kind == 8 ? "P5\n" : "P6\n") + std::to_string(width) + " " +
-                    std::to_string(height) + "\n" + (kind == 1 ? "" : "255\n");
+  std::string pnm = (kind == 1   ? "P4\n"
+                     : kind == 8 ? "P5\n"
+                                 : "P6\n") +
+                    std::to_string(width) + " " + std::to_string(height) + "\n" + (kind == 1 ? "" : "255\n");
   for (int y = 0; y < height; ++y) {
     if (kind == 1) {
       for (int byte = 0; byte < (width + 7) / 8; ++byte) {
@@ -130,11 +133,13 @@ void ExpectSheetShows(const Sheet& sheet, const PageSpec& page) {
     for (int x = 0; x < sheet.width && wrong < 5; ++x) {
       const int px = x - page.x, py = y - page.y;
       const bool inside = px >= 0 && py >= 0 && px < page.width * page.scale && py < page.height * page.scale;
-      const Rgb want = inside ? PagePixel(page.kind, px / page.scale, py / page.scale, page.seed) : Rgb{255, 255, 255};
+      const Rgb want =
+          inside ? PagePixel(page.kind, px / page.scale, py / page.scale, page.seed) : Rgb{255, 255, 255};
       const Rgb got = sheet.At(x, y);
       if (!(got == want)) {
-        ADD_FAILURE() << "device pixel (" << x << ", " << y << "): got " << int(got.r) << "," << int(got.g) << ","
-                      << int(got.b) << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+        ADD_FAILURE() << "device pixel (" << x << ", " << y << "): got " << int(got.r) << "," << int(got.g)
+                      << "," << int(got.b) << " want " << int(want.r) << "," << int(want.g) << ","
+                      << int(want.b);
         ++wrong;
       }
     }
@@ -183,8 +188,8 @@ class Printing : public ::testing::Test {
     WriteFile(pnm, PagePnm(page.kind, page.width, page.height, page.seed));
     const std::string dpi = std::to_string(page.dpi);
     const fs::path tif = folder_ / (base + ".tif");
-    const std::string command = "pnmtotiff -none -truecolor -xresolution " + dpi + " -yresolution " + dpi + " '" +
-                                pnm.string() + "' > '" + tif.string() + "' 2>/dev/null";
+    const std::string command = "pnmtotiff -none -truecolor -xresolution " + dpi + " -yresolution " + dpi +
+                                " '" + pnm.string() + "' > '" + tif.string() + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return base + ".tif";
   }
@@ -282,10 +287,12 @@ TEST_F(Printing, EachFormatPutsEveryPageWhereThePlanSays) {
   // One look at a printed sheet.
   if (const char* keep = std::getenv("SCANDESK_KEEP_PRINTED")) {
     for (const auto& job : winplat::PrintedJobs())
-      for (const auto& file : job.files) fs::copy_file(file, fs::path(keep) / (std::to_string(job.id) + "-" + fs::path(file).filename().string()), fs::copy_options::overwrite_existing);
+      for (const auto& file : job.files)
+        fs::copy_file(file,
+                      fs::path(keep) / (std::to_string(job.id) + "-" + fs::path(file).filename().string()),
+                      fs::copy_options::overwrite_existing);
   }
 }
-
 
 // Pages told apart on a sheet by their width: page n is 8 + 4n pixels wide,
 // printed pixel for pixel, so its box on the sheet is that wide.
@@ -327,7 +334,8 @@ class PrintingRange : public Printing {
   std::string Window0Title() const { return app_->m_Windows.m_pPageDocs[0]->GetTitle().str(); }
   int CannotShowBoxes() const {
     int count = 0;
-    for (const auto& shown : op_.Shown()) count += shown.is_message_box && shown.text == GetLangString(kTextCannotShowPage);
+    for (const auto& shown : op_.Shown())
+      count += shown.is_message_box && shown.text == GetLangString(kTextCannotShowPage);
     return count;
   }
 };
@@ -450,7 +458,8 @@ TEST_F(Printing, WithoutAPrinterTheSelectionStaysEmptyAndPrintSaysSo) {
   app_->OnFilePrint();
   app_->OnFilePrintSetup();
   int boxes = 0;
-  for (const auto& box : op_.Shown()) boxes += box.is_message_box && box.text == GetLangString(kTextNoPrinter);
+  for (const auto& box : op_.Shown())
+    boxes += box.is_message_box && box.text == GetLangString(kTextNoPrinter);
   EXPECT_EQ(boxes, 2);
   EXPECT_TRUE(winplat::PrintedJobs().empty());
 }

@@ -2,8 +2,8 @@
 // band by band from one bottom-up bitmap of at most 500 rows.
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
-#include "app/printing/print_plan.h"
 #include "app/helpers/show_last_error.h"
+#include "app/printing/print_plan.h"
 #include "app/view/test_view.h"
 
 #include "image/raster/band_copy.h"
@@ -51,9 +51,12 @@ int BandRowBytes(int columns, int depth) {
 
 const char* FormatName(int format) {
   switch (format) {
-    case ID_PRINT_PIXEL: return "PRINTPIXEL\n";
-    case ID_PRINT_FIT_PAPER: return "PRINTFITPAPER\n";
-    default: return "PRINTACTUALSIZE\n";
+    case ID_PRINT_PIXEL:
+      return "PRINTPIXEL\n";
+    case ID_PRINT_FIT_PAPER:
+      return "PRINTFITPAPER\n";
+    default:
+      return "PRINTACTUALSIZE\n";
   }
 }
 
@@ -115,8 +118,8 @@ void CTestView::OnPrint(CDC* dc, CPrintInfo*) {
     }
     int drawn;
     if (plan.stretch) {
-      drawn = ::StretchDIBits(dc->GetSafeHdc(), b.x, b.y, b.width, b.height, 0, 0, plan.source_columns, b.rows,
-                              band.get(), bitmap_info, DIB_RGB_COLORS, SRCCOPY);
+      drawn = ::StretchDIBits(dc->GetSafeHdc(), b.x, b.y, b.width, b.height, 0, 0, plan.source_columns,
+                              b.rows, band.get(), bitmap_info, DIB_RGB_COLORS, SRCCOPY);
     } else {
       drawn = ::SetDIBitsToDevice(dc->GetSafeHdc(), b.x, b.y, static_cast<DWORD>(b.width),
                                   static_cast<DWORD>(b.rows), 0, 0, 0, static_cast<UINT>(b.rows), band.get(),

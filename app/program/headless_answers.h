@@ -6,9 +6,9 @@
 #include <win/user_ext.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
 
 class HeadlessAnswers : public winplat::ModalObserver {
  public:

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
 #else
   if (!headless_asked || std::strcmp(headless_asked, "1") != 0) why = "built without a display presenter";
 #endif
-  std::fprintf(stderr, "scandesk: running headless (%s): boxes and dialogs go to standard error; Ctrl+C ends it\n",
+  std::fprintf(stderr,
+               "scandesk: running headless (%s): boxes and dialogs go to standard error; Ctrl+C ends it\n",
                why.c_str());
   return RunScandesk(argc, argv, true);
 }

@@ -48,7 +48,8 @@ void CALLBACK CloseWhenStarted(HWND, UINT, UINT_PTR timer, DWORD) {
   observed.scanner_open = app->m_Scan.m_bScannerOpen && app->m_pScanner->IsOpen();
   observed.main_window_visible = main->IsWindowVisible() != FALSE;
   observed.page_windows = LivePageWindowCount();
-  observed.exit_in_menu = GetMenuState(GetMenu(main->m_hWnd), ID_APP_EXIT, MF_BYCOMMAND) != static_cast<UINT>(-1);
+  observed.exit_in_menu =
+      GetMenuState(GetMenu(main->m_hWnd), ID_APP_EXIT, MF_BYCOMMAND) != static_cast<UINT>(-1);
   char temp[MAX_PATH];
   if (MakeTempFileName(temp, sizeof temp, MAX_PATH)) {
     observed.temp_file = temp;
@@ -87,7 +88,8 @@ TEST(Program, StartsOpensTheScannerAndEndsWhenItsWindowCloses) {
   // The scanner was closed: settings saved, driver terminated.
   const std::string settings = (env.SettingsFolder() / "QX770k.ini").string();
   EXPECT_TRUE(fs::exists(settings));
-  EXPECT_NE(hooks.ParameterLog().find("187 \"" + settings + "\"\n"), std::string::npos) << hooks.ParameterLog();
+  EXPECT_NE(hooks.ParameterLog().find("187 \"" + settings + "\"\n"), std::string::npos)
+      << hooks.ParameterLog();
   EXPECT_EQ(hooks.ConnectedScanner(), "");
   // The temporary page file is gone.
   ASSERT_FALSE(observed.temp_file.empty());

@@ -110,7 +110,8 @@ TEST_F(ScandeskProcess, StartsOpensTheScannerAndEndsCleanlyWhenAskedToStop) {
   profile.UseProductProfile();
   EXPECT_FALSE(CString(profile.GetProfileString("Settings", "WindowPos")).IsEmpty());
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(temp_folder)) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(temp_folder))
+    left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Scandesk.log"});
 }
 
@@ -139,7 +140,8 @@ TEST_F(ScandeskProcess, HeadlessItsBoxGoesToStandardErrorAndTakesItsDefaultAnswe
   ASSERT_NE(status, -1) << "the program did not end";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(app_testing::ReadFile(ErrorsFile()).find("running headless (SCANDESK_HEADLESS=1)"), std::string::npos);
+  EXPECT_NE(app_testing::ReadFile(ErrorsFile()).find("running headless (SCANDESK_HEADLESS=1)"),
+            std::string::npos);
 }
 
 }  // namespace

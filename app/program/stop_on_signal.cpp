@@ -6,7 +6,9 @@ namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
 
-void RequestStop(int) { stop_requested = 1; }
+void RequestStop(int) {
+  stop_requested = 1;
+}
 
 // Looks for a request a few times a second from the message loop; a signal
 // handler itself may not touch windows.

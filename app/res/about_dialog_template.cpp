@@ -16,7 +16,10 @@ DialogTemplate AboutDialogTemplate() {
       9,
       {
           {IDC_STATIC, "Static", SS_ICON | WS_VISIBLE, {11, 14, 20, 20}, "#128"},  // the program icon
-          {IDC_ABOUT_VERSION, "Static", SS_LEFT | SS_NOPREFIX | WS_VISIBLE, {40, 10, 214, 9},
+          {IDC_ABOUT_VERSION,
+           "Static",
+           SS_LEFT | SS_NOPREFIX | WS_VISIBLE,
+           {40, 10, 214, 9},
            "Pagedesk Version 1.0"},
           {IDC_ABOUT_NOTICE, "Static", SS_LEFT | WS_VISIBLE, {40, 24, 214, 9}, "Copyright (C) 2018"},
           {IDC_STATIC, "Static", SS_LEFT | WS_VISIBLE, {40, 38, 214, 9}, "Special Thanks!  IJG JPEG"},

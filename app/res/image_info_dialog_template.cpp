@@ -28,8 +28,11 @@ DialogTemplate ImageInfoDialogTemplate() {
           {IDC_IMAGE_INFO_BITS, "Static", kValue, {126, 49, 96, 9}, "---"},
           {IDC_IMAGE_INFO_RESOLUTION_LABEL, "Static", kLabel, {10, 62, 112, 9}, "Resolution:"},
           {IDC_IMAGE_INFO_RESOLUTION, "Static", kValue, {126, 62, 96, 9}, "---"},
-          {IDC_IMAGE_INFO_TITLE, "Edit", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP | WS_VISIBLE,
-           {10, 78, 212, 14}, ""},
+          {IDC_IMAGE_INFO_TITLE,
+           "Edit",
+           ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP | WS_VISIBLE,
+           {10, 78, 212, 14},
+           ""},
           {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, {91, 98, 50, 14}, "OK"},
       }};
 }

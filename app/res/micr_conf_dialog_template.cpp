@@ -8,8 +8,14 @@
 DialogTemplate MicrConfDialogTemplate() {
   constexpr DWORD kButton = WS_VISIBLE | WS_TABSTOP;
   return DialogTemplate{
-      IDD_MICR_CONF, nullptr, "MICR Review",
-      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, {0, 0, 347, 95}, "MS Shell Dlg", 9,
+      IDD_MICR_CONF,
+      nullptr,
+      "MICR Review",
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+      0,
+      {0, 0, 347, 95},
+      "MS Shell Dlg",
+      9,
       {{IDC_STATIC, "Static", WS_VISIBLE | SS_LEFT, {11, 11, 81, 8}, "MICR DATA:"},
        {IDC_MICR_CODE, "Edit", WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, {11, 23, 327, 16}, ""},
        {IDC_MICR_ICON, "Static", WS_VISIBLE | SS_ICON, {13, 49, 20, 20}, ""},

@@ -14,7 +14,10 @@ namespace {
 // Menu 128 is the frame's menu only until the frame builds its own from the
 // language texts, so it holds just the way out.
 const afxres::Menu kMainMenu{{
-    {MF_POPUP, 0, "&File", {{MF_STRING, ID_FILE_OPEN, "&Open...\tCtrl+O"}, {MF_SEPARATOR}, {MF_STRING, ID_APP_EXIT, "E&xit"}}},
+    {MF_POPUP,
+     0,
+     "&File",
+     {{MF_STRING, ID_FILE_OPEN, "&Open...\tCtrl+O"}, {MF_SEPARATOR}, {MF_STRING, ID_APP_EXIT, "E&xit"}}},
     {MF_POPUP, 0, "&Help", {{MF_STRING, ID_APP_ABOUT, "&About..."}}},
 }};
 
@@ -90,18 +93,17 @@ constexpr char kPageDocumentStrings[] = "\nPage\nPage\n\n\nScandesk.Page\nPage";
 
 // The program's version block. The About box reads its file version from the
 // Japanese string table (language 0x0411, code page 0x04B0).
-const afxres::VersionInfo kVersionInfo{
-    {1, 0, 0, 0},
-    {1, 0, 0, 0},
-    0x0411,
-    0x04B0,
-    {{"CompanyName", "Tarsk Electronics Inc."},
-     {"FileDescription", "Pagedesk for QX-335k/770k"},
-     {"FileVersion", "1.0.0.0"},
-     {"InternalName", "scandesk"},
-     {"OriginalFilename", "scandesk"},
-     {"ProductName", "Pagedesk for QX-335k/770k"},
-     {"ProductVersion", "1.0.0.0"}}};
+const afxres::VersionInfo kVersionInfo{{1, 0, 0, 0},
+                                       {1, 0, 0, 0},
+                                       0x0411,
+                                       0x04B0,
+                                       {{"CompanyName", "Tarsk Electronics Inc."},
+                                        {"FileDescription", "Pagedesk for QX-335k/770k"},
+                                        {"FileVersion", "1.0.0.0"},
+                                        {"InternalName", "scandesk"},
+                                        {"OriginalFilename", "scandesk"},
+                                        {"ProductName", "Pagedesk for QX-335k/770k"},
+                                        {"ProductVersion", "1.0.0.0"}}};
 
 }  // namespace
 

@@ -17,9 +17,15 @@ DialogTemplate ContinueDialogTemplate() {
       8,
       {
           {IDC_CONTINUE_FEEDER_LABEL, "Static", SS_LEFT | WS_VISIBLE, {10, 12, 40, 10}, "Feeder:"},
-          {IDC_CONTINUE_FEEDER, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE,
-           {54, 10, 122, 60}, ""},
-          {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, {10, 48, 80, 16},
+          {IDC_CONTINUE_FEEDER,
+           "ComboBox",
+           CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE,
+           {54, 10, 122, 60},
+           ""},
+          {IDOK,
+           "Button",
+           BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE,
+           {10, 48, 80, 16},
            "Continue Scanning"},
           {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, {96, 48, 80, 16}, "Stop Scanning"},
       }};
@@ -54,10 +60,17 @@ DialogTemplate DoubleFeedDialogTemplate() {
       "MS Shell Dlg",
       8,
       {
-          {IDC_DOUBLE_FEED_MESSAGE, "Static", SS_LEFT | WS_VISIBLE, {10, 8, 240, 18},
+          {IDC_DOUBLE_FEED_MESSAGE,
+           "Static",
+           SS_LEFT | WS_VISIBLE,
+           {10, 8, 240, 18},
            "The Scanner detected double feeding. Scan continue?"},
           {IDC_DOUBLE_FEED_PREVIEW, "Static", SS_LEFT | WS_BORDER | WS_VISIBLE, {10, 30, 240, 130}, ""},
-          {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, {70, 168, 56, 14}, "&Continue"},
+          {IDOK,
+           "Button",
+           BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE,
+           {70, 168, 56, 14},
+           "&Continue"},
           {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, {134, 168, 56, 14}, "&Abort"},
       }};
 }

@@ -38,25 +38,28 @@ Connection ReadConnection() {
 
 }  // namespace
 
-CScanner* CreateScanner() { return new (std::nothrow) CDevlink; }
+CScanner* CreateScanner() {
+  return new (std::nothrow) CDevlink;
+}
 
-CDevlink::~CDevlink() { Close(); }
+CDevlink::~CDevlink() {
+  Close();
+}
 
 bool CDevlink::BindFunctions() {
   Functions fn;
-  const bool bound = Bind(m_hLibrary, "KdxProbe", fn.probe) && Bind(m_hLibrary, "KdxTerminate", fn.terminate) &&
-                     Bind(m_hLibrary, "KdxParGet", fn.par_get) && Bind(m_hLibrary, "KdxParSet", fn.par_set) &&
-                     Bind(m_hLibrary, "KdxStartScan", fn.start_scan) &&
-                     Bind(m_hLibrary, "KdxReadPage", fn.read_page) &&
-                     Bind(m_hLibrary, "KdxLoadImage", fn.load_image) &&
-                     Bind(m_hLibrary, "KdxCreateImage", fn.create_image) &&
-                     Bind(m_hLibrary, "KdxReleaseImage", fn.release_image) &&
-                     Bind(m_hLibrary, "KdxFormatString", fn.format_string) &&
-                     Bind(m_hLibrary, "KdxStopScan", fn.stop_scan) &&
-                     Bind(m_hLibrary, "KdxAbortScan", fn.abort_scan) &&
-                     Bind(m_hLibrary, "KdxSaveImage", fn.save_image) &&
-                     Bind(m_hLibrary, "KdxDrvSetDialog", fn.drv_set_dialog) &&
-                     Bind(m_hLibrary, "KdxGetScannerName", fn.get_scanner_name);
+  const bool bound =
+      Bind(m_hLibrary, "KdxProbe", fn.probe) && Bind(m_hLibrary, "KdxTerminate", fn.terminate) &&
+      Bind(m_hLibrary, "KdxParGet", fn.par_get) && Bind(m_hLibrary, "KdxParSet", fn.par_set) &&
+      Bind(m_hLibrary, "KdxStartScan", fn.start_scan) && Bind(m_hLibrary, "KdxReadPage", fn.read_page) &&
+      Bind(m_hLibrary, "KdxLoadImage", fn.load_image) &&
+      Bind(m_hLibrary, "KdxCreateImage", fn.create_image) &&
+      Bind(m_hLibrary, "KdxReleaseImage", fn.release_image) &&
+      Bind(m_hLibrary, "KdxFormatString", fn.format_string) &&
+      Bind(m_hLibrary, "KdxStopScan", fn.stop_scan) && Bind(m_hLibrary, "KdxAbortScan", fn.abort_scan) &&
+      Bind(m_hLibrary, "KdxSaveImage", fn.save_image) &&
+      Bind(m_hLibrary, "KdxDrvSetDialog", fn.drv_set_dialog) &&
+      Bind(m_hLibrary, "KdxGetScannerName", fn.get_scanner_name);
   if (!bound) {
     // A driver without all of them is unusable: nothing of it stays callable.
     m_fn = Functions{};
@@ -71,15 +74,18 @@ bool CDevlink::BindFunctions() {
 KdxResult CDevlink::ConnectByStoredMethod() {
   const Connection c = ReadConnection();
   switch (c.method) {
-    case 1: return Probe();
-    case 4: return Probe2(c.serial, KDX_PROBE_SERIAL);
+    case 1:
+      return Probe();
+    case 4:
+      return Probe2(c.serial, KDX_PROBE_SERIAL);
     case 2: {
       char text[16];
       std::snprintf(text, sizeof text, "%u.%u.%u.%u", (c.address >> 24) & 0xFFu, (c.address >> 16) & 0xFFu,
                     (c.address >> 8) & 0xFFu, c.address & 0xFFu);
       return Probe2(text, KDX_PROBE_ADDRESS);
     }
-    default: return kdx::kErrNoScanner;
+    default:
+      return kdx::kErrNoScanner;
   }
 }
 
@@ -112,7 +118,9 @@ void CDevlink::Close() {
   m_bOpened = 0;
 }
 
-KdxResult CDevlink::Probe() { return m_fn.probe ? m_fn.probe() : kUnbound; }
+KdxResult CDevlink::Probe() {
+  return m_fn.probe ? m_fn.probe() : kUnbound;
+}
 
 KdxResult CDevlink::Probe2(const char* text, std::int32_t method) {
   if (!m_fn.probe) return kUnbound;
@@ -132,9 +140,13 @@ KdxResult CDevlink::ParSet(std::int32_t number, std::intptr_t value) {
   return m_fn.par_set ? m_fn.par_set(number, value) : kUnbound;
 }
 
-KdxResult CDevlink::StartScan() { return m_fn.start_scan ? m_fn.start_scan(0, 0, 0) : kUnbound; }
+KdxResult CDevlink::StartScan() {
+  return m_fn.start_scan ? m_fn.start_scan(0, 0, 0) : kUnbound;
+}
 
-KdxResult CDevlink::ReadPage(PageRecord* record) { return m_fn.read_page ? m_fn.read_page(record) : kUnbound; }
+KdxResult CDevlink::ReadPage(PageRecord* record) {
+  return m_fn.read_page ? m_fn.read_page(record) : kUnbound;
+}
 
 KdxResult CDevlink::LoadImage(const char* path, PageRecord* record) {
   return m_fn.load_image ? m_fn.load_image(path, record) : kUnbound;
@@ -160,9 +172,13 @@ KdxResult CDevlink::DrvSetDialog(std::int32_t reserved, HWND owner) {
   return m_fn.drv_set_dialog ? m_fn.drv_set_dialog(reserved, owner) : kUnbound;
 }
 
-KdxResult CDevlink::StopScan() { return m_fn.stop_scan ? m_fn.stop_scan() : kUnbound; }
+KdxResult CDevlink::StopScan() {
+  return m_fn.stop_scan ? m_fn.stop_scan() : kUnbound;
+}
 
-KdxResult CDevlink::AbortScan() { return m_fn.abort_scan ? m_fn.abort_scan() : kUnbound; }
+KdxResult CDevlink::AbortScan() {
+  return m_fn.abort_scan ? m_fn.abort_scan() : kUnbound;
+}
 
 KdxResult CDevlink::GetScannerName(char* buffer, std::int32_t* size) {
   return m_fn.get_scanner_name ? m_fn.get_scanner_name(buffer, size) : kUnbound;

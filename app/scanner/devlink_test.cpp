@@ -52,7 +52,9 @@ struct ConnectionCase {
   const char* connected;  // the scanner the driver connected to, or ""
 };
 
-void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConnectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DevlinkConnection : public Devlink, public ::testing::WithParamInterface<ConnectionCase> {};
 
@@ -69,15 +71,16 @@ TEST_P(DevlinkConnection, ProbesByTheStoredMethod) {
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, DevlinkConnection,
-    ::testing::Values(ConnectionCase{"NothingStoredProbesAutomatically", 0, "", 0, 0, "Usb Scanner"},
-                      ConnectionCase{"Automatic", 1, "SER-NET", 0xC0A80105, 0, "Usb Scanner"},
-                      ConnectionCase{"FixedAddress", 2, "SER-USB", 0xC0A80105, 0, "Net Scanner"},
-                      ConnectionCase{"FixedAddressZeroIsFourZeros", 2, "", 0, kdx::kErrNoScanner, ""},
-                      ConnectionCase{"AddressBytesMostSignificantFirst", 2, "", 0x0501A8C0, kdx::kErrNoScanner, ""},
-                      ConnectionCase{"Serial", 4, "SER-NET", 0, 0, "Net Scanner"},
-                      ConnectionCase{"UnknownSerial", 4, "SER-NONE", 0xC0A80105, kdx::kErrNoScanner, ""},
-                      ConnectionCase{"MethodThreeIsRefused", 3, "SER-USB", 0xC0A80105, kdx::kErrNoScanner, ""},
-                      ConnectionCase{"MethodZeroIsRefused", -1, "SER-USB", 0, kdx::kErrNoScanner, ""}),
+    ::testing::Values(
+        ConnectionCase{"NothingStoredProbesAutomatically", 0, "", 0, 0, "Usb Scanner"},
+        ConnectionCase{"Automatic", 1, "SER-NET", 0xC0A80105, 0, "Usb Scanner"},
+        ConnectionCase{"FixedAddress", 2, "SER-USB", 0xC0A80105, 0, "Net Scanner"},
+        ConnectionCase{"FixedAddressZeroIsFourZeros", 2, "", 0, kdx::kErrNoScanner, ""},
+        ConnectionCase{"AddressBytesMostSignificantFirst", 2, "", 0x0501A8C0, kdx::kErrNoScanner, ""},
+        ConnectionCase{"Serial", 4, "SER-NET", 0, 0, "Net Scanner"},
+        ConnectionCase{"UnknownSerial", 4, "SER-NONE", 0xC0A80105, kdx::kErrNoScanner, ""},
+        ConnectionCase{"MethodThreeIsRefused", 3, "SER-USB", 0xC0A80105, kdx::kErrNoScanner, ""},
+        ConnectionCase{"MethodZeroIsRefused", -1, "SER-USB", 0, kdx::kErrNoScanner, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Devlink, DriverWithoutOptionalFunctions) {

@@ -64,7 +64,8 @@ void FreeDialogBlocks(PRINTDLGA& pd) {
 }  // namespace
 
 bool CTestApp::AskBatchOutput() {
-  const BatchKind kind = BatchKindOf(DriverValue(*m_pScanner, KDX_PAR_169), DriverValue(*m_pScanner, KDX_PAR_20));
+  const BatchKind kind =
+      BatchKindOf(DriverValue(*m_pScanner, KDX_PAR_169), DriverValue(*m_pScanner, KDX_PAR_20));
   const std::string prefix_key = BatchKindPrefix(kind);
   CStringArray lists;
   if (kind == BatchKind::Bilevel) {
@@ -94,7 +95,8 @@ bool CTestApp::AskBatchOutput() {
   const int chosen_filter = static_cast<int>(dialog.m_ofn.nFilterIndex);
   CString type_text, compression_text;
   int chosen_multi_page = multi_page, rotate = 0;
-  if (dialog.GetSelection(&type_text, &compression_text, &chosen_multi_page, &rotate)) multi_page = chosen_multi_page;
+  if (dialog.GetSelection(&type_text, &compression_text, &chosen_multi_page, &rotate))
+    multi_page = chosen_multi_page;
   // Kept before the name checks: a refused name still remembers them.
   WriteSetting(kGeneral, "SaveDirectory", output_folder);
   WriteGeneral(prefix_key + "FILTER", chosen_filter);
@@ -120,7 +122,8 @@ bool CTestApp::AskBatchOutput() {
   m_Scan.m_bMicrRead = DriverValue(*m_pScanner, KDX_PAR_MICR);
   if (extension == "tif") {
     const CMicrSetting micr;
-    if (multi_page && micr.m_bMicr2FileName && m_Scan.m_bMicrRead) AfxMessageBox(GetLangString(kTextMultiPageNoMicrNames), MB_OK);
+    if (multi_page && micr.m_bMicr2FileName && m_Scan.m_bMicrRead)
+      AfxMessageBox(GetLangString(kTextMultiPageNoMicrNames), MB_OK);
   }
   return true;
 }

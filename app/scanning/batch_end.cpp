@@ -43,13 +43,15 @@ void CTestApp::ShowScanSpeed() {
   if (per > 0) {
     const std::int64_t ipm = 60000000 / per;
     const std::int64_t cpm = ipm / sides;
-    std::snprintf(text, sizeof text, "ScanSpeed\nTotal->%dimages\nTime->%d.%03dsec\nIPM->%d.%03d\nCPM->%d.%03d",
+    std::snprintf(text, sizeof text,
+                  "ScanSpeed\nTotal->%dimages\nTime->%d.%03dsec\nIPM->%d.%03d\nCPM->%d.%03d",
                   static_cast<int>(images), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000),
                   static_cast<int>(ipm / 1000), static_cast<int>(ipm % 1000), static_cast<int>(cpm / 1000),
                   static_cast<int>(cpm % 1000));
   } else {
     // Faster than one image per millisecond: the figures have no divisor.
-    std::snprintf(text, sizeof text, "ScanSpeed\nTotal->%dimages\nTime->%d.%03dsec\nIPM->over 60000\nCPM->over %d",
+    std::snprintf(text, sizeof text,
+                  "ScanSpeed\nTotal->%dimages\nTime->%d.%03dsec\nIPM->over 60000\nCPM->over %d",
                   static_cast<int>(images), static_cast<int>(ms / 1000), static_cast<int>(ms % 1000),
                   static_cast<int>(60000 / sides));
   }
@@ -59,7 +61,8 @@ void CTestApp::ShowScanSpeed() {
 void CTestApp::EndBatchRun(int code) {
   const int views = m_Windows.m_nViewCount > 0 ? m_Windows.m_nViewCount : 1;
   if (m_Scan.m_bBatchToFile) {
-    for (int n = m_Output.m_OutputName.m_nWindowCounter; n % views != 0; ++n) EmptyWindow(m_Windows.m_pPageDocs[n % views]);
+    for (int n = m_Output.m_OutputName.m_nWindowCounter; n % views != 0; ++n)
+      EmptyWindow(m_Windows.m_pPageDocs[n % views]);
     for (int i = 0; i < m_Scan.FileArray.GetSize(); ++i) {
       OutputDebugStringA(m_Scan.FileArray[i]);
       OutputDebugStringA("\n");

@@ -32,7 +32,9 @@ int BatchFilterFromSetting(const char* text) {
   return value < 1 || value > 3 ? 1 : value;
 }
 
-int BatchMultiPageFromSetting(const char* text) { return std::clamp(DecimalSettingValue(text), 0, 1); }
+int BatchMultiPageFromSetting(const char* text) {
+  return std::clamp(DecimalSettingValue(text), 0, 1);
+}
 
 const char* BatchFilterExtension(int filter_index) {
   static const char* const kExtensions[] = {"", "tif", "jpg", "bmp"};

@@ -18,8 +18,8 @@
 #include "app/scanning/scanner_events.h"
 #include "app/settings/product_names.h"
 
-#include <cstdio>
 #include <strings.h>
+#include <cstdio>
 
 namespace {
 
@@ -33,7 +33,9 @@ void FreePageMessage(PageMessage* message) {
 // What the print commands show when the printer fails.
 constexpr char kPrinterError[] = "ERROR";
 
-bool IsFourBit(const PageRecord& record) { return record.samplesPerPixel == 1 && record.bitsPerSample == 4; }
+bool IsFourBit(const PageRecord& record) {
+  return record.samplesPerPixel == 1 && record.bitsPerSample == 4;
+}
 
 }  // namespace
 
@@ -111,7 +113,8 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
   if (shown != 0) {
     // A window that refused a driver page has handed it back already; only
     // a 4-bit page (never the window's) or one no window saw is left to us.
-    FailBatchPage(message, nullptr, to_file ? GetLangString(kTextSaveFailed) : kPrinterError, !window || four_bit);
+    FailBatchPage(message, nullptr, to_file ? GetLangString(kTextSaveFailed) : kPrinterError,
+                  !window || four_bit);
     return;
   }
 

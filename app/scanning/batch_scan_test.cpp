@@ -32,7 +32,9 @@ using automation::Dialog;
 using namespace output_testing;
 using scan_testing::ScanningProgram;
 
-std::string Lang(int id) { return GetLangString(id); }
+std::string Lang(int id) {
+  return GetLangString(id);
+}
 
 // The code line the simulated scanner gives synthetic cheque n.
 std::string ChequeCodeLine(int n) {
@@ -49,17 +51,17 @@ TEST(BatchOutput, TypedNamesSettingsAndImageKinds) {
     const char* prefix;
     const char* extension;
   };
-  for (const NameCase& c : {NameCase{"Check.TIF", "TIF", 1, "Check", "tif"},
-                            NameCase{"Check.jpg", "jpg", 1, "Check.jpg", "tif"},
-                            NameCase{"Check", "", 1, "Check", "tif"},
-                            NameCase{"scan.JPG", "JPG", 2, "scan", "jpg"},
-                            NameCase{"a.b.bmp", "bmp", 3, "a.b", "bmp"}}) {
+  for (const NameCase& c :
+       {NameCase{"Check.TIF", "TIF", 1, "Check", "tif"}, NameCase{"Check.jpg", "jpg", 1, "Check.jpg", "tif"},
+        NameCase{"Check", "", 1, "Check", "tif"}, NameCase{"scan.JPG", "JPG", 2, "scan", "jpg"},
+        NameCase{"a.b.bmp", "bmp", 3, "a.b", "bmp"}}) {
     CString prefix, extension;
     BatchNameParts(c.file_name, c.typed_extension, c.filter, &prefix, &extension);
     EXPECT_EQ(std::string(prefix), c.prefix) << c.file_name;
     EXPECT_EQ(std::string(extension), c.extension) << c.file_name;
   }
-  const std::pair<const char*, int> filters[] = {{"0", 1}, {"4", 1}, {"abc", 1}, {"-2", 1}, {"2", 2}, {"3", 3}};
+  const std::pair<const char*, int> filters[] = {{"0", 1},  {"4", 1}, {"abc", 1},
+                                                 {"-2", 1}, {"2", 2}, {"3", 3}};
   for (const auto& [text, value] : filters) EXPECT_EQ(BatchFilterFromSetting(text), value) << text;
   const std::pair<const char*, int> multi_pages[] = {{"5", 1}, {"-1", 0}, {"0", 0}, {"1", 1}, {"x", 0}};
   for (const auto& [text, value] : multi_pages) EXPECT_EQ(BatchMultiPageFromSetting(text), value) << text;
@@ -153,7 +155,8 @@ Shown Capture(CTestDoc* document) {
   Shown shown{image.width, image.height, {}};
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
-      shown.bits.push_back((image.pixels[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8] >> (7 - x % 8)) & 1);
+      shown.bits.push_back(
+          (image.pixels[static_cast<std::size_t>(y) * image.bytesPerRow + x / 8] >> (7 - x % 8)) & 1);
   return shown;
 }
 
@@ -198,7 +201,8 @@ TEST_F(BatchScan, DefaultChequesGoToTwoWindowsInTurnAsNamedFilesWithALogLineEach
   ASSERT_EQ(lines.size(), 24u);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_NE(lines[i].find("\"" + expected_files[i] + "\""), std::string::npos) << lines[i];
-    EXPECT_NE(lines[i].find("\"" + ChequeCodeLine(static_cast<int>(i / 2) + 1) + "\""), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find("\"" + ChequeCodeLine(static_cast<int>(i / 2) + 1) + "\""), std::string::npos)
+        << lines[i];
   }
 
   // The last front and back read back by libtiff as the windows showed them.
@@ -206,13 +210,15 @@ TEST_F(BatchScan, DefaultChequesGoToTwoWindowsInTurnAsNamedFilesWithALogLineEach
   EXPECT_EQ(InfoLine(info, "Compression Scheme: "), "CCITT Group 4");
   for (int side = 0; side < 2; ++side) {
     const Shown& page = last_two[side];
-    const Pnm back = ParsePnm(Shell(out_, std::string("tifftopnm ") + (side == 1 ? "Check0012_A.tif" : "Check0012_B.tif")));
+    const Pnm back = ParsePnm(
+        Shell(out_, std::string("tifftopnm ") + (side == 1 ? "Check0012_A.tif" : "Check0012_B.tif")));
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.width, page.width);
     ASSERT_EQ(back.height, page.height);
     int differing = 0;
     for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x) differing += back.At(x, y) != page.bits[static_cast<std::size_t>(y) * page.width + x];
+      for (int x = 0; x < page.width; ++x)
+        differing += back.At(x, y) != page.bits[static_cast<std::size_t>(y) * page.width + x];
     EXPECT_EQ(differing, 0) << "side " << side;
   }
 }
@@ -234,7 +240,8 @@ TEST_F(BatchScan, WindowsTheRunDidNotRefillAreEmptiedAtItsEnd) {
   });
   ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
   EXPECT_EQ(at_end, (std::vector<bool>{true, false}));
-  EXPECT_EQ(Files(), (std::vector<std::string>{Out("Check0001.tif"), Out("Check0002.tif"), Out("Check0003.tif")}));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{Out("Check0001.tif"), Out("Check0002.tif"), Out("Check0003.tif")}));
   EXPECT_EQ(app_->m_Scan.m_nCurrentPage, 2);
   EXPECT_TRUE(HasImage(0));
   EXPECT_FALSE(HasImage(1));
@@ -259,7 +266,8 @@ TEST_F(BatchScan, MultiPageFileAsksOnceAndListsItsPages) {
   EXPECT_EQ(FolderNames(out_), (std::vector<std::string>{"Stack.tif"}));
   const std::string info = Shell(out_, "tiffinfo Stack.tif");
   int directories = 0;
-  for (std::size_t at = info.find("TIFF Directory"); at != std::string::npos; at = info.find("TIFF Directory", at + 1))
+  for (std::size_t at = info.find("TIFF Directory"); at != std::string::npos;
+       at = info.find("TIFF Directory", at + 1))
     ++directories;
   EXPECT_EQ(directories, 3);
 }
@@ -278,29 +286,38 @@ TEST_F(BatchScan, PagesThatCannotBeKeptStopTheBatch) {
   const std::string name(50, 'n');
   const std::string first = name + "0001.tif";
   const Case cases[] = {
-      {"output name too long", "duplex off\nsheet\n  micr \"" + std::string(120, '7') + "\"\nsheet\n",
+      {"output name too long",
+       "duplex off\nsheet\n  micr \"" + std::string(120, '7') + "\"\nsheet\n",
        [] {
          Option("MICR2FILENAME", "TRUE");
          Option("MICRWPREFIX", "TRUE");
-       }, kTextMicrLogFailed, {}},
-      {"overwrite refused", "duplex off\nsynthetic-sheets 3\n",
+       },
+       kTextMicrLogFailed,
+       {}},
+      {"overwrite refused",
+       "duplex off\nsynthetic-sheets 3\n",
        [&] {
          std::ofstream(out_ / first) << "old";
          op_.OnDialog(IDD_OVERWRITE, [](Dialog& d) { d.End(IDCANCEL); });
        },
-       0, {first}},
-      {"MICR log cannot be opened", "duplex off\nsynthetic-sheets 3\n",
+       0,
+       {first}},
+      {"MICR log cannot be opened",
+       "duplex off\nsynthetic-sheets 3\n",
        [&] {
          Option("MICRLOG", "TRUE");
          Option("MICRLOGFILE", (env_.root() / "missing" / "micr.csv").string());
        },
-       kTextMicrLogFailed, {}},
-      {"save fails", "duplex off\nsynthetic-sheets 3\n",
+       kTextMicrLogFailed,
+       {}},
+      {"save fails",
+       "duplex off\nsynthetic-sheets 3\n",
        [&] {
          fs::create_directories(out_ / first);
          op_.OnDialog(IDD_OVERWRITE, [](Dialog& d) { d.Click(IDOK); });
        },
-       kTextSaveFailed, {first}},
+       kTextSaveFailed,
+       {first}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -382,8 +399,8 @@ TEST_F(BatchScan, EndCodesDecideWhatFollowsTheRun) {
   ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
   EXPECT_EQ(pockets_shown, 1);
   EXPECT_EQ(ContinueShownAtEnd(), 1) << "asked only after the second run";
-  EXPECT_EQ(Files(), (std::vector<std::string>{Out("Check0001.tif"), Out("Check0002.tif"), Out("Check0003.tif"),
-                                               Out("Check0004.tif")}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{Out("Check0001.tif"), Out("Check0002.tif"),
+                                               Out("Check0003.tif"), Out("Check0004.tif")}));
   EXPECT_EQ(TimesSet("3 0") - feeder_set, 2) << "the command and the restart set the feeder";
   EXPECT_EQ(Boxes().size(), boxes_before) << "34 after pages is the normal end";
   End();

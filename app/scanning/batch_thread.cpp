@@ -21,7 +21,8 @@ KdxResult HandOverPage(HWND window, PageMessage* message) {
     DiscardPageMessage(message);
     return kdx::kErrGeneral;
   }
-  if (!::PostMessageA(window, WM_APP_BATCHPAGE, reinterpret_cast<WPARAM>(&wait), reinterpret_cast<LPARAM>(message))) {
+  if (!::PostMessageA(window, WM_APP_BATCHPAGE, reinterpret_cast<WPARAM>(&wait),
+                      reinterpret_cast<LPARAM>(message))) {
     ::CloseHandle(wait.event);
     DiscardPageMessage(message);
     return kdx::kErrGeneral;

@@ -9,7 +9,7 @@
 IMPLEMENT_DYNAMIC(CContDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CContDlg, CDialog)
-  ON_MESSAGE(WM_APP_PANELEVENT, OnPanelEvent)
+ON_MESSAGE(WM_APP_PANELEVENT, OnPanelEvent)
 END_MESSAGE_MAP()
 
 CContDlg::CContDlg(CWnd* parent) : CDialog(IDD_CONTINUE, parent) {}

@@ -14,7 +14,7 @@ class CContDlg : public CDialog {
   void OnOK() override;
   LRESULT OnPanelEvent(WPARAM action, LPARAM button);
 
-  BOOL m_bStart = FALSE;       // the start of a batch (OK says so)
+  BOOL m_bStart = FALSE;        // the start of a batch (OK says so)
   BOOL m_bFeederFirst = FALSE;  // the first feeder entry is chosen
 
  private:

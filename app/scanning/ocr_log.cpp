@@ -59,7 +59,8 @@ void WriteOcrLog(const char* text, std::size_t length) {
   line.append(text, ::strnlen(text, length));
   line += "\r\n";
   DWORD written = 0;
-  if (!::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) || written != line.size()) {
+  if (!::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
+      written != line.size()) {
     ::CloseHandle(file);
     return;
   }

@@ -63,7 +63,8 @@ TEST_F(OcrLog, WritesStampedLinesAtTheEnd) {
 TEST_F(OcrLog, PassingOneMebibyteMovesEveryGenerationUp) {
   const std::string big(kOcrLogLimit - 10, 'x');
   WriteFile(Log("ocr.log"), big);
-  for (const char* name : {"ocr0.log", "ocr1.log", "ocr2.log", "ocr3.log", "ocr4.log"}) WriteFile(Log(name), name);
+  for (const char* name : {"ocr0.log", "ocr1.log", "ocr2.log", "ocr3.log", "ocr4.log"})
+    WriteFile(Log(name), name);
 
   WriteOcrLog("LAST", 4);  // 10 + 24 bytes: past the limit
 

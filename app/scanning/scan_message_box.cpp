@@ -27,7 +27,8 @@ LRESULT CALLBACK MessageBoxHookProc(int code, WPARAM wparam, LPARAM lparam) {
 
 int HookedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   const bool installed_here = HookHandle == nullptr;
-  if (installed_here) HookHandle = ::SetWindowsHookExA(WH_CALLWNDPROC, MessageBoxHookProc, nullptr, ::GetCurrentThreadId());
+  if (installed_here)
+    HookHandle = ::SetWindowsHookExA(WH_CALLWNDPROC, MessageBoxHookProc, nullptr, ::GetCurrentThreadId());
   const int result = ::MessageBoxA(owner, text, caption, style);
   if (installed_here && HookHandle) {
     ::UnhookWindowsHookEx(HookHandle);

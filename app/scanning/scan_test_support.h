@@ -84,17 +84,25 @@ class FailingScanner : public CScanner {
     --reads_;
     return result;
   }
-  KdxResult LoadImage(const char* path, PageRecord* record) override { return real_->LoadImage(path, record); }
-  KdxResult SaveImage(const char* path, const PageRecord* record) override { return real_->SaveImage(path, record); }
+  KdxResult LoadImage(const char* path, PageRecord* record) override {
+    return real_->LoadImage(path, record);
+  }
+  KdxResult SaveImage(const char* path, const PageRecord* record) override {
+    return real_->SaveImage(path, record);
+  }
   KdxResult CreateImage(PageRecord* record) override { return real_->CreateImage(record); }
   KdxResult ReleaseImage(PageRecord* record) override { return real_->ReleaseImage(record); }
   KdxResult FormatString(KdxResult code, char* buffer, std::int32_t* size) override {
     return real_->FormatString(code, buffer, size);
   }
-  KdxResult DrvSetDialog(std::int32_t reserved, HWND owner) override { return real_->DrvSetDialog(reserved, owner); }
+  KdxResult DrvSetDialog(std::int32_t reserved, HWND owner) override {
+    return real_->DrvSetDialog(reserved, owner);
+  }
   KdxResult StopScan() override { return real_->StopScan(); }
   KdxResult AbortScan() override { return real_->AbortScan(); }
-  KdxResult GetScannerName(char* buffer, std::int32_t* size) override { return real_->GetScannerName(buffer, size); }
+  KdxResult GetScannerName(char* buffer, std::int32_t* size) override {
+    return real_->GetScannerName(buffer, size);
+  }
   int IsOpening() override { return real_->IsOpening(); }
   BOOL GetCapability(ScannerCaps* caps) override { return real_->GetCapability(caps); }
   int IsOpen() override { return real_->IsOpen(); }
@@ -137,7 +145,9 @@ class ScanningProgram : public app_testing::RunningProgram {
   }
   void PostCommand(UINT id) { ::PostMessageA(frame_->m_hWnd, WM_COMMAND, id, 0); }
   // Runs the program until the scan is over.
-  bool RunScan(DWORD timeout_ms = 20000) { return op_.RunUntil([&] { return !app_->m_Scan.m_bScanning; }, timeout_ms); }
+  bool RunScan(DWORD timeout_ms = 20000) {
+    return op_.RunUntil([&] { return !app_->m_Scan.m_bScanning; }, timeout_ms);
+  }
   bool Scan(UINT command = 32775, DWORD timeout_ms = 20000) {
     PostCommand(command);
     return op_.RunUntil([&] { return app_->m_Scan.m_bScanning != 0; }, 10000) && RunScan(timeout_ms);
@@ -146,7 +156,8 @@ class ScanningProgram : public app_testing::RunningProgram {
   int TimesSet(const std::string& line) const {
     const std::string log = hooks_->ParameterLog();
     int count = 0;
-    for (std::size_t at = log.find(line + "\n"); at != std::string::npos; at = log.find(line + "\n", at + 1)) {
+    for (std::size_t at = log.find(line + "\n"); at != std::string::npos;
+         at = log.find(line + "\n", at + 1)) {
       if (at == 0 || log[at - 1] == '\n') ++count;
     }
     return count;

@@ -25,7 +25,8 @@ void LogEvent(const char* name) {
 
 extern "C" std::int32_t DecidePocket(std::int32_t reason, std::intptr_t lparam, std::int32_t status) {
   if (IsLogEnabled())
-    LogPrintf("DecidePocket : dwReason : %d, lParam : %d, nStatus : %d", reason, static_cast<int>(lparam), status);
+    LogPrintf("DecidePocket : dwReason : %d, lParam : %d, nStatus : %d", reason, static_cast<int>(lparam),
+              status);
   CTestApp* app = GetTestApp();
   switch (reason) {
     case kdx::kEventPocket:

@@ -21,8 +21,12 @@ namespace {
 using automation::Dialog;
 using scan_testing::ScanningProgram;
 
-std::string Lang(int id) { return GetLangString(id); }
-std::string Warning(int headline, int advice) { return Lang(headline) + "\n\n" + Lang(advice); }
+std::string Lang(int id) {
+  return GetLangString(id);
+}
+std::string Warning(int headline, int advice) {
+  return Lang(headline) + "\n\n" + Lang(advice);
+}
 
 class ScannerEvents : public ScanningProgram {
  protected:
@@ -59,7 +63,10 @@ TEST_F(ScannerEvents, ImprinterWarningBitsChooseTheBoxes) {
   op_.OnMessageBox("", [](Dialog& box) { box.Click(IDOK); });
   const std::string ink = Warning(kTextImprinterInkLow, kTextImprinterInkLowAdvice);
   const std::string cartridge = Warning(kTextImprinterCartridge, kTextImprinterCartridgeAdvice);
-  const Case cases[] = {{0x03, {ink}}, {0x06, {cartridge, cartridge}}, {0x04, {cartridge}}, {0x05, {ink, cartridge}},
+  const Case cases[] = {{0x03, {ink}},
+                        {0x06, {cartridge, cartridge}},
+                        {0x04, {cartridge}},
+                        {0x05, {ink, cartridge}},
                         {0x00, {}}};
   std::size_t seen = 0;
   for (const Case& c : cases) {
@@ -133,9 +140,11 @@ TEST_F(ScannerEvents, PocketsDialogCountsDownAsPocketsAreEmptied) {
 TEST_F(ScannerEvents, PanelStopCancelsThePocketsDialog) {
   StartWith("duplex off\nsheet\n  pocket-full 0x20\nsheet\n");
   ASSERT_TRUE(Scan(ID_SCAN_PAGE));
-  op_.OnDialog(IDD_POCKETS_FULL, [&](Dialog&) { hooks_->PressPanelButton(kdx::kPanelStop, kdx::kPanelPressed); });
+  op_.OnDialog(IDD_POCKETS_FULL,
+               [&](Dialog&) { hooks_->PressPanelButton(kdx::kPanelStop, kdx::kPanelPressed); });
   PostCommand(ID_SCAN_PAGE);
-  ASSERT_TRUE(op_.RunUntil([&] { return FindShown(IDD_POCKETS_FULL) && FindShown(IDD_POCKETS_FULL)->ended; }));
+  ASSERT_TRUE(
+      op_.RunUntil([&] { return FindShown(IDD_POCKETS_FULL) && FindShown(IDD_POCKETS_FULL)->ended; }));
   EXPECT_EQ(FindShown(IDD_POCKETS_FULL)->result, IDCANCEL);
   EXPECT_FALSE(app_->m_Scan.m_bScanning);
   EXPECT_EQ(TimesSet("172 1"), 1) << "no scan was started";
@@ -226,7 +235,8 @@ TEST_F(ScannerEvents, PanelAnswersHookedBoxesOnTwoThreads) {
   ASSERT_EQ(BoxTexts()[0], warning);
   EXPECT_NE(op_.Shown()[0].thread_id, GetCurrentThreadId());
 
-  op_.OnMessageBox("Ready to go on", [&](Dialog&) { hooks_->PressPanelButton(kdx::kPanelStart, kdx::kPanelPressed); });
+  op_.OnMessageBox("Ready to go on",
+                   [&](Dialog&) { hooks_->PressPanelButton(kdx::kPanelStart, kdx::kPanelPressed); });
   EXPECT_EQ(ShowScanMessageBox(frame_->m_hWnd, "Ready to go on", "Pagedesk", MB_OKCANCEL), IDOK);
   EXPECT_FALSE(op_.Shown()[0].ended) << "the driver's box is still up";
 
@@ -281,7 +291,12 @@ TEST_F(ScannerEvents, ContinueDialogTextsFeederChoiceAndPanel) {
     return [action, button](Dialog& d) { SendMessageA(d.hwnd(), WM_APP_PANELEVENT, action, button); };
   };
   const Case cases[] = {
-      {TRUE, FALSE, [](Dialog& d) { d.Choose(IDC_CONTINUE_FEEDER, 0); d.Click(IDOK); }, IDOK, TRUE},
+      {TRUE, FALSE,
+       [](Dialog& d) {
+         d.Choose(IDC_CONTINUE_FEEDER, 0);
+         d.Click(IDOK);
+       },
+       IDOK, TRUE},
       {FALSE, TRUE, [](Dialog& d) { d.Click(IDOK); }, IDOK, TRUE},
       {FALSE, TRUE, panel(kdx::kPanelPressed, kdx::kPanelStart), IDOK, TRUE},
       {FALSE, FALSE, panel(kdx::kPanelHeld, kdx::kPanelStop), IDCANCEL, FALSE},

@@ -26,7 +26,9 @@ constexpr int kMethodSerial = 4;
 
 constexpr std::size_t kRowSize = 1024;
 
-const char* TextOrEmpty(const char* text) { return text ? text : ""; }
+const char* TextOrEmpty(const char* text) {
+  return text ? text : "";
+}
 
 // The page a window shows must not point into a driver that is about to be
 // unloaded: it is handed back now, and the window keeps a copy of it (or
@@ -80,9 +82,9 @@ char* DupString(const char* text) {
 IMPLEMENT_DYNAMIC(CSelectScannerDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CSelectScannerDlg, CDialog)
-  ON_BN_CLICKED(IDOK, OnBnClickedOk)
-  ON_BN_CLICKED(IDCANCEL, OnBnClickedCancel)
-  ON_WM_DESTROY()
+ON_BN_CLICKED(IDOK, OnBnClickedOk)
+ON_BN_CLICKED(IDCANCEL, OnBnClickedCancel)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSelectScannerDlg::CSelectScannerDlg(CWnd* parent) : CDialog(IDD_SELECT_SCANNER, parent) {}
@@ -131,7 +133,8 @@ bool CSelectScannerDlg::FillDeviceList() {
   CScanner* scanner = GetAppScanner();
   std::int32_t count = 0;
   DeviceListEntry* list = nullptr;
-  const KdxResult code = scanner ? scanner->GetDeviceList(KDX_DEVICES_ALL, &count, &list) : kdx::kErrDriverNotFound;
+  const KdxResult code =
+      scanner ? scanner->GetDeviceList(KDX_DEVICES_ALL, &count, &list) : kdx::kErrDriverNotFound;
   if (code != kdx::kOk) {
     // Without a loaded driver the text is language text 32.
     ::MessageBoxA(m_hWnd, GetDriverErrorText(code), GetProductTitle(), MB_OK);
@@ -164,7 +167,8 @@ BOOL CSelectScannerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void CSelectScannerDlg::OnBnClickedOk() {
   CWinApp* app = AfxGetApp();
-  if (IsDlgButtonChecked(IDC_SELECT_AUTO) == BST_CHECKED) app->WriteProfileInt(kConnection, "Method", kMethodAuto);
+  if (IsDlgButtonChecked(IDC_SELECT_AUTO) == BST_CHECKED)
+    app->WriteProfileInt(kConnection, "Method", kMethodAuto);
   if (IsDlgButtonChecked(IDC_SELECT_SPECIFIED) == BST_CHECKED) {
     // Without a chosen device nothing is stored and the dialog stays open.
     const int row = m_DeviceList.GetCurSel();
@@ -182,7 +186,9 @@ void CSelectScannerDlg::OnBnClickedOk() {
   CDialog::OnOK();
 }
 
-void CSelectScannerDlg::OnBnClickedCancel() { CDialog::OnCancel(); }
+void CSelectScannerDlg::OnBnClickedCancel() {
+  CDialog::OnCancel();
+}
 
 void CSelectScannerDlg::OnDestroy() {
   CDialog::OnDestroy();

@@ -126,9 +126,7 @@ class SelectScanner : public app_testing::RunningProgram {
     }
     return rows;
   }
-  static bool Checked(automation::Dialog& d, int id) {
-    return d.Send(id, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
+  static bool Checked(automation::Dialog& d, int id) { return d.Send(id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 };
 
 TEST_F(SelectScanner, EachChoiceStoresItsConnectionAndReopensTheScanner) {
@@ -166,7 +164,8 @@ TEST_F(SelectScanner, EachChoiceStoresItsConnectionAndReopensTheScanner) {
       }
       EXPECT_TRUE(d.Click(IDOK));
     });
-    EXPECT_EQ(rows, (std::vector<std::string>{"QX-770k (SN-USB) on USB", "QX-770k (SN-NET:Ethernet) on 192.168.0.77"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"QX-770k (SN-USB) on USB",
+                                              "QX-770k (SN-NET:Ethernet) on 192.168.0.77"}));
     EXPECT_EQ(Stored(), c.stored);
     EXPECT_TRUE(app_->m_pScanner->IsOpen()) << "reopened by the new choice";
   }
@@ -209,7 +208,8 @@ TEST_F(SelectScanner, TheStoredChoiceIsShownAndCancelChangesNothing) {
 // Every shipped language's texts fit; the pictures are written as
 // select-scanner-<language>.png, with the device list in use.
 TEST_F(SelectScanner, EveryLanguagesTextsFitTheirPlaces) {
-  for (const char* language : {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
     SCOPED_TRACE(language);
     LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
     std::vector<int> cut;
@@ -217,8 +217,8 @@ TEST_F(SelectScanner, EveryLanguagesTextsFitTheirPlaces) {
       EXPECT_TRUE(d.SetCheck(IDC_SELECT_SPECIFIED, true));
       EXPECT_TRUE(d.Choose(IDC_SELECT_DEVICES, 1));
       app_testing::DialogPicture(d.hwnd(), std::string("select-scanner-") + language + ".png");
-      cut = app_testing::CutTexts(d.hwnd(), {IDC_SELECT_METHOD_LABEL, IDC_SELECT_AUTO, IDC_SELECT_SPECIFIED,
-                                             IDC_SELECT_IP});
+      cut = app_testing::CutTexts(
+          d.hwnd(), {IDC_SELECT_METHOD_LABEL, IDC_SELECT_AUTO, IDC_SELECT_SPECIFIED, IDC_SELECT_IP});
       EXPECT_TRUE(d.Click(IDCANCEL));
     });
     EXPECT_EQ(cut, std::vector<int>{});
@@ -247,7 +247,8 @@ TEST_F(SelectScanner, WithoutALoadedDriverTheListFailsAndTheDialogCloses) {
     shown = d.info().text;
     d.End(IDOK);
   });
-  op_.OnDialog(IDD_SELECT_SCANNER, [](automation::Dialog&) { ADD_FAILURE() << "the dialog waited for the user"; });
+  op_.OnDialog(IDD_SELECT_SCANNER,
+               [](automation::Dialog&) { ADD_FAILURE() << "the dialog waited for the user"; });
   frame_->SendMessage(WM_COMMAND, ID_SELECT_SCANNER, 0);
   ASSERT_TRUE(op_.RunUntilIdle());
   EXPECT_EQ(shown, GetLangString(kTextScannerNotFound));
@@ -258,7 +259,9 @@ TEST_F(SelectScanner, WithoutALoadedDriverTheListFailsAndTheDialogCloses) {
 // A driver whose device list fails with a code of its own.
 class ListFailingScanner : public app_testing::FakeScanner {
  public:
-  KdxResult GetDeviceList(std::int32_t, std::int32_t*, DeviceListEntry**) override { return kdx::kErrNotSupported; }
+  KdxResult GetDeviceList(std::int32_t, std::int32_t*, DeviceListEntry**) override {
+    return kdx::kErrNotSupported;
+  }
 };
 
 TEST_F(SelectScanner, ADriverFailingTheListIsReportedInItsOwnWords) {

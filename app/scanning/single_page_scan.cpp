@@ -14,7 +14,6 @@
 #include "app/scanning/scan_page_thread.h"
 #include "app/scanning/scanner_events.h"
 
-
 void CTestApp::OnScanPage() {
   // The last scan counts as running until its worker has ended.
   if (m_Scan.m_bScanning) return;
@@ -47,7 +46,8 @@ void CTestApp::OnScanPage() {
 
 void CTestApp::OnScanPageWithOverride() {
   if (m_Scan.m_bScanning || !OpenScanner()) return;
-  for (const std::int32_t number : {static_cast<std::int32_t>(KDX_PAR_436), static_cast<std::int32_t>(KDX_PAR_FEEDER)}) {
+  for (const std::int32_t number :
+       {static_cast<std::int32_t>(KDX_PAR_436), static_cast<std::int32_t>(KDX_PAR_FEEDER)}) {
     std::int32_t value = 0;
     m_pScanner->ParGet(number, &value);
     m_Scan.RestoreQueue.emplace_back(number, value);
@@ -83,9 +83,13 @@ void EndWorker(HANDLE* worker, DWORD timeout_ms) {
 
 }  // namespace
 
-void CTestApp::EndScanPageThread(DWORD timeout_ms) { EndWorker(&m_Scan.m_hScanPageThread, timeout_ms); }
+void CTestApp::EndScanPageThread(DWORD timeout_ms) {
+  EndWorker(&m_Scan.m_hScanPageThread, timeout_ms);
+}
 
-void CTestApp::EndBatchThread(DWORD timeout_ms) { EndWorker(&m_Scan.m_hBatchThread, timeout_ms); }
+void CTestApp::EndBatchThread(DWORD timeout_ms) {
+  EndWorker(&m_Scan.m_hBatchThread, timeout_ms);
+}
 
 void CTestApp::RememberTempName(const char* name) {
   // The first empty slot; a sheet of more images keeps the further names
@@ -131,7 +135,8 @@ void CTestApp::OnPageScanned(PageMessage* message, int status) {
     ShowScanMessageBox(main, GetDriverErrorText(status), m_pszAppName, MB_OK);
     DiscardPageMessage(message);
   } else if (message) {
-    if (KeepScannedPage(message) != 0) ShowScanMessageBox(main, GetLangString(kTextSaveFailed), m_pszAppName, MB_OK);
+    if (KeepScannedPage(message) != 0)
+      ShowScanMessageBox(main, GetLangString(kTextSaveFailed), m_pszAppName, MB_OK);
     delete message->record;
     delete message->micr;
     delete message;

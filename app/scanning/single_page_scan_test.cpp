@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 using scan_testing::ScanningProgram;
 
 constexpr char kCodeLine[] = "T021000021T 0012345678O 0099";
-const std::string kDuplexSheet = std::string("duplex on\nsheet\n  micr \"") + kCodeLine + "\"\n  ocr \"PAYEE 3\"\n";
+const std::string kDuplexSheet =
+    std::string("duplex on\nsheet\n  micr \"") + kCodeLine + "\"\n  ocr \"PAYEE 3\"\n";
 
 // libtiff's own reading of a file: "width x height, bits" or the failure.
 std::string TiffInfo(const std::string& path) {
@@ -50,8 +51,8 @@ TEST_F(SinglePageScan, DuplexSheetFillsTwoWindowsTwoFilesAndParallelLists) {
     ASSERT_TRUE(shown.hasImage) << "window " << i;
     EXPECT_EQ(std::string(shown.label), kCodeLine) << "the window's label is the code line";
     const std::string info = TiffInfo(files[i]);
-    EXPECT_NE(info.find("Image Width: " + std::to_string(shown.width) + " Image Length: " +
-                        std::to_string(shown.height)),
+    EXPECT_NE(info.find("Image Width: " + std::to_string(shown.width) +
+                        " Image Length: " + std::to_string(shown.height)),
               std::string::npos)
         << info;
     EXPECT_NE(info.find("Compression Scheme: None"), std::string::npos) << info;
@@ -65,7 +66,8 @@ TEST_F(SinglePageScan, DuplexSheetFillsTwoWindowsTwoFilesAndParallelLists) {
   EXPECT_NE(app_testing::ReadFile(fs::path(folder) / "ocr.log").find(" PAYEE 3\r\n"), std::string::npos);
 
   End();
-  for (const std::string& file : files) EXPECT_FALSE(fs::exists(file)) << "the program's end removes " << file;
+  for (const std::string& file : files)
+    EXPECT_FALSE(fs::exists(file)) << "the program's end removes " << file;
 }
 
 TEST_F(SinglePageScan, FourImagesLeaveNoTemporaryFile) {
@@ -151,7 +153,8 @@ TEST_F(SinglePageScan, PagesWithoutCodeLineHaveNoLabelAndAnEmptyEntry) {
 
 // Grey pages of 4 bits go back to the driver once saved; 8-bit pages stay
 // with their window until it takes another.
-class ScannedPageKinds : public ScanningProgram, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+class ScannedPageKinds : public ScanningProgram,
+                         public ::testing::WithParamInterface<std::pair<const char*, int>> {};
 
 TEST_P(ScannedPageKinds, FourBitPagesGoBackAtOnceOthersStayWithTheirWindow) {
   const auto& [kind, outstanding] = GetParam();
@@ -162,7 +165,8 @@ TEST_P(ScannedPageKinds, FourBitPagesGoBackAtOnceOthersStayWithTheirWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScannedPageKinds,
-                         ::testing::Values(std::pair<const char*, int>{"gray4", 0}, std::pair<const char*, int>{"gray8", 1},
+                         ::testing::Values(std::pair<const char*, int>{"gray4", 0},
+                                           std::pair<const char*, int>{"gray8", 1},
                                            std::pair<const char*, int>{"color", 1},
                                            std::pair<const char*, int>{"bilevel", 1}));
 

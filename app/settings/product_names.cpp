@@ -1,8 +1,12 @@
 #include "app/settings/product_names.h"
 
-const char* GetModelFamilyName() { return "QX-335k/770k"; }
+const char* GetModelFamilyName() {
+  return "QX-335k/770k";
+}
 
-const char* GetModelName() { return "QX770k"; }
+const char* GetModelName() {
+  return "QX770k";
+}
 
 CString GetProductTitle() {
   CString title("Pagedesk for ");

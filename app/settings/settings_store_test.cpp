@@ -1,6 +1,6 @@
+#include "app/settings/settings_store.h"
 #include "app/settings/driver_settings.h"
 #include "app/settings/product_names.h"
-#include "app/settings/settings_store.h"
 #include "app/testing/app_test_environment.h"
 
 #include <windows.h>

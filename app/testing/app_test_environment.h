@@ -66,7 +66,9 @@ class AppTestEnvironment {
   AppTestEnvironment& operator=(const AppTestEnvironment&) = delete;
 
   const fs::path& root() const { return root_; }
-  fs::path SettingsFolder() const { return root_ / "config" / "Tarsk Electronics" / "Pagedesk for QX-335k_770k"; }
+  fs::path SettingsFolder() const {
+    return root_ / "config" / "Tarsk Electronics" / "Pagedesk for QX-335k_770k";
+  }
   fs::path ProgramFiles() const { return root_ / "programs"; }
 
   // Installs the driver build of `variant` (a folder below <build>/lib) where
@@ -79,7 +81,9 @@ class AppTestEnvironment {
     fs::remove(link, ignored);
     fs::create_symlink(fs::path(SCANDESK_BINARY_DIR) / "lib" / variant / "libTarsDrova.so", link);
   }
-  std::string InstalledDriverPath() const { return (root_ / "programs" / kDriver / "TarsDrova.dll").string(); }
+  std::string InstalledDriverPath() const {
+    return (root_ / "programs" / kDriver / "TarsDrova.dll").string();
+  }
 
   // A language file of the given lines ("032,\"text\"" ...), loaded as English.
   void LoadTestLanguage(const std::string& lines) {
@@ -99,15 +103,18 @@ class DriverHooks {
   explicit DriverHooks(const std::string& path) : library_(LoadLibraryA(path.c_str())) {
     if (!library_) return;
     reset_ = reinterpret_cast<KdxTestResetFn>(GetProcAddress(library_, "KdxTestReset"));
-    parameter_log_ = reinterpret_cast<KdxTestReadParameterLogFn>(GetProcAddress(library_, "KdxTestReadParameterLog"));
+    parameter_log_ =
+        reinterpret_cast<KdxTestReadParameterLogFn>(GetProcAddress(library_, "KdxTestReadParameterLog"));
     load_scenario_text_ =
         reinterpret_cast<KdxTestLoadScenarioTextFn>(GetProcAddress(library_, "KdxTestLoadScenarioText"));
     name_ = reinterpret_cast<KdxGetScannerNameFn>(GetProcAddress(library_, "KdxGetScannerName"));
     terminate_ = reinterpret_cast<KdxTerminateFn>(GetProcAddress(library_, "KdxTerminate"));
     probe_ = reinterpret_cast<KdxProbeFn>(GetProcAddress(library_, "KdxProbe"));
     format_ = reinterpret_cast<KdxFormatStringFn>(GetProcAddress(library_, "KdxFormatString"));
-    outstanding_ = reinterpret_cast<KdxTestOutstandingImagesFn>(GetProcAddress(library_, "KdxTestOutstandingImages"));
-    release_errors_ = reinterpret_cast<KdxTestReleaseErrorsFn>(GetProcAddress(library_, "KdxTestReleaseErrors"));
+    outstanding_ =
+        reinterpret_cast<KdxTestOutstandingImagesFn>(GetProcAddress(library_, "KdxTestOutstandingImages"));
+    release_errors_ =
+        reinterpret_cast<KdxTestReleaseErrorsFn>(GetProcAddress(library_, "KdxTestReleaseErrors"));
     press_ = reinterpret_cast<KdxTestPressPanelButtonFn>(GetProcAddress(library_, "KdxTestPressPanelButton"));
     empty_pocket_ = reinterpret_cast<KdxTestEmptyPocketFn>(GetProcAddress(library_, "KdxTestEmptyPocket"));
     if (reset_) reset_();

@@ -43,7 +43,8 @@ class FakeScanner : public CScanner {
   KdxResult ParSet(std::int32_t number, std::intptr_t value) override {
     const bool is_text = number == KDX_PAR_LOG_LINE || number == KDX_PAR_LOG_FILE ||
                          number == KDX_PAR_LOAD_SETTINGS || number == KDX_PAR_SAVE_SETTINGS;
-    sets.push_back({number, value, is_text ? std::string(reinterpret_cast<const char*>(value)) : std::string()});
+    sets.push_back(
+        {number, value, is_text ? std::string(reinterpret_cast<const char*>(value)) : std::string()});
     return 0;
   }
   KdxResult FormatString(KdxResult, char* buffer, std::int32_t* size) override {

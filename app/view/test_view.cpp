@@ -13,27 +13,27 @@
 IMPLEMENT_DYNCREATE(CTestView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CTestView, CScrollView)
-  ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
-  ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
-  ON_COMMAND(ID_FIT_WINDOW, OnFitWindow)
-  ON_COMMAND(ID_FIT_WIDTH, OnFitWidth)
-  ON_COMMAND(ID_PSEUDO_GRAY, OnPseudoGray)
-  ON_COMMAND(ID_SCROLL_UP, OnScrollUp)
-  ON_COMMAND(ID_SCROLL_DOWN, OnScrollDown)
-  ON_COMMAND(ID_SCROLL_LEFT, OnScrollLeft)
-  ON_COMMAND(ID_SCROLL_RIGHT, OnScrollRight)
-  ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
-  ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
-  ON_UPDATE_COMMAND_UI(ID_FIT_WINDOW, OnUpdateFitWindow)
-  ON_UPDATE_COMMAND_UI(ID_FIT_WIDTH, OnUpdateFitWidth)
-  ON_UPDATE_COMMAND_UI(ID_PSEUDO_GRAY, OnUpdatePseudoGray)
-  ON_COMMAND(ID_SELECT_SCANNER, OnSelectScanner)
-  ON_UPDATE_COMMAND_UI(ID_SELECT_SCANNER, OnUpdateSelectScanner)
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_SIZE()
-  ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
-  ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
+ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
+ON_COMMAND(ID_FIT_WINDOW, OnFitWindow)
+ON_COMMAND(ID_FIT_WIDTH, OnFitWidth)
+ON_COMMAND(ID_PSEUDO_GRAY, OnPseudoGray)
+ON_COMMAND(ID_SCROLL_UP, OnScrollUp)
+ON_COMMAND(ID_SCROLL_DOWN, OnScrollDown)
+ON_COMMAND(ID_SCROLL_LEFT, OnScrollLeft)
+ON_COMMAND(ID_SCROLL_RIGHT, OnScrollRight)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomOut)
+ON_UPDATE_COMMAND_UI(ID_FIT_WINDOW, OnUpdateFitWindow)
+ON_UPDATE_COMMAND_UI(ID_FIT_WIDTH, OnUpdateFitWidth)
+ON_UPDATE_COMMAND_UI(ID_PSEUDO_GRAY, OnUpdatePseudoGray)
+ON_COMMAND(ID_SELECT_SCANNER, OnSelectScanner)
+ON_UPDATE_COMMAND_UI(ID_SELECT_SCANNER, OnUpdateSelectScanner)
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_SIZE()
+ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
+ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
 END_MESSAGE_MAP()
 
 namespace {
@@ -55,9 +55,13 @@ CTestView::CTestView() : m_nPrintFormat(ID_PRINT_ACTUAL_SIZE) {
   OutputDebugStringA("CTestView Exit\n");
 }
 
-CTestView::~CTestView() { ReleaseBitmap(); }
+CTestView::~CTestView() {
+  ReleaseBitmap();
+}
 
-CTestDoc* CTestView::GetDocument() const { return static_cast<CTestDoc*>(m_pDocument); }
+CTestDoc* CTestView::GetDocument() const {
+  return static_cast<CTestDoc*>(m_pDocument);
+}
 
 void CTestView::OnInitialUpdate() {
   CScrollView::OnInitialUpdate();
@@ -80,7 +84,9 @@ void CTestView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
 void CTestView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
-void CTestView::DoPrint(CDC* dc, CPrintInfo* info) { OnPrint(dc, info); }
+void CTestView::DoPrint(CDC* dc, CPrintInfo* info) {
+  OnPrint(dc, info);
+}
 
 void CTestView::ReleaseBitmap() {
   if (m_hBitmap) ::DeleteObject(m_hBitmap);
@@ -122,8 +128,8 @@ void CTestView::AdjustScrollBars() {
     const int page = client + 1;
     int position = *saved;
     if (position > maximum - page && maximum - page >= 0) position = maximum - page;
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, maximum, static_cast<UINT>(page),
-                    position, 0};
+    SCROLLINFO info{
+        sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, maximum, static_cast<UINT>(page), position, 0};
     SetScrollInfo(bar, &info, TRUE);
     *saved = position;
   };
@@ -190,13 +196,21 @@ void CTestView::OnPseudoGray() {
   DrawNow();
 }
 
-void CTestView::OnScrollUp() { OnVScroll(SB_LINEUP, 0, nullptr); }
+void CTestView::OnScrollUp() {
+  OnVScroll(SB_LINEUP, 0, nullptr);
+}
 
-void CTestView::OnScrollDown() { OnVScroll(SB_LINEDOWN, 0, nullptr); }
+void CTestView::OnScrollDown() {
+  OnVScroll(SB_LINEDOWN, 0, nullptr);
+}
 
-void CTestView::OnScrollLeft() { OnHScroll(SB_LINELEFT, 0, nullptr); }
+void CTestView::OnScrollLeft() {
+  OnHScroll(SB_LINELEFT, 0, nullptr);
+}
 
-void CTestView::OnScrollRight() { OnHScroll(SB_LINERIGHT, 0, nullptr); }
+void CTestView::OnScrollRight() {
+  OnHScroll(SB_LINERIGHT, 0, nullptr);
+}
 
 void CTestView::OnUpdateZoomIn(CCmdUI* cmd) {
   cmd->Enable(HoldsImage() && GetZoomPercent() < kMaxZoom);
@@ -214,7 +228,9 @@ void CTestView::OnUpdateFitWidth(CCmdUI* cmd) {
   cmd->Enable(HoldsImage() && m_nZoom != kZoomFitWidth);
 }
 
-void CTestView::OnUpdatePseudoGray(CCmdUI* cmd) { cmd->SetCheck(m_bPseudoGray ? 1 : 0); }
+void CTestView::OnUpdatePseudoGray(CCmdUI* cmd) {
+  cmd->SetCheck(m_bPseudoGray ? 1 : 0);
+}
 
 void CTestView::Scroll(int bar, UINT code, UINT pos) {
   SCROLLINFO info{};
@@ -245,14 +261,22 @@ void CTestView::Scroll(int bar, UINT code, UINT pos) {
   Invalidate(FALSE);
 }
 
-void CTestView::OnHScroll(UINT code, UINT pos, CScrollBar*) { Scroll(SB_HORZ, code, pos); }
+void CTestView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+  Scroll(SB_HORZ, code, pos);
+}
 
-void CTestView::OnVScroll(UINT code, UINT pos, CScrollBar*) { Scroll(SB_VERT, code, pos); }
+void CTestView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
+  Scroll(SB_VERT, code, pos);
+}
 
-void CTestView::OnSize(UINT, int, int) { AdjustScrollBars(); }
+void CTestView::OnSize(UINT, int, int) {
+  AdjustScrollBars();
+}
 
 // Drawing covers the whole client area; nothing is erased first.
-LRESULT CTestView::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+LRESULT CTestView::OnEraseBkgnd(WPARAM, LPARAM) {
+  return TRUE;
+}
 
 // The wheel moves the bar that can scroll (the vertical one first) by the
 // view's own line step, three lines a notch, so bars and picture stay in step.

@@ -3,12 +3,12 @@
 // against rasters computed here from the display scalers and the view's
 // placement rules, the label, and the commands through the framework's
 // routing from the menu and the keyboard.
+#include "app/view/test_view.h"
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
 #include "app/frames/main_frame.h"
 #include "app/res/command_ids.h"
 #include "app/testing/running_program.h"
-#include "app/view/test_view.h"
 
 #include "image/raster/display_scale.h"
 #include "image/raster/pseudo_gray.h"
@@ -45,8 +45,9 @@ ImageDesc MakeImage(int width, int height, int bits, int samples, Pixel pixel) {
   image.height = height;
   image.bitsPerSample = bits;
   image.samplesPerPixel = samples;
-  image.bytesPerRow = static_cast<int>(bits == 4 ? ((width + 1) / 2 + 3) / 4 * 4
-                                                 : ((std::int64_t{width} * samples * bits + 7) / 8 + 3) / 4 * 4);
+  image.bytesPerRow =
+      static_cast<int>(bits == 4 ? ((width + 1) / 2 + 3) / 4 * 4
+                                 : ((std::int64_t{width} * samples * bits + 7) / 8 + 3) / 4 * 4);
   image.pixels = AllocImageBuffer(std::int64_t{image.bytesPerRow} * height);
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = image.pixels + static_cast<std::size_t>(y) * image.bytesPerRow;
@@ -82,8 +83,8 @@ struct Placement {
 // What the client area must show: the workspace colour around the
 // destination, inside it the source rectangle scaled as the display scalers
 // do it (pseudo-grey for bi-level pages below 100 % when on).
-winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, bool pseudo_gray, int width = kWidth,
-                                 int height = kHeight) {
+winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, bool pseudo_gray,
+                                 int width = kWidth, int height = kHeight) {
   winplat::RgbImage expected;
   expected.width = width;
   expected.height = height;
@@ -135,7 +136,9 @@ winplat::RgbImage ExpectedClient(const ImageDesc& image, const Placement& p, boo
   return expected;
 }
 
-bool IsLabelRed(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 170 && GetBValue(c) < 170; }
+bool IsLabelRed(COLORREF c) {
+  return GetRValue(c) > 200 && GetGValue(c) < 170 && GetBValue(c) < 170;
+}
 
 class PageView : public app_testing::RunningProgram {
  protected:
@@ -199,8 +202,8 @@ class PageView : public app_testing::RunningProgram {
     for (int y = 0; y < got.height; ++y) {
       for (int x = 0; x < got.width; ++x) {
         if (got.At(x, y) != want.At(x, y) && count++ == 0) {
-          first = "at (" + std::to_string(x) + ", " + std::to_string(y) + "): got " + std::to_string(got.At(x, y)) +
-                  ", want " + std::to_string(want.At(x, y));
+          first = "at (" + std::to_string(x) + ", " + std::to_string(y) + "): got " +
+                  std::to_string(got.At(x, y)) + ", want " + std::to_string(want.At(x, y));
         }
       }
     }

@@ -58,9 +58,13 @@ void CopyBitmap(HDC dest, HBITMAP bitmap, int x, int y, int width, int height, D
 
 }  // namespace
 
-void FailViewBitmapsForTesting(bool fail) { fail_bitmaps = fail; }
+void FailViewBitmapsForTesting(bool fail) {
+  fail_bitmaps = fail;
+}
 
-void CTestView::OnDraw(CDC* dc) { DrawCore(dc); }
+void CTestView::OnDraw(CDC* dc) {
+  DrawCore(dc);
+}
 
 void CTestView::DrawNow() {
   if (!m_hWnd) return;
@@ -124,18 +128,19 @@ void CTestView::DrawCore(CDC* dc) {
     DrawLabel();
     return;
   }
-  const std::size_t row = depth == 1    ? static_cast<std::size_t>((dw + 15) / 16 * 2)
+  const std::size_t row = depth == 1   ? static_cast<std::size_t>((dw + 15) / 16 * 2)
                           : depth == 8 ? static_cast<std::size_t>((dw + 3) / 4 * 4)
                                        : static_cast<std::size_t>((3 * std::size_t(dw) + 3) / 4 * 4);
-  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[row * static_cast<std::size_t>(dh)]());
+  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow)
+                                             std::uint8_t[row * static_cast<std::size_t>(dh)]());
   if (!buffer) return;  // no picture, no label
 
   if (pseudo_gray) {
-    scale_pseudo_gray(buffer.get(), 0, 0, dw - 1, dh - 1, image.pixels, plan.sx0, plan.sy0, plan.sx1, plan.sy1,
-                      image.bytesPerRow);
+    scale_pseudo_gray(buffer.get(), 0, 0, dw - 1, dh - 1, image.pixels, plan.sx0, plan.sy0, plan.sx1,
+                      plan.sy1, image.bytesPerRow);
   } else {
-    scale_for_display(buffer.get(), 0, 0, dw - 1, dh - 1, image.pixels, plan.sx0, plan.sy0, plan.sx1, plan.sy1,
-                      depth, image.bytesPerRow);
+    scale_for_display(buffer.get(), 0, 0, dw - 1, dh - 1, image.pixels, plan.sx0, plan.sy0, plan.sx1,
+                      plan.sy1, depth, image.bytesPerRow);
   }
 
   DWORD rop = SRCCOPY;

@@ -4,7 +4,9 @@
 
 namespace {
 
-int ToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
+int ToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ int EffectiveZoomPercent(std::int64_t w, std::int64_t h, int right, int bottom, 
   return zoom;
 }
 
-DrawPlan PlanDrawing(std::int64_t w, std::int64_t h, int right, int bottom, int zoom, int scroll_x, int scroll_y) {
+DrawPlan PlanDrawing(std::int64_t w, std::int64_t h, int right, int bottom, int zoom, int scroll_x,
+                     int scroll_y) {
   const std::int64_t R = right, B = bottom;
   const std::int64_t width = R + 1, height = B + 1;
   DrawPlan plan;

@@ -25,4 +25,5 @@ struct DrawPlan {
 
 // The plan for an image of w x h at zoom `zoom`, scrolled to (scroll_x,
 // scroll_y), in a client area of right R and bottom B.
-DrawPlan PlanDrawing(std::int64_t w, std::int64_t h, int right, int bottom, int zoom, int scroll_x, int scroll_y);
+DrawPlan PlanDrawing(std::int64_t w, std::int64_t h, int right, int bottom, int zoom, int scroll_x,
+                     int scroll_y);

@@ -36,17 +36,47 @@ TEST(ViewGeometry, PlacementExamples) {
     DrawPlan plan;
   };
   const Case cases[] = {
-      {"small image, fit to window: centred at 100 %", 400, 300, 0, 0, 0,
+      {"small image, fit to window: centred at 100 %",
+       400,
+       300,
+       0,
+       0,
+       0,
        {false, 200, 150, 599, 449, 0, 0, 399, 299, 100, 0, 0}},
-      {"1700 x 700, fit to window: width-limited", 1700, 700, 0, 0, 0,
+      {"1700 x 700, fit to window: width-limited",
+       1700,
+       700,
+       0,
+       0,
+       0,
        {false, 0, 136, 800, 464, 0, 0, 1699, 699, 47, 0, 0}},
-      {"1700 x 2200, fit to width, scrolled 100 down", 1700, 2200, -1, 0, 100,
+      {"1700 x 2200, fit to width, scrolled 100 down",
+       1700,
+       2200,
+       -1,
+       0,
+       100,
        {false, 0, 0, 800, 600, 0, 212, 1699, 1486, 47, 0, 100}},
-      {"1700 x 2200 at 100 %, scrolled to (300, 400)", 1700, 2200, 100, 300, 400,
+      {"1700 x 2200 at 100 %, scrolled to (300, 400)",
+       1700,
+       2200,
+       100,
+       300,
+       400,
        {false, 0, 0, 800, 600, 300, 400, 1100, 1000, 100, 300, 400}},
-      {"at 50 %, scrolled beyond the end: positions lowered", 1700, 2200, 50, 5000, 5000,
+      {"at 50 %, scrolled beyond the end: positions lowered",
+       1700,
+       2200,
+       50,
+       5000,
+       5000,
        {false, 0, 0, 800, 600, 98, 998, 1699, 2199, 50, 49, 499}},
-      {"a 5-pixel-wide page fits as one column", 5, 2200, 0, 0, 0,
+      {"a 5-pixel-wide page fits as one column",
+       5,
+       2200,
+       0,
+       0,
+       0,
        {false, 400, 0, 400, 600, 0, 0, 4, 2199, 27, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -87,8 +117,8 @@ TEST(ViewGeometry, RectanglesStayInsideClientAndImage) {
           for (int scroll : scrolls) {
             const DrawPlan p = PlanDrawing(w, h, client[0], client[1], zoom, scroll, scroll);
             if (p.empty) continue;
-            SCOPED_TRACE(testing::Message() << w << "x" << h << " in " << client[0] << "x" << client[1] << " zoom "
-                                            << zoom << " scroll " << scroll);
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " in " << client[0] << "x" << client[1]
+                                            << " zoom " << zoom << " scroll " << scroll);
             ASSERT_LE(0, p.x0);
             ASSERT_LE(p.x0, p.x1);
             ASSERT_LE(p.x1, client[0]);

@@ -35,7 +35,8 @@ const std::vector<StripOfPage>& Pages() {
       toff_t* offsets = nullptr;
       TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &p.width);
       TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &p.height);
-      if (TIFFNumberOfStrips(tiff) != 1 || !TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets)) return decltype(out){};
+      if (TIFFNumberOfStrips(tiff) != 1 || !TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets))
+        return decltype(out){};
       p.offset = offsets[0];
       out.push_back(p);
     } while (TIFFReadDirectory(tiff));

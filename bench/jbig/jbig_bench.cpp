@@ -24,13 +24,15 @@ JbigOptions PageOptions(bool tp, int layers) {
 void Encode(benchmark::State& state) {
   const JbigOptions o = PageOptions(state.range(0) != 0, static_cast<int>(state.range(1)));
   for (auto _ : state) benchmark::DoNotOptimize(CoreEncode(Page(), o));
-  state.counters["pixels/s"] = benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Decode(benchmark::State& state) {
   const auto encoded = CoreEncode(Page(), PageOptions(state.range(0) != 0, static_cast<int>(state.range(1))));
   for (auto _ : state) benchmark::DoNotOptimize(CoreDecodeLayers(*encoded));
-  state.counters["pixels/s"] = benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pixels/s"] =
+      benchmark::Counter(double(Page().width) * Page().height, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace

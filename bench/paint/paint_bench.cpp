@@ -2,8 +2,8 @@
 // buttons, a status line, and an MDI client with two page windows, each
 // showing a bi-level page's picture in its view. Every window is invalidated,
 // repainted and the whole picture composed, as a screen update from scratch.
-#include <windows.h>
 #include <win/gdi_surface.h>
+#include <windows.h>
 
 #include <benchmark/benchmark.h>
 
@@ -72,29 +72,30 @@ struct Frame {
     }
     // The frames clip their children, as the program's do.
     top = CreateWindowExA(0, "BenchFrame", "Pagedesk for QX-335k/770k",
-                          WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWidth,
-                          kHeight, nullptr, bar, nullptr, nullptr);
+                          WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, nullptr,
+                          bar, nullptr, nullptr);
     RECT client;
     GetClientRect(top, &client);
-    HWND tools = CreateWindowExA(0, "BenchFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, 42, top, nullptr,
-                                 nullptr, nullptr);
-    HWND status = CreateWindowExA(0, "BenchFrame", "", WS_CHILD | WS_VISIBLE, 0, client.bottom - 20, client.right, 20,
-                                  top, nullptr, nullptr, nullptr);
+    HWND tools = CreateWindowExA(0, "BenchFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, 42, top,
+                                 nullptr, nullptr, nullptr);
+    HWND status = CreateWindowExA(0, "BenchFrame", "", WS_CHILD | WS_VISIBLE, 0, client.bottom - 20,
+                                  client.right, 20, top, nullptr, nullptr, nullptr);
     CLIENTCREATESTRUCT ccs{nullptr, 0xFF00};
-    HWND mdi = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 42,
-                               client.right,
-                               client.bottom - 62, top, nullptr, nullptr, &ccs);
+    HWND mdi = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                               42, client.right, client.bottom - 62, top, nullptr, nullptr, &ccs);
     all = {top, tools, status, mdi};
     RECT area;
     GetClientRect(mdi, &area);
     for (int i = 0; i < 2; ++i) {
-      MDICREATESTRUCTA mcs{"BenchFrame", i ? "Window2" : "Window1", nullptr, i * area.right / 2, 0, area.right / 2,
-                           area.bottom, WS_VISIBLE | WS_CLIPCHILDREN, 0};
+      MDICREATESTRUCTA mcs{
+          "BenchFrame", i ? "Window2" : "Window1",    nullptr, i * area.right / 2, 0, area.right / 2,
+          area.bottom,  WS_VISIBLE | WS_CLIPCHILDREN, 0};
       HWND child = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
       RECT inside;
       GetClientRect(child, &inside);
-      HWND view = CreateWindowExA(WS_EX_CLIENTEDGE, "BenchPage", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                  0, 0, inside.right, inside.bottom, child, nullptr, nullptr, nullptr);
+      HWND view =
+          CreateWindowExA(WS_EX_CLIENTEDGE, "BenchPage", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                          0, 0, inside.right, inside.bottom, child, nullptr, nullptr, nullptr);
       SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 2000, 600, 0, 0};
       SetScrollInfo(view, SB_VERT, &info, TRUE);
       SetScrollInfo(view, SB_HORZ, &info, TRUE);

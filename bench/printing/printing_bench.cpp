@@ -106,10 +106,10 @@ BENCHMARK(BM_PrintPage_FitPaper)->Unit(benchmark::kMillisecond);
 void BM_BandCopies_FitPaper(benchmark::State& state) {
   ImageDesc page = TextPage();
   PrinterPage printer;
-  const PrintPlan plan = PlanPrint(PrintPageSize{kPageWidth, kPageHeight, 300, 300, 1},
-                                   PrinterArea{GetDeviceCaps(printer.hdc, HORZRES), GetDeviceCaps(printer.hdc, VERTRES),
-                                               600, 600},
-                                   ID_PRINT_FIT_PAPER);
+  const PrintPlan plan = PlanPrint(
+      PrintPageSize{kPageWidth, kPageHeight, 300, 300, 1},
+      PrinterArea{GetDeviceCaps(printer.hdc, HORZRES), GetDeviceCaps(printer.hdc, VERTRES), 600, 600},
+      ID_PRINT_FIT_PAPER);
   std::vector<std::uint8_t> band(std::size_t((plan.band_columns + 31) / 32 * 4) * kPrintBandRows);
   for (auto _ : state) {
     for (const PrintBand& b : plan.bands) {

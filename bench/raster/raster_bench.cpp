@@ -99,9 +99,18 @@ void BM_Pamflip_A4_1bit(benchmark::State& state, const char* option) {
   }
   std::filesystem::remove(path);
 }
-BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, cw, "-cw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
-BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, ccw, "-ccw")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
-BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, null, "-null")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
+BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, cw, "-cw")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(11);
+BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, ccw, "-ccw")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(11);
+BENCHMARK_CAPTURE(BM_Pamflip_A4_1bit, null, "-null")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(11);
 
 // The view's fit-to-window drawing of a fax page at half size.
 void BM_ScaleForDisplay_1bit_1728x2376_to_864x1188(benchmark::State& state) {

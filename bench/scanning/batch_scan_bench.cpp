@@ -37,7 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The program's application object, timing every batch page it handles.
 class BenchApp : public CTestApp {
@@ -69,7 +71,8 @@ std::string WriteA4Page(const fs::path& folder) {
   for (int y = 0; y < height; ++y) {
     if (y % 40 >= 24 || y < 200 || y > height - 200) continue;
     for (int x = 200; x < width - 200; ++x) {
-      if ((x / 14 + y / 40) % 5 != 0 && (x * 7 + y * 3) % 11 < 6) pixels[y * row + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      if ((x / 14 + y / 40) % 5 != 0 && (x * 7 + y * 3) % 11 < 6)
+        pixels[y * row + x / 8] |= static_cast<char>(0x80 >> (x % 8));
     }
   }
   const fs::path path = folder / "a4.pbm";
@@ -167,13 +170,15 @@ void RunCase(const Case& c) {
   const double rest = std::max(0.0, handler - draw - save);
   std::printf("%s\n  %d images in %.2f s: %.1f images/s\n", c.name, count, Ms(end - start) / 1000,
               count * 1000.0 / Ms(end - start));
-  std::printf("  per image: read %.3f ms (%.0f%%), handler %.3f ms (%.0f%%): draw %.3f ms (%.0f%%), "
-              "save %.3f ms (%.0f%%), rest %.3f ms (%.0f%%)\n",
-              read, 100 * read / whole, handler, 100 * handler / whole, draw, 100 * draw / whole, save,
-              100 * save / whole, rest, 100 * rest / whole);
+  std::printf(
+      "  per image: read %.3f ms (%.0f%%), handler %.3f ms (%.0f%%): draw %.3f ms (%.0f%%), "
+      "save %.3f ms (%.0f%%), rest %.3f ms (%.0f%%)\n",
+      read, 100 * read / whole, handler, 100 * handler / whole, draw, 100 * draw / whole, save,
+      100 * save / whole, rest, 100 * rest / whole);
   const double slowest = std::max({read, draw, save, rest});
-  std::printf("  slowest stage / whole: %.2f; cost per image first tenth %.3f ms, last tenth %.3f ms (x%.2f)\n",
-              slowest / whole, early, late, late / early);
+  std::printf(
+      "  slowest stage / whole: %.2f; cost per image first tenth %.3f ms, last tenth %.3f ms (x%.2f)\n",
+      slowest / whole, early, late, late / early);
   app->m_pMainWnd->DestroyWindow();
   MSG msg;
   while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -193,8 +198,8 @@ int main(int argc, char** argv) {
   // Each sheet holds its own copy of the page: a short stack.
   for (int i = 0; i < std::min(images, 40); ++i) a4 += "sheet\n  front file " + page + "\n";
   const Case cases[] = {
-      {"(a) 200 dpi bi-level cheques, front and back, single-page G4 TIFF, MICR names and log", cheques, false, true,
-       1},
+      {"(a) 200 dpi bi-level cheques, front and back, single-page G4 TIFF, MICR names and log", cheques,
+       false, true, 1},
       {"(b) the same cheques into one multi-page TIFF file", cheques, true, true, 1},
       {"(c) A4 300 dpi bi-level documents, single-page G4 TIFF", a4, false, false, 0},
   };

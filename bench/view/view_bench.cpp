@@ -41,8 +41,8 @@ struct PageWindow {
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CTestView);
     context.m_pCurrentDoc = document;
-    frame->Create(nullptr, "Page", WS_OVERLAPPEDWINDOW, RECT{0, 0, kViewWidth, kViewHeight}, nullptr, nullptr, 0,
-                  &context);
+    frame->Create(nullptr, "Page", WS_OVERLAPPEDWINDOW, RECT{0, 0, kViewWidth, kViewHeight}, nullptr, nullptr,
+                  0, &context);
     view = static_cast<CTestView*>(frame->GetDescendantWindow(AFX_IDW_PANE_FIRST));
     ImageDesc page = BiLevelPage(kPageWidth, kPageHeight);
     // Lines of "text": short black runs on three rows of every twelve.

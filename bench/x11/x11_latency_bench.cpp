@@ -81,11 +81,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::sort(ms.begin(), ms.end());
-  const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-  std::printf("zoom key to repainted window on the server, %zu rounds (%d without a repaint): "
-              "median %.1f ms, 90%% %.1f ms, best %.1f ms, worst %.1f ms; goal 16 ms: %s (median %.2fx the goal)\n",
-              ms.size(), lost, at(0.5), at(0.9), ms.front(), ms.back(), at(0.5) <= 16.0 ? "met" : "missed",
-              at(0.5) / 16.0);
+  const auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+  };
+  std::printf(
+      "zoom key to repainted window on the server, %zu rounds (%d without a repaint): "
+      "median %.1f ms, 90%% %.1f ms, best %.1f ms, worst %.1f ms; goal 16 ms: %s (median %.2fx the goal)\n",
+      ms.size(), lost, at(0.5), at(0.9), ms.front(), ms.back(), at(0.5) <= 16.0 ? "met" : "missed",
+      at(0.5) / 16.0);
   XCloseDisplay(d);
   return 0;
 }

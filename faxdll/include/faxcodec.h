@@ -21,8 +21,7 @@ extern "C" {
  * and bit offset (0..7) move on. The data must extend 4 bytes beyond the
  * row's code. 0, -1 for a code not allowed there, 1 for a failure in
  * uncompressed mode. */
-int32_t dec_mr(unsigned char** cursor, int32_t* offset, int32_t* list, int32_t* reference,
-               int32_t width);
+int32_t dec_mr(unsigned char** cursor, int32_t* offset, int32_t* list, int32_t* reference, int32_t width);
 
 /* Decodes `rows` MMR rows of `width` (1..8192) pixels from the stream into
  * packed rows of (width + 7) / 8 bytes; the strip must end with EOFB.
@@ -34,13 +33,12 @@ void edge_search(const unsigned char* row, int32_t width, int32_t* list);
 
 /* Appends the two-dimensional code of a row; the cursor is at the current
  * 16-bit word, the bit position (0..15) counts its bits. */
-void enc_mr(const int32_t* current, const int32_t* reference, int32_t width,
-            unsigned char** cursor, int32_t* bit_position);
+void enc_mr(const int32_t* current, const int32_t* reference, int32_t width, unsigned char** cursor,
+            int32_t* bit_position);
 
 /* Paints `width` pixels of a row from an encoder-form list, pixel `start`
  * into bit `first_bit` (7 = leftmost) of *output. */
-void fill_image(const int32_t* list, int32_t start, int32_t width, unsigned char* output,
-                int32_t first_bit);
+void fill_image(const int32_t* list, int32_t start, int32_t width, unsigned char* output, int32_t first_bit);
 
 /* Reverses the bits of every byte. */
 void filo_change(unsigned char* buffer, int32_t length);

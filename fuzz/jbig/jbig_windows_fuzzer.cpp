@@ -29,7 +29,9 @@ void EncodeFromDib(const std::uint8_t* data, std::size_t size, std::int16_t flag
   if (size < sizeof(BITMAPINFOHEADER)) return;
   BITMAPINFOHEADER h;
   std::memcpy(&h, data, sizeof h);
-  const auto side = [](LONG v) -> std::uint64_t { return v >= 1 && v <= 4096 ? static_cast<std::uint64_t>(v) : 1; };
+  const auto side = [](LONG v) -> std::uint64_t {
+    return v >= 1 && v <= 4096 ? static_cast<std::uint64_t>(v) : 1;
+  };
   const std::uint64_t w = side(h.biWidth), hgt = side(h.biHeight);
   if (w * hgt > kMaxPixels) return;
   JbigOptions o{};

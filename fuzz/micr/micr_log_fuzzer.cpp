@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string lower = content;
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (lower.find("renamed by the fuzzer") == std::string::npos) {
-    Check(LookUp(path, new_key, &found_after) == code && found_after == 1, "the renamed key keeps its code line");
+    Check(LookUp(path, new_key, &found_after) == code && found_after == 1,
+          "the renamed key keeps its code line");
   }
   return 0;
 }

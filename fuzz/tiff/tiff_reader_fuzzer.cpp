@@ -31,7 +31,8 @@ int DecodeJpegPage(const std::vector<std::uint8_t>& stream, std::uint8_t* buffer
                    std::int32_t length, std::int32_t stride) {
   static const int fd = memfd_create("jpeg-stream", 0);
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, stream.data(), stream.size(), 0) != static_cast<ssize_t>(stream.size()))
+  if (ftruncate(fd, 0) != 0 ||
+      pwrite(fd, stream.data(), stream.size(), 0) != static_cast<ssize_t>(stream.size()))
     std::abort();
   int read_width = width, read_length = length;
   return read_JPEG_file(path.c_str(), buffer, &read_width, &read_length, stride) != 0 ? 0 : -1;

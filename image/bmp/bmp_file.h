@@ -23,8 +23,8 @@ struct BmpInfo {
 class CBmpFile {
  public:
   // Writes the whole file, rows bottom-up; `stride` is the source's row step.
-  int WriteImage(const char* path, const std::uint8_t* pixels, int width, int height, int resolution, int bit_count,
-                 int stride);
+  int WriteImage(const char* path, const std::uint8_t* pixels, int width, int height, int resolution,
+                 int bit_count, int stride);
 
   int ReadInfo(const char* path, BmpInfo* info);
 
@@ -43,7 +43,8 @@ class CBmpFile {
 
   // Expands one 4- or 8-bit row through a 256-entry palette to blue, green,
   // red bytes.
-  static void PaletteToRgb(std::uint8_t* target, const std::uint8_t* source, int width, int bit_count, const std::uint8_t* palette);
+  static void PaletteToRgb(std::uint8_t* target, const std::uint8_t* source, int width, int bit_count,
+                           const std::uint8_t* palette);
 
   // The row size of a depth in buffers and files: padded to 4 bytes.
   static std::int64_t RowSize(std::int64_t width, int bit_count) { return (width * bit_count + 31) / 32 * 4; }

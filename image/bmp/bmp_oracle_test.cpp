@@ -19,7 +19,8 @@ TEST(BmpOracle, OurFilesReadIdenticallyThroughBmptopnm) {
     const BufferImage image = RandomImage(rng, 37, 11, bits);
     const std::string bmp_path = dir / "ours.bmp", pnm = dir / "ours.pnm";
     CBmpFile bmp;
-    ASSERT_EQ(bmp.WriteImage(bmp_path.c_str(), image.pixels.data(), 37, 11, 300, bits, static_cast<int>(image.stride)),
+    ASSERT_EQ(bmp.WriteImage(bmp_path.c_str(), image.pixels.data(), 37, 11, 300, bits,
+                             static_cast<int>(image.stride)),
               0);
     ASSERT_TRUE(RunTool("bmptopnm '" + bmp_path + "' > '" + pnm + "' 2>/dev/null"));
     EXPECT_EQ(Colours(ReadPnmFile(pnm)), Colours(image));
@@ -40,7 +41,7 @@ TEST(BmpOracle, FilesOfPpmtobmpRead) {
     const std::string pnm = dir / "in.pnm", bmp_path = dir / "theirs.bmp";
     ASSERT_TRUE(WritePnmFile(pnm, image));
     ASSERT_TRUE(RunTool("ppmtobmp -windows -bpp " + std::to_string(bits) + " '" + pnm + "' > '" + bmp_path +
-                    "' 2>/dev/null"));
+                        "' 2>/dev/null"));
     int info_result = 0, image_result = 0;
     const BufferImage back = ReadBack(bmp_path, &info_result, &image_result);
     ASSERT_EQ(image_result, 0);
@@ -60,15 +61,16 @@ TEST(BmpOracle, FilesOfImageMagickRead) {
     const char* options;
     int file_bits;
   } cases[] = {
-      {"b.pnm", "-type bilevel", 1},       {"g16.pnm", "-type palette", 4},
-      {"g.pnm", "-type palette", 8},     {"c.pnm", "-colors 200 -type palette", 8},
+      {"b.pnm", "-type bilevel", 1},    {"g16.pnm", "-type palette", 4},
+      {"g.pnm", "-type palette", 8},    {"c.pnm", "-colors 200 -type palette", 8},
       {"c.pnm", "-type truecolor", 24},
   };
   for (const char* format : {"BMP3:", ""}) {  // the classic header, and ImageMagick's default V4/V5
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(format) + c.options);
       const std::string bmp_path = dir / "im.bmp", reference = dir / "im.ppm";
-      ASSERT_TRUE(RunTool("convert '" + dir / c.input + "' " + c.options + " -compress none '" + format + bmp_path + "'"));
+      ASSERT_TRUE(RunTool("convert '" + dir / c.input + "' " + c.options + " -compress none '" + format +
+                          bmp_path + "'"));
       const auto bytes = Bytes(bmp_path);
       ASSERT_EQ(bytes.at(28), c.file_bits) << "the case covers the depth it names";
       const std::uint32_t header_size = Get32(bytes, 14);
@@ -91,9 +93,9 @@ TEST(BmpOracle, OtherToolsHeaderKindsAndCompressionRefused) {
   TestFolder dir;
   std::mt19937 rng(17);
   ASSERT_TRUE(WritePnmFile(dir / "g.pnm", RandomImage(rng, 16, 8, 8)));
-  for (const std::string& command : {"convert '" + dir / "g.pnm" + "' 'BMP2:" + dir / "x.bmp" + "'",
-                                     "convert '" + dir / "g.pnm" + "' -type palette -compress RLE 'BMP3:" +
-                                         dir / "x.bmp" + "'"}) {
+  for (const std::string& command :
+       {"convert '" + dir / "g.pnm" + "' 'BMP2:" + dir / "x.bmp" + "'",
+        "convert '" + dir / "g.pnm" + "' -type palette -compress RLE 'BMP3:" + dir / "x.bmp" + "'"}) {
     ASSERT_TRUE(RunTool(command));
     int info_result = 0, image_result = 0;
     ReadBack(dir / "x.bmp", &info_result, &image_result);

@@ -14,15 +14,20 @@ bool IsGreyRamp(const std::uint8_t* palette, int entries, int wanted, int step) 
 
 }  // namespace
 
-bool CBmpFile::IsGrey16Palette(const std::uint8_t* palette, int entries) { return IsGreyRamp(palette, entries, 16, 17); }
+bool CBmpFile::IsGrey16Palette(const std::uint8_t* palette, int entries) {
+  return IsGreyRamp(palette, entries, 16, 17);
+}
 
-bool CBmpFile::IsGrey256Palette(const std::uint8_t* palette, int entries) { return IsGreyRamp(palette, entries, 256, 1); }
+bool CBmpFile::IsGrey256Palette(const std::uint8_t* palette, int entries) {
+  return IsGreyRamp(palette, entries, 256, 1);
+}
 
 void CBmpFile::InvertBits(std::uint8_t* target, const std::uint8_t* source, int width) {
   for (int i = 0; i < (width + 7) / 8; ++i) target[i] = static_cast<std::uint8_t>(~source[i]);
 }
 
-void CBmpFile::PaletteToRgb(std::uint8_t* target, const std::uint8_t* source, int width, int bit_count, const std::uint8_t* palette) {
+void CBmpFile::PaletteToRgb(std::uint8_t* target, const std::uint8_t* source, int width, int bit_count,
+                            const std::uint8_t* palette) {
   for (int x = 0; x < width; ++x) {
     const int index = bit_count == 4 ? (x % 2 == 0 ? source[x / 2] >> 4 : source[x / 2] & 0x0F) : source[x];
     target[3 * x + 0] = palette[4 * index + 0];

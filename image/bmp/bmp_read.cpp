@@ -15,11 +15,14 @@ constexpr char kNotBmp[] = "ERROR: NOT BMP file\n";
 constexpr std::int64_t kMaxImageBytes = 0x7FFFFFFF;
 
 std::int32_t Get32(const std::uint8_t* at) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                                   static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+      static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-int Get16(const std::uint8_t* at) { return at[0] | at[1] << 8; }
+int Get16(const std::uint8_t* at) {
+  return at[0] | at[1] << 8;
+}
 
 // The file read front to back from a position, shared with other readers.
 class File {
@@ -124,13 +127,19 @@ int CBmpFile::ReadInfo(const char* path, BmpInfo* info) {
   File file(path);
   Headers h;
   switch (ReadHeaders(file, &h)) {
-    case Failure::kOpen: return Report(kOpenFailed, -1);
-    case Failure::kFileHeader: return Report(kReadFailed, -3);
-    case Failure::kNotBmp: return Report(kNotBmp, -3);
+    case Failure::kOpen:
+      return Report(kOpenFailed, -1);
+    case Failure::kFileHeader:
+      return Report(kReadFailed, -3);
+    case Failure::kNotBmp:
+      return Report(kNotBmp, -3);
     case Failure::kInfoHeader:
-    case Failure::kPalette: return Report(kReadFailed, -2);
-    case Failure::kFormat: return -3;
-    case Failure::kNone: break;
+    case Failure::kPalette:
+      return Report(kReadFailed, -2);
+    case Failure::kFormat:
+      return -3;
+    case Failure::kNone:
+      break;
   }
   info->width = h.width;
   info->height = h.height;
@@ -140,17 +149,24 @@ int CBmpFile::ReadInfo(const char* path, BmpInfo* info) {
   return file.Close() ? 0 : -1;
 }
 
-int CBmpFile::ReadImage(const char* path, std::uint8_t* buffer, const BmpInfo& made_for, int* width, int* height) {
+int CBmpFile::ReadImage(const char* path, std::uint8_t* buffer, const BmpInfo& made_for, int* width,
+                        int* height) {
   File file(path);
   Headers h;
   switch (ReadHeaders(file, &h)) {
-    case Failure::kOpen: return Report(kOpenFailed, -1);
+    case Failure::kOpen:
+      return Report(kOpenFailed, -1);
     case Failure::kFileHeader:
-    case Failure::kInfoHeader: return Report(kReadFailed, -3);
-    case Failure::kNotBmp: return Report(kNotBmp, -3);
-    case Failure::kPalette: return Report(kReadFailed, -2);
-    case Failure::kFormat: return -3;
-    case Failure::kNone: break;
+    case Failure::kInfoHeader:
+      return Report(kReadFailed, -3);
+    case Failure::kNotBmp:
+      return Report(kNotBmp, -3);
+    case Failure::kPalette:
+      return Report(kReadFailed, -2);
+    case Failure::kFormat:
+      return -3;
+    case Failure::kNone:
+      break;
   }
   const int bits = ReportedBitCount(h);
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return -3;  // depths we do not read
@@ -168,12 +184,14 @@ int CBmpFile::ReadImage(const char* path, std::uint8_t* buffer, const BmpInfo& m
     const std::int32_t y = h.top_down ? i : h.height - 1 - i;
     std::uint8_t* target = buffer + y * buffer_row;
     if (h.bit_count == 1) {
-      if (copy_bilevel) std::memcpy(target, row.data(), static_cast<std::size_t>(file_row));
+      if (copy_bilevel)
+        std::memcpy(target, row.data(), static_cast<std::size_t>(file_row));
       else {
         std::memset(target, 0, static_cast<std::size_t>(buffer_row));
         InvertBits(target, row.data(), h.width);
       }
-      if (h.width % 8) target[h.width / 8] &= static_cast<std::uint8_t>(0xFF00 >> (h.width % 8));  // padding bits white
+      if (h.width % 8)
+        target[h.width / 8] &= static_cast<std::uint8_t>(0xFF00 >> (h.width % 8));  // padding bits white
     } else if (bits == h.bit_count) {
       std::memcpy(target, row.data(), static_cast<std::size_t>(file_row));
     } else {

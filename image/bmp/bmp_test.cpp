@@ -53,9 +53,7 @@ TEST_F(BmpTest, OnePixelBilevelPage) {
 }
 
 TEST_F(BmpTest, ResolutionRoundTrip) {
-  const struct {
-    int written, read;
-  } cases[] = {{200, 200}, {300, 300}, {400, 400}, {72, 71}, {96, 95}};
+  const struct { int written, read; } cases[] = {{200, 200}, {300, 300}, {400, 400}, {72, 71}, {96, 95}};
   for (const auto& c : cases) {
     const std::string path = dir_ / "dpi.bmp";
     Write(path, 8, 2, 8, c.written);
@@ -109,7 +107,8 @@ TEST_F(BmpTest, TopDownFilesAndPixelsAfterAGap) {
   auto bytes = Bytes(path);
   const std::size_t row = CBmpFile::RowSize(10, 24);
   std::vector<std::uint8_t> flipped(bytes.begin(), bytes.begin() + 54);
-  for (int r = 5; r >= 0; --r) flipped.insert(flipped.end(), bytes.begin() + 54 + r * row, bytes.begin() + 54 + (r + 1) * row);
+  for (int r = 5; r >= 0; --r)
+    flipped.insert(flipped.end(), bytes.begin() + 54 + r * row, bytes.begin() + 54 + (r + 1) * row);
   Put32(flipped, 22, static_cast<std::uint32_t>(-6));
   SaveBytes(path, flipped);
   ExpectReadsAs(path, image, 24);
@@ -137,8 +136,18 @@ TEST_F(BmpTest, MalformedFilesFailCleanly) {
       {"more colours than the depth", [](auto& b) { Put32(b, 46, 257); }, -3, 0},
       {"zero width", [](auto& b) { Put32(b, 18, 0); }, -3, 0},
       {"height of INT_MIN", [](auto& b) { Put32(b, 22, 0x80000000u); }, -3, 0},
-      {"pixels beyond 2 GiB", [](auto& b) { Put32(b, 18, 0x10000); Put32(b, 22, 0x10000); }, -3, 0},
-      {"sizes whose product overflows", [](auto& b) { Put32(b, 18, 0x7FFFFFFF); Put32(b, 22, 0x7FFFFFFF); }, -3, 0},
+      {"pixels beyond 2 GiB",
+       [](auto& b) {
+         Put32(b, 18, 0x10000);
+         Put32(b, 22, 0x10000);
+       },
+       -3, 0},
+      {"sizes whose product overflows",
+       [](auto& b) {
+         Put32(b, 18, 0x7FFFFFFF);
+         Put32(b, 22, 0x7FFFFFFF);
+       },
+       -3, 0},
       {"pixels inside the palette", [](auto& b) { Put32(b, 10, 60); }, -3, 0},
       {"depth 0", [](auto& b) { b[28] = 0; }, -3, 0},
       {"truncated information header", [](auto& b) { b.resize(30); }, -2, 0},
@@ -206,7 +215,8 @@ TEST_F(BmpTest, WriteRefusesWhatItCannotWrite) {
   std::vector<std::uint8_t> pixels(64);
   CBmpFile bmp;
   EXPECT_EQ(bmp.WriteImage((dir_ / "x.bmp").c_str(), pixels.data(), 4, 4, 200, 16, 8), -1);
-  EXPECT_EQ(bmp.WriteImage((dir_ / "x.bmp").c_str(), pixels.data(), 4, 4, 200, 24, 8), -1) << "stride too small";
+  EXPECT_EQ(bmp.WriteImage((dir_ / "x.bmp").c_str(), pixels.data(), 4, 4, 200, 24, 8), -1)
+      << "stride too small";
   EXPECT_EQ(bmp.WriteImage((dir_ / "no/dir/x.bmp").c_str(), pixels.data(), 4, 4, 200, 8, 4), -1);
 }
 

@@ -27,9 +27,15 @@ std::vector<std::uint32_t> Colours(const BufferImage& image) {
     for (int x = 0; x < image.width; ++x) {
       std::uint32_t grey = 0;
       switch (image.bits_per_pixel) {
-        case 1: grey = (row[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255; break;
-        case 4: grey = 17u * ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0xF); break;
-        case 8: grey = row[x]; break;
+        case 1:
+          grey = (row[x / 8] >> (7 - x % 8)) & 1 ? 0 : 255;
+          break;
+        case 4:
+          grey = 17u * ((x % 2 == 0) ? row[x / 2] >> 4 : row[x / 2] & 0xF);
+          break;
+        case 8:
+          grey = row[x];
+          break;
         default:
           out.push_back(static_cast<std::uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x]);
           continue;
@@ -64,8 +70,8 @@ std::vector<std::uint8_t> Bytes(const std::string& path) {
 }
 
 void SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
@@ -73,10 +79,13 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
 }
 
 std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 | static_cast<std::uint32_t>(bytes.at(at + 3)) << 24;
+  return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
+         static_cast<std::uint32_t>(bytes.at(at + 3)) << 24;
 }
 
-bool RunTool(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool RunTool(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
 
 BufferImage ReadPnmFile(const std::string& path) {
   BufferImage image;

@@ -18,8 +18,8 @@ void Put32(std::uint8_t* at, std::uint32_t value) {
 
 }  // namespace
 
-int CBmpFile::WriteImage(const char* path, const std::uint8_t* pixels, int width, int height, int resolution, int bit_count,
-                         int stride) {
+int CBmpFile::WriteImage(const char* path, const std::uint8_t* pixels, int width, int height, int resolution,
+                         int bit_count, int stride) {
   if (!path || !pixels || width <= 0 || height <= 0) return -1;
   if (bit_count != 1 && bit_count != 4 && bit_count != 8 && bit_count != 24) return -1;
   const std::int64_t row_size = RowSize(width, bit_count);
@@ -40,7 +40,8 @@ int CBmpFile::WriteImage(const char* path, const std::uint8_t* pixels, int width
   Put32(&header[22], static_cast<std::uint32_t>(height));
   Put16(&header[26], 1);
   Put16(&header[28], static_cast<unsigned>(bit_count));
-  const std::uint32_t pels_per_metre = static_cast<std::uint32_t>(static_cast<std::int64_t>(resolution) * 10000 / 254);
+  const std::uint32_t pels_per_metre =
+      static_cast<std::uint32_t>(static_cast<std::int64_t>(resolution) * 10000 / 254);
   Put32(&header[38], pels_per_metre);
   Put32(&header[42], pels_per_metre);
   Put32(&header[46], static_cast<std::uint32_t>(colours));
@@ -58,8 +59,10 @@ int CBmpFile::WriteImage(const char* path, const std::uint8_t* pixels, int width
   std::vector<std::uint8_t> row(static_cast<std::size_t>(row_size), 0);
   for (int y = height - 1; ok && y >= 0; --y) {
     const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-    if (bit_count == 1) InvertBits(row.data(), source, width);
-    else std::memcpy(row.data(), source, static_cast<std::size_t>(pixel_bytes));
+    if (bit_count == 1)
+      InvertBits(row.data(), source, width);
+    else
+      std::memcpy(row.data(), source, static_cast<std::size_t>(pixel_bytes));
     ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
   }
   ok = std::fclose(file) == 0 && ok;

@@ -67,10 +67,10 @@ constexpr void claim_mode(ModeTable& t, FaxCode code, ModeEntry e) {
 constexpr ModeTable build_modes() {
   ModeTable t{};
   for (int d = -3; d <= 3; ++d) {
-    const Mode mode = d == 0                ? Mode::kV0
-                      : d == 1 || d == -1   ? Mode::kVertical1
-                      : d > 0               ? Mode::kVerticalRight
-                                            : Mode::kVerticalLeft;
+    const Mode mode = d == 0              ? Mode::kV0
+                      : d == 1 || d == -1 ? Mode::kVertical1
+                      : d > 0             ? Mode::kVerticalRight
+                                          : Mode::kVerticalLeft;
     claim_mode(t, kVerticalCodes[d + 3], {mode, static_cast<std::int8_t>(d), 0});
   }
   claim_mode(t, kHorizontalCode, {Mode::kHorizontal, 0, 0});
@@ -274,8 +274,8 @@ bool consume_eol(BitReader& r) {
   }
 }
 
-int finish(int result, const BitReader& r, const ListWriter& out, const std::uint8_t*& cursor,
-           int& offset, int* entries) {
+int finish(int result, const BitReader& r, const ListWriter& out, const std::uint8_t*& cursor, int& offset,
+           int* entries) {
   r.store(cursor, offset);
   if (result == 0 && entries) *entries = out.count();
   return result;
@@ -302,8 +302,8 @@ int check_eofb(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end
   return result;
 }
 
-int dec_mh(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list,
-           int width, int* entries) {
+int dec_mh(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list, int width,
+           int* entries) {
   if (width <= 0) return -1;
   BitReader r(cursor, offset, end);
   ListWriter out(list, width);
@@ -328,8 +328,7 @@ int dec_uncomp(int colour, const std::uint8_t*& cursor, int& offset, const std::
   BitReader r(cursor, offset, end);
   ListWriter out(list, width, next_entry);
   if (!out.usable()) return 1;
-  return finish(uncompressed(r, out, colour & 1, position, width), r, out, cursor, offset,
-                entries);
+  return finish(uncompressed(r, out, colour & 1, position, width), r, out, cursor, offset, entries);
 }
 
 }  // namespace fax

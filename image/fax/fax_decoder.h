@@ -33,8 +33,8 @@ int seek_eol(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end);
 int check_eofb(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end);
 
 // One row coded one-dimensionally (Modified Huffman).
-int dec_mh(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list,
-           int width, int* entries = nullptr);
+int dec_mh(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list, int width,
+           int* entries = nullptr);
 
 // One row coded two-dimensionally against `reference` (decoder form, no
 // longer than its valid entries: the first row's is {0, w, w, w, w}).
@@ -45,7 +45,6 @@ int dec_mr(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, Fa
 // current run's `colour`; `next_entry` is the list index to write next.
 // 0 when the mode exits exactly at the end of the row, else 1.
 int dec_uncomp(int colour, const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
-               FaxChangeList list, int next_entry, int position, int width,
-               int* entries = nullptr);
+               FaxChangeList list, int next_entry, int position, int width, int* entries = nullptr);
 
 }  // namespace fax

@@ -98,8 +98,8 @@ void edge_search(const std::uint8_t* row, int width, std::int32_t* list) {
 // otherwise horizontal mode: the runs a0a1 and a1a2 coded as in the
 // one-dimensional scheme (a0 moves to a2). The imaginary a0 before the first
 // pixel is white.
-void enc_mr(const std::int32_t* current, const std::int32_t* reference, int width,
-            std::uint8_t*& cursor, int& bit_position) {
+void enc_mr(const std::int32_t* current, const std::int32_t* reference, int width, std::uint8_t*& cursor,
+            int& bit_position) {
   const FaxTables& t = fax_tables();
   BitWriter out(cursor, bit_position);
   int a0 = 0;

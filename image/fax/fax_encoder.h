@@ -32,8 +32,8 @@ void edge_search(const std::uint8_t* row, int width, std::int32_t* list);
 // Appends the two-dimensional code of the row `current` against the row
 // above it, `reference` (both in encoder form). The output must have room for
 // mr_row_code_bound(width) bytes from the cursor.
-void enc_mr(const std::int32_t* current, const std::int32_t* reference, int width,
-            std::uint8_t*& cursor, int& bit_position);
+void enc_mr(const std::int32_t* current, const std::int32_t* reference, int width, std::uint8_t*& cursor,
+            int& bit_position);
 
 // Appends the end-of-facsimile-block code (two EOLs, 24 bits).
 void mmr_end(std::uint8_t*& cursor, int& bit_position);

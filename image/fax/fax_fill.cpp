@@ -24,8 +24,7 @@ inline void paint_black(std::uint8_t* out, unsigned from, unsigned to) {
 
 // The row's bytes are cleared first (keeping the bits above the first one),
 // so only black runs need painting.
-void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* out,
-                int first_bit) {
+void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* out, int first_bit) {
   if (width <= 0) return;
   const unsigned lead = 7 - (static_cast<unsigned>(first_bit) & 7);  // bits of out[0] kept
   const std::uint8_t kept = static_cast<std::uint8_t>(out[0] & (0xFF00u >> lead));

@@ -11,7 +11,6 @@ namespace fax {
 // to bit `first_bit` (7 = most significant) of *out; the bits of *out above
 // it are kept, the bits of the last byte beyond the row are 0. Only the
 // bytes that hold pixels of the row are written.
-void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* out,
-                int first_bit);
+void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* out, int first_bit);
 
 }  // namespace fax

@@ -69,7 +69,7 @@ TEST(FaxRunCodes, LongRunsUseTheExtendedMakeupCodes) {
       {kWhite, 2560, m2560 + w0},
       {kWhite, 2561, m2560 + "000111"},
       {kBlack, 5120, m2560 + m2560 + b0},
-      {kWhite, 6000, m2560 + m2560 + "011010010" + "00001011"},  // 832 + 48
+      {kWhite, 6000, m2560 + m2560 + "011010010" + "00001011"},          // 832 + 48
       {kBlack, 6001, m2560 + m2560 + "0000001001101" + "000001100101"},  // 832 + 49
   };
   for (const Case& c : cases) {
@@ -109,7 +109,7 @@ TEST(FaxEdgeSearch, ListsTheChangingElementsAndIgnoresPadding) {
   } cases[] = {
       {16, {0x00, 0x00}, {16, 16, 16, 16}},
       {16, {0xFF, 0xFF}, {0, 16, 16, 16, 16}},
-      {12, {0x00, 0x0F}, {12, 12, 12, 12}},           // pixels 12..15 are padding
+      {12, {0x00, 0x0F}, {12, 12, 12, 12}},  // pixels 12..15 are padding
       {12, {0x00, 0x1F}, {11, 12, 12, 12, 12}},
       {8, {0xAA}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8}},
       {1, {0x80}, {0, 1, 1, 1, 1}},
@@ -129,8 +129,7 @@ TEST(FaxEdgeSearch, ListsTheChangingElementsAndIgnoresPadding) {
 TEST(FaxEdgeSearch, AgreesWithAPixelScanOnRandomRows) {
   for (int width : {1, 5, 8, 9, 63, 64, 65, 127, 130, 1728, 2479}) {
     for (int density : {3, 50, 97}) {
-      test::Bitmap row = test::random_bitmap(width, 1, static_cast<unsigned>(width * 100 + density),
-                                             density);
+      test::Bitmap row = test::random_bitmap(width, 1, static_cast<unsigned>(width * 100 + density), density);
       List expected;
       int colour = 0;
       for (int x = 0; x < width; ++x) {
@@ -166,11 +165,30 @@ TEST(FaxMrEncoder, ChoosesTheModesOfT4) {
     std::string code;
   } cases[] = {
       {"white on white: V0", white, white, "1"},
-      {"black row on white: H 0 32", {0, w, w, w, w}, white, "001" "00110101" "000001101010"},
+      {"black row on white: H 0 32",
+       {0, w, w, w, w},
+       white,
+       "001"
+       "00110101"
+       "000001101010"},
       {"same edges: V0 V0 V0", {4, 9, w, w, w, w}, {4, 9, w, w, w, w}, "111"},
-      {"VR1 then VL1", {5, 8, w, w, w, w}, {4, 9, w, w, w, w}, "011" "010" "1"},
-      {"VR3 VL3", {7, 10, w, w, w, w}, {4, 13, w, w, w, w}, "0000011" "0000010" "1"},
-      {"pass over a black run above", white, {4, 9, w, w, w, w}, "0001" "1"},
+      {"VR1 then VL1",
+       {5, 8, w, w, w, w},
+       {4, 9, w, w, w, w},
+       "011"
+       "010"
+       "1"},
+      {"VR3 VL3",
+       {7, 10, w, w, w, w},
+       {4, 13, w, w, w, w},
+       "0000011"
+       "0000010"
+       "1"},
+      {"pass over a black run above",
+       white,
+       {4, 9, w, w, w, w},
+       "0001"
+       "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -200,17 +218,40 @@ TEST(FaxMrDecoder, DecodesTheModes) {
     List list;
   } cases[] = {
       {"V0 on white ends with a fifth copy", "1", {0, w, w, w, w}, 0, {0, w, w, w, w, w}},
-      {"VL2 from the first element steps back to entry 0", "000010" "1" "1",
-       {0, 5, 10, w, w, w, w}, 0, {0, 3, 10, w, w, w, w, w}},
-      {"a row ending on a pass has no fifth copy", "0001", {0, 3, w, w, w, w, w}, 0,
-       {0, w, w, w, w}},
-      {"horizontal runs", "001" "0111" "11" "1", {0, w, w, w, w}, 0, {0, 2, 4, w, w, w, w, w}},
+      {"VL2 from the first element steps back to entry 0",
+       "000010"
+       "1"
+       "1",
+       {0, 5, 10, w, w, w, w},
+       0,
+       {0, 3, 10, w, w, w, w, w}},
+      {"a row ending on a pass has no fifth copy", "0001", {0, 3, w, w, w, w, w}, 0, {0, w, w, w, w}},
+      {"horizontal runs",
+       "001"
+       "0111"
+       "11"
+       "1",
+       {0, w, w, w, w},
+       0,
+       {0, 2, 4, w, w, w, w, w}},
       {"VL3 before the row start fails", "0000010", {0, 1, w, w, w, w}, -1, {}},
       {"seven 0 bits fail", "0000000 1", {0, w, w, w, w}, -1, {}},
-      {"a run past the width fails", "001" "1101" "11" "1", {0, w, w, w, w}, -1, {}},
+      {"a run past the width fails",
+       "001"
+       "1101"
+       "11"
+       "1",
+       {0, w, w, w, w},
+       -1,
+       {}},
       {"another extension fails", "0000001 000", {0, w, w, w, w}, -1, {}},
-      {"0000001111 enters uncompressed mode", "0000001111" "1" "00000010",
-       {0, 2, w, w, w, w}, 1, {}},  // its exit is not at the row end: 1
+      {"0000001111 enters uncompressed mode",
+       "0000001111"
+       "1"
+       "00000010",
+       {0, 2, w, w, w, w},
+       1,
+       {}},  // its exit is not at the row end: 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +330,13 @@ TEST(FaxSeekEol, SkipsFillBitsAndRefusesACodeFirst) {
 }
 
 TEST(FaxUncompressedMode, TheWidthNineVector) {
-  const std::string code = "000000001111" "1" "001" "000001" "0000001" "0";
+  const std::string code =
+      "000000001111"
+      "1"
+      "001"
+      "000001"
+      "0000001"
+      "0";
   for (int width : {9, 10}) {
     Coded c = coded(code);
     const std::uint8_t* cursor = c.begin();
@@ -310,7 +357,10 @@ TEST(FaxUncompressedMode, TheWidthNineVector) {
 
 TEST(FaxDecoderBounds, EveryRowThatWouldOverrunItsBuffersFails) {
   std::string zero_runs;  // white 0, black 0, ... without end
-  for (int i = 0; i < 20; ++i) zero_runs += "00110101" "0000110111";
+  for (int i = 0; i < 20; ++i)
+    zero_runs +=
+        "00110101"
+        "0000110111";
   struct Case {
     const char* name;
     bool two_dimensional;
@@ -319,11 +369,13 @@ TEST(FaxDecoderBounds, EveryRowThatWouldOverrunItsBuffersFails) {
     List reference;
   } cases[] = {
       {"zero-length runs", false, zero_runs + "1011", 4, {}},
-      {"zero-length horizontal runs", true, "001 00110101 0000110111 001 00110101 0000110111 "
-                                              "001 00110101 0000110111 001 00110101 0000110111 1",
-       2, {0, 2, 2, 2, 2}},
-      {"VL1 walking b1 off the reference", true, "010 010 010 010 010 010 010 1", 4,
-       {0, 4, 4, 4, 4}},
+      {"zero-length horizontal runs",
+       true,
+       "001 00110101 0000110111 001 00110101 0000110111 "
+       "001 00110101 0000110111 001 00110101 0000110111 1",
+       2,
+       {0, 2, 2, 2, 2}},
+      {"VL1 walking b1 off the reference", true, "010 010 010 010 010 010 010 1", 4, {0, 4, 4, 4, 4}},
       {"a pass past the reference", true, "0001 0001 0001 1", 8, {0, 1, 2, 3, 4}},
       {"a make-up code followed by EOL", false, "11011 000000000001", 200, {}},
       {"uncompressed mode past the width", false, "000000001111 1 1 1 1 1 1 00000010", 4, {}},
@@ -335,9 +387,8 @@ TEST(FaxDecoderBounds, EveryRowThatWouldOverrunItsBuffersFails) {
     int offset = 0;
     // Exactly width + 6 entries: ASan reports any write beyond them.
     List list(c.width + 6, -7);
-    const int result = c.two_dimensional
-                           ? dec_mr(cursor, offset, data.end(), list, c.reference, c.width)
-                           : dec_mh(cursor, offset, data.end(), list, c.width);
+    const int result = c.two_dimensional ? dec_mr(cursor, offset, data.end(), list, c.reference, c.width)
+                                         : dec_mh(cursor, offset, data.end(), list, c.width);
     EXPECT_NE(result, 0);
   }
 }
@@ -362,14 +413,25 @@ TEST(FaxFillImage, PaintsRunsAndKeepsBytesOutsideTheRow) {
     int width, first_bit;
     std::vector<std::uint8_t> before, after;
   } cases[] = {
-      {"a list starting with 0 paints black first", {0, 3, 12, 12, 12, 12}, 12, 7,
-       {0x55, 0x55, 0x55}, {0xE0, 0x00, 0x55}},
+      {"a list starting with 0 paints black first",
+       {0, 3, 12, 12, 12, 12},
+       12,
+       7,
+       {0x55, 0x55, 0x55},
+       {0xE0, 0x00, 0x55}},
       {"width 1 writes one byte", {0, 1, 1, 1, 1}, 1, 7, {0x00, 0x55}, {0x80, 0x55}},
-      {"a later first bit keeps the bits above it", {2, 3, 3, 3, 3}, 3, 4, {0xFF, 0x55},
-       {0xE4, 0x55}},
-      {"whole bytes inside long runs", {4, 28, 30, 30, 30, 30}, 30, 7, {0, 0, 0, 0, 0x55},
+      {"a later first bit keeps the bits above it", {2, 3, 3, 3, 3}, 3, 4, {0xFF, 0x55}, {0xE4, 0x55}},
+      {"whole bytes inside long runs",
+       {4, 28, 30, 30, 30, 30},
+       30,
+       7,
+       {0, 0, 0, 0, 0x55},
        {0x0F, 0xFF, 0xFF, 0xF0, 0x55}},
-      {"a run beyond the width is cut at its end", {5, 99, 99, 99, 99}, 9, 7, {0, 0, 0x55},
+      {"a run beyond the width is cut at its end",
+       {5, 99, 99, 99, 99},
+       9,
+       7,
+       {0, 0, 0x55},
        {0x07, 0x80, 0x55}},
   };
   for (const Case& c : cases) {

@@ -39,8 +39,8 @@ Bitmap run_length_sweep() {
 
 // A page of text as a scanner would deliver it, rendered by ImageMagick.
 Bitmap text_page(const test::TempDir& dir, int width, int height, unsigned seed) {
-  static const char* const words[] = {"cheque", "batch",  "pocket", "scanner", "feeder", "MICR",
-                                      "image",  "strip",  "Group",  "window",  "0123",   "4567"};
+  static const char* const words[] = {"cheque", "batch", "pocket", "scanner", "feeder", "MICR",
+                                      "image",  "strip", "Group",  "window",  "0123",   "4567"};
   std::mt19937 rng(seed);
   std::string text;
   for (int line = 0; line < height / 34; ++line) {
@@ -49,8 +49,8 @@ Bitmap text_page(const test::TempDir& dir, int width, int height, unsigned seed)
   }
   const std::string pbm = dir.path("text" + std::to_string(seed) + ".pbm");
   const std::string cmd = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
-                          " xc:white -font DejaVu-Sans -pointsize 22 -fill black -annotate +40+40 '" +
-                          text + "' -threshold 50% " + pbm;
+                          " xc:white -font DejaVu-Sans -pointsize 22 -fill black -annotate +40+40 '" + text +
+                          "' -threshold 50% " + pbm;
   EXPECT_TRUE(test::run(cmd)) << cmd;
   return test::read_pbm(pbm);
 }
@@ -152,7 +152,11 @@ void write_g4_tiff(const std::string& path, const Bitmap& page, const Bytes& str
   const std::uint32_t entries[][3] = {
       {256, 4, static_cast<std::uint32_t>(page.width)},
       {257, 4, static_cast<std::uint32_t>(page.height)},
-      {258, 3, 1}, {259, 3, 4}, {262, 3, 0}, {273, 4, 8}, {277, 3, 1},
+      {258, 3, 1},
+      {259, 3, 4},
+      {262, 3, 0},
+      {273, 4, 8},
+      {277, 3, 1},
       {278, 4, static_cast<std::uint32_t>(page.height)},
       {279, 4, static_cast<std::uint32_t>(strip.size())},
   };

@@ -45,8 +45,7 @@ class RowPainter {
   std::vector<std::uint8_t> line_;  // only when the stride is narrower than a row
 };
 
-int decode_strip(Coding coding, std::FILE* stream, int width, int rows, std::uint8_t* output,
-                 int stride) {
+int decode_strip(Coding coding, std::FILE* stream, int width, int rows, std::uint8_t* output, int stride) {
   if (!stream || width <= 0 || width > kMaxStripWidth || stride < 0) return -1;
   if (rows <= 0) return 0;
   if (!output) return -1;

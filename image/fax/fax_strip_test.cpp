@@ -29,7 +29,10 @@ Bytes encode_1d(const Bitmap& page, Coding coding, int fill = 0) {
   int bit = 0;
   for (int y = 0; y < page.height; ++y) {
     if (coding == Coding::kRle && bit != 0) {  // next byte boundary
-      if (bit > 8) cursor += 2; else ++cursor;
+      if (bit > 8)
+        cursor += 2;
+      else
+        ++cursor;
       bit = 0;
     }
     if (coding == Coding::kMh) {
@@ -82,8 +85,7 @@ TEST_P(FaxStripAllCodings, TruncatedAndDamagedStripsFailWithinTheirBuffers) {
   const Bytes strip = encode(page, GetParam());
   for (std::size_t keep : {std::size_t{0}, std::size_t{1}, strip.size() / 3, strip.size() - 4}) {
     Bitmap back;
-    EXPECT_EQ(test::decode_page(GetParam(), Bytes(strip.begin(), strip.begin() + keep), 300, 40, back),
-              -1)
+    EXPECT_EQ(test::decode_page(GetParam(), Bytes(strip.begin(), strip.begin() + keep), 300, 40, back), -1)
         << keep;
   }
   std::mt19937 rng(5);
@@ -123,9 +125,12 @@ TEST_P(FaxStripAllCodings, RefusesUnusableArguments) {
   auto call = [&](int width, int rows, std::uint8_t* output, int stride) {
     test::File f = test::memory_stream(strip);
     switch (GetParam()) {
-      case Coding::kRle: return decode_rle(f.get(), width, rows, output, stride);
-      case Coding::kMh: return decode_mh(f.get(), width, rows, output, stride);
-      case Coding::kMmr: return decode_mmr(f.get(), width, rows, output, stride);
+      case Coding::kRle:
+        return decode_rle(f.get(), width, rows, output, stride);
+      case Coding::kMh:
+        return decode_mh(f.get(), width, rows, output, stride);
+      case Coding::kMmr:
+        return decode_mmr(f.get(), width, rows, output, stride);
     }
     return 99;
   };
@@ -139,12 +144,14 @@ TEST_P(FaxStripAllCodings, RefusesUnusableArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codings, FaxStripAllCodings,
-                         ::testing::Values(Coding::kRle, Coding::kMh, Coding::kMmr),
-                         [](const auto& info) {
+                         ::testing::Values(Coding::kRle, Coding::kMh, Coding::kMmr), [](const auto& info) {
                            switch (info.param) {
-                             case Coding::kRle: return std::string("Rle");
-                             case Coding::kMh: return std::string("Mh");
-                             case Coding::kMmr: return std::string("Mmr");
+                             case Coding::kRle:
+                               return std::string("Rle");
+                             case Coding::kMh:
+                               return std::string("Mh");
+                             case Coding::kMmr:
+                               return std::string("Mmr");
                            }
                            return std::string("?");
                          });

@@ -41,8 +41,7 @@ class FaxStripWindow {
 // fails while the stream still holds data, so that any row whose code fits
 // in a window is read whole; the step itself never reads past the window.
 template <class Step>
-int decode_in_window(FaxStripWindow& window, const std::uint8_t*& cursor, int& offset,
-                     Step&& step) {
+int decode_in_window(FaxStripWindow& window, const std::uint8_t*& cursor, int& offset, Step&& step) {
   if (window.more() && static_cast<std::size_t>(cursor - window.begin()) > window.capacity() / 2) {
     cursor = window.slide(cursor);
   }

@@ -34,8 +34,8 @@ inline constexpr std::int32_t kDecodeUncompressed = -3;  // 000000001111
 // Two-dimensional mode codes (pass, horizontal, the seven vertical codes of
 // the two-dimensional coding scheme, T.4 clause 4.2, which T.6 codes every
 // line with), EOL and the uncompressed-mode entry, inner order.
-inline constexpr FaxCode kPassCode{8, 4};           // 0001
-inline constexpr FaxCode kHorizontalCode{4, 3};     // 001
+inline constexpr FaxCode kPassCode{8, 4};        // 0001
+inline constexpr FaxCode kHorizontalCode{4, 3};  // 001
 inline constexpr FaxCode kVerticalCodes[7] = {
     {32, 7},  // VL3 0000010
     {16, 6},  // VL2 000010

@@ -61,8 +61,7 @@ File memory_stream(const std::vector<std::uint8_t>& bytes) {
   return File(f, &std::fclose);
 }
 
-int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height,
-                Bitmap& page) {
+int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height, Bitmap& page) {
   page = Bitmap(width, height);
   File f = memory_stream(strip);
   const int stride = static_cast<int>(page.row_bytes());
@@ -91,8 +90,7 @@ TempDir::~TempDir() {
 void write_pbm(const std::string& path, const Bitmap& page) {
   std::ofstream out(path, std::ios::binary);
   out << "P4\n" << page.width << ' ' << page.height << '\n';
-  out.write(reinterpret_cast<const char*>(page.bits.data()),
-            static_cast<std::streamsize>(page.bits.size()));
+  out.write(reinterpret_cast<const char*>(page.bits.data()), static_cast<std::streamsize>(page.bits.size()));
 }
 
 Bitmap read_pbm(const std::string& path) {
@@ -113,7 +111,9 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool run(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
 
 bool have_tool(const std::string& name) {
   return run("command -v " + name + " >/dev/null 2>&1");
@@ -142,13 +142,27 @@ TiffStrip read_single_strip_tiff(const std::string& path) {
     const std::uint32_t tag = le(f, e, 2), type = le(f, e + 2, 2), cnt = le(f, e + 4, 4);
     const std::uint32_t value = type == 3 ? le(f, e + 8, 2) : le(f, e + 8, 4);
     switch (tag) {
-      case 256: s.width = static_cast<int>(value); break;
-      case 257: s.height = static_cast<int>(value); break;
-      case 259: s.compression = static_cast<int>(value); break;
-      case 273: offset = value; strips = cnt; break;
-      case 279: count = value; break;
-      case 292: s.t4_options = value; break;
-      default: break;
+      case 256:
+        s.width = static_cast<int>(value);
+        break;
+      case 257:
+        s.height = static_cast<int>(value);
+        break;
+      case 259:
+        s.compression = static_cast<int>(value);
+        break;
+      case 273:
+        offset = value;
+        strips = cnt;
+        break;
+      case 279:
+        count = value;
+        break;
+      case 292:
+        s.t4_options = value;
+        break;
+      default:
+        break;
     }
   }
   if (strips != 1) throw std::runtime_error("expected one strip: " + path);

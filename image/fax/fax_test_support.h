@@ -20,9 +20,7 @@ struct Bitmap {
   Bitmap(int w, int h);
   std::size_t row_bytes() const { return static_cast<std::size_t>(width + 7) / 8; }
   std::uint8_t* row(int y) { return bits.data() + static_cast<std::size_t>(y) * row_bytes(); }
-  const std::uint8_t* row(int y) const {
-    return bits.data() + static_cast<std::size_t>(y) * row_bytes();
-  }
+  const std::uint8_t* row(int y) const { return bits.data() + static_cast<std::size_t>(y) * row_bytes(); }
   void set(int x, int y) { row(y)[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7)); }
   // Paints pixels [from, to) of row y black.
   void paint(int y, int from, int to);
@@ -41,8 +39,7 @@ File memory_stream(const std::vector<std::uint8_t>& bytes);
 
 // Decodes with one of the program's strip decoders into a packed page.
 enum class Coding { kRle, kMh, kMmr };
-int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height,
-                Bitmap& page);
+int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height, Bitmap& page);
 
 // A scratch folder for the test, removed with the object.
 class TempDir {

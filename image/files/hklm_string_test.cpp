@@ -30,7 +30,8 @@ TEST_F(HklmStringTest, ResultCodes) {
   size = sizeof buffer;
   EXPECT_EQ(GetHklmString("SOFTWARE\\No Such Maker", buffer, "x", &size), 3);
   HKEY probe;
-  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\No Such Maker", 0, KEY_READ, &probe), ERROR_FILE_NOT_FOUND)
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\No Such Maker", 0, KEY_READ, &probe),
+            ERROR_FILE_NOT_FOUND)
       << "reading created no key";
 }
 

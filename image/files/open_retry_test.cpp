@@ -53,12 +53,13 @@ class OpenRetryTest : public ::testing::Test {
     scandesk::SetRetrySleep(previous_);
   }
   void Hold() {
-    FakeClock::holder = CreateFileA(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FakeClock::holder =
+        CreateFileA(file_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(FakeClock::holder, INVALID_HANDLE_VALUE);
   }
   HANDLE OpenForReading() {
-    return OpenFileRetry(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    return OpenFileRetry(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   TestFolder dir_;
   std::string file_;
@@ -112,7 +113,8 @@ TEST_F(OpenRetryTest, PermanentFailuresReturnAtOnce) {
   const pid_t child = fork();
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    HANDLE h = OpenFileRetry(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        OpenFileRetry(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) _exit(1);
     FILE* s = nullptr;
     if (FOpenRetry(&s, file_.c_str(), "rb") != EACCES) _exit(2);
@@ -153,7 +155,8 @@ TEST(OpenRetryRealTime, AnotherProcessHoldingThreeSeconds) {
   ASSERT_EQ(posix_spawnp(&holder, "flock", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {  // until the holder has its lock
-    HANDLE probe = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE probe =
+        CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe == INVALID_HANDLE_VALUE) break;
     CloseHandle(probe);
     ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -1,2 +1,4 @@
 // Loaded by the loader tests from the places they put copies of it.
-extern "C" int image_files_probe() { return 7; }
+extern "C" int image_files_probe() {
+  return 7;
+}

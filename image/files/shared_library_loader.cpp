@@ -38,7 +38,8 @@ HMODULE LoadFromSpecialFolder(SpecialFolderFn shell, int csidl, LPCSTR registry_
   char folder[MAX_PATH];
   HMODULE module = nullptr;
   if (shell && shell(nullptr, folder, csidl, FALSE)) module = LoadFrom(folder, middle, name);
-  if (!module && ReadAbsolutePath(registry_value, kCurrentVersionKey, folder)) module = LoadFrom(folder, middle, name);
+  if (!module && ReadAbsolutePath(registry_value, kCurrentVersionKey, folder))
+    module = LoadFrom(folder, middle, name);
   return module;
 }
 
@@ -57,10 +58,11 @@ HMODULE LoadSharedLibrary(LPCSTR name) {
   if (ReadAbsolutePath(name, kSharedFilesKey, text)) module = LoadLibraryA(text);
   if (!module && ReadAbsolutePath(nullptr, kSharedFilesKey, text)) module = LoadFrom(text, nullptr, name);
   if (!module)
-    module = LoadFromSpecialFolder(shell, CSIDL_PROGRAM_FILES, "ProgramFilesDir", "Tarsk Electronics/Shared Files",
-                                   name);
+    module = LoadFromSpecialFolder(shell, CSIDL_PROGRAM_FILES, "ProgramFilesDir",
+                                   "Tarsk Electronics/Shared Files", name);
   if (!module)
-    module = LoadFromSpecialFolder(shell, CSIDL_PROGRAM_FILES_COMMON, "CommonFilesDir", "Tarsk Electronics", name);
+    module =
+        LoadFromSpecialFolder(shell, CSIDL_PROGRAM_FILES_COMMON, "CommonFilesDir", "Tarsk Electronics", name);
   if (!module) module = LoadLibraryA(name);  // our own library folder only
   return module;
 }

@@ -18,8 +18,8 @@
 namespace {
 
 // The JPEG library's functions as it exports them.
-using SaveJpeg = int (*)(const char* path, const unsigned char* pixels, int width, int height, int dpi, int kind,
-                         int stride, int quality);
+using SaveJpeg = int (*)(const char* path, const unsigned char* pixels, int width, int height, int dpi,
+                         int kind, int stride, int quality);
 using ReadJpegFile = int (*)(const char* path, unsigned char* pixels, int* width, int* height, int stride);
 
 // A temporary file of our own, removed when this goes.
@@ -83,15 +83,14 @@ class Stream {
 };
 
 int JpegLibraryEncode(const std::uint8_t* pixels, std::int32_t width, std::int32_t length, std::int32_t dpi,
-                   int samples, std::int32_t stride, int quality, std::vector<std::uint8_t>* stream) {
+                      int samples, std::int32_t stride, int quality, std::vector<std::uint8_t>* stream) {
   TempFile temp;
   if (!temp.created()) return -1;
   {
     const JpegLibrary library;
     const auto save_jpeg = library.Bind<SaveJpeg>("save_JPEG");
     if (!save_jpeg) return -1;
-    if (save_jpeg(temp.path(), pixels, width, length, dpi, samples == 1 ? 1 : 2, stride,
-                  quality) != 0) {
+    if (save_jpeg(temp.path(), pixels, width, length, dpi, samples == 1 ? 1 : 2, stride, quality) != 0) {
       return -1;
     }
   }
@@ -104,7 +103,7 @@ int JpegLibraryEncode(const std::uint8_t* pixels, std::int32_t width, std::int32
 }
 
 int JpegLibraryDecode(const std::vector<std::uint8_t>& stream, std::uint8_t* buffer, std::int32_t width,
-                   std::int32_t length, std::int32_t stride) {
+                      std::int32_t length, std::int32_t stride) {
   TempFile temp;
   if (!temp.created()) return -1;
   {
@@ -119,7 +118,9 @@ int JpegLibraryDecode(const std::vector<std::uint8_t>& stream, std::uint8_t* buf
   return read_jpeg_file(temp.path(), buffer, &read_width, &read_length, stride) != 0 ? 0 : -1;
 }
 
-void TraceToDebugger(const char* text) { OutputDebugStringA(text); }
+void TraceToDebugger(const char* text) {
+  OutputDebugStringA(text);
+}
 
 const TiffJpegCoder kJpegLibraryCoder{&JpegLibraryEncode, &JpegLibraryDecode};
 

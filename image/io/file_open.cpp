@@ -16,7 +16,9 @@
 namespace scandesk {
 namespace {
 
-void RealSleep(std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void RealSleep(std::uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::atomic<RetrySleep> retry_sleep{&RealSleep};
 
@@ -38,10 +40,14 @@ int OpenStreamOnce(std::FILE** stream, const char* name, const char* mode) {
   const bool plus = std::strchr(mode, '+') != nullptr;
   const bool exclusive_create = std::strchr(mode, 'x') != nullptr;
   int flags = O_CLOEXEC;
-  if (kind == 'r') flags |= plus ? O_RDWR : O_RDONLY;
-  else if (kind == 'w') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT;
-  else if (kind == 'a') flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-  else return EINVAL;
+  if (kind == 'r')
+    flags |= plus ? O_RDWR : O_RDONLY;
+  else if (kind == 'w')
+    flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+  else if (kind == 'a')
+    flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+  else
+    return EINVAL;
   if (exclusive_create && kind == 'w') flags |= O_EXCL;
 
   const int fd = open(name, flags, 0666);
@@ -85,9 +91,13 @@ int OpenSharedOnce(const char* path, SharedFile::Access access) {
 
 }  // namespace
 
-RetrySleep SetRetrySleep(RetrySleep sleep) { return retry_sleep.exchange(sleep ? sleep : &RealSleep); }
+RetrySleep SetRetrySleep(RetrySleep sleep) {
+  return retry_sleep.exchange(sleep ? sleep : &RealSleep);
+}
 
-void SleepBeforeRetry() { retry_sleep.load()(kOpenRetryMilliseconds); }
+void SleepBeforeRetry() {
+  retry_sleep.load()(kOpenRetryMilliseconds);
+}
 
 SharedFile::SharedFile(const char* path, Access access) {
   if (!path) return;

@@ -25,8 +25,8 @@ constexpr int kJpegKindColour = 2;
 extern "C" {
 // Writes a JPEG file; 0 on success, nonzero on failure (a partial file is
 // removed). Quality 0..100.
-int save_JPEG(const char* path, const unsigned char* pixels, int width, int height, int dpi, int kind, int stride,
-              int quality);
+int save_JPEG(const char* path, const unsigned char* pixels, int width, int height, int dpi, int kind,
+              int stride, int quality);
 
 // Nonzero on success.
 int read_JPEG_header(const char* path, JpegHeaderRecord* header);

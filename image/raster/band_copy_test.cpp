@@ -57,11 +57,11 @@ TEST(CopyDibBand, BandRightOfColumnZeroStopsAtTheSourceEnd) {
     int depth, width, sx0, stride;
   };
   const Case cases[] = {
-      {1, 64, 8, 8},    // byte 1 on: 7 bytes left of an 8-byte band row
-      {1, 40, 16, 8},   // band row 8 bytes, 6 left
-      {8, 12, 5, 12},   // 7 bytes left of 12
-      {24, 4, 2, 12},   // 6 bytes left of 12
-      {24, 4, 5, 12},   // the start is past the row: all zeros
+      {1, 64, 8, 8},   // byte 1 on: 7 bytes left of an 8-byte band row
+      {1, 40, 16, 8},  // band row 8 bytes, 6 left
+      {8, 12, 5, 12},  // 7 bytes left of 12
+      {24, 4, 2, 12},  // 6 bytes left of 12
+      {24, 4, 5, 12},  // the start is past the row: all zeros
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("depth " + std::to_string(c.depth) + " sx0 " + std::to_string(c.sx0));
@@ -69,13 +69,14 @@ TEST(CopyDibBand, BandRightOfColumnZeroStopsAtTheSourceEnd) {
     const Bytes src = numbered(rows, c.stride);
     auto tight = std::make_unique<std::uint8_t[]>(src.size());
     std::copy(src.begin(), src.end(), tight.get());
-    const int band_row = c.depth == 1 ? (c.width + 31) / 32 * 4 : c.depth == 8 ? (c.width + 3) / 4 * 4
-                                                                             : (3 * c.width + 3) / 4 * 4;
+    const int band_row = c.depth == 1   ? (c.width + 31) / 32 * 4
+                         : c.depth == 8 ? (c.width + 3) / 4 * 4
+                                        : (3 * c.width + 3) / 4 * 4;
     const int copied = c.depth == 24 ? 3 * c.width : band_row;
     const int start = c.depth == 1 ? c.sx0 / 8 : c.depth == 8 ? c.sx0 : 3 * c.sx0;
     Bytes dst(std::size_t(band_row) * 2, 0xEE);
-    copy_dib_band(dst.data(), 0, 0, c.width - 1, 1, tight.get(), c.sx0, rows - 2, c.width - 1, rows - 1, c.depth,
-                  c.stride);
+    copy_dib_band(dst.data(), 0, 0, c.width - 1, 1, tight.get(), c.sx0, rows - 2, c.width - 1, rows - 1,
+                  c.depth, c.stride);
     for (int k = 0; k < 2; ++k) {
       const int src_row = rows - 1 - k;
       for (int i = 0; i < band_row; ++i) {

@@ -79,8 +79,8 @@ class Divider {
 // One destination row whose blocks span source rows r0..r1: the black pixels
 // of every source column over those rows, summed along the row, give each
 // block's count as the difference of two sums.
-void pseudo_gray_row(std::uint8_t* out, int dw, const std::uint8_t* src, int src_stride, int sx0, int sx1, int sw,
-                     int r0, int r1, std::uint64_t* lanes, std::uint32_t* sums) {
+void pseudo_gray_row(std::uint8_t* out, int dw, const std::uint8_t* src, int src_stride, int sx0, int sx1,
+                     int sw, int r0, int r1, std::uint64_t* lanes, std::uint32_t* sums) {
   const int first_byte = sx0 >> 3;
   const int bytes = (sx1 >> 3) - first_byte + 1;
   std::fill(lanes, lanes + bytes, 0);

@@ -97,7 +97,8 @@ TEST(ScalePseudoGray, EveryPixelIsItsBlocksDensity) {
   struct Case {
     int width, height, dw_max, dh_max;
   };
-  for (const Case c : {Case{77, 40, 100, 60}, Case{1700, 300, 800, 300}, Case{9000, 9, 300, 9}, Case{64, 600, 8, 2}}) {
+  for (const Case c :
+       {Case{77, 40, 100, 60}, Case{1700, 300, 800, 300}, Case{9000, 9, 300, 9}, Case{64, 600, 8, 2}}) {
     const Image src = raster_test::random_image(rng, c.width, c.height, 1);
     for (int round = 0; round < 12; ++round) {
       const int sx0 = rng() % c.width, sx1 = sx0 + int(rng() % (c.width - sx0));
@@ -113,8 +114,8 @@ TEST(ScalePseudoGray, EveryPixelIsItsBlocksDensity) {
           const int c1 = std::min(sx0 + int(std::int64_t{x + 1} * sw / dw), sx1);
           ASSERT_EQ(out[std::size_t(dh - 1 - y) * row + x],
                     255 - black_density(src.bytes.data(), src.stride, c0, c1, r0, r1))
-              << c.width << "x" << c.height << " (" << sx0 << "," << sy0 << ")-(" << sx1 << "," << sy1 << ") to "
-              << dw << "x" << dh << " at " << x << "," << y;
+              << c.width << "x" << c.height << " (" << sx0 << "," << sy0 << ")-(" << sx1 << "," << sy1
+              << ") to " << dw << "x" << dh << " at " << x << "," << y;
         }
       }
     }

@@ -6,7 +6,9 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-std::uint16_t Big16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t Big16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 
 struct FrameComponent {
   int id = 0;
@@ -71,7 +73,8 @@ bool ParseJpegStream(const std::uint8_t* data, std::size_t size, JpegStreamInfo*
         info->height = Big16(data + body + 1);
         info->width = Big16(data + body + 3);
         info->components = data[body + 5];
-        if (info->components < 1 || length != 8 + 3 * static_cast<std::size_t>(info->components)) return false;
+        if (info->components < 1 || length != 8 + 3 * static_cast<std::size_t>(info->components))
+          return false;
         frame.clear();
         for (int c = 0; c < info->components; ++c) {
           const std::uint8_t* p = data + body + 6 + 3 * c;

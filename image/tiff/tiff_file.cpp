@@ -63,24 +63,44 @@ int CTiffFile::TiffGetPageCount(CTiffFile* handle) {
 int CTiffFile::TiffGetTagOld(CTiffFile* handle, int tag, std::int32_t* value) {
   if (!IsOurs(handle) || !value) return -1;
   switch (tag) {
-    case 256: *value = page_.width; return 0;
-    case 257: *value = page_.length; return 0;
-    case 258: *value = page_.bits_per_sample; return 0;
-    case 259: *value = page_.compression; return 0;
-    case 277: *value = page_.samples_per_pixel; return 0;
-    case 282: *value = page_.x_resolution; return 0;
-    case kTiffTagJpegQuality: *value = static_cast<std::int32_t>(jpeg_quality_); return 0;
-    default: return -1;
+    case 256:
+      *value = page_.width;
+      return 0;
+    case 257:
+      *value = page_.length;
+      return 0;
+    case 258:
+      *value = page_.bits_per_sample;
+      return 0;
+    case 259:
+      *value = page_.compression;
+      return 0;
+    case 277:
+      *value = page_.samples_per_pixel;
+      return 0;
+    case 282:
+      *value = page_.x_resolution;
+      return 0;
+    case kTiffTagJpegQuality:
+      *value = static_cast<std::int32_t>(jpeg_quality_);
+      return 0;
+    default:
+      return -1;
   }
 }
 
 std::int64_t TiffRowStride(std::int64_t width, int bits_per_pixel) {
   if (width <= 0) return 0;
   switch (bits_per_pixel) {
-    case 1: return ((width + 7) / 8 + 3) / 4 * 4;
-    case 4: return ((width + 1) / 2 + 3) / 4 * 4;
-    case 8: return (width + 3) / 4 * 4;
-    case 24: return (3 * width + 3) / 4 * 4;
-    default: return 0;
+    case 1:
+      return ((width + 7) / 8 + 3) / 4 * 4;
+    case 4:
+      return ((width + 1) / 2 + 3) / 4 * 4;
+    case 8:
+      return (width + 3) / 4 * 4;
+    case 24:
+      return (3 * width + 3) / 4 * 4;
+    default:
+      return 0;
   }
 }

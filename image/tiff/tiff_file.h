@@ -125,15 +125,15 @@ class CTiffFile {
   int mode_ = 0;
   std::uint16_t byte_order_ = 0;
   int page_count_ = 0;
-  std::uint64_t file_size_ = 0;              // read side: bounds every offset and size
-  std::vector<std::uint32_t> ifd_offsets_;   // read side: one per page, found at open
-  std::vector<std::uint8_t> jpeg_image_;     // write side: the whole JPEG page
+  std::uint64_t file_size_ = 0;             // read side: bounds every offset and size
+  std::vector<std::uint32_t> ifd_offsets_;  // read side: one per page, found at open
+  std::vector<std::uint8_t> jpeg_image_;    // write side: the whole JPEG page
   PageValues page_;
   std::vector<std::uint32_t> strip_offsets_;
   std::vector<std::uint32_t> strip_byte_counts_;
   std::int64_t bytes_written_ = 0;
   std::int32_t rows_written_ = 0;
-  bool write_failed_ = false;                // write side: a row could not be written
+  bool write_failed_ = false;  // write side: a row could not be written
   std::uint32_t jpeg_stream_length_ = 0;
   std::uint32_t jpeg_quality_ = 75;
   std::unique_ptr<MmrEncodeState> mmr_;
@@ -141,7 +141,7 @@ class CTiffFile {
   int current_page_ = 0;
   std::vector<TiffTagNode> tags_;
   int tag_count_ = 0;
-  std::uint32_t data_offset_ = 0;            // D: where the strip starts
+  std::uint32_t data_offset_ = 0;  // D: where the strip starts
 };
 
 // The largest page image the reader hands out: a page whose buffer would be

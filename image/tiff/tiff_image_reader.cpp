@@ -113,4 +113,3 @@ int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
                       return 0;
                     });
 }
-

@@ -29,6 +29,10 @@ bool TiffWriteAll(std::FILE* stream, const void* data, std::size_t size) {
   return std::fwrite(data, 1, size, stream) == size;
 }
 
-void TiffReportStep(int step) { std::printf("NG line %d\n", step); }
+void TiffReportStep(int step) {
+  std::printf("NG line %d\n", step);
+}
 
-void TiffReportAllocation(int step) { std::printf("malloc failed - %d\n", step); }
+void TiffReportAllocation(int step) {
+  std::printf("malloc failed - %d\n", step);
+}

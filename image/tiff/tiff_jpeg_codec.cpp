@@ -8,7 +8,9 @@ std::atomic<const TiffJpegCoder*> installed_coder{nullptr};
 
 }  // namespace
 
-const TiffJpegCoder* SetTiffJpegCoder(const TiffJpegCoder* coder) { return installed_coder.exchange(coder); }
+const TiffJpegCoder* SetTiffJpegCoder(const TiffJpegCoder* coder) {
+  return installed_coder.exchange(coder);
+}
 
 int TiffJpegEncode(const std::uint8_t* pixels, std::int32_t width, std::int32_t length, std::int32_t dpi,
                    int samples, std::int32_t stride, int quality, std::vector<std::uint8_t>* stream) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,7 +96,8 @@ class TiffJpegTest : public ::testing::Test {
   }
   // A cjpeg stream in an old-style JPEG page of our own making: the stream
   // is the strip, and JPEGInterchangeFormat points at it.
-  Bytes WrapCjpeg(const Bytes& jpeg, int width, int height, bool colour, std::vector<FixtureEntry> extra = {}) {
+  Bytes WrapCjpeg(const Bytes& jpeg, int width, int height, bool colour,
+                  std::vector<FixtureEntry> extra = {}) {
     FixturePage page{BasicEntries(width, height, 8, colour ? 3 : 1, 6, colour ? 6 : 1), {jpeg}};
     page.entries.push_back(LongEntry(512, {1}));
     page.entries.push_back(LongEntry(513, {8}));  // the first strip follows the header
@@ -169,7 +170,8 @@ TEST_F(TiffJpegTest, DamagedStreamsFailAsInDjpeg) {
       Bytes stream;
     };
     const std::vector<Case> cases = {
-        {"cut inside its data", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 4))},
+        {"cut inside its data",
+         Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 3 / 4))},
         {"without its end marker", Bytes(jpeg.begin(), jpeg.end() - 2)},
         {"garbled data", garbled},
     };

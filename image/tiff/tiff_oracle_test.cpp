@@ -19,13 +19,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kImgtool = SCANDESK_BINARY_DIR "/bin/imgtool";
 
-std::string Q(const std::string& s) { return ShellQuote(s); }
+std::string Q(const std::string& s) {
+  return ShellQuote(s);
+}
 
 // A deterministic source image as binary PNM: kind 4 (PBM), 5 (PGM with
 // maxval) or 6 (PPM). Edges, stripes and noise so that every coder mode and
 // run length shows up.
 Bytes SourcePnm(int kind, int width, int height, int maxval = 255) {
-  std::string header = "P" + std::to_string(kind) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+  std::string header =
+      "P" + std::to_string(kind) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
   if (kind != 4) header += std::to_string(maxval) + "\n";
   Bytes out(header.begin(), header.end());
   std::uint32_t seed = 7;
@@ -45,7 +48,8 @@ Bytes SourcePnm(int kind, int width, int height, int maxval = 255) {
     }
     for (int x = 0; x < width; ++x) {
       for (int s = 0; s < (kind == 6 ? 3 : 1); ++s) {
-        const int v = ((x * (s + 1) * 7 + y * 3) % (maxval + 1) + static_cast<int>(noise() % 3)) % (maxval + 1);
+        const int v =
+            ((x * (s + 1) * 7 + y * 3) % (maxval + 1) + static_cast<int>(noise() % 3)) % (maxval + 1);
         out.push_back(static_cast<std::uint8_t>(v));
       }
     }
@@ -158,7 +162,8 @@ TEST_F(TiffOracleTest, ModifiedHuffmanFilesReadAsTifftopnmReadsThem) {
 
 TEST_F(TiffOracleTest, MultiPageFilesOfLibtiffReadPageByPage) {
   Sh("pnmtotiff -none bilevel.pbm > a.tif && pnmtotiff -none grey8.pgm > b.tif && "
-     "pnmtotiff -none colour.ppm > c.tif && pnmtotiff -none grey4.pgm > d.tif && tiffcp a.tif b.tif c.tif d.tif multi.tif");
+     "pnmtotiff -none colour.ppm > c.tif && pnmtotiff -none grey4.pgm > d.tif && tiffcp a.tif b.tif c.tif "
+     "d.tif multi.tif");
   Sh(Q(kImgtool) + " tiffpages multi.tif > count.txt");
   const Bytes count = ReadFile(P("count.txt"));
   EXPECT_EQ(std::string(count.begin(), count.end()), "4\n");
@@ -182,7 +187,8 @@ TEST_F(TiffOracleTest, UncompressedFilesWeWriteReadIdenticallyInLibtiff) {
     ExpectSameAsTifftopnm(tif);
   }
   // Colour once more through libtiff's RGBA path: the samples in RGB order.
-  Sh(Q(kImgtool) + " pnm2tiff colour.ppm colour.tif none 2>/dev/null && tiff2rgba colour.tif rgba.tif && "
+  Sh(Q(kImgtool) +
+     " pnm2tiff colour.ppm colour.tif none 2>/dev/null && tiff2rgba colour.tif rgba.tif && "
      "tifftopnm rgba.tif > rgba.pnm 2>/dev/null");
   const Bytes source = ReadFile(P("colour.ppm"));
   const Bytes rgba = ReadFile(P("rgba.pnm"));
@@ -208,15 +214,17 @@ TEST_F(TiffOracleTest, TiffdumpSeesTheWritersLayout) {
             "BitsPerSample (258) SHORT (3) 1<1>\n"
             "Compression (259) SHORT (3) 1<1>\n"
             "Photometric (262) SHORT (3) 1<0>\n"
-            "ImageDescription (270) ASCII (2) 31<" + std::string(24, 'M') + " ...>\n"  // tiffdump cuts it
-            "StripOffsets (273) LONG (4) 1<512>\n"
-            "Orientation (274) SHORT (3) 1<1>\n"
-            "SamplesPerPixel (277) SHORT (3) 1<1>\n"
-            "RowsPerStrip (278) LONG (4) 1<2200>\n"
-            "StripByteCounts (279) LONG (4) 1<468600>\n"
-            "XResolution (282) RATIONAL (5) 1<200>\n"
-            "YResolution (283) RATIONAL (5) 1<200>\n"
-            "ResolutionUnit (296) SHORT (3) 1<2>\n");
+            "ImageDescription (270) ASCII (2) 31<" +
+                std::string(24, 'M') +
+                " ...>\n"  // tiffdump cuts it
+                "StripOffsets (273) LONG (4) 1<512>\n"
+                "Orientation (274) SHORT (3) 1<1>\n"
+                "SamplesPerPixel (277) SHORT (3) 1<1>\n"
+                "RowsPerStrip (278) LONG (4) 1<2200>\n"
+                "StripByteCounts (279) LONG (4) 1<468600>\n"
+                "XResolution (282) RATIONAL (5) 1<200>\n"
+                "YResolution (283) RATIONAL (5) 1<200>\n"
+                "ResolutionUnit (296) SHORT (3) 1<2>\n");
   EXPECT_EQ(ReadFile(P("page.tif")).size(), 512u + 468600u);
 }
 
@@ -232,7 +240,8 @@ Bytes FirstStrip(const std::string& path) {
   const Bytes file = ReadFile(path);
   const std::size_t at = TiffGet32(offset), size = TiffGet32(count);
   if (at + size > file.size()) return {};
-  return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size));
+  return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
+               file.begin() + static_cast<std::ptrdiff_t>(at + size));
 }
 
 TEST_F(TiffOracleTest, Group4PagesWeWriteMatchLibtiffs) {

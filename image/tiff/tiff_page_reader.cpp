@@ -32,10 +32,17 @@ bool ArrayElement(const TiffTagNode& node, std::uint32_t i, std::uint32_t* out) 
   if (i >= node.count) return false;
   const std::uint8_t* p = node.value.data();
   switch (node.type) {
-    case 1: *out = p[i]; return true;
-    case 3: *out = TiffGet16(p + 2 * static_cast<std::size_t>(i)); return true;
-    case 4: *out = TiffGet32(p + 4 * static_cast<std::size_t>(i)); return true;
-    default: return false;
+    case 1:
+      *out = p[i];
+      return true;
+    case 3:
+      *out = TiffGet16(p + 2 * static_cast<std::size_t>(i));
+      return true;
+    case 4:
+      *out = TiffGet32(p + 4 * static_cast<std::size_t>(i));
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -47,7 +54,9 @@ std::uint32_t FirstValue(const TiffTagNode& node) {
   return node.count ? TiffGet32(node.value.data()) : 0;
 }
 
-std::int32_t AsInt(std::uint32_t v) { return static_cast<std::int32_t>(v); }
+std::int32_t AsInt(std::uint32_t v) {
+  return static_cast<std::int32_t>(v);
+}
 
 // Whether every value of an array entry equals its first (one per sample of
 // BitsPerSample: the reader takes pages whose samples are all alike).
@@ -71,7 +80,8 @@ std::int32_t Resolution(const TiffTagNode& node) {
     return static_cast<std::int32_t>(std::min<std::uint32_t>(dpi, std::numeric_limits<std::int32_t>::max()));
   }
   if (node.type == 3 || node.type == 4) {
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(FirstValue(node), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::min<std::uint32_t>(FirstValue(node), std::numeric_limits<std::int32_t>::max()));
   }
   return 0;
 }
@@ -194,7 +204,8 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
       node.value.assign(e + 8, e + 12);
     } else {
       value_total += size;
-      if (size > file_size_ || size > std::numeric_limits<std::int32_t>::max() || value_total > value_budget) {
+      if (size > file_size_ || size > std::numeric_limits<std::int32_t>::max() ||
+          value_total > value_budget) {
         TiffReportStep(kStepTagValue);
         return -1;
       }
@@ -213,31 +224,66 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
   for (const TiffTagNode& node : tags) {
     const std::uint32_t v = FirstValue(node);
     switch (node.tag) {
-      case 256: page.width = AsInt(v); break;
-      case 257: page.length = AsInt(v); break;
+      case 256:
+        page.width = AsInt(v);
+        break;
+      case 257:
+        page.length = AsInt(v);
+        break;
       case 258:
         page.bits_per_sample = AsInt(v);
         bits_per_sample = &node;
         break;
-      case 259: page.compression = AsInt(v); break;
-      case 262: page.photometric = AsInt(v); break;
-      case 266: page.fill_order = AsInt(v); break;
-      case 273: strip_offsets = &node; break;
-      case 277: page.samples_per_pixel = AsInt(v); break;
-      case 278: page.rows_per_strip = AsInt(v); break;
-      case 279: strip_byte_counts = &node; break;
-      case 282: page.x_resolution = Resolution(node); break;
-      case 283: page.y_resolution = Resolution(node); break;
-      case 284: page.planar_configuration = AsInt(v); break;
-      case 292: page.t4_options = v; break;
+      case 259:
+        page.compression = AsInt(v);
+        break;
+      case 262:
+        page.photometric = AsInt(v);
+        break;
+      case 266:
+        page.fill_order = AsInt(v);
+        break;
+      case 273:
+        strip_offsets = &node;
+        break;
+      case 277:
+        page.samples_per_pixel = AsInt(v);
+        break;
+      case 278:
+        page.rows_per_strip = AsInt(v);
+        break;
+      case 279:
+        strip_byte_counts = &node;
+        break;
+      case 282:
+        page.x_resolution = Resolution(node);
+        break;
+      case 283:
+        page.y_resolution = Resolution(node);
+        break;
+      case 284:
+        page.planar_configuration = AsInt(v);
+        break;
+      case 292:
+        page.t4_options = v;
+        break;
       case 322:
       case 323:
       case 324:
-      case 325: page.tiled = true; break;
-      case 512: page.jpeg_proc = v; break;
-      case 513: page.jpeg_interchange_format = v; break;
-      case 514: page.jpeg_interchange_format_length = v; break;
-      default: break;
+      case 325:
+        page.tiled = true;
+        break;
+      case 512:
+        page.jpeg_proc = v;
+        break;
+      case 513:
+        page.jpeg_interchange_format = v;
+        break;
+      case 514:
+        page.jpeg_interchange_format_length = v;
+        break;
+      default:
+        break;
     }
   }
 
@@ -266,7 +312,8 @@ bool CTiffFile::ImageFits(const PageValues& page, const std::vector<std::uint32_
   const std::int64_t stride = TiffRowStride(page.width, static_cast<int>(bits));
   if (stride > kTiffMaxImageBytes / page.length) return false;
   if (page.compression != 1) return true;
-  const std::uint64_t row_bytes = (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(bits) + 7) / 8;
+  const std::uint64_t row_bytes =
+      (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(bits) + 7) / 8;
   std::int32_t rows_left = page.length;
   for (std::size_t strip = 0; strip + 1 < offsets.size() && rows_left > 0; ++strip) {
     const std::int32_t rows = std::min(page.rows_per_strip, rows_left);

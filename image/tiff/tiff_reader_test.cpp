@@ -52,8 +52,8 @@ struct UncompressedCase {
   std::uint16_t bits;
   std::uint16_t samples;
   std::uint16_t photometric;
-  Bytes file_rows;      // two rows of width 3, unpadded
-  Bytes buffer_rows;    // the same two rows in the buffer, padded to 4 bytes
+  Bytes file_rows;    // two rows of width 3, unpadded
+  Bytes buffer_rows;  // the same two rows in the buffer, padded to 4 bytes
 };
 
 TEST_F(TiffReaderTest, UncompressedDepthsAndPhotometrics) {
@@ -74,7 +74,8 @@ TEST_F(TiffReaderTest, UncompressedDepthsAndPhotometrics) {
   for (const UncompressedCase& c : cases) {
     SCOPED_TRACE(c.name);
     CTiffFile tiff;
-    WriteFile(path_, BuildTiff({UncompressedPage(3, 2, c.bits, c.samples, c.photometric, c.file_rows)}).bytes);
+    WriteFile(path_,
+              BuildTiff({UncompressedPage(3, 2, c.bits, c.samples, c.photometric, c.file_rows)}).bytes);
     ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
     Bytes buffer(c.buffer_rows.size(), 0);
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
@@ -98,21 +99,33 @@ Bytes NumberedRows(int first, int count) {
 
 struct StripCase {
   const char* name;
-  std::vector<FixtureEntry> extra;          // rows per strip, as the case has it
+  std::vector<FixtureEntry> extra;  // rows per strip, as the case has it
   std::vector<Bytes> strips;
   int result;
 };
 
 TEST_F(TiffReaderTest, StripsAndRowsPerStrip) {
   const std::vector<StripCase> cases = {
-      {"three strips 10 10 5", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5)}, 0},
+      {"three strips 10 10 5",
+       {LongEntry(278, {10})},
+       {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5)},
+       0},
       {"no rows per strip", {}, {NumberedRows(1, 25)}, 0},
       {"rows per strip 0", {LongEntry(278, {0})}, {NumberedRows(1, 25)}, 0},
       {"rows per strip 2^32-1", {LongEntry(278, {0xFFFFFFFF})}, {NumberedRows(1, 25)}, 0},
-      {"rows per strip as SHORT", {ShortEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5)}, 0},
+      {"rows per strip as SHORT",
+       {ShortEntry(278, {10})},
+       {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5)},
+       0},
       // The last strip would hold 10 rows: only the 5 the page has are read.
-      {"last strip clamped", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 10)}, 0},
-      {"extra strips ignored", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5), NumberedRows(99, 10)}, 0},
+      {"last strip clamped",
+       {LongEntry(278, {10})},
+       {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 10)},
+       0},
+      {"extra strips ignored",
+       {LongEntry(278, {10})},
+       {NumberedRows(1, 10), NumberedRows(11, 10), NumberedRows(21, 5), NumberedRows(99, 10)},
+       0},
       {"strips end before the page", {LongEntry(278, {10})}, {NumberedRows(1, 10), NumberedRows(11, 10)}, -1},
       {"strip past the end", {LongEntry(273, {0xFFFF0000})}, {}, -1},
   };
@@ -159,8 +172,8 @@ TEST_F(TiffReaderTest, TagsAndCachedValues) {
   page.entries.push_back(AsciiEntry(305, "a longer text"));
   ASSERT_TRUE(OpenOk({page}));
   std::int32_t value = -5;
-  const std::vector<std::pair<int, std::int32_t>> cached = {{256, 3}, {257, 2}, {258, 8}, {259, 1},
-                                                             {277, 1}, {282, 200}, {kTiffTagJpegQuality, 75}};
+  const std::vector<std::pair<int, std::int32_t>> cached = {
+      {256, 3}, {257, 2}, {258, 8}, {259, 1}, {277, 1}, {282, 200}, {kTiffTagJpegQuality, 75}};
   for (auto [tag, expected] : cached) {
     ASSERT_EQ(tiff_.TiffGetTagOld(&tiff_, tag, &value), 0) << tag;
     EXPECT_EQ(value, expected) << tag;
@@ -297,7 +310,8 @@ TEST_F(TiffReaderTest, HostileIfdsFailTheWholePage) {
       {"negative length", with(good, LongEntry(257, {0x80000000u}))},
       // Pages a caller would allocate far more for than the file can give.
       {"65536 x 65536 grey in a few bytes", UncompressedPage(65536, 65536, 8, 1, 1, Bytes(6, 0))},
-      {"Group 4 page above the size cap", FixturePage{BasicEntries(100000, 100000, 1, 1, 4, 0), {Bytes(6, 0)}}},
+      {"Group 4 page above the size cap",
+       FixturePage{BasicEntries(100000, 100000, 1, 1, 4, 0), {Bytes(6, 0)}}},
       {"colour page just above the size cap", UncompressedPage(16384, 21846, 8, 3, 1, Bytes(6, 0))},
       {"uncompressed rows past the end of the file", UncompressedPage(3000, 3000, 8, 1, 1, Bytes(6, 0))},
   };

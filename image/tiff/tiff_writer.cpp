@@ -22,7 +22,9 @@ constexpr std::uint16_t kShort = 3;
 constexpr std::uint16_t kLong = 4;
 constexpr std::uint16_t kRational = 5;
 
-std::uint64_t RoundUp16(std::uint64_t n) { return (n + 15) / 16 * 16; }
+std::uint64_t RoundUp16(std::uint64_t n) {
+  return (n + 15) / 16 * 16;
+}
 
 // Bytes a value takes outside its entry, or 0 when it stands in the entry.
 std::uint64_t OutOfLineSize(const TiffTagNode& node) {
@@ -32,21 +34,32 @@ std::uint64_t OutOfLineSize(const TiffTagNode& node) {
 
 const char* SetTagOldName(int tag) {
   switch (tag) {
-    case 256: return "TIFFTAG_IMAGEWIDTH";
-    case 257: return "TIFFTAG_IMAGELENGTH";
-    case 258: return "TIFFTAG_BITSPERSAMPLE";
-    case 259: return "TIFFTAG_COMPRESSION";
-    case 277: return "TIFFTAG_SAMPLESPERPIXEL";
-    case 282: return "TIFFTAG_XRESOLUTION";
-    case 283: return "TIFFTAG_YRESOLUTION";
-    case kTiffTagJpegQuality: return "TIFFTAG_JPEGQUALITY";
-    default: return "TIFFTAG_OTHERS";
+    case 256:
+      return "TIFFTAG_IMAGEWIDTH";
+    case 257:
+      return "TIFFTAG_IMAGELENGTH";
+    case 258:
+      return "TIFFTAG_BITSPERSAMPLE";
+    case 259:
+      return "TIFFTAG_COMPRESSION";
+    case 277:
+      return "TIFFTAG_SAMPLESPERPIXEL";
+    case 282:
+      return "TIFFTAG_XRESOLUTION";
+    case 283:
+      return "TIFFTAG_YRESOLUTION";
+    case kTiffTagJpegQuality:
+      return "TIFFTAG_JPEGQUALITY";
+    default:
+      return "TIFFTAG_OTHERS";
   }
 }
 
 // A resolution of 0 means 200 dpi everywhere in the system; the file must
 // carry a real one.
-std::uint32_t DpiToWrite(std::int32_t dpi) { return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 200; }
+std::uint32_t DpiToWrite(std::int32_t dpi) {
+  return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 200;
+}
 
 }  // namespace
 
@@ -57,15 +70,32 @@ int CTiffFile::TiffSetTagOld(CTiffFile* handle, int tag, int /*count*/, std::int
   // The room for the IFD is fixed at the first row.
   if (rows_written_ > 0) return -1;
   switch (tag) {
-    case 256: page_.width = value; return 0;
-    case 257: page_.length = value; return 0;
-    case 258: page_.bits_per_sample = value; return 0;
-    case 259: page_.compression = value == 7 ? 6 : value; return 0;
-    case 277: page_.samples_per_pixel = value; return 0;
-    case 282: page_.x_resolution = value; return 0;
-    case 283: page_.y_resolution = value; return 0;
-    case kTiffTagJpegQuality: jpeg_quality_ = std::min<std::uint32_t>(static_cast<std::uint32_t>(value), 100); return 0;
-    default: return -1;
+    case 256:
+      page_.width = value;
+      return 0;
+    case 257:
+      page_.length = value;
+      return 0;
+    case 258:
+      page_.bits_per_sample = value;
+      return 0;
+    case 259:
+      page_.compression = value == 7 ? 6 : value;
+      return 0;
+    case 277:
+      page_.samples_per_pixel = value;
+      return 0;
+    case 282:
+      page_.x_resolution = value;
+      return 0;
+    case 283:
+      page_.y_resolution = value;
+      return 0;
+    case kTiffTagJpegQuality:
+      jpeg_quality_ = std::min<std::uint32_t>(static_cast<std::uint32_t>(value), 100);
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -77,7 +107,8 @@ int CTiffFile::TiffSetTag(CTiffFile* handle, int tag, int type, int count, const
   // included. A value must fit a classic TIFF file.
   if (count < 0 || (!values && count > 0)) return -1;
   const auto field_type = static_cast<std::uint16_t>(type);
-  if (static_cast<std::uint64_t>(count) * TiffTypeSize(field_type) > std::numeric_limits<std::uint32_t>::max())
+  if (static_cast<std::uint64_t>(count) * TiffTypeSize(field_type) >
+      std::numeric_limits<std::uint32_t>::max())
     return -1;
   try {
     AddTag(static_cast<std::uint16_t>(tag), field_type, static_cast<std::uint32_t>(count), values);
@@ -150,8 +181,7 @@ int CTiffFile::TiffWriteLines(CTiffFile* handle, const std::uint8_t* rows, int n
     write_failed_ = true;
     return -1;
   }
-  const std::int64_t stride =
-      TiffRowStride(page_.width, page_.samples_per_pixel * page_.bits_per_sample);
+  const std::int64_t stride = TiffRowStride(page_.width, page_.samples_per_pixel * page_.bits_per_sample);
   for (int i = 0; i < n; ++i) {
     if (WriteRow(rows + i * stride) != 0) {
       write_failed_ = true;
@@ -244,8 +274,7 @@ int CTiffFile::WriteRow(const std::uint8_t* row) {
     ++rows_written_;
     return 0;
   }
-  const std::size_t row_bytes =
-      (width * static_cast<std::size_t>(samples * page_.bits_per_sample) + 7) / 8;
+  const std::size_t row_bytes = (width * static_cast<std::size_t>(samples * page_.bits_per_sample) + 7) / 8;
   bool written;
   if (samples == 3) {
     // The file holds red, green, blue; the caller's row stays as it was.
@@ -291,7 +320,8 @@ int CTiffFile::WriteIfd() {
   try {
     AddShortTag(296, 2);
     AddLongTag(273, data_offset_);
-    AddLongTag(279, page_.compression == 6 ? jpeg_stream_length_ : static_cast<std::uint32_t>(bytes_written_));
+    AddLongTag(279,
+               page_.compression == 6 ? jpeg_stream_length_ : static_cast<std::uint32_t>(bytes_written_));
     SortTags();
   } catch (const std::bad_alloc&) {
     return -1;
@@ -326,4 +356,3 @@ int CTiffFile::WriteIfd() {
   }
   return TiffWriteAll(stream_, room.data(), room.size()) ? 0 : -1;
 }
-

@@ -32,9 +32,12 @@ struct PageShape {
 // Opens for writing and sets the values in the application's order.
 bool BeginPage(CTiffFile& tiff, const std::string& path, const PageShape& shape) {
   if (tiff.TiffOpen(path.c_str(), "w") != &tiff) return false;
-  return tiff.TiffSetTagOld(&tiff, 256, 1, shape.width) == 0 && tiff.TiffSetTagOld(&tiff, 257, 1, shape.length) == 0 &&
-         tiff.TiffSetTagOld(&tiff, 282, 1, shape.dpi) == 0 && tiff.TiffSetTagOld(&tiff, 283, 1, shape.dpi) == 0 &&
-         tiff.TiffSetTagOld(&tiff, 258, 1, shape.bits) == 0 && tiff.TiffSetTagOld(&tiff, 277, 1, shape.samples) == 0 &&
+  return tiff.TiffSetTagOld(&tiff, 256, 1, shape.width) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 257, 1, shape.length) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 282, 1, shape.dpi) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 283, 1, shape.dpi) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 258, 1, shape.bits) == 0 &&
+         tiff.TiffSetTagOld(&tiff, 277, 1, shape.samples) == 0 &&
          tiff.TiffSetTagOld(&tiff, 259, 1, shape.compression) == 0;
 }
 
@@ -97,9 +100,9 @@ TEST_F(TiffWriterTest, BilevelPageLayoutIsExact) {
   ASSERT_EQ(file.size(), 468856u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
   const std::vector<Entry> expected = {
-      {254, 4, 1, 0},   {256, 4, 1, 1700}, {257, 4, 1, 2200}, {258, 3, 1, 1},     {259, 3, 1, 1},
-      {262, 3, 1, 0},   {273, 4, 1, 256},  {274, 3, 1, 1},    {277, 3, 1, 1},     {278, 4, 1, 2200},
-      {279, 4, 1, 468600}, {282, 5, 1, 192}, {283, 5, 1, 208}, {296, 3, 1, 2},
+      {254, 4, 1, 0},      {256, 4, 1, 1700}, {257, 4, 1, 2200}, {258, 3, 1, 1}, {259, 3, 1, 1},
+      {262, 3, 1, 0},      {273, 4, 1, 256},  {274, 3, 1, 1},    {277, 3, 1, 1}, {278, 4, 1, 2200},
+      {279, 4, 1, 468600}, {282, 5, 1, 192},  {283, 5, 1, 208},  {296, 3, 1, 2},
   };
   EXPECT_EQ(Entries(file), expected);
   EXPECT_EQ(TiffGet32(&file[8 + 2 + 12 * 14]), 0u);  // no next IFD; the IFD ends at byte 181
@@ -162,8 +165,9 @@ TEST_F(TiffWriterTest, DescriptionLongerThanSixteenBitsIsKeptWhole) {
   reader.TiffClose(&reader);
   // libtiff reads the whole text and finds nothing wrong with the file.
   const std::string info = dir_.Path("info.txt"), warnings = dir_.Path("warnings.txt");
-  ASSERT_EQ(RunCommand("tiffinfo " + ShellQuote(path_) + " > " + ShellQuote(info) + " 2> " + ShellQuote(warnings)),
-            0);
+  ASSERT_EQ(
+      RunCommand("tiffinfo " + ShellQuote(path_) + " > " + ShellQuote(info) + " 2> " + ShellQuote(warnings)),
+      0);
   const Bytes shown = ReadFile(info);
   EXPECT_NE(std::search(shown.begin(), shown.end(), text.begin(), text.end()), shown.end());
   EXPECT_TRUE(ReadFile(warnings).empty());
@@ -204,12 +208,12 @@ TEST_F(TiffWriterTest, LaterValuesOfATagWin) {
 
 TEST_F(TiffWriterTest, UncompressedPagesReadBackIdentically) {
   const std::vector<PageShape> shapes = {
-      {1, 1, 1, 1, 1}, {13, 7, 1, 1, 1}, {1700, 40, 1, 1, 1}, {5, 3, 4, 1, 1}, {31, 9, 4, 1, 1},
-      {3, 5, 8, 1, 1}, {257, 11, 8, 1, 1}, {1, 2, 8, 3, 1}, {101, 13, 8, 3, 1},
+      {1, 1, 1, 1, 1}, {13, 7, 1, 1, 1},   {1700, 40, 1, 1, 1}, {5, 3, 4, 1, 1},    {31, 9, 4, 1, 1},
+      {3, 5, 8, 1, 1}, {257, 11, 8, 1, 1}, {1, 2, 8, 3, 1},     {101, 13, 8, 3, 1},
   };
   for (const PageShape& shape : shapes) {
-    SCOPED_TRACE(::testing::Message() << shape.width << "x" << shape.length << " " << shape.samples << "x"
-                                      << shape.bits);
+    SCOPED_TRACE(::testing::Message()
+                 << shape.width << "x" << shape.length << " " << shape.samples << "x" << shape.bits);
     const int bits = shape.bits * shape.samples;
     const Bytes image = PatternImage(shape);
     const Bytes before = image;
@@ -222,8 +226,12 @@ TEST_F(TiffWriterTest, UncompressedPagesReadBackIdentically) {
     CTiffFile reader;
     ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
     EXPECT_EQ(reader.TiffGetPageCount(&reader), 1);
-    for (auto [tag, expected] : std::vector<std::pair<int, int>>{
-             {256, shape.width}, {257, shape.length}, {258, shape.bits}, {277, shape.samples}, {259, 1}, {282, 200}}) {
+    for (auto [tag, expected] : std::vector<std::pair<int, int>>{{256, shape.width},
+                                                                 {257, shape.length},
+                                                                 {258, shape.bits},
+                                                                 {277, shape.samples},
+                                                                 {259, 1},
+                                                                 {282, 200}}) {
       std::int32_t value = -1;
       ASSERT_EQ(reader.TiffGetTagOld(&reader, tag, &value), 0);
       EXPECT_EQ(value, expected) << tag;
@@ -252,8 +260,8 @@ TEST_F(TiffWriterTest, ColourPagesAreTaggedRgb) {
   ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
   const std::vector<Entry> entries = Entries(ReadFile(path_));
-  EXPECT_EQ(entries[3].count, 3u);                           // 258: 8, 8, 8
-  EXPECT_EQ(entries[5], (Entry{262, 3, 1, 2}));              // RGB
+  EXPECT_EQ(entries[3].count, 3u);               // 258: 8, 8, 8
+  EXPECT_EQ(entries[5], (Entry{262, 3, 1, 2}));  // RGB
   EXPECT_EQ(entries[3].type, 3);
 }
 
@@ -338,7 +346,8 @@ TEST_F(TiffWriterTest, AllWhiteGroup4PageIsOneV0BitPerRow) {
 }
 
 TEST_F(TiffWriterTest, Group4PagesReadBackIdentically) {
-  for (const PageShape& shape : std::vector<PageShape>{{1, 1, 1, 1, 4}, {13, 9, 1, 1, 4}, {1700, 64, 1, 1, 4}}) {
+  for (const PageShape& shape :
+       std::vector<PageShape>{{1, 1, 1, 1, 4}, {13, 9, 1, 1, 4}, {1700, 64, 1, 1, 4}}) {
     SCOPED_TRACE(shape.width);
     const Bytes image = PatternImage(shape);
     CTiffFile tiff;
@@ -364,7 +373,8 @@ TEST_F(TiffWriterTest, Group4PagesReadBackIdentically) {
 
 TEST_F(TiffWriterTest, FileNameAndTagsSetAreTracedToTheDebugOutput) {
   std::string traced;
-  const winplat::DebugSink previous = winplat::SetDebugSink([&](const std::string& text) { traced += text + "|"; });
+  const winplat::DebugSink previous =
+      winplat::SetDebugSink([&](const std::string& text) { traced += text + "|"; });
   CTiffFile tiff;
   ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "w"), &tiff);
   tiff.TiffSetTagOld(&tiff, 256, 1, 8);
@@ -373,9 +383,11 @@ TEST_F(TiffWriterTest, FileNameAndTagsSetAreTracedToTheDebugOutput) {
   tiff.TiffSetTag(&tiff, 270, 2, 2, "x");
   tiff.TiffClose(&tiff);
   winplat::SetDebugSink(previous);
-  EXPECT_EQ(traced, path_ + "\n|"
-            "TiffSetTagOld |TIFFTAG_IMAGEWIDTH|TiffSetTagOld |TIFFTAG_JPEGQUALITY|TiffSetTagOld |TIFFTAG_OTHERS|"
-            "TiffSetTag |");
+  EXPECT_EQ(traced, path_ +
+                        "\n|"
+                        "TiffSetTagOld |TIFFTAG_IMAGEWIDTH|TiffSetTagOld |TIFFTAG_JPEGQUALITY|TiffSetTagOld "
+                        "|TIFFTAG_OTHERS|"
+                        "TiffSetTag |");
 }
 
 TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
@@ -403,8 +415,10 @@ TEST_F(TiffWriterTest, APageThatCannotBeFinishedLeavesNoFile) {
     {
       FileSizeLimit full(64 * 1024);
       written = WriteRows(tiff, shape, image);
-      if (written == 0) written = tiff.TiffClose(&tiff);  // the failure may surface only at the flush
-      else EXPECT_EQ(tiff.TiffWriteLines(&tiff, image.data(), 1), -1) << "no row after a failure";
+      if (written == 0)
+        written = tiff.TiffClose(&tiff);  // the failure may surface only at the flush
+      else
+        EXPECT_EQ(tiff.TiffWriteLines(&tiff, image.data(), 1), -1) << "no row after a failure";
     }
     EXPECT_EQ(written, -1);
     if (tiff.TiffClose(&tiff) == 0) ADD_FAILURE() << "a failed page closes as written";

@@ -80,8 +80,7 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   if (base + source_size > kMaxTiffOffset) return -1;
   const auto delta = static_cast<std::uint32_t>(base);
   IfdChain pages;
-  if (!ReadIfdChain(in, 0, &pages) || pages.ifds.empty() ||
-      !SourceFitsAt(in, pages, source_size, delta))
+  if (!ReadIfdChain(in, 0, &pages) || pages.ifds.empty() || !SourceFitsAt(in, pages, source_size, delta))
     return -1;
 
   // Copy, then move the copied pages' entries to their new place and link
@@ -92,16 +91,14 @@ std::int32_t TiffAppendFile(const char* target, const char* source) {
   if (!CopyBytes(in, source_size, out, base)) return -1;
   RaisedOffsets raised;
   for (const IfdLink& ifd : pages.ifds) {
-    if (!RelocateEntries(out, base + ifd.offset + 2, ifd.entries, delta, delta, true,
-                         base + source_size, &raised))
+    if (!RelocateEntries(out, base + ifd.offset + 2, ifd.entries, delta, delta, true, base + source_size,
+                         &raised))
       return -1;
   }
   for (std::size_t k = 1; k < pages.ifds.size(); ++k) {
-    if (!WriteU32At(out, base + pages.ifds[k].pointer_position, pages.ifds[k].offset + delta))
-      return -1;
+    if (!WriteU32At(out, base + pages.ifds[k].pointer_position, pages.ifds[k].offset + delta)) return -1;
   }
-  if (!WriteU32At(out, target_chain.last_pointer_position, pages.ifds.front().offset + delta))
-    return -1;
+  if (!WriteU32At(out, target_chain.last_pointer_position, pages.ifds.front().offset + delta)) return -1;
 
   in.Close();
   return out.Close() ? 0 : -1;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <windows.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -141,10 +141,8 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
     FixtureEntry entry;
   };
   const Unmoved unmoved[] = {
-      {"tile offsets", LongEntry(324, {8, 8})},
-      {"free offsets", LongEntry(288, {8})},
-      {"sub-IFDs", LongEntry(330, {8})},
-      {"EXIF IFD", LongEntry(34665, {8})},
+      {"tile offsets", LongEntry(324, {8, 8})}, {"free offsets", LongEntry(288, {8})},
+      {"sub-IFDs", LongEntry(330, {8})},        {"EXIF IFD", LongEntry(34665, {8})},
       {"GPS IFD", LongEntry(34853, {8})},
   };
   for (const Unmoved& u : unmoved) {
@@ -171,7 +169,8 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
       {"itself through a hard link", hard, target, 1},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
-  for (const Unmoved& u : unmoved) all.push_back({"source with " + u.name, target, dir.Path(u.name + ".tif"), -1});
+  for (const Unmoved& u : unmoved)
+    all.push_back({"source with " + u.name, target, dir.Path(u.name + ".tif"), -1});
   for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     const Bytes target_before = std::filesystem::exists(c.target) ? ReadFile(c.target) : Bytes{};

@@ -17,7 +17,9 @@ constexpr std::uint64_t kMaxTiffOffset = 0xFFFFFFFFu;
 using File = scandesk::SharedFile;
 
 // The file's size; false when it cannot be taken.
-inline bool FileSize(const File& file, std::uint64_t* size) { return file.Size(size); }
+inline bool FileSize(const File& file, std::uint64_t* size) {
+  return file.Size(size);
+}
 
 // Exactly `size` bytes at `position`; a short read is a failure.
 inline bool ReadAt(const File& file, std::uint64_t position, void* data, std::size_t size) {

@@ -16,13 +16,16 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   return &map;
 }
 
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+  return GetThisMessageMap();
+}
 
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   // Commands, update requests and control notifications of WM_COMMAND have
   // codes of -1 and above; WM_NOTIFY codes are below -1 (NM_*, TCN_*, TTN_*).
   const UINT message = nCode < CN_UPDATE_COMMAND_UI ? AFX_WM_NOTIFY : AFX_WM_COMMAND;
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
       if (!Matches(*e, message, nCode, nID)) continue;
       if (pHandlerInfo) {
@@ -36,7 +39,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return !ui->m_bContinueRouting;
       }
       // Handlers that may decline (ON_COMMAND_EX, ON_NOTIFY_EX_RANGE) answer 0.
-      if (e->pfn(this, nID, 0, pExtra) == 0 && (nCode == CN_COMMAND || message == AFX_WM_NOTIFY)) return FALSE;
+      if (e->pfn(this, nID, 0, pExtra) == 0 && (nCode == CN_COMMAND || message == AFX_WM_NOTIFY))
+        return FALSE;
       return TRUE;
     }
   }
@@ -44,7 +48,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 }
 
 const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const {
-  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map;
+       map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
       if (e->nMessage == message && e->nMessage != AFX_WM_COMMAND && e->nMessage != AFX_WM_NOTIFY) return e;
     }
@@ -57,9 +62,13 @@ void CCmdUI::Enable(BOOL on) {
   m_bEnableChanged = TRUE;
 }
 
-void CCmdUI::SetCheck(int check) { m_nCheck = check; }
+void CCmdUI::SetCheck(int check) {
+  m_nCheck = check;
+}
 
-void CCmdUI::SetRadio(BOOL on) { m_nCheck = on ? 1 : 0; }
+void CCmdUI::SetRadio(BOOL on) {
+  m_nCheck = on ? 1 : 0;
+}
 
 void CCmdUI::SetText(const char* text) {
   m_pszText = text;

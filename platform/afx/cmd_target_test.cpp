@@ -87,11 +87,11 @@ TEST(CmdUI, UpdateHandlersAndDefaultEnabling) {
     BOOL want_enabled;
     int want_check;
   } cases[] = {
-      {ID_SAVE, false, FALSE, 0},         // update handler disables
-      {ID_SAVE, true, TRUE, 0},           // update handler enables
-      {ID_PAGE_FIRST + 2, true, TRUE, 1}, // range handler checks
-      {ID_OPEN, true, TRUE, 0},           // no update handler, command handler exists
-      {ID_NOHANDLER, true, FALSE, 0},     // neither: disabled
+      {ID_SAVE, false, FALSE, 0},          // update handler disables
+      {ID_SAVE, true, TRUE, 0},            // update handler enables
+      {ID_PAGE_FIRST + 2, true, TRUE, 1},  // range handler checks
+      {ID_OPEN, true, TRUE, 0},            // no update handler, command handler exists
+      {ID_NOHANDLER, true, FALSE, 0},      // neither: disabled
   };
   for (const auto& c : cases) {
     d.save_enabled = c.save_enabled;
@@ -142,7 +142,8 @@ TEST(MessageMap, NotifyRangeHandlersMayDeclineAndTakeTheirCodesOnly) {
       EXPECT_EQ(result, static_cast<LRESULT>(c.code));
     }
   }
-  EXPECT_EQ(target.asked, (std::vector<UINT>{10, 20, 11})) << "only ids and codes inside the entries reach it";
+  EXPECT_EQ(target.asked, (std::vector<UINT>{10, 20, 11}))
+      << "only ids and codes inside the entries reach it";
 }
 
 }  // namespace

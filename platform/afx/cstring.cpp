@@ -8,7 +8,9 @@
 
 namespace {
 
-int AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+int AsciiLower(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 std::size_t Clamp(int value, std::size_t limit) {
   if (value < 0) return 0;
@@ -17,7 +19,9 @@ std::size_t Clamp(int value, std::size_t limit) {
 
 }  // namespace
 
-int CString::Compare(const char* text) const { return std::strcmp(s_.c_str(), text ? text : ""); }
+int CString::Compare(const char* text) const {
+  return std::strcmp(s_.c_str(), text ? text : "");
+}
 
 int CString::CompareNoCase(const char* text) const {
   const unsigned char* a = reinterpret_cast<const unsigned char*>(s_.c_str());
@@ -28,7 +32,9 @@ int CString::CompareNoCase(const char* text) const {
   }
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+  return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
   std::size_t from = Clamp(first, s_.size());
@@ -36,7 +42,9 @@ CString CString::Mid(int first, int count) const {
   return CString(s_.substr(from, n));
 }
 
-CString CString::Left(int count) const { return CString(s_.substr(0, Clamp(count, s_.size()))); }
+CString CString::Left(int count) const {
+  return CString(s_.substr(0, Clamp(count, s_.size())));
+}
 
 CString CString::Right(int count) const {
   std::size_t n = Clamp(count, s_.size());

@@ -10,6 +10,7 @@ void CStringArray::InsertAt(int index, const char* text, int count) {
 
 void CStringArray::RemoveAt(int index, int count) {
   if (index < 0 || count <= 0 || static_cast<std::size_t>(index) >= items_.size()) return;
-  std::size_t last = std::min(items_.size(), static_cast<std::size_t>(index) + static_cast<std::size_t>(count));
+  std::size_t last =
+      std::min(items_.size(), static_cast<std::size_t>(index) + static_cast<std::size_t>(count));
   items_.erase(items_.begin() + index, items_.begin() + static_cast<std::ptrdiff_t>(last));
 }

@@ -12,10 +12,9 @@ TEST(CString, PiecesClampOutOfRangeArguments) {
     CString got;
     const char* want;
   } cases[] = {
-      {s.Left(4), "scan"},      {s.Left(99), "scan0001.tif"}, {s.Left(-1), ""},
-      {s.Right(3), "tif"},      {s.Right(99), "scan0001.tif"}, {s.Mid(4, 4), "0001"},
-      {s.Mid(8), ".tif"},       {s.Mid(50), ""},              {s.Mid(-3, 2), "sc"},
-      {s.Mid(10, 99), "if"},
+      {s.Left(4), "scan"},           {s.Left(99), "scan0001.tif"}, {s.Left(-1), ""},   {s.Right(3), "tif"},
+      {s.Right(99), "scan0001.tif"}, {s.Mid(4, 4), "0001"},        {s.Mid(8), ".tif"}, {s.Mid(50), ""},
+      {s.Mid(-3, 2), "sc"},          {s.Mid(10, 99), "if"},
   };
   for (const auto& c : cases) EXPECT_STREQ(c.got, c.want);
 }

@@ -12,11 +12,15 @@ std::atomic<int>& WaitCount() {
   return count;
 }
 
-void ShowFor(int count) { ::SetCursor(::LoadCursorA(nullptr, count > 0 ? IDC_WAIT : IDC_ARROW)); }
+void ShowFor(int count) {
+  ::SetCursor(::LoadCursorA(nullptr, count > 0 ? IDC_WAIT : IDC_ARROW));
+}
 
 }  // namespace
 
-void CCmdTarget::BeginWaitCursor() { ShowFor(++WaitCount()); }
+void CCmdTarget::BeginWaitCursor() {
+  ShowFor(++WaitCount());
+}
 
 void CCmdTarget::EndWaitCursor() {
   int count = WaitCount().load();
@@ -26,10 +30,18 @@ void CCmdTarget::EndWaitCursor() {
   ShowFor(count > 0 ? count - 1 : 0);
 }
 
-void CCmdTarget::RestoreWaitCursor() { ShowFor(WaitCount().load()); }
+void CCmdTarget::RestoreWaitCursor() {
+  ShowFor(WaitCount().load());
+}
 
-CWaitCursor::CWaitCursor() { CCmdTarget().BeginWaitCursor(); }
+CWaitCursor::CWaitCursor() {
+  CCmdTarget().BeginWaitCursor();
+}
 
-CWaitCursor::~CWaitCursor() { CCmdTarget().EndWaitCursor(); }
+CWaitCursor::~CWaitCursor() {
+  CCmdTarget().EndWaitCursor();
+}
 
-void CWaitCursor::Restore() { CCmdTarget().RestoreWaitCursor(); }
+void CWaitCursor::Restore() {
+  CCmdTarget().RestoreWaitCursor();
+}

@@ -80,7 +80,9 @@ int CWinApp::Run() {
   }
 }
 
-int CWinApp::ExitInstance() { return m_nExitCode; }
+int CWinApp::ExitInstance() {
+  return m_nExitCode;
+}
 
 void CWinApp::SetRegistryKey(const char* company) {
   registry_key_ = company;
@@ -102,7 +104,8 @@ UINT CWinApp::GetProfileInt(const char* section, const char* entry, int default_
   HKEY key = OpenSectionKey(section, false);
   if (!key) return static_cast<UINT>(default_value);
   DWORD value = 0, type = 0, size = sizeof value;
-  const LSTATUS status = RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+  const LSTATUS status =
+      RegQueryValueExA(key, entry, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
   RegCloseKey(key);
   return status == ERROR_SUCCESS && type == REG_DWORD ? value : static_cast<UINT>(default_value);
 }
@@ -127,7 +130,8 @@ BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
   HKEY key = OpenSectionKey(section, true);
   if (!key) return FALSE;
   const DWORD data = static_cast<DWORD>(value);
-  const LSTATUS status = RegSetValueExA(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+  const LSTATUS status =
+      RegSetValueExA(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
@@ -136,15 +140,20 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const c
   HKEY key = OpenSectionKey(section, true);
   if (!key) return FALSE;
   const CString text(value);
-  const LSTATUS status = RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.GetString()),
-                                        static_cast<DWORD>(text.GetLength() + 1));
+  const LSTATUS status =
+      RegSetValueExA(key, entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.GetString()),
+                     static_cast<DWORD>(text.GetLength() + 1));
   RegCloseKey(key);
   return status == ERROR_SUCCESS;
 }
 
-CWinApp* AfxGetApp() { return the_app; }
+CWinApp* AfxGetApp() {
+  return the_app;
+}
 
-CWnd* AfxGetMainWnd() { return the_app ? the_app->m_pMainWnd : nullptr; }
+CWnd* AfxGetMainWnd() {
+  return the_app ? the_app->m_pMainWnd : nullptr;
+}
 
 int AfxMessageBox(const char* text, UINT type, UINT) {
   CWnd* main = AfxGetMainWnd();

@@ -69,7 +69,8 @@ class TestApp : public CWinApp {
   Frame frame;
   int idles = 0;
   BOOL InitInstance() override {
-    if (!frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr)) return FALSE;
+    if (!frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr))
+      return FALSE;
     m_pMainWnd = &frame;
     frame.swallow = WM_APP + 1;
     frame.PostMessage(WM_APP + 1);

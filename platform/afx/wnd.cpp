@@ -115,8 +115,8 @@ BOOL CWnd::Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), context);
 }
 
-BOOL CWnd::CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu_or_id, LPVOID param) {
+BOOL CWnd::CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu_or_id, LPVOID param) {
   if (m_hWnd) return FALSE;
   CREATESTRUCTA cs{};
   cs.dwExStyle = ex_style;
@@ -136,8 +136,8 @@ BOOL CWnd::CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD
   }
   CWnd* outer = creating_wnd;
   creating_wnd = this;
-  HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  HWND hwnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
+                                cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   if (creating_wnd == this) creating_wnd = outer;
   if (!hwnd) {
     // WM_NCDESTROY of the failed window already detached us.
@@ -153,7 +153,9 @@ BOOL CWnd::DestroyWindow() {
   return ::DestroyWindow(m_hWnd);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+  return FALSE;
+}
 
 LRESULT CALLBACK CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = FromHandlePermanent(hwnd);
@@ -244,7 +246,9 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
   return text.GetLength();
 }
 
-void AfxHookWindowCreate(CWnd* wnd) { creating_wnd = wnd; }
+void AfxHookWindowCreate(CWnd* wnd) {
+  creating_wnd = wnd;
+}
 
 BOOL AfxUnhookWindowCreate() {
   CWnd* waiting = creating_wnd;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <strings.h>
+#include <chrono>
 #include <mutex>
 #include <set>
 
@@ -35,7 +35,8 @@ bool Dialog::Select(int id, int index) {
   HWND box = Item(id);
   if (!box || !IsWindowEnabled(box)) return false;
   if (SendMessageA(box, kComboSetSelection, static_cast<WPARAM>(index), 0) != index) return false;
-  SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, kComboSelectionChanged), reinterpret_cast<LPARAM>(box));
+  SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(id, kComboSelectionChanged),
+               reinterpret_cast<LPARAM>(box));
   return true;
 }
 
@@ -64,7 +65,9 @@ LRESULT Dialog::Send(int id, UINT message, WPARAM wparam, LPARAM lparam) {
   return item ? SendMessageA(item, message, wparam, lparam) : 0;
 }
 
-bool Dialog::Choose(int id, int index) { return winplat::UserChooseItem(Item(id), index); }
+bool Dialog::Choose(int id, int index) {
+  return winplat::UserChooseItem(Item(id), index);
+}
 
 bool Dialog::Choose(int id, const std::string& text) {
   HWND item = Item(id);
@@ -72,13 +75,18 @@ bool Dialog::Choose(int id, const std::string& text) {
   char kind[32] = "";
   GetClassNameA(item, kind, sizeof kind);
   const UINT find = strcasecmp(kind, WC_LISTBOXA) == 0 ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT;
-  const auto index = SendMessageA(item, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  const auto index =
+      SendMessageA(item, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
   return index >= 0 && winplat::UserChooseItem(item, static_cast<int>(index));
 }
 
-bool Dialog::SelectTab(int id, int index) { return winplat::UserSelectTab(Item(id), index); }
+bool Dialog::SelectTab(int id, int index) {
+  return winplat::UserSelectTab(Item(id), index);
+}
 
-bool Dialog::MoveSlider(int id, int position) { return winplat::UserDragTrackbar(Item(id), position); }
+bool Dialog::MoveSlider(int id, int position) {
+  return winplat::UserDragTrackbar(Item(id), position);
+}
 
 bool Dialog::Type(int id, const std::string& text) {
   HWND item = Item(id);
@@ -101,7 +109,8 @@ bool Dialog::SetCheck(int id, bool checked) {
 bool Dialog::EnterAddress(int id, DWORD address) {
   HWND item = Item(id);
   for (int field = 0; field < 4; ++field) {
-    if (!winplat::UserEnterAddressField(item, field, static_cast<int>((address >> (24 - 8 * field)) & 0xFF))) return false;
+    if (!winplat::UserEnterAddressField(item, field, static_cast<int>((address >> (24 - 8 * field)) & 0xFF)))
+      return false;
   }
   return true;
 }
@@ -121,9 +130,12 @@ struct Rule {
 
   bool Matches(const ShownDialog& d) const {
     switch (kind) {
-      case kBoxText: return d.is_message_box && d.text.find(text) != std::string::npos;
-      case kTemplate: return !d.is_message_box && d.template_id == template_id;
-      case kClass: return !d.is_message_box && d.class_name == text;
+      case kBoxText:
+        return d.is_message_box && d.text.find(text) != std::string::npos;
+      case kTemplate:
+        return !d.is_message_box && d.template_id == template_id;
+      case kClass:
+        return !d.is_message_box && d.class_name == text;
     }
     return false;
   }
@@ -228,9 +240,13 @@ class Operator::State : public winplat::ModalObserver {
   FailureReporter reporter_;
 };
 
-Operator::Operator() : state_(std::make_shared<State>()) { winplat::SetModalObserver(state_); }
+Operator::Operator() : state_(std::make_shared<State>()) {
+  winplat::SetModalObserver(state_);
+}
 
-Operator::~Operator() { winplat::SetModalObserver(nullptr); }
+Operator::~Operator() {
+  winplat::SetModalObserver(nullptr);
+}
 
 void Operator::OnMessageBox(const std::string& text, Responder responder) {
   std::lock_guard lock(state_->mutex);

@@ -18,8 +18,8 @@ HWND MakeMainWindow() {
     return RegisterClassA(&wc) != 0;
   }();
   EXPECT_TRUE(registered);
-  return CreateWindowExA(0, "OperatorTestFrame", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                         nullptr, nullptr, nullptr);
+  return CreateWindowExA(0, "OperatorTestFrame", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                         nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST(Operator, AnswersABoxRaisedOnAWorkerAndRecordsIt) {
@@ -35,7 +35,8 @@ TEST(Operator, AnswersABoxRaisedOnAWorkerAndRecordsIt) {
   std::atomic<int> answer{0};
   std::thread worker([&] {
     worker_thread = GetCurrentThreadId();
-    answer = MessageBoxA(main_window, "The scanner reports a double feed", "Pagedesk", MB_YESNO | MB_ICONQUESTION);
+    answer =
+        MessageBoxA(main_window, "The scanner reports a double feed", "Pagedesk", MB_YESNO | MB_ICONQUESTION);
   });
   EXPECT_TRUE(op.RunUntil([&] { return answer.load() != 0; }, 10000));
   worker.join();
@@ -105,10 +106,10 @@ TEST(Operator, AnswersADialogByTemplateOrClassReadingAndSettingControls) {
     INT_PTR expected;
   } cases[] = {{141, "CContDlg", IDOK}, {150, "CRmCheckdlg", IDCANCEL}};
   for (const Case& c : cases) {
-    HWND dialog =
-        CreateWindowExA(0, WC_DIALOG, "Continue Scanning", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND label = CreateWindowExA(0, "OperatorTestStatic", "Feeder:", WS_CHILD | WS_VISIBLE, 5, 5, 50, 10, dialog,
-                                 reinterpret_cast<HMENU>(1005), nullptr, nullptr);
+    HWND dialog = CreateWindowExA(0, WC_DIALOG, "Continue Scanning", WS_POPUP, 0, 0, 200, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND label = CreateWindowExA(0, "OperatorTestStatic", "Feeder:", WS_CHILD | WS_VISIBLE, 5, 5, 50, 10,
+                                 dialog, reinterpret_cast<HMENU>(1005), nullptr, nullptr);
     winplat::SetDialogIdentity(dialog, c.template_id, c.class_name);
     ShowWindow(dialog, SW_SHOW);
     EXPECT_EQ(winplat::RunModalLoop(dialog), c.expected);
@@ -155,7 +156,8 @@ TEST(Operator, RunUntilIdleHandlesWhatIsPending) {
   };
   wc.lpszClassName = "OperatorIdleProbe";
   RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "OperatorIdleProbe", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND window =
+      CreateWindowExA(0, "OperatorIdleProbe", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   for (int i = 0; i < 3; ++i) PostMessageA(window, WM_APP, 0, 0);
   EXPECT_TRUE(op.RunUntilIdle());
   EXPECT_EQ(handled, 3);
@@ -175,7 +177,8 @@ LRESULT CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
       if (LOWORD(wparam) == IDOK) {
         EndDialog(dialog, IDOK);
       } else {
-        dialog_heard.push_back("command " + std::to_string(LOWORD(wparam)) + " " + std::to_string(HIWORD(wparam)));
+        dialog_heard.push_back("command " + std::to_string(LOWORD(wparam)) + " " +
+                               std::to_string(HIWORD(wparam)));
       }
       return 0;
     case WM_NOTIFY: {
@@ -187,7 +190,8 @@ LRESULT CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wparam, LP
       return 0;
     }
     case WM_HSCROLL:
-      if (LOWORD(wparam) == TB_THUMBPOSITION) dialog_heard.push_back("slider " + std::to_string(HIWORD(wparam)));
+      if (LOWORD(wparam) == TB_THUMBPOSITION)
+        dialog_heard.push_back("slider " + std::to_string(HIWORD(wparam)));
       return 0;
     default:
       return DefDlgProcA(dialog, message, wparam, lparam);
@@ -224,8 +228,8 @@ TEST(Operator, ResponderWorksTheControlsAsAUser) {
   std::atomic<INT_PTR> result{0};
   DWORD address = 0;
   std::thread worker([&] {
-    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "JPEG", WS_POPUP | WS_CAPTION, 0, 0, 300, 200,
-                                  main_window, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "JPEG", WS_POPUP | WS_CAPTION, 0, 0, 300,
+                                  200, main_window, nullptr, nullptr, nullptr);
     SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsDialogProc));
     HWND combo = MakeControl(dialog, WC_COMBOBOXA, CBS_DROPDOWNLIST, 1001);
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("JPEG"));
@@ -245,8 +249,8 @@ TEST(Operator, ResponderWorksTheControlsAsAUser) {
     HWND ip = MakeControl(dialog, WC_IPADDRESSA, WS_GROUP, 1086);
     HWND next = MakeControl(dialog, WC_BUTTONA, BS_PUSHBUTTON, 1069);
     MakeControl(dialog, WC_BUTTONA, BS_DEFPUSHBUTTON, IDOK);
-    HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog, nullptr,
-                                nullptr, nullptr);
+    HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog,
+                                nullptr, nullptr, nullptr);
     TOOLINFOA tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -272,10 +276,11 @@ TEST(Operator, ResponderWorksTheControlsAsAUser) {
     if (h.rfind("command 1054 ", 0) != 0) heard.push_back(h);
   }
   EXPECT_EQ(edit_changes, 7);
-  EXPECT_EQ(heard, (std::vector<std::string>{
-                       "command 1001 7", "command 1001 1", "command 1001 9", "command 1001 8",  // the combo box
-                       "command 1082 1", "tab 1000", "slider 60", "command 1055 0", "command 1163 0",
-                       "command 1086 768", "command 1086 768", "command 1086 768", "command 1086 768"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{
+                "command 1001 7", "command 1001 1", "command 1001 9", "command 1001 8",  // the combo box
+                "command 1082 1", "tab 1000", "slider 60", "command 1055 0", "command 1163 0",
+                "command 1086 768", "command 1086 768", "command 1086 768", "command 1086 768"}));
   EXPECT_TRUE(op.Failures().empty());
   DestroyWindow(main_window);
 }

@@ -26,9 +26,9 @@
 #include <cstdlib>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace winplat::x11 {
@@ -230,7 +230,8 @@ class X11Presenter : public Presenter {
       if (it == windows_.end()) {
         if (!change.state.visible) continue;  // made when first shown
         auto window = std::make_unique<XWindow>(x_, change.state, OwnerWindow(change.state.owner));
-        if (auto c = cursors_.find(shown_cursor_); c != cursors_.end()) XDefineCursor(x_.display, window->id(), c->second);
+        if (auto c = cursors_.find(shown_cursor_); c != cursors_.end())
+          XDefineCursor(x_.display, window->id(), c->second);
         by_id_[window->id()] = hwnd;
         it = windows_.emplace(hwnd, std::move(window)).first;
       } else {
@@ -260,11 +261,18 @@ class X11Presenter : public Presenter {
     shown_cursor_ = id;
     unsigned shape = XC_left_ptr;
     switch (id) {
-      case 32513: shape = XC_xterm; break;
+      case 32513:
+        shape = XC_xterm;
+        break;
       case 32514:
-      case 32650: shape = XC_watch; break;
-      case 32515: shape = XC_crosshair; break;
-      default: break;
+      case 32650:
+        shape = XC_watch;
+        break;
+      case 32515:
+        shape = XC_crosshair;
+        break;
+      default:
+        break;
     }
     auto c = cursors_.find(id);
     if (c == cursors_.end()) c = cursors_.emplace(id, XCreateFontCursor(x_.display, shape)).first;

@@ -19,25 +19,40 @@ inline std::uint32_t ServerPixel(COLORREF c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-int WidthOf(const RECT& r) { return std::max<int>(1, r.right - r.left); }
-int HeightOf(const RECT& r) { return std::max<int>(1, r.bottom - r.top); }
+int WidthOf(const RECT& r) {
+  return std::max<int>(1, r.right - r.left);
+}
+int HeightOf(const RECT& r) {
+  return std::max<int>(1, r.bottom - r.top);
+}
 
 // Menus, lists and tips have no caption: the window manager leaves them be.
-bool IsPopup(const TopLevelWindow& state) { return !(state.style & WS_CAPTION); }
+bool IsPopup(const TopLevelWindow& state) {
+  return !(state.style & WS_CAPTION);
+}
 
 }  // namespace
 
 void Atoms::Load(Display* display) {
-  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON",
-                         "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                         "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-                         "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_STATE",
+  const char* names[] = {"WM_PROTOCOLS",
+                         "WM_DELETE_WINDOW",
+                         "_NET_WM_NAME",
+                         "UTF8_STRING",
+                         "_NET_WM_ICON",
+                         "_NET_WM_PID",
+                         "_NET_WM_WINDOW_TYPE",
+                         "_NET_WM_WINDOW_TYPE_NORMAL",
+                         "_NET_WM_WINDOW_TYPE_DIALOG",
+                         "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                         "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                         "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                         "_NET_WM_STATE",
                          "_NET_WM_STATE_MODAL"};
   Atom atoms[std::size(names)];
   XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
-  Atom* fields[] = {&wm_protocols, &wm_delete_window, &net_wm_name, &utf8_string, &net_wm_icon, &net_wm_pid,
-                    &net_wm_window_type, &type_normal, &type_dialog, &type_popup_menu, &type_dropdown_menu,
-                    &type_tooltip, &net_wm_state, &state_modal};
+  Atom* fields[] = {&wm_protocols,       &wm_delete_window,   &net_wm_name,  &utf8_string, &net_wm_icon,
+                    &net_wm_pid,         &net_wm_window_type, &type_normal,  &type_dialog, &type_popup_menu,
+                    &type_dropdown_menu, &type_tooltip,       &net_wm_state, &state_modal};
   for (std::size_t i = 0; i < std::size(names); ++i) *fields[i] = atoms[i];
 }
 
@@ -97,8 +112,8 @@ XWindow::XWindow(XContext& x, const TopLevelWindow& state, Window owner) : x_(x)
                   reinterpret_cast<const unsigned char*>(&type), 1);
   if (owner) XSetTransientForHint(d, window_, owner);
   if (x_.input_method) {
-    input_context_ = XCreateIC(x_.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                               window_, XNFocusWindow, window_, nullptr);
+    input_context_ = XCreateIC(x_.input_method, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                               XNClientWindow, window_, XNFocusWindow, window_, nullptr);
     if (input_context_) {
       long filter = 0;
       XGetICValues(input_context_, XNFilterEvents, &filter, nullptr);

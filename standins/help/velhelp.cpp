@@ -3,8 +3,8 @@
 // uses too, and keeps a log of the calls it had for the program's tests.
 #include <windows.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -38,7 +38,8 @@ __attribute__((visibility("default"))) int VelSetMode(int mode) {
 // The help calls of WinHelpA: HELP_QUIT closes the owner's help windows,
 // anything else shows the file. FALSE when the file could not be shown
 // (reported in a message box).
-__attribute__((visibility("default"))) BOOL VelHelpA(HWND owner, LPCSTR help_file, UINT command, ULONG_PTR data) {
+__attribute__((visibility("default"))) BOOL VelHelpA(HWND owner, LPCSTR help_file, UINT command,
+                                                     ULONG_PTR data) {
   char owner_text[32];
   std::snprintf(owner_text, sizeof owner_text, "%p", static_cast<void*>(owner));
   Record(std::string("VelHelpA(") + owner_text + ", " + (help_file ? help_file : "(null)") + ", " +

@@ -44,19 +44,22 @@ bool Decompress(jpeg_decompress_struct* info, std::FILE* in, Target* target) {
     return false;  // neither colour nor grey: not a page of ours
   }
   jpeg_start_decompress(info);
-  const int columns = static_cast<int>(info->output_width) < target->width ? static_cast<int>(info->output_width)
-                                                                          : target->width;
-  const int rows = static_cast<int>(info->output_height) < target->height ? static_cast<int>(info->output_height)
-                                                                         : target->height;
+  const int columns = static_cast<int>(info->output_width) < target->width
+                          ? static_cast<int>(info->output_width)
+                          : target->width;
+  const int rows = static_cast<int>(info->output_height) < target->height
+                       ? static_cast<int>(info->output_height)
+                       : target->height;
   // A caller that sized its rows for grey gets no colour rows: it asked for
   // another component count.
   if (static_cast<long long>(columns) * samples > target->stride) return false;
   const JDIMENSION row_bytes = info->output_width * static_cast<JDIMENSION>(samples);
-  JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, row_bytes, 1);
+  JSAMPARRAY row =
+      (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, row_bytes, 1);
   for (int y = 0; y < rows; ++y) {
     if (jpeg_read_scanlines(info, row, 1) != 1) return false;
-    std::memcpy(target->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target->stride), row[0],
-                static_cast<std::size_t>(columns) * static_cast<std::size_t>(samples));
+    std::memcpy(target->pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(target->stride),
+                row[0], static_cast<std::size_t>(columns) * static_cast<std::size_t>(samples));
   }
   // A whole image is read on to its end marker, so that a stream cut short
   // after its last row is noticed too; rows beyond the caller's height are

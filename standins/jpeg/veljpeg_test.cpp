@@ -22,7 +22,9 @@ namespace {
 using winplat::testing::ReadAll;
 using winplat::testing::TestFolder;
 
-int Stride(int width, int samples) { return (width * samples + 3) / 4 * 4; }
+int Stride(int width, int samples) {
+  return (width * samples + 3) / 4 * 4;
+}
 
 // A smooth test page in our buffer layout (blue, green, red for colour).
 BufferImage SmoothImage(int width, int height, int samples) {
@@ -52,7 +54,9 @@ double Psnr(const BufferImage& a, const BufferImage& b) {
   return error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / error);
 }
 
-void RunTool(const std::string& command) { ASSERT_TRUE(bmp_test::RunTool(command)) << command; }
+void RunTool(const std::string& command) {
+  ASSERT_TRUE(bmp_test::RunTool(command)) << command;
+}
 
 using bmp_test::ReadPnmFile;
 
@@ -96,7 +100,9 @@ TEST_F(VeljpegTest, GreyAndColourDecodeWithDjpegCloseToTheSource) {
     int width = source.width, height = source.height;
     ASSERT_NE(read_(jpg.c_str(), ours.data(), &width, &height, static_cast<int>(source.stride)), 0);
     for (int y = 0; y < height; ++y)
-      ASSERT_EQ(0, std::memcmp(&ours[y * source.stride], &decoded.pixels[y * decoded.stride], width * samples)) << y;
+      ASSERT_EQ(0,
+                std::memcmp(&ours[y * source.stride], &decoded.pixels[y * decoded.stride], width * samples))
+          << y;
   }
 }
 
@@ -110,8 +116,8 @@ TEST_F(VeljpegTest, PureBlueStaysBlueAndTheDensityIsInDotsPerInch) {
   RunTool("djpeg -pnm -outfile '" + ppm + "' '" + jpg + "'");
   const std::string bytes = ReadAll(ppm);
   const unsigned char* rgb = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size() - 3);
-  EXPECT_LT(rgb[0], 8);  // red
-  EXPECT_LT(rgb[1], 8);  // green
+  EXPECT_LT(rgb[0], 8);    // red
+  EXPECT_LT(rgb[1], 8);    // green
   EXPECT_GT(rgb[2], 247);  // blue
 
   const std::string file = ReadAll(jpg);
@@ -155,7 +161,8 @@ TEST_F(VeljpegTest, HeaderOfFilesMadeByOtherTools) {
 TEST_F(VeljpegTest, ReadingNeverWritesOutsideTheCallersBuffer) {
   const BufferImage source = SmoothImage(64, 48, 3);
   const std::string jpg = dir_ / "big.jpg";
-  ASSERT_EQ(save_(jpg.c_str(), source.pixels.data(), 64, 48, 200, kJpegKindColour, static_cast<int>(source.stride), 95),
+  ASSERT_EQ(save_(jpg.c_str(), source.pixels.data(), 64, 48, 200, kJpegKindColour,
+                  static_cast<int>(source.stride), 95),
             0);
   std::vector<unsigned char> full(source.stride * 48);
   int fw = 64, fh = 48;
@@ -169,7 +176,8 @@ TEST_F(VeljpegTest, ReadingNeverWritesOutsideTheCallersBuffer) {
   ASSERT_NE(read_(jpg.c_str(), small.get(), &width, &height, stride), 0);
   EXPECT_EQ(width, 20);
   EXPECT_EQ(height, 10);
-  for (int y = 0; y < 10; ++y) ASSERT_EQ(0, std::memcmp(&small[y * stride], &full[y * source.stride], 60)) << y;
+  for (int y = 0; y < 10; ++y)
+    ASSERT_EQ(0, std::memcmp(&small[y * stride], &full[y * source.stride], 60)) << y;
 
   // A stride narrower than the file's colour rows: the caller asked for grey.
   auto grey = std::make_unique<unsigned char[]>(Stride(64, 1) * 48);
@@ -194,12 +202,14 @@ TEST_F(VeljpegTest, SaveRefusesWhatItCannotWrite) {
   const std::string jpg = dir_ / "bad.jpg";
   struct Case {
     int width, height, kind, stride;
-  } cases[] = {{16, 8, 3, 64}, {16, 8, kJpegKindColour, 47}, {0, 8, kJpegKindGrey, 16}, {16, -1, kJpegKindGrey, 16}};
+  } cases[] = {
+      {16, 8, 3, 64}, {16, 8, kJpegKindColour, 47}, {0, 8, kJpegKindGrey, 16}, {16, -1, kJpegKindGrey, 16}};
   for (const auto& c : cases) {
     EXPECT_NE(save_(jpg.c_str(), pixels.data(), c.width, c.height, 200, c.kind, c.stride, 75), 0);
     EXPECT_FALSE(PathFileExistsA(jpg.c_str())) << "nothing is left behind";
   }
-  EXPECT_NE(save_((dir_ / "no/such/folder.jpg").c_str(), pixels.data(), 16, 8, 200, kJpegKindGrey, 16, 75), 0);
+  EXPECT_NE(save_((dir_ / "no/such/folder.jpg").c_str(), pixels.data(), 16, 8, 200, kJpegKindGrey, 16, 75),
+            0);
 }
 
 }  // namespace

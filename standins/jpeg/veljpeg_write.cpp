@@ -33,11 +33,12 @@ bool Compress(jpeg_compress_struct* info, std::FILE* out, const unsigned char* p
 
 }  // namespace
 
-extern "C" int save_JPEG(const char* path, const unsigned char* pixels, int width, int height, int dpi, int kind,
-                         int stride, int quality) {
+extern "C" int save_JPEG(const char* path, const unsigned char* pixels, int width, int height, int dpi,
+                         int kind, int stride, int quality) {
   if (!path || !pixels || width <= 0 || height <= 0 || width > 65500 || height > 65500) return 1;
   if (kind != kJpegKindGrey && kind != kJpegKindColour) return 1;
-  if (static_cast<long long>(stride) < static_cast<long long>(width) * (kind == kJpegKindColour ? 3 : 1)) return 1;
+  if (static_cast<long long>(stride) < static_cast<long long>(width) * (kind == kJpegKindColour ? 3 : 1))
+    return 1;
   std::FILE* out = std::fopen(path, "wb");
   if (!out) return 1;
 

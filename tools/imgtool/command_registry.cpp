@@ -20,7 +20,9 @@ std::FILE*& DataOut() {
 
 }  // namespace
 
-ImgtoolRegistrar::ImgtoolRegistrar(const ImgtoolCommand& command) { Registry().push_back(command); }
+ImgtoolRegistrar::ImgtoolRegistrar(const ImgtoolCommand& command) {
+  Registry().push_back(command);
+}
 
 std::vector<ImgtoolCommand> ImgtoolCommands() {
   std::vector<ImgtoolCommand> commands = Registry();
@@ -29,7 +31,9 @@ std::vector<ImgtoolCommand> ImgtoolCommands() {
   return commands;
 }
 
-std::FILE* ImgtoolDataOut() { return DataOut(); }
+std::FILE* ImgtoolDataOut() {
+  return DataOut();
+}
 
 void ImgtoolUseLargeBuffer(std::FILE* file) {
   // A page moves in a few large transfers instead of one per 4 KB or per row.
@@ -42,7 +46,9 @@ void ImgtoolUseLargeBuffer(std::FILE* file) {
   if (file && used < 4) std::setvbuf(file, buffers[used++], _IOFBF, kSize);
 }
 
-void ImgtoolSetDataOut(std::FILE* out) { DataOut() = out; }
+void ImgtoolSetDataOut(std::FILE* out) {
+  DataOut() = out;
+}
 
 std::FILE* ImgtoolOpenOutput(const std::string& path) {
   if (path == "-") return ImgtoolDataOut();

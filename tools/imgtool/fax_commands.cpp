@@ -66,25 +66,41 @@ bool ReadPages(std::FILE* f, std::vector<StripPage>& pages) {
       const std::uint8_t* e = entries.data() + 12 * i;
       std::vector<std::uint32_t> v;
       const std::uint32_t tag = Le(e, 2);
-      if (tag != 256 && tag != 257 && tag != 258 && tag != 259 && tag != 262 && tag != 273 &&
-          tag != 278 && tag != 279) {
+      if (tag != 256 && tag != 257 && tag != 258 && tag != 259 && tag != 262 && tag != 273 && tag != 278 &&
+          tag != 279) {
         continue;
       }
       if (!EntryValues(f, e, v)) return false;
       switch (tag) {
-        case 256: page.width = v[0]; break;
-        case 257: page.height = v[0]; break;
-        case 258: page.bits = v[0]; break;
-        case 259: page.compression = v[0]; break;
-        case 262: page.photometric = v[0]; break;
-        case 273: page.offsets = v; break;
-        case 278: page.rows_per_strip = v[0]; break;
-        case 279: page.counts = v; break;
+        case 256:
+          page.width = v[0];
+          break;
+        case 257:
+          page.height = v[0];
+          break;
+        case 258:
+          page.bits = v[0];
+          break;
+        case 259:
+          page.compression = v[0];
+          break;
+        case 262:
+          page.photometric = v[0];
+          break;
+        case 273:
+          page.offsets = v;
+          break;
+        case 278:
+          page.rows_per_strip = v[0];
+          break;
+        case 279:
+          page.counts = v;
+          break;
       }
     }
-    if (page.bits != 1 || page.width == 0 || page.width > fax::kMaxStripWidth ||
-        page.height == 0 || page.height > (1u << 20) || page.rows_per_strip == 0 ||
-        page.offsets.empty() || page.offsets.size() != page.counts.size()) {
+    if (page.bits != 1 || page.width == 0 || page.width > fax::kMaxStripWidth || page.height == 0 ||
+        page.height > (1u << 20) || page.rows_per_strip == 0 || page.offsets.empty() ||
+        page.offsets.size() != page.counts.size()) {
       return false;
     }
     const std::uint64_t strips = (page.height + std::uint64_t{page.rows_per_strip} - 1) / page.rows_per_strip;
@@ -95,7 +111,9 @@ bool ReadPages(std::FILE* f, std::vector<StripPage>& pages) {
   return !pages.empty();
 }
 
-std::size_t RowBytes(const StripPage& page) { return (page.width + 7) / 8; }
+std::size_t RowBytes(const StripPage& page) {
+  return (page.width + 7) / 8;
+}
 
 // Every page of a T.6 TIFF file as PBM images, one after another.
 int RunFaxDecode(const std::vector<std::string>& args) {
@@ -199,9 +217,9 @@ int RunFaxEncode(const std::vector<std::string>& args) {
     const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
     for (int i = 0; i < 4; ++i) file[next_link + i] = static_cast<std::uint8_t>(ifd >> (8 * i));
     const std::uint32_t entries[][3] = {
-        {256, 4, page.width}, {257, 4, page.height}, {258, 3, 1}, {259, 3, 4},
-        {262, 3, page.photometric}, {273, 4, strip}, {277, 3, 1}, {278, 4, page.height},
-        {279, 4, static_cast<std::uint32_t>(code.size())},
+        {256, 4, page.width}, {257, 4, page.height},      {258, 3, 1},
+        {259, 3, 4},          {262, 3, page.photometric}, {273, 4, strip},
+        {277, 3, 1},          {278, 4, page.height},      {279, 4, static_cast<std::uint32_t>(code.size())},
     };
     PutLe(file, sizeof entries / sizeof entries[0], 2);
     for (const auto& e : entries) {
@@ -222,8 +240,8 @@ int RunFaxEncode(const std::vector<std::string>& args) {
 const ImgtoolRegistrar fax_decode{{"faxdecode", "IN.tif OUT.pbm",
                                    "every page of a T.6 (Group 4) TIFF file, decoded, as PBM images in OUT",
                                    RunFaxDecode}};
-const ImgtoolRegistrar fax_encode{{"faxencode", "IN.tif OUT.tif",
-                                   "every page of an uncompressed bi-level TIFF file coded as a T.6 page of OUT",
-                                   RunFaxEncode}};
+const ImgtoolRegistrar fax_encode{
+    {"faxencode", "IN.tif OUT.tif",
+     "every page of an uncompressed bi-level TIFF file coded as a T.6 page of OUT", RunFaxEncode}};
 
 }  // namespace

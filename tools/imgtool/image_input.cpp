@@ -58,7 +58,8 @@ bool ReadPng(std::FILE* in, BufferImage* image, std::string* error) {
   if (!bilevel) {
     // Rows land in the buffer as they are, each padded to its stride.
     image->pixels.resize(static_cast<std::size_t>(stride * image->height));
-    const bool read = png_image_finish_read(&png, &white, image->pixels.data(), static_cast<png_int_32>(stride), nullptr);
+    const bool read =
+        png_image_finish_read(&png, &white, image->pixels.data(), static_cast<png_int_32>(stride), nullptr);
     if (!read) *error = std::string("bad PNG: ") + png.message;
     png_image_free(&png);
     if (!read) return false;
@@ -70,7 +71,8 @@ bool ReadPng(std::FILE* in, BufferImage* image, std::string* error) {
   }
   // One grey byte per pixel, 0 or 255, packed to bits with 1 for black.
   std::vector<std::uint8_t> grey(static_cast<std::size_t>(samples_stride * image->height));
-  const bool read = png_image_finish_read(&png, &white, grey.data(), static_cast<png_int_32>(samples_stride), nullptr);
+  const bool read =
+      png_image_finish_read(&png, &white, grey.data(), static_cast<png_int_32>(samples_stride), nullptr);
   if (!read) *error = std::string("bad PNG: ") + png.message;
   png_image_free(&png);
   if (!read) return false;

@@ -20,9 +20,8 @@ class ImgtoolArgumentsTest : public ::testing::Test {
  protected:
   Outcome Imgtool(const std::string& arguments) {
     const std::string errors = dir_.Path("errors.txt");
-    const int status =
-        RunCommand("cd " + ShellQuote(dir_.Path("")) + " && " + ShellQuote(kImgtool) + " " + arguments +
-                   " > /dev/null 2> " + ShellQuote(errors));
+    const int status = RunCommand("cd " + ShellQuote(dir_.Path("")) + " && " + ShellQuote(kImgtool) + " " +
+                                  arguments + " > /dev/null 2> " + ShellQuote(errors));
     const std::vector<std::uint8_t> text = ReadFile(errors);
     return {status, std::string(text.begin(), text.end())};
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "jbig.h"
 #include "image/tiff/tiff_file.h"
+#include "jbig.h"
 #include "tools/imgtool/command_registry.h"
 #include "tools/imgtool/image_input.h"
 #include "tools/imgtool/pnm.h"
@@ -16,15 +16,16 @@ namespace {
 
 struct EncodeSettings {
   int layers = 0;
-  int stripe = 0;       // lines per stripe of the lowest layer; 0: the library's default
-  int order = -1;       // the header's order byte; -1: the library's default
-  int options = -1;     // the header's options byte; -1: the library's default
+  int stripe = 0;    // lines per stripe of the lowest layer; 0: the library's default
+  int order = -1;    // the header's order byte; -1: the library's default
+  int options = -1;  // the header's options byte; -1: the library's default
   int mx = -1;
   bool index = true;
 };
 
 // Takes "--name VALUE" options out of the arguments; false after a message.
-bool ParseEncodeSettings(const std::vector<std::string>& all, std::vector<std::string>* files, EncodeSettings* s) {
+bool ParseEncodeSettings(const std::vector<std::string>& all, std::vector<std::string>* files,
+                         EncodeSettings* s) {
   struct Numeric {
     const char* name;
     int* value;
@@ -58,8 +59,9 @@ bool ParseEncodeSettings(const std::vector<std::string>& all, std::vector<std::s
 
 JbigOptions OptionsFor(const BufferImage& image, const EncodeSettings& s) {
   JbigOptions o{};
-  jbigEncodeCreatDefaultOptions(&o, static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
-                                s.layers, s.index ? 0 : JBIG_NO_INDEX);
+  jbigEncodeCreatDefaultOptions(&o, static_cast<std::uint32_t>(image.width),
+                                static_cast<std::uint32_t>(image.height), s.layers,
+                                s.index ? 0 : JBIG_NO_INDEX);
   if (s.stripe > 0) o.l0 = static_cast<std::uint32_t>(s.stripe);
   if (s.mx >= 0) o.mx = static_cast<std::uint8_t>(s.mx);
   if (s.order >= 0) {
@@ -97,7 +99,8 @@ int RunJbigEncode(const std::vector<std::string>& args) {
     std::fprintf(stderr, "imgtool: cannot encode %s with these options\n", files[1].c_str());
     return 1;
   }
-  const JbigImage rows{options.xd, options.yd, static_cast<std::int32_t>(image.stride), 1, 0, 0, image.pixels.data()};
+  const JbigImage rows{options.xd, options.yd,         static_cast<std::int32_t>(image.stride), 1, 0,
+                       0,          image.pixels.data()};
   bool coded = jbigEncodeSetOrgDataFromRect(encoder, &rows) == 0;
   for (int layer = settings.layers; coded && layer >= 0; --layer) coded = jbigEncode(encoder) == 0;
   const bool closed = jbigEncodeEpilog(encoder) == 0;

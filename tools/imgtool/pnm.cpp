@@ -3,10 +3,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <cctype>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "image/tiff/tiff_file.h"
 
@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+std::size_t MappedSize(std::size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
 
 }  // namespace
 
@@ -105,8 +107,8 @@ bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
 
   const int target_max = bits == 4 ? 15 : 255;
   const std::size_t samples = kind == '6' ? 3 : 1;
-  const std::size_t file_row = kind == '4' ? static_cast<std::size_t>((width + 7) / 8)
-                                           : static_cast<std::size_t>(width) * samples;
+  const std::size_t file_row =
+      kind == '4' ? static_cast<std::size_t>((width + 7) / 8) : static_cast<std::size_t>(width) * samples;
   const std::size_t used = static_cast<std::size_t>((width * bits + 7) / 8);
   std::uint8_t* const pixels = image->pixels.data();
   if ((bits == 1 || (bits == 8 && maxval == 255)) && file_row == static_cast<std::size_t>(stride)) {
@@ -137,7 +139,8 @@ bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
     for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
       for (std::size_t s = 0; s < samples; ++s) {
         const int v = row[x * samples + s];
-        const auto scaled = static_cast<std::uint8_t>((std::min<std::int64_t>(v, maxval) * target_max + maxval / 2) / maxval);
+        const auto scaled =
+            static_cast<std::uint8_t>((std::min<std::int64_t>(v, maxval) * target_max + maxval / 2) / maxval);
         if (bits == 4) {
           out[x / 2] |= static_cast<std::uint8_t>(x % 2 ? scaled : scaled << 4);
         } else if (bits == 8) {
@@ -154,11 +157,20 @@ bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
 bool WritePnm(std::FILE* out, const BufferImage& image) {
   const std::size_t width = static_cast<std::size_t>(image.width);
   switch (image.bits_per_pixel) {
-    case 1: std::fprintf(out, "P4\n%d %d\n", image.width, image.height); break;
-    case 4: std::fprintf(out, "P5\n%d %d\n15\n", image.width, image.height); break;
-    case 8: std::fprintf(out, "P5\n%d %d\n255\n", image.width, image.height); break;
-    case 24: std::fprintf(out, "P6\n%d %d\n255\n", image.width, image.height); break;
-    default: return false;
+    case 1:
+      std::fprintf(out, "P4\n%d %d\n", image.width, image.height);
+      break;
+    case 4:
+      std::fprintf(out, "P5\n%d %d\n15\n", image.width, image.height);
+      break;
+    case 8:
+      std::fprintf(out, "P5\n%d %d\n255\n", image.width, image.height);
+      break;
+    case 24:
+      std::fprintf(out, "P6\n%d %d\n255\n", image.width, image.height);
+      break;
+    default:
+      return false;
   }
   const std::size_t used = (width * static_cast<std::size_t>(image.bits_per_pixel) + 7) / 8;
   const bool whole_bytes = (width * static_cast<std::size_t>(image.bits_per_pixel)) % 8 == 0;
@@ -185,7 +197,9 @@ bool WritePnm(std::FILE* out, const BufferImage& image) {
         row.resize(width);
         for (std::size_t x = 0; x < width; ++x) row[x] = x % 2 ? in[x / 2] & 0x0F : in[x / 2] >> 4;
         break;
-      case 8: row.assign(in, in + width); break;
+      case 8:
+        row.assign(in, in + width);
+        break;
       default:
         row.resize(3 * width);
         for (std::size_t x = 0; x < width; ++x) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Leaves new elements uninitialised: a page buffer that is written whole
@@ -36,7 +36,9 @@ struct DefaultInitAllocator {
     }
   }
   template <class U>
-  bool operator==(const DefaultInitAllocator<U>&) const { return true; }
+  bool operator==(const DefaultInitAllocator<U>&) const {
+    return true;
+  }
 };
 using PixelBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 

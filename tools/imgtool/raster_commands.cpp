@@ -93,10 +93,11 @@ int RunScale(const std::vector<std::string>& args) {
   int width = 0, height = 0;
   if (args.size() != 4 || !ParseSize(args, 2, &width, &height)) return ImgtoolUsage("scale");
   BufferImage in;
-  if (!ReadImageInput(args[0], &in) || !IsRasterDepth(in) || !OutputFits(width, height, in.bits_per_pixel)) return 1;
+  if (!ReadImageInput(args[0], &in) || !IsRasterDepth(in) || !OutputFits(width, height, in.bits_per_pixel))
+    return 1;
   const bool bilevel = in.bits_per_pixel == 1;
-  const std::int64_t row_bytes =
-      bilevel ? (std::int64_t{width} + 15) / 16 * 2 : (std::int64_t{width} * in.bits_per_pixel / 8 + 3) / 4 * 4;
+  const std::int64_t row_bytes = bilevel ? (std::int64_t{width} + 15) / 16 * 2
+                                         : (std::int64_t{width} * in.bits_per_pixel / 8 + 3) / 4 * 4;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(row_bytes * height), 0);
   scale_for_display(rows.data(), 0, 0, width - 1, height - 1, in.pixels.data(), 0, 0, in.width - 1,
                     in.height - 1, in.bits_per_pixel, static_cast<int>(in.stride));

@@ -130,12 +130,13 @@ int RunTiffPages(const std::vector<std::string>& args) {
   return 0;
 }
 
-const ImgtoolRegistrar tiff_to_pnm{{"tiff2pnm", "FILE PAGE [OUT]",
-                                    "page PAGE (from 1) of a TIFF file as PBM, PGM or PPM (OUT or standard output)",
-                                    RunTiffToPnm}};
+const ImgtoolRegistrar tiff_to_pnm{
+    {"tiff2pnm", "FILE PAGE [OUT]",
+     "page PAGE (from 1) of a TIFF file as PBM, PGM or PPM (OUT or standard output)", RunTiffToPnm}};
 const ImgtoolRegistrar pnm_to_tiff{
     {"pnm2tiff", "IN OUT none|g4|jpeg [DESCRIPTION] [--dpi N] [--quality Q]",
-     "a PBM, PGM (4 bits when its maximum is 15 or less), PPM or PNG file as a one-page TIFF file", RunPnmToTiff}};
+     "a PBM, PGM (4 bits when its maximum is 15 or less), PPM or PNG file as a one-page TIFF file",
+     RunPnmToTiff}};
 const ImgtoolRegistrar tiff_pages{{"tiffpages", "FILE", "the number of pages of a TIFF file", RunTiffPages}};
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Build-time helper: writes the program's icon (the main window's, from the
 // resource tables) as a PNG file for the desktop entry.
-#include "app/res/program_resources.h"
 #include "app/res/command_ids.h"
+#include "app/res/program_resources.h"
 
 #include <afx/resources.h>
 #include <win/gdi_surface.h>

@@ -85,14 +85,15 @@ class App : public CWinApp {
   App() : CWinApp("BarsTest") {}
 };
 
-LPARAM At(const CRect& r) { return MAKELPARAM(r.left + r.Width() / 2, r.top + r.Height() / 2); }
+LPARAM At(const CRect& r) {
+  return MAKELPARAM(r.left + r.Width() / 2, r.top + r.Height() / 2);
+}
 
 class BarsTest : public testing::Test {
  protected:
   void SetUp() override {
     AfxRegisterToolBarResources(kToolbars, 1);
-    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                               nullptr));
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
     app.m_pMainWnd = &frame;
     ASSERT_TRUE(toolbar.Create(&frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
     ASSERT_TRUE(toolbar.LoadToolBar(128));
@@ -144,7 +145,8 @@ TEST_F(BarsTest, BarsAreChildWindowsWithTheirIdsAndLayAlongTheFrame) {
   // A hidden bar (View > Toolbar off) gives its room to the pane.
   ::ShowWindow(toolbar, SW_HIDE);
   CRect query;
-  frame.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST, CWnd::reposQuery, query);
+  frame.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST,
+                       CWnd::reposQuery, query);
   EXPECT_EQ(query, CRect(0, 0, 640, sb.top));
   pane.GetWindowRect(rest);
   EXPECT_EQ(rest.top, tb.bottom) << "a query moves nothing";
@@ -202,7 +204,8 @@ TEST_F(BarsTest, TooltipsAskTheFrame) {
   EXPECT_EQ(hover(2), "Zoom in") << "answered by pointing at the frame's text";
   EXPECT_EQ(hover(5), "") << "an id the frame leaves unanswered";
   EXPECT_EQ(hover(1), "") << "a separator has no tip";
-  EXPECT_EQ(frame.tips_asked, (std::vector<UINT>{ID_OPEN, ID_ZOOM, ID_UNTIPPED})) << "asked once per button entered";
+  EXPECT_EQ(frame.tips_asked, (std::vector<UINT>{ID_OPEN, ID_ZOOM, ID_UNTIPPED}))
+      << "asked once per button entered";
 
   EXPECT_EQ(frame.notify_codes, (std::vector<UINT>(3, TTN_NEEDTEXTA))) << "the toolbar asks in ANSI";
 

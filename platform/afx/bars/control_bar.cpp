@@ -33,7 +33,9 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL horizontal) {
   return horizontal ? CSize(32767, BarHeight()) : CSize(BarHeight(), 32767);
 }
 
-CWnd* CControlBar::GetTarget() const { return CWnd::FromHandlePermanent(::GetParent(m_hWnd)); }
+CWnd* CControlBar::GetTarget() const {
+  return CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+}
 
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
   if (IsWindowVisible()) {

@@ -3,8 +3,8 @@
 // their key name while the key's toggle is on or their update handler
 // enables them.
 #include <afx/control_bars.h>
-#include <win/classic_look.h>
 #include <afx/dc.h>
+#include <win/classic_look.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,8 +18,9 @@ struct Indicator {
 };
 
 constexpr Indicator kIndicators[] = {
-    {ID_INDICATOR_EXT, "EXT", 0},          {ID_INDICATOR_CAPS, "CAP", VK_CAPITAL}, {ID_INDICATOR_NUM, "NUM", VK_NUMLOCK},
-    {ID_INDICATOR_SCRL, "SCRL", VK_SCROLL}, {ID_INDICATOR_OVR, "OVR", 0},           {ID_INDICATOR_REC, "REC", 0},
+    {ID_INDICATOR_EXT, "EXT", 0},          {ID_INDICATOR_CAPS, "CAP", VK_CAPITAL},
+    {ID_INDICATOR_NUM, "NUM", VK_NUMLOCK}, {ID_INDICATOR_SCRL, "SCRL", VK_SCROLL},
+    {ID_INDICATOR_OVR, "OVR", 0},          {ID_INDICATOR_REC, "REC", 0},
     {ID_INDICATOR_KANA, "KANA", VK_KANA},
 };
 
@@ -68,7 +69,9 @@ END_MESSAGE_MAP()
 
 CStatusBar::~CStatusBar() = default;
 
-BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
+BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
+  return CreateBar(parent, style, id);
+}
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   if (count < 0 || (count > 0 && !ids)) return FALSE;
@@ -91,7 +94,9 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   return TRUE;
 }
 
-UINT CStatusBar::GetItemID(int index) const { return ValidIndex(index) ? panes_[static_cast<std::size_t>(index)].id : 0; }
+UINT CStatusBar::GetItemID(int index) const {
+  return ValidIndex(index) ? panes_[static_cast<std::size_t>(index)].id : 0;
+}
 
 int CStatusBar::CommandToIndex(UINT id) const {
   for (int i = 0; i < GetCount(); ++i)
@@ -146,7 +151,9 @@ CString CStatusBar::GetPaneText(int index) const {
   return ValidIndex(index) ? CString(panes_[static_cast<std::size_t>(index)].text.c_str()) : CString();
 }
 
-int CStatusBar::BarHeight() const { return 20; }
+int CStatusBar::BarHeight() const {
+  return 20;
+}
 
 void CStatusBar::GetItemRect(int index, LPRECT rect) const {
   if (!rect) return;
@@ -167,7 +174,9 @@ void CStatusBar::GetItemRect(int index, LPRECT rect) const {
     places[static_cast<std::size_t>(i)] = CRect(std::max(right - pane.width, 0), 2, right, client.bottom - 2);
     right = std::max(right - pane.width - kPaneGap, 0);
   }
-  if (stretch >= 0) places[static_cast<std::size_t>(stretch)] = CRect(kPaneGap, 2, std::max(right, kPaneGap), client.bottom - 2);
+  if (stretch >= 0)
+    places[static_cast<std::size_t>(stretch)] =
+        CRect(kPaneGap, 2, std::max(right, kPaneGap), client.bottom - 2);
   *rect = places[static_cast<std::size_t>(index)];
 }
 
@@ -198,10 +207,11 @@ void CStatusBar::Draw(HDC dc, const CRect& client) {
     const Pane& pane = panes_[static_cast<std::size_t>(i)];
     CRect r;
     GetItemRect(i, r);
-    if (!(pane.style & SBPS_NOBORDERS)) DrawEdge(dc, r, (pane.style & SBPS_POPOUT) ? Edge::ThinRaised : Edge::ThinSunken);
+    if (!(pane.style & SBPS_NOBORDERS))
+      DrawEdge(dc, r, (pane.style & SBPS_POPOUT) ? Edge::ThinRaised : Edge::ThinSunken);
     if (!(pane.style & SBPS_DISABLED) && !pane.text.empty()) {
-      DrawText(dc, pane.text, CRect(r.left + 3, r.top + 1, r.right - 2, r.bottom - 1), kTextVCenter | kTextEllipsis,
-               Sys(COLOR_BTNTEXT));
+      DrawText(dc, pane.text, CRect(r.left + 3, r.top + 1, r.right - 2, r.bottom - 1),
+               kTextVCenter | kTextEllipsis, Sys(COLOR_BTNTEXT));
     }
   }
   // The size grip, when the frame can be sized and is not maximised.

@@ -3,9 +3,9 @@
 // buttons while the program is idle; with CBRS_TOOLTIPS the button under the
 // pointer asks the frame for its tip (TTN_NEEDTEXT).
 #include <afx/control_bars.h>
-#include <win/classic_look.h>
 #include <afx/toolbar_resource.h>
 #include <afx/wnd_messages.h>
+#include <win/classic_look.h>
 
 #include <algorithm>
 
@@ -39,30 +39,43 @@ constexpr int kBorder = 2;
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
-{WM_LBUTTONDOWN, 0, 0, 0,
- SCANDESK_THUNK(SCANDESK_THIS->OnLButtonDown(static_cast<UINT>(wParam_),
-                                             CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
-                return 0;)},
-{WM_LBUTTONUP, 0, 0, 0,
- SCANDESK_THUNK(SCANDESK_THIS->OnLButtonUp(static_cast<UINT>(wParam_),
-                                           CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
-                return 0;)},
-{WM_MOUSEMOVE, 0, 0, 0,
- SCANDESK_THUNK(SCANDESK_THIS->OnMouseMove(static_cast<UINT>(wParam_),
-                                           CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
-                return 0;)},
-END_MESSAGE_MAP()
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar) {
+  WM_LBUTTONDOWN, 0, 0, 0,
+      SCANDESK_THUNK(SCANDESK_THIS->OnLButtonDown(
+          static_cast<UINT>(wParam_),
+          CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
+                     return 0;)
+}
+, {
+  WM_LBUTTONUP, 0, 0, 0,
+      SCANDESK_THUNK(SCANDESK_THIS->OnLButtonUp(
+          static_cast<UINT>(wParam_),
+          CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
+                     return 0;)
+}
+, {
+  WM_MOUSEMOVE, 0, 0, 0,
+      SCANDESK_THUNK(SCANDESK_THIS->OnMouseMove(
+          static_cast<UINT>(wParam_),
+          CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
+                     return 0;)
+}
+, END_MESSAGE_MAP()
 
-CToolBar::~CToolBar() = default;
+      CToolBar::~CToolBar() = default;
 
-BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
+BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
+  return CreateBar(parent, style, id);
+}
 
-BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT id) { return CreateBar(parent, style, id); }
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT id) {
+  return CreateBar(parent, style, id);
+}
 
 BOOL CToolBar::LoadToolBar(UINT resource_id) {
   const AFX_TOOLBAR_RESOURCE* resource = AfxFindToolBarResource(resource_id);
-  if (!resource || resource->image_width <= 0 || resource->image_height <= 0 || resource->item_count < 0) return FALSE;
+  if (!resource || resource->image_width <= 0 || resource->image_height <= 0 || resource->item_count < 0)
+    return FALSE;
   SetSizes(CSize(resource->image_width + 7, resource->image_height + 6),
            CSize(resource->image_width, resource->image_height));
   return SetButtons(resource->items, resource->item_count);
@@ -237,12 +250,14 @@ void CToolBar::Draw(HDC dc, const CRect& client) {
     // A button's image: its tile, in the button's own colour, set in by one
     // pixel while it is held down, embossed grey when disabled.
     const int shift = (pressed || checked) ? 1 : 0;
-    CRect image(CPoint(r.left + (r.Width() - image_size_.cx) / 2 + shift, r.top + (r.Height() - image_size_.cy) / 2 + shift),
+    CRect image(CPoint(r.left + (r.Width() - image_size_.cx) / 2 + shift,
+                       r.top + (r.Height() - image_size_.cy) / 2 + shift),
                 image_size_);
     image.DeflateRect(image_size_.cx / 6, image_size_.cy / 6);
     const COLORREF own = RGB((b.id * 67) & 0xFF, (b.id * 131) & 0x7F, (b.id * 29) & 0xFF);
     if (disabled) {
-      Fill(dc, CRect(image.left + 1, image.top + 1, image.right + 1, image.bottom + 1), Sys(COLOR_BTNHIGHLIGHT));
+      Fill(dc, CRect(image.left + 1, image.top + 1, image.right + 1, image.bottom + 1),
+           Sys(COLOR_BTNHIGHLIGHT));
       Fill(dc, image, Sys(COLOR_BTNSHADOW));
     } else {
       Fill(dc, image, own);

@@ -10,8 +10,8 @@ IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CIPAddressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 
-BOOL AfxCreateControl(CWnd* control, LPCSTR class_name, LPCSTR text, DWORD style, const RECT& rect, CWnd* parent,
-                      UINT id) {
+BOOL AfxCreateControl(CWnd* control, LPCSTR class_name, LPCSTR text, DWORD style, const RECT& rect,
+                      CWnd* parent, UINT id) {
   return control->CreateEx(0, class_name, text, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, parent ? parent->GetSafeHwnd() : nullptr,
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
@@ -35,7 +35,9 @@ void CComboBox::GetLBText(int index, CString& text) const {
   ReadItem(m_hWnd, CB_GETLBTEXT, index, GetLBTextLen(index), text);
 }
 
-void CListBox::GetText(int index, CString& text) const { ReadItem(m_hWnd, LB_GETTEXT, index, GetTextLen(index), text); }
+void CListBox::GetText(int index, CString& text) const {
+  ReadItem(m_hWnd, LB_GETTEXT, index, GetTextLen(index), text);
+}
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
   return CreateEx(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -72,7 +72,8 @@ class ControlObjects : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(wnd_.CreateEx(0, nullptr, "Options", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
     const RECT r{10, 10, 210, 40};
-    ASSERT_TRUE(wnd_.high.Create("High", WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, r, &wnd_, IDC_PRESET_HIGH));
+    ASSERT_TRUE(
+        wnd_.high.Create("High", WS_VISIBLE | BS_AUTORADIOBUTTON | WS_GROUP, r, &wnd_, IDC_PRESET_HIGH));
     ASSERT_TRUE(wnd_.user.Create("User", WS_VISIBLE | BS_AUTORADIOBUTTON, r, &wnd_, IDC_PRESET_USER));
     ASSERT_TRUE(wnd_.combo.Create(WS_VISIBLE | CBS_DROPDOWNLIST, r, &wnd_, IDC_COMPRESSION));
     ASSERT_TRUE(wnd_.devices.Create(WS_VISIBLE | LBS_NOTIFY, r, &wnd_, IDC_DEVICES));
@@ -104,8 +105,9 @@ TEST_F(ControlObjects, MessageMapHearsUsersActions) {
   wnd_.keep_tab = true;
   EXPECT_FALSE(winplat::UserSelectTab(wnd_.tab, 0));
   EXPECT_TRUE(winplat::UserDragTrackbar(wnd_.slider, 42));
-  EXPECT_EQ(wnd_.log, (std::vector<std::string>{"high 1", "user 1", "compression 1", "device 0", "code changed",
-                                                "leaving 0", "entered 1", "leaving 1", "drawn at 42"}));
+  EXPECT_EQ(wnd_.log,
+            (std::vector<std::string>{"high 1", "user 1", "compression 1", "device 0", "code changed",
+                                      "leaving 0", "entered 1", "leaving 1", "drawn at 42"}));
   EXPECT_EQ(wnd_.high.GetCheck(), BST_UNCHECKED);
   EXPECT_EQ(wnd_.tab.GetCurSel(), 1);
 }
@@ -170,7 +172,8 @@ TEST_F(ControlObjects, WrappersReadAndWriteState) {
   EXPECT_EQ(wnd_.code.GetLimitText(), 70u);
 
   CButton next;
-  ASSERT_TRUE(next.Create("Next", WS_VISIBLE | BS_DEFPUSHBUTTON | BS_ICON, RECT{0, 0, 50, 32}, &wnd_, IDC_NEXT));
+  ASSERT_TRUE(
+      next.Create("Next", WS_VISIBLE | BS_DEFPUSHBUTTON | BS_ICON, RECT{0, 0, 50, 32}, &wnd_, IDC_NEXT));
   next.SetButtonStyle(BS_PUSHBUTTON);
   EXPECT_EQ(next.GetButtonStyle() & BS_TYPEMASK, static_cast<UINT>(BS_PUSHBUTTON));
   HICON icon = reinterpret_cast<HICON>(static_cast<INT_PTR>(148));

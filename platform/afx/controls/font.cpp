@@ -23,7 +23,8 @@ BOOL CFont::CreatePointFont(int point_size, LPCSTR face, CDC*) {
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw) {
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(*font) : nullptr), MAKELPARAM(redraw, 0));
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? static_cast<HFONT>(*font) : nullptr),
+              MAKELPARAM(redraw, 0));
 }
 
 CFont* CWnd::GetFont() const {

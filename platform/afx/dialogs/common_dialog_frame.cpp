@@ -10,19 +10,20 @@ thread_local DWORD last_error = 0;
 
 namespace afxdlg {
 
-HWND MakeFrame(HWND owner, const char* caption, int width, int height, const std::vector<FrameControl>& controls,
-               WNDPROC proc) {
+HWND MakeFrame(HWND owner, const char* caption, int width, int height,
+               const std::vector<FrameControl>& controls, WNDPROC proc) {
   RECT place{0, 0, 0, 0};
   if (owner) ::GetWindowRect(owner, &place);
   HWND frame = ::CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, WC_DIALOG, caption,
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, place.left + 40, place.top + 40, width, height,
-                                 owner, nullptr, nullptr, nullptr);
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, place.left + 40, place.top + 40, width,
+                                 height, owner, nullptr, nullptr, nullptr);
   if (!frame) return nullptr;
   ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
   for (const FrameControl& c : controls) {
-    HWND control = ::CreateWindowExA(0, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left, c.rect.top,
-                                     c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, frame,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
+    HWND control =
+        ::CreateWindowExA(0, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left, c.rect.top,
+                          c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, frame,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
     if (!control) {
       ::DestroyWindow(frame);
       return nullptr;
@@ -31,7 +32,9 @@ HWND MakeFrame(HWND owner, const char* caption, int width, int height, const std
   return frame;
 }
 
-void SetLastCommonDialogError(DWORD code) { last_error = code; }
+void SetLastCommonDialogError(DWORD code) {
+  last_error = code;
+}
 
 std::string WindowText(HWND hwnd) {
   std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(hwnd)) + 1, '\0');
@@ -41,4 +44,6 @@ std::string WindowText(HWND hwnd) {
 
 }  // namespace afxdlg
 
-extern "C" DWORD WINAPI CommDlgExtendedError() { return last_error; }
+extern "C" DWORD WINAPI CommDlgExtendedError() {
+  return last_error;
+}

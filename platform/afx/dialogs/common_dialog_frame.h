@@ -20,8 +20,8 @@ struct FrameControl {
 // A hidden dialog-class popup owned by owner with the given controls, its
 // window procedure replaced by proc. Null (nothing left) when a window cannot
 // be made.
-HWND MakeFrame(HWND owner, const char* caption, int width, int height, const std::vector<FrameControl>& controls,
-               WNDPROC proc);
+HWND MakeFrame(HWND owner, const char* caption, int width, int height,
+               const std::vector<FrameControl>& controls, WNDPROC proc);
 
 void SetLastCommonDialogError(DWORD code);
 

@@ -13,7 +13,9 @@ namespace {
 constexpr char kParseInteger[] = "Please enter an integer.";
 constexpr char kParseUnsigned[] = "Please enter a positive integer.";
 
-void SetText(HWND control, const char* text) { ::SetWindowTextA(control, text); }
+void SetText(HWND control, const char* text) {
+  ::SetWindowTextA(control, text);
+}
 
 CString GetText(HWND control) {
   CString text;
@@ -157,12 +159,24 @@ void DDX_Text(CDataExchange* dx, int id, LPSTR value, int max_length) {
   }
 }
 
-void DDX_Text(CDataExchange* dx, int id, int& value) { ExchangeSigned(dx, id, value); }
-void DDX_Text(CDataExchange* dx, int id, long& value) { ExchangeSigned(dx, id, value); }
-void DDX_Text(CDataExchange* dx, int id, short& value) { ExchangeSigned(dx, id, value); }
-void DDX_Text(CDataExchange* dx, int id, UINT& value) { ExchangeUnsigned(dx, id, value); }
-void DDX_Text(CDataExchange* dx, int id, unsigned long& value) { ExchangeUnsigned(dx, id, value); }
-void DDX_Text(CDataExchange* dx, int id, BYTE& value) { ExchangeUnsigned(dx, id, value); }
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+  ExchangeSigned(dx, id, value);
+}
+void DDX_Text(CDataExchange* dx, int id, long& value) {
+  ExchangeSigned(dx, id, value);
+}
+void DDX_Text(CDataExchange* dx, int id, short& value) {
+  ExchangeSigned(dx, id, value);
+}
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+  ExchangeUnsigned(dx, id, value);
+}
+void DDX_Text(CDataExchange* dx, int id, unsigned long& value) {
+  ExchangeUnsigned(dx, id, value);
+}
+void DDX_Text(CDataExchange* dx, int id, BYTE& value) {
+  ExchangeUnsigned(dx, id, value);
+}
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND control = dx->PrepareCtrl(id);

@@ -10,15 +10,23 @@ namespace {
 
 constexpr UINT kExchangeDialog = 9201;
 enum : int {
-  kText = 2001, kNumber, kUnsigned, kShort, kBuffer, kCheck,
-  kRadioA, kRadioB, kRadioC,  // one group
-  kRadioOther,                // starts the next group
-  kSlider, kIcon
+  kText = 2001,
+  kNumber,
+  kUnsigned,
+  kShort,
+  kBuffer,
+  kCheck,
+  kRadioA,
+  kRadioB,
+  kRadioC,      // one group
+  kRadioOther,  // starts the next group
+  kSlider,
+  kIcon
 };
 
 DialogTemplate ExchangeTemplate() {
-  DialogTemplate t{kExchangeDialog, nullptr, "Exchange", WS_POPUP | WS_CAPTION, 0, {0, 0, 300, 200}, "MS Shell Dlg", 8,
-                   {}};
+  DialogTemplate t{kExchangeDialog, nullptr, "Exchange", WS_POPUP | WS_CAPTION, 0, {0, 0, 300, 200},
+                   "MS Shell Dlg",  8,       {}};
   auto add = [&t](int id, const char* cls, DWORD style) {
     t.items.push_back({id, cls, static_cast<DWORD>(style | WS_TABSTOP), {0, 0, 40, 12}, ""});
   };
@@ -75,7 +83,9 @@ class DataExchangeTest : public testing::Test {
     dialog.GetDlgItemText(id, text);
     return text.str();
   }
-  LRESULT Send(int id, UINT message, WPARAM w = 0, LPARAM l = 0) { return dialog.SendDlgItemMessage(id, message, w, l); }
+  LRESULT Send(int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+    return dialog.SendDlgItemMessage(id, message, w, l);
+  }
   ExchangeDialog dialog;
 };
 
@@ -98,7 +108,8 @@ TEST_F(DataExchangeTest, MembersToControlsAndBack) {
   EXPECT_EQ(dialog.IsDlgButtonChecked(kRadioA), 0u);
   EXPECT_EQ(dialog.IsDlgButtonChecked(kRadioC), static_cast<UINT>(BST_CHECKED)) << "index 2 skips the static";
   EXPECT_EQ(Send(kSlider, TBM_GETPOS), 60);
-  EXPECT_EQ(dialog.slider_control.m_hWnd, dialog.GetDlgItem(kSlider)->m_hWnd) << "DDX_Control attaches the member";
+  EXPECT_EQ(dialog.slider_control.m_hWnd, dialog.GetDlgItem(kSlider)->m_hWnd)
+      << "DDX_Control attaches the member";
 
   // The user changes every control; saving reads them all back.
   dialog.SetDlgItemText(kText, "O0099");

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <strings.h>
+#include <memory>
 
 namespace {
 
@@ -55,8 +55,12 @@ HFONT MakeTemplateFont(const DialogTemplate& t, HWND dialog) {
 
 }  // namespace
 
-CWnd* CWnd::GetDesktopWindow() { return &Desktop(); }
-CWnd* AfxGetDesktopWindow() { return &Desktop(); }
+CWnd* CWnd::GetDesktopWindow() {
+  return &Desktop();
+}
+CWnd* AfxGetDesktopWindow() {
+  return &Desktop();
+}
 
 void CWnd::CheckDlgButton(int id, UINT check) {
   ::SendMessageA(::GetDlgItem(m_hWnd, id), BM_SETCHECK, check, 0);
@@ -70,14 +74,15 @@ UINT CWnd::IsDlgButtonChecked(int id) const {
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
-  ON_COMMAND(IDOK, OnOK)
-  ON_COMMAND(IDCANCEL, OnCancel)
+ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT template_id, CWnd* parent) : m_nIDHelp(template_id), m_pParentWnd(parent) {}
 
-CDialog::CDialog(LPCSTR template_name, CWnd* parent) : m_lpszTemplateName(template_name), m_pParentWnd(parent) {}
+CDialog::CDialog(LPCSTR template_name, CWnd* parent)
+    : m_lpszTemplateName(template_name), m_pParentWnd(parent) {}
 
 CDialog::~CDialog() {
   // The window must go while the object is still a CDialog: its default
@@ -109,8 +114,8 @@ bool IsFieldClass(const char* name) {
 // An icon static of a template names its icon ("#128"), as a dialog
 // resource does; the dialog gives it that icon.
 void GiveTemplateIcon(HWND control, const DialogItemTemplate& item) {
-  const bool icon_static = item.class_name && strcasecmp(item.class_name, "Static") == 0 &&
-                           (item.style & SS_TYPEMASK) == SS_ICON;
+  const bool icon_static =
+      item.class_name && strcasecmp(item.class_name, "Static") == 0 && (item.style & SS_TYPEMASK) == SS_ICON;
   if (!icon_static || !item.text || !item.text[0]) return;
   if (HICON icon = ::LoadIconA(nullptr, item.text)) {
     ::SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
@@ -144,8 +149,9 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
     }
     rect = RECT{x, y, x + width, y + height};
   }
-  HWND hwnd = ::CreateWindowExA(t.ex_style, WC_DIALOG, t.caption ? t.caption : "", style, rect.left, rect.top,
-                                rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+  HWND hwnd =
+      ::CreateWindowExA(t.ex_style, WC_DIALOG, t.caption ? t.caption : "", style, rect.left, rect.top,
+                        rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
   if (!hwnd) return FALSE;
   Attach(hwnd);
   super_proc_ = reinterpret_cast<WNDPROC>(
@@ -162,9 +168,10 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
       item_style &= ~static_cast<DWORD>(WS_BORDER);
       item_ex_style |= WS_EX_CLIENTEDGE;
     }
-    HWND control = ::CreateWindowExA(item_ex_style, item.class_name, item.text ? item.text : "",
-                                     item_style, r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
+    HWND control =
+        ::CreateWindowExA(item_ex_style, item.class_name, item.text ? item.text : "", item_style, r.left,
+                          r.top, r.right - r.left, r.bottom - r.top, hwnd,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
     if (!control) {
       // A dialog without all its controls would misbehave: it is not made.
       DestroyWindow();
@@ -219,7 +226,9 @@ BOOL CDialog::Create(LPCSTR template_name, CWnd* parent) {
   return CreateFromTemplate(*t, owner);
 }
 
-LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) { return OnInitDialog(); }
+LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
+  return OnInitDialog();
+}
 
 BOOL CDialog::OnInitDialog() {
   UpdateData(FALSE);
@@ -231,7 +240,9 @@ void CDialog::OnOK() {
   EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
 
 void CDialog::EndDialog(int result) {
   if (m_hWnd) ::EndDialog(m_hWnd, result);
@@ -257,7 +268,9 @@ DWORD CDialog::GetDefID() const {
   return static_cast<DWORD>(::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0));
 }
 
-void CDialog::SetDefID(UINT id) { ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0); }
+void CDialog::SetDefID(UINT id) {
+  ::SendMessageA(m_hWnd, DM_SETDEFID, id, 0);
+}
 
 void CDialog::MapDialogRect(LPRECT rect) const {
   if (!rect) return;

@@ -1,10 +1,10 @@
 #include <afx/dialog_template.h>
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <strings.h>
 
 namespace afxres {
 namespace {
@@ -12,7 +12,9 @@ namespace {
 // Templates by number, and named ones by their name ignoring case, as resource
 // names are found.
 struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
 };
 
 struct Table {

@@ -21,8 +21,14 @@ constexpr UINT kPanelMessage = WM_APP + 6;
 
 DialogTemplate SettingsTemplate() {
   return DialogTemplate{
-      kSettingsDialog, nullptr, "Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, {0, 0, 200, 100},
-      "MS Shell Dlg", 8,
+      kSettingsDialog,
+      nullptr,
+      "Settings",
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+      0,
+      {0, 0, 200, 100},
+      "MS Shell Dlg",
+      8,
       {{kNameEdit, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {10, 10, 120, 14}, "default"},
        {kApplyButton, "Button", WS_TABSTOP, {10, 40, 50, 14}, "Apply"},
        {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {80, 70, 50, 14}, "OK"},
@@ -74,7 +80,7 @@ class SettingsDialog : public CDialog {
 
 IMPLEMENT_DYNAMIC(SettingsDialog, CDialog)
 BEGIN_MESSAGE_MAP(SettingsDialog, CDialog)
-  ON_COMMAND(kApplyButton, OnApply)
+ON_COMMAND(kApplyButton, OnApply)
 END_MESSAGE_MAP()
 
 // A modeless dialog that deletes itself when its window goes.
@@ -98,7 +104,7 @@ class ReviewDialog : public CDialog {
 };
 
 BEGIN_MESSAGE_MAP(ReviewDialog, CDialog)
-  ON_MESSAGE(kPanelMessage, OnPanel)
+ON_MESSAGE(kPanelMessage, OnPanel)
 END_MESSAGE_MAP()
 
 // A main window that notes pre-translation called from another thread.
@@ -123,7 +129,8 @@ std::string TextOf(HWND hwnd) {
 TEST_F(DialogTest, ModalOnAWorkerIsOwnedByTheMainWindowAndAnsweredOnThatThread) {
   CWinApp app("Dialog test");
   MainWindow main;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+  ASSERT_TRUE(
+      main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   app.m_pMainWnd = &main;
 
   automation::Operator op;
@@ -165,7 +172,8 @@ TEST_F(DialogTest, ModalOnAWorkerIsOwnedByTheMainWindowAndAnsweredOnThatThread) 
   EXPECT_EQ(shown[0].class_name, "SettingsDialog");
   EXPECT_EQ(shown[0].caption, "Settings");
   EXPECT_TRUE(op.Failures().empty());
-  EXPECT_EQ(main.foreign_calls.load(), 0) << "the worker's loop stays out of the main window's pre-translation";
+  EXPECT_EQ(main.foreign_calls.load(), 0)
+      << "the worker's loop stays out of the main window's pre-translation";
   app.m_pMainWnd = nullptr;
 }
 
@@ -173,7 +181,8 @@ TEST_F(DialogTest, ModalIsOwnedByItsParentsTopLevelWindow) {
   CWnd frame;
   ASSERT_TRUE(frame.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
   CWnd child;
-  ASSERT_TRUE(child.CreateEx(0, nullptr, "View", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame.m_hWnd, nullptr));
+  ASSERT_TRUE(
+      child.CreateEx(0, nullptr, "View", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame.m_hWnd, nullptr));
   automation::Operator op;
   op.OnDialog(kSettingsDialog, [](automation::Dialog& d) { d.Click(IDCANCEL); });
   SettingsDialog dialog(&child);
@@ -273,7 +282,8 @@ TEST_F(DialogTest, KeysCloseAndDefaultButtonAnswersEnter) {
 
 TEST_F(DialogTest, ModelessReceivesPostedMessagesAndDeletesItselfWhenDestroyed) {
   CWnd main;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+  ASSERT_TRUE(
+      main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   std::vector<WPARAM> received;
   bool deleted = false;
   auto* review = new ReviewDialog(&received, &deleted);
@@ -341,7 +351,8 @@ TEST_F(DialogTest, AnIconStaticShowsTheIconItsTemplateNames) {
   afxres::RegisterDialogTemplate(t);
   CDialog dialog;
   ASSERT_TRUE(dialog.Create(9105u, CWnd::GetDesktopWindow()));
-  EXPECT_EQ(reinterpret_cast<HICON>(dialog.SendDlgItemMessage(1060, STM_GETICON)), LoadIconA(nullptr, "#9110"));
+  EXPECT_EQ(reinterpret_cast<HICON>(dialog.SendDlgItemMessage(1060, STM_GETICON)),
+            LoadIconA(nullptr, "#9110"));
   EXPECT_EQ(dialog.SendDlgItemMessage(1061, STM_GETICON), 0);
   EXPECT_EQ(dialog.SendDlgItemMessage(1062, STM_GETICON), 0);
   dialog.DestroyWindow();
@@ -356,7 +367,8 @@ TEST(DialogTemplates, DialogUnitsAndLookup) {
   EXPECT_EQ(r.bottom - r.top, 26);
 
   std::string caption = "Printer Routine";
-  DialogTemplate named{0, "PRINTINGDLG", caption.c_str(), WS_POPUP, 0, {0, 0, 100, 50}, "MS Shell Dlg", 8, {}};
+  DialogTemplate named{0, "PRINTINGDLG", caption.c_str(), WS_POPUP, 0, {0, 0, 100, 50}, "MS Shell Dlg", 8,
+                       {}};
   afxres::RegisterDialogTemplate(named);
   caption = "changed";  // the table keeps its own copy
   auto found = afxres::FindDialogTemplate("printingdlg");

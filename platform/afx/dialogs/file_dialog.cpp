@@ -1,7 +1,7 @@
 #include <afx/file_dialog.h>
 
-#include "common_dialog_frame.h"
 #include <windows.h>
+#include "common_dialog_frame.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +35,9 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+std::size_t LastSeparator(const std::string& path) {
+  return path.find_last_of("/\\");
+}
 
 std::string NamePart(const std::string& path) {
   const std::size_t slash = LastSeparator(path);
@@ -96,8 +98,8 @@ LRESULT CALLBACK FileDialogFrameProc(HWND frame, UINT message, WPARAM wParam, LP
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
-CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name, DWORD flags, LPCSTR filter,
-                         CWnd* parent)
+CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name, DWORD flags,
+                         LPCSTR filter, CWnd* parent)
     : CDialog(0u, parent), m_ofn{}, m_bOpenFileDialog(open_file_dialog) {
   m_ofn.lStructSize = sizeof m_ofn;
   m_ofn.Flags = flags | OFN_EXPLORER;
@@ -117,22 +119,26 @@ CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_
   }
 }
 
-HWND CFileDialog::Frame() const { return m_hWnd ? ::GetParent(m_hWnd) : nullptr; }
+HWND CFileDialog::Frame() const {
+  return m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+}
 
 INT_PTR CFileDialog::DoModal() {
   afxdlg::SetLastCommonDialogError(0);
   // The child template, found before anything is shown.
   std::shared_ptr<const DialogTemplate> child;
   if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName) {
-    child = IS_INTRESOURCE(m_ofn.lpTemplateName)
-                ? afxres::FindDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_ofn.lpTemplateName)))
-                : afxres::FindDialogTemplate(m_ofn.lpTemplateName);
+    child =
+        IS_INTRESOURCE(m_ofn.lpTemplateName)
+            ? afxres::FindDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_ofn.lpTemplateName)))
+            : afxres::FindDialogTemplate(m_ofn.lpTemplateName);
     if (!child) {
       afxdlg::SetLastCommonDialogError(CDERR_FINDRESFAILURE);
       return IDCANCEL;
     }
   }
-  static const DialogTemplate kEmptyChild{0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, {0, 0, 0, 0}, "MS Shell Dlg", 8, {}};
+  static const DialogTemplate kEmptyChild{
+      0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, {0, 0, 0, 0}, "MS Shell Dlg", 8, {}};
 
   const char* title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : (m_bOpenFileDialog ? "Open" : "Save As");
   const std::vector<afxdlg::FrameControl> controls = {
@@ -140,7 +146,11 @@ INT_PTR CFileDialog::DoModal() {
       {AFX_IDC_FILE_FOLDER, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {90, 8, 470, 30}, ""},
       {-1, "Static", 0, {8, 52, 80, 68}, "File name:"},
       {AFX_IDC_FILE_NAME, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {90, 48, 380, 70}, ""},
-      {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {390, 48, 470, 72}, m_bOpenFileDialog ? "&Open" : "&Save"},
+      {IDOK,
+       "Button",
+       WS_TABSTOP | BS_DEFPUSHBUTTON,
+       {390, 48, 470, 72},
+       m_bOpenFileDialog ? "&Open" : "&Save"},
       {-1, "Static", 0, {8, 88, 80, 104}, "Files of type:"},
       {AFX_IDC_FILE_TYPE, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {90, 84, 380, 200}, ""},
       {IDCANCEL, "Button", WS_TABSTOP, {390, 84, 470, 108}, "Cancel"},
@@ -166,13 +176,15 @@ INT_PTR CFileDialog::DoModal() {
     p = pattern + std::strlen(pattern) + 1;
   }
   const int first_type = m_ofn.nFilterIndex >= 1 && static_cast<int>(m_ofn.nFilterIndex) <= type_count
-                             ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0;
+                             ? static_cast<int>(m_ofn.nFilterIndex) - 1
+                             : 0;
   if (type_count > 0) ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(first_type), 0);
   const std::string folder =
       m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : CurrentFolder();
   ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_FILE_FOLDER), folder.c_str());
   std::string initial;
-  if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0) initial.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
+  if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0)
+    initial.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
   ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_FILE_NAME), initial.c_str());
 
   // The object's own window: the child dialog below the frame's controls.
@@ -189,16 +201,22 @@ INT_PTR CFileDialog::DoModal() {
   ::SetWindowPos(frame, nullptr, 0, 0, kFrameWidth, kFrameHeight + child_height, SWP_NOMOVE | SWP_NOZORDER);
   ::SetFocus(::GetDlgItem(frame, AFX_IDC_FILE_NAME));
 
-  const INT_PTR result = RunModal(frame, static_cast<int>(m_bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE));
+  const INT_PTR result =
+      RunModal(frame, static_cast<int>(m_bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE));
   return result == IDOK ? IDOK : IDCANCEL;
 }
 
 bool CFileDialog::HandleFrameCommand(HWND frame, int id, int code) {
   if (id == IDOK && code == BN_CLICKED) {
     switch (AcceptName(frame)) {
-      case Accept::Accepted: ::EndDialog(frame, IDOK); break;
-      case Accept::Failed: ::EndDialog(frame, IDCANCEL); break;
-      case Accept::Refused: break;
+      case Accept::Accepted:
+        ::EndDialog(frame, IDOK);
+        break;
+      case Accept::Failed:
+        ::EndDialog(frame, IDCANCEL);
+        break;
+      case Accept::Refused:
+        break;
     }
     return true;
   }
@@ -257,7 +275,8 @@ CFileDialog::Accept CFileDialog::AcceptName(HWND frame) {
     const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = ExtensionDot(path);
     m_ofn.nFileOffset = static_cast<WORD>(std::min<std::size_t>(name_at, 0xFFFF));
-    m_ofn.nFileExtension = static_cast<WORD>(dot == std::string::npos ? 0 : std::min<std::size_t>(dot + 1, 0xFFFF));
+    m_ofn.nFileExtension =
+        static_cast<WORD>(dot == std::string::npos ? 0 : std::min<std::size_t>(dot + 1, 0xFFFF));
     if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle > 0) {
       std::snprintf(m_ofn.lpstrFileTitle, m_ofn.nMaxFileTitle, "%s", path.c_str() + name_at);
     }
@@ -283,7 +302,9 @@ CFileDialog::Accept CFileDialog::AcceptName(HWND frame) {
   return Accept::Accepted;
 }
 
-BOOL CFileDialog::OnFileNameOK() { return FALSE; }
+BOOL CFileDialog::OnFileNameOK() {
+  return FALSE;
+}
 
 CString CFileDialog::GetPathName() const {
   if (m_hWnd && Frame()) {

@@ -38,7 +38,8 @@ class SettingsFileDialog : public CFileDialog {
   DECLARE_DYNAMIC(SettingsFileDialog)
 
  public:
-  SettingsFileDialog() : CFileDialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter) {
+  SettingsFileDialog()
+      : CFileDialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter) {
     m_ofn.lpTemplateName = MAKEINTRESOURCE(kMultiPageTemplate);
   }
   static std::vector<int> type_changes;
@@ -80,17 +81,27 @@ std::vector<int> SettingsFileDialog::type_changes;
 WNDPROC SettingsFileDialog::old_frame_proc = nullptr;
 IMPLEMENT_DYNAMIC(SettingsFileDialog, CFileDialog)
 BEGIN_MESSAGE_MAP(SettingsFileDialog, CFileDialog)
-  ON_CONTROL(BN_CLICKED, kMultiPageCheck, OnMultiPage)
+ON_CONTROL(BN_CLICKED, kMultiPageCheck, OnMultiPage)
 END_MESSAGE_MAP()
 
 class FileDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(DialogTemplate{
-        kMultiPageTemplate, nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL, 0,
-        {0, 0, 282, 27}, "MS Shell Dlg", 9,
-        {{kCompressionCombo, "ComboBox", CBS_DROPDOWNLIST | WS_DISABLED, {60, 2, 100, 60}, ""},
-         {kMultiPageCheck, "Button", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, {60, 14, 100, 10}, "Multi-page"}}});
+    afxres::RegisterDialogTemplate(
+        DialogTemplate{kMultiPageTemplate,
+                       nullptr,
+                       "",
+                       WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_3DLOOK | DS_CONTROL,
+                       0,
+                       {0, 0, 282, 27},
+                       "MS Shell Dlg",
+                       9,
+                       {{kCompressionCombo, "ComboBox", CBS_DROPDOWNLIST | WS_DISABLED, {60, 2, 100, 60}, ""},
+                        {kMultiPageCheck,
+                         "Button",
+                         BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE,
+                         {60, 14, 100, 10},
+                         "Multi-page"}}});
     op.SetStrict(true);
   }
   automation::Operator op;
@@ -119,7 +130,8 @@ TEST_F(FileDialogTest, SaveWithChildTemplateFilterTypeChangeAndARefusedName) {
   });
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_TRUE(stayed_open) << "OnFileNameOK refused the first name";
-  EXPECT_EQ(SettingsFileDialog::type_changes, std::vector<int>{2}) << "the frame's procedure heard the type box";
+  EXPECT_EQ(SettingsFileDialog::type_changes, std::vector<int>{2})
+      << "the frame's procedure heard the type box";
   EXPECT_EQ(dialog.m_ofn.nFilterIndex, 3u);
   EXPECT_EQ(dialog.multi_page_clicks, 1);
   EXPECT_EQ(dialog.multi_page, 1);
@@ -140,9 +152,8 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAnExistingFile) {
   CFileDialog dialog(FALSE, "tif", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kFilter);
   dialog.m_ofn.lpstrInitialDir = folder.path().c_str();
   int asked = 0;
-  op.OnMessageBox("page.tif already exists.", [&](automation::Dialog& box) {
-    box.Click(++asked == 1 ? IDNO : IDYES);
-  });
+  op.OnMessageBox("page.tif already exists.",
+                  [&](automation::Dialog& box) { box.Click(++asked == 1 ? IDNO : IDYES); });
   op.OnDialog(AFX_IDD_FILESAVE, [&](automation::Dialog& d) {
     d.SetText(AFX_IDC_FILE_NAME, "page");  // the default extension is added
     d.Click(IDOK);
@@ -160,7 +171,8 @@ TEST_F(FileDialogTest, OpenReturnsEveryChosenPath) {
                                                {folder.File("one.jpg")}};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(typed[i]);
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY, kFilter);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY,
+                       kFilter);
     std::vector<char> names(260000, '\0');
     dialog.m_ofn.lpstrFile = names.data();
     dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());

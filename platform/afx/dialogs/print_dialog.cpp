@@ -1,7 +1,7 @@
 #include <afx/print_dialog.h>
 
-#include "common_dialog_frame.h"
 #include <windows.h>
+#include "common_dialog_frame.h"
 
 #include <win/printers.h>
 
@@ -55,7 +55,9 @@ CString DevNamesText(HGLOBAL block, WORD DEVNAMES::*offset) {
   const std::size_t size = ::GlobalSize(block);
   const std::size_t at = names->*offset;
   CString text;
-  if (at < size) text = CString(reinterpret_cast<const char*>(names) + at, static_cast<int>(strnlen(reinterpret_cast<const char*>(names) + at, size - at)));
+  if (at < size)
+    text = CString(reinterpret_cast<const char*>(names) + at,
+                   static_cast<int>(strnlen(reinterpret_cast<const char*>(names) + at, size - at)));
   ::GlobalUnlock(block);
   return text;
 }
@@ -146,24 +148,32 @@ INT_PTR CPrintDialog::DoModal() {
       {AFX_IDC_PRINT_PRINTER, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {90, 8, 380, 200}, ""},
   };
   if (!setup) {
-    controls.insert(controls.end(), {
-        {AFX_IDC_PRINT_ALL, "Button", WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, {8, 48, 120, 64}, "&All"},
-        {AFX_IDC_PRINT_SELECTION, "Button", BS_AUTORADIOBUTTON, {8, 68, 120, 84}, "&Selection"},
-        {AFX_IDC_PRINT_PAGES, "Button", BS_AUTORADIOBUTTON, {8, 88, 120, 104}, "&Pages"},
-        {-1, "Static", WS_GROUP, {130, 88, 170, 104}, "from:"},
-        {AFX_IDC_PRINT_FROM, "Edit", WS_TABSTOP | WS_BORDER, {170, 84, 220, 106}, ""},
-        {-1, "Static", 0, {230, 88, 260, 104}, "to:"},
-        {AFX_IDC_PRINT_TO, "Edit", WS_TABSTOP | WS_BORDER, {260, 84, 310, 106}, ""},
-        {-1, "Static", 0, {8, 124, 120, 140}, "Number of &copies:"},
-        {AFX_IDC_PRINT_COPIES, "Edit", WS_TABSTOP | WS_BORDER, {130, 120, 180, 142}, ""},
-    });
+    controls.insert(
+        controls.end(),
+        {
+            {AFX_IDC_PRINT_ALL,
+             "Button",
+             WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+             {8, 48, 120, 64},
+             "&All"},
+            {AFX_IDC_PRINT_SELECTION, "Button", BS_AUTORADIOBUTTON, {8, 68, 120, 84}, "&Selection"},
+            {AFX_IDC_PRINT_PAGES, "Button", BS_AUTORADIOBUTTON, {8, 88, 120, 104}, "&Pages"},
+            {-1, "Static", WS_GROUP, {130, 88, 170, 104}, "from:"},
+            {AFX_IDC_PRINT_FROM, "Edit", WS_TABSTOP | WS_BORDER, {170, 84, 220, 106}, ""},
+            {-1, "Static", 0, {230, 88, 260, 104}, "to:"},
+            {AFX_IDC_PRINT_TO, "Edit", WS_TABSTOP | WS_BORDER, {260, 84, 310, 106}, ""},
+            {-1, "Static", 0, {8, 124, 120, 140}, "Number of &copies:"},
+            {AFX_IDC_PRINT_COPIES, "Edit", WS_TABSTOP | WS_BORDER, {130, 120, 180, 142}, ""},
+        });
   }
   const int height = setup ? 100 : 200;
-  controls.push_back({IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {220, height - 40, 300, height - 16}, "OK"});
+  controls.push_back(
+      {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {220, height - 40, 300, height - 16}, "OK"});
   controls.push_back({IDCANCEL, "Button", WS_TABSTOP, {310, height - 40, 390, height - 16}, "Cancel"});
 
   HWND owner = m_pd.hwndOwner ? m_pd.hwndOwner : ModalOwner();
-  HWND frame = afxdlg::MakeFrame(owner, setup ? "Print Setup" : "Print", 400, height, controls, PrintDialogFrameProc);
+  HWND frame =
+      afxdlg::MakeFrame(owner, setup ? "Print Setup" : "Print", 400, height, controls, PrintDialogFrameProc);
   if (!frame) {
     afxdlg::SetLastCommonDialogError(CDERR_INITIALIZATION);
     return IDCANCEL;
@@ -182,14 +192,16 @@ INT_PTR CPrintDialog::DoModal() {
   int selected = -1;
   for (std::size_t i = 0; i < printers.size(); ++i) {
     ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(printers[i].name.c_str()));
-    if (printers[i].name == wanted || (selected < 0 && printers[i].is_default)) selected = static_cast<int>(i);
+    if (printers[i].name == wanted || (selected < 0 && printers[i].is_default))
+      selected = static_cast<int>(i);
     if (printers[i].name == wanted) wanted.clear();  // found: keep this one
   }
   ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
 
   if (!setup) {
-    const int range = (m_pd.Flags & PD_PAGENUMS) ? AFX_IDC_PRINT_PAGES
-                      : (m_pd.Flags & PD_SELECTION) ? AFX_IDC_PRINT_SELECTION : AFX_IDC_PRINT_ALL;
+    const int range = (m_pd.Flags & PD_PAGENUMS)    ? AFX_IDC_PRINT_PAGES
+                      : (m_pd.Flags & PD_SELECTION) ? AFX_IDC_PRINT_SELECTION
+                                                    : AFX_IDC_PRINT_ALL;
     ::SendMessageA(::GetDlgItem(frame, range), BM_SETCHECK, BST_CHECKED, 0);
     if (m_pd.Flags & PD_NOSELECTION) ::EnableWindow(::GetDlgItem(frame, AFX_IDC_PRINT_SELECTION), FALSE);
     if (m_pd.Flags & PD_NOPAGENUMS) {
@@ -201,7 +213,8 @@ INT_PTR CPrintDialog::DoModal() {
     ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_PRINT_TO), std::to_string(m_pd.nToPage).c_str());
     int copies = m_pd.nCopies;
     if ((m_pd.Flags & PD_USEDEVMODECOPIES) && m_pd.hDevMode) copies = GetCopies();
-    ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_PRINT_COPIES), std::to_string(copies < 1 ? 1 : copies).c_str());
+    ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_PRINT_COPIES),
+                     std::to_string(copies < 1 ? 1 : copies).c_str());
   }
   const INT_PTR result = RunModal(frame, static_cast<int>(setup ? AFX_IDD_PRINTSETUP : AFX_IDD_PRINT));
   return result == IDOK ? IDOK : IDCANCEL;
@@ -284,7 +297,9 @@ HDC CPrintDialog::CreatePrinterDC() {
   return m_pd.hDC;
 }
 
-HDC CPrintDialog::GetPrinterDC() const { return m_pd.hDC; }
+HDC CPrintDialog::GetPrinterDC() const {
+  return m_pd.hDC;
+}
 
 LPDEVMODEA CPrintDialog::GetDevMode() const {
   if (!m_pd.hDevMode || ::GlobalSize(m_pd.hDevMode) < sizeof(DEVMODEA)) return nullptr;
@@ -311,11 +326,27 @@ BOOL CPrintDialog::GetCollate() const {
   return (m_pd.Flags & PD_COLLATE) != 0;
 }
 
-BOOL CPrintDialog::PrintAll() const { return !PrintRange() && !PrintSelection(); }
-BOOL CPrintDialog::PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
-BOOL CPrintDialog::PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
-int CPrintDialog::GetFromPage() const { return PrintRange() ? m_pd.nFromPage : -1; }
-int CPrintDialog::GetToPage() const { return PrintRange() ? m_pd.nToPage : -1; }
-CString CPrintDialog::GetDriverName() const { return DevNamesText(m_pd.hDevNames, &DEVNAMES::wDriverOffset); }
-CString CPrintDialog::GetDeviceName() const { return DevNamesText(m_pd.hDevNames, &DEVNAMES::wDeviceOffset); }
-CString CPrintDialog::GetPortName() const { return DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset); }
+BOOL CPrintDialog::PrintAll() const {
+  return !PrintRange() && !PrintSelection();
+}
+BOOL CPrintDialog::PrintRange() const {
+  return (m_pd.Flags & PD_PAGENUMS) != 0;
+}
+BOOL CPrintDialog::PrintSelection() const {
+  return (m_pd.Flags & PD_SELECTION) != 0;
+}
+int CPrintDialog::GetFromPage() const {
+  return PrintRange() ? m_pd.nFromPage : -1;
+}
+int CPrintDialog::GetToPage() const {
+  return PrintRange() ? m_pd.nToPage : -1;
+}
+CString CPrintDialog::GetDriverName() const {
+  return DevNamesText(m_pd.hDevNames, &DEVNAMES::wDriverOffset);
+}
+CString CPrintDialog::GetDeviceName() const {
+  return DevNamesText(m_pd.hDevNames, &DEVNAMES::wDeviceOffset);
+}
+CString CPrintDialog::GetPortName() const {
+  return DevNamesText(m_pd.hDevNames, &DEVNAMES::wOutputOffset);
+}

@@ -16,13 +16,20 @@ IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT resource_id, const CRuntimeClass* doc_class, const CRuntimeClass* frame_class,
                            const CRuntimeClass* view_class)
-    : m_nIDResource(resource_id), m_pDocClass(doc_class), m_pFrameClass(frame_class), m_pViewClass(view_class) {}
+    : m_nIDResource(resource_id),
+      m_pDocClass(doc_class),
+      m_pFrameClass(frame_class),
+      m_pViewClass(view_class) {}
 
 CDocTemplate::~CDocTemplate() = default;
 
-void CDocTemplate::AddDocument(CDocument* document) { document->m_pDocTemplate = this; }
+void CDocTemplate::AddDocument(CDocument* document) {
+  document->m_pDocTemplate = this;
+}
 
-void CDocTemplate::RemoveDocument(CDocument* document) { document->m_pDocTemplate = nullptr; }
+void CDocTemplate::RemoveDocument(CDocument* document) {
+  document->m_pDocTemplate = nullptr;
+}
 
 CDocument* CDocTemplate::CreateNewDocument() {
   CObject* object = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
@@ -48,7 +55,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
     return nullptr;
   }
   // A frame whose window fails deletes itself.
-  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
+  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
+    return nullptr;
   return frame;
 }
 
@@ -97,7 +105,9 @@ CDocument* CMultiDocTemplate::GetNextDoc(POSITION& position) const {
   return document;
 }
 
-void CMultiDocTemplate::SetDefaultTitle(CDocument* document) { document->SetTitle("Untitled"); }
+void CMultiDocTemplate::SetDefaultTitle(CDocument* document) {
+  document->SetTitle("Untitled");
+}
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR path, BOOL make_visible) {
   CDocument* document = CreateNewDocument();

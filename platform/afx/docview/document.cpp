@@ -17,7 +17,9 @@ CDocument::~CDocument() {
   if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
 }
 
-void CDocument::SetTitle(LPCSTR title) { m_strTitle = title; }
+void CDocument::SetTitle(LPCSTR title) {
+  m_strTitle = title;
+}
 
 void CDocument::SetPathName(LPCSTR path, BOOL) {
   m_strPathName = path;
@@ -93,7 +95,9 @@ BOOL CDocument::OnSaveDocument(LPCSTR) {
   return TRUE;
 }
 
-BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
+BOOL CDocument::CanCloseFrame(CFrameWnd*) {
+  return SaveModified();
+}
 
 void CDocument::OnCloseDocument() {
   if (closing_) return;

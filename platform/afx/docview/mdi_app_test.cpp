@@ -25,10 +25,11 @@ constexpr UINT kNoHandler = 40012;  // nobody handles it
 constexpr UINT kRadio = 40013;      // the application sets a radio mark
 constexpr UINT kResource = 500;
 
-void Record(const char* level, UINT id) { handled.push_back(std::string(level) + ":" + std::to_string(id - kFirstRouted)); }
+void Record(const char* level, UINT id) {
+  handled.push_back(std::string(level) + ":" + std::to_string(id - kFirstRouted));
+}
 
-#define ROUTED_LEVEL(level)                                                       \
-  ON_COMMAND_RANGE(kFirstRouted, kFirstRouted + (level), OnRouted)
+#define ROUTED_LEVEL(level) ON_COMMAND_RANGE(kFirstRouted, kFirstRouted + (level), OnRouted)
 
 class TestDoc : public CDocument {
   DECLARE_DYNCREATE(TestDoc)
@@ -43,8 +44,8 @@ class TestDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(TestDoc, CDocument)
 BEGIN_MESSAGE_MAP(TestDoc, CDocument)
-  ROUTED_LEVEL(1)
-  ON_UPDATE_COMMAND_UI(kChecked, OnUpdateChecked)
+ROUTED_LEVEL(1)
+ON_UPDATE_COMMAND_UI(kChecked, OnUpdateChecked)
 END_MESSAGE_MAP()
 
 class TestView : public CScrollView {
@@ -66,8 +67,8 @@ class TestView : public CScrollView {
 };
 IMPLEMENT_DYNCREATE(TestView, CScrollView)
 BEGIN_MESSAGE_MAP(TestView, CScrollView)
-  ROUTED_LEVEL(0)
-  ON_UPDATE_COMMAND_UI(kDisabled, OnUpdateDisabled)
+ROUTED_LEVEL(0)
+ON_UPDATE_COMMAND_UI(kDisabled, OnUpdateDisabled)
 END_MESSAGE_MAP()
 
 class TestChild : public CMDIChildWnd {
@@ -79,7 +80,7 @@ class TestChild : public CMDIChildWnd {
 };
 IMPLEMENT_DYNCREATE(TestChild, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(TestChild, CMDIChildWnd)
-  ROUTED_LEVEL(2)
+ROUTED_LEVEL(2)
 END_MESSAGE_MAP()
 
 // The toolbar: a routed command, then buttons for the update-handler cases.
@@ -97,7 +98,8 @@ class TestMain : public CMDIFrameWnd {
   int OnCreate(LPCREATESTRUCTA cs) {
     if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
     if (!toolbar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP) || !toolbar.LoadToolBar(kResource) ||
-        !status_bar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM) || !status_bar.SetIndicators(kIndicators, 3)) {
+        !status_bar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM) ||
+        !status_bar.SetIndicators(kIndicators, 3)) {
       return -1;
     }
     toolbar.EnableToolTips(TRUE);
@@ -107,8 +109,8 @@ class TestMain : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestMain, CMDIFrameWnd)
-  ON_WM_CREATE()
-  ROUTED_LEVEL(3)
+ON_WM_CREATE()
+ROUTED_LEVEL(3)
 END_MESSAGE_MAP()
 
 class TestApp : public CWinApp {
@@ -120,13 +122,16 @@ class TestApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(TestApp, CWinApp)
-  ROUTED_LEVEL(4)
-  ON_COMMAND(kDisabled, OnDisabledCommand)
-  ON_UPDATE_COMMAND_UI(kRadio, OnUpdateRadio)
+ROUTED_LEVEL(4)
+ON_COMMAND(kDisabled, OnDisabledCommand)
+ON_UPDATE_COMMAND_UI(kRadio, OnUpdateRadio)
 END_MESSAGE_MAP()
 
 const afxres::Menu kMenu{{
-    {MF_POPUP, 0, "File", {{MF_STRING, kFirstRouted + 4, "Route"}, {MF_SEPARATOR}, {MF_STRING, ID_APP_EXIT, "Exit"}}},
+    {MF_POPUP,
+     0,
+     "File",
+     {{MF_STRING, kFirstRouted + 4, "Route"}, {MF_SEPARATOR}, {MF_STRING, ID_APP_EXIT, "Exit"}}},
     {MF_POPUP,
      0,
      "View",
@@ -137,7 +142,8 @@ const afxres::Menu kMenu{{
       {MF_STRING, kNoHandler, "Nobody"},
       {MF_STRING, kRadio, "Radio"}}},
 }};
-const afxres::Accelerators kAccelerators{{{FVIRTKEY | FCONTROL, 'O', kFirstRouted + 4}, {0, '+', kFirstRouted}}};
+const afxres::Accelerators kAccelerators{
+    {{FVIRTKEY | FCONTROL, 'O', kFirstRouted + 4}, {0, '+', kFirstRouted}}};
 
 class MdiProgram : public ::testing::Test {
  protected:
@@ -148,8 +154,8 @@ class MdiProgram : public ::testing::Test {
     afxres::RegisterAccelerators(kResource, &kAccelerators);
     AfxRegisterToolBarResources(kToolbars, 1);
     app_ = std::make_unique<TestApp>();
-    app_->AddDocTemplate(
-        new CMultiDocTemplate(kResource, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild), RUNTIME_CLASS(TestView)));
+    app_->AddDocTemplate(new CMultiDocTemplate(kResource, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild),
+                                               RUNTIME_CLASS(TestView)));
     main_ = new TestMain;
     ASSERT_TRUE(main_->LoadFrame(kResource, WS_OVERLAPPEDWINDOW));
     app_->m_pMainWnd = main_;
@@ -250,7 +256,8 @@ TEST_F(MdiProgram, MenuItemsFollowTheUpdateHandlersWhenTheirPopupOpens) {
   ASSERT_TRUE(op_.RunUntilIdle());
   EXPECT_EQ(handled, std::vector<std::string>{"app:4"});
   // Opening View ran the update handlers of its items.
-  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)), 1);
+  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)),
+                     1);
   EXPECT_TRUE(ItemState(kDisabled) & MF_GRAYED);
   EXPECT_TRUE(ItemState(kNoHandler) & MF_GRAYED);  // no handler anywhere
   EXPECT_FALSE(ItemState(kChecked) & MF_GRAYED);   // its own update handler leaves it enabled
@@ -267,7 +274,8 @@ TEST_F(MdiProgram, TheToolbarItemHidesTheBarAndClearsItsCheck) {
   RECT client{};
   ::GetWindowRect(main_->m_hWndMDIClient, &client);
   EXPECT_EQ(client.top, FrameClientOnScreen().top);  // the client took the bar's place
-  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)), 1);
+  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)),
+                     1);
   EXPECT_FALSE(ItemState(ID_VIEW_TOOLBAR) & MF_CHECKED);
   EXPECT_TRUE(ItemState(ID_VIEW_STATUS_BAR) & MF_CHECKED);
   ASSERT_TRUE(winplat::ChooseMenuItem(main_->m_hWnd, ID_VIEW_TOOLBAR));
@@ -284,7 +292,8 @@ TEST_F(MdiProgram, TheToolbarItemHidesTheBarAndClearsItsCheck) {
   EXPECT_FALSE(main_->status_bar.IsWindowVisible());
   ::GetWindowRect(main_->m_hWndMDIClient, &client);
   EXPECT_EQ(client.bottom, FrameClientOnScreen().bottom);
-  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)), 1);
+  main_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(::GetMenu(main_->m_hWnd), 1)),
+                     1);
   EXPECT_FALSE(ItemState(ID_VIEW_STATUS_BAR) & MF_CHECKED);
 }
 

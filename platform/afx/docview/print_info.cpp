@@ -16,9 +16,21 @@ CPrintInfo::~CPrintInfo() {
   delete m_pPD;
 }
 
-void CPrintInfo::SetMinPage(UINT page) { m_pPD->m_pd.nMinPage = static_cast<WORD>(page); }
-void CPrintInfo::SetMaxPage(UINT page) { m_pPD->m_pd.nMaxPage = static_cast<WORD>(page); }
-UINT CPrintInfo::GetMinPage() const { return m_pPD->m_pd.nMinPage; }
-UINT CPrintInfo::GetMaxPage() const { return m_pPD->m_pd.nMaxPage; }
-UINT CPrintInfo::GetFromPage() const { return m_pPD->m_pd.nFromPage; }
-UINT CPrintInfo::GetToPage() const { return m_pPD->m_pd.nToPage; }
+void CPrintInfo::SetMinPage(UINT page) {
+  m_pPD->m_pd.nMinPage = static_cast<WORD>(page);
+}
+void CPrintInfo::SetMaxPage(UINT page) {
+  m_pPD->m_pd.nMaxPage = static_cast<WORD>(page);
+}
+UINT CPrintInfo::GetMinPage() const {
+  return m_pPD->m_pd.nMinPage;
+}
+UINT CPrintInfo::GetMaxPage() const {
+  return m_pPD->m_pd.nMaxPage;
+}
+UINT CPrintInfo::GetFromPage() const {
+  return m_pPD->m_pd.nFromPage;
+}
+UINT CPrintInfo::GetToPage() const {
+  return m_pPD->m_pd.nToPage;
+}

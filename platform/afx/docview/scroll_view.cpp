@@ -7,10 +7,10 @@ IMPLEMENT_DYNAMIC(CScrollView, CView)
 const SIZE CScrollView::sizeDefault = {0, 0};
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheelMessage)
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheelMessage)
 END_MESSAGE_MAP()
 
 void CScrollView::SetScrollSizes(int map_mode, SIZE total, const SIZE& page, const SIZE& line) {
@@ -36,7 +36,9 @@ void CScrollView::GetDeviceScrollSizes(int& map_mode, SIZE& total, SIZE& page, S
   line = line_;
 }
 
-POINT CScrollView::GetScrollPosition() const { return POINT{GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)}; }
+POINT CScrollView::GetScrollPosition() const {
+  return POINT{GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)};
+}
 
 void CScrollView::ScrollToPosition(POINT position) {
   const POINT before = GetScrollPosition();
@@ -53,8 +55,13 @@ void CScrollView::UpdateBars() {
   for (int bar : {SB_HORZ, SB_VERT}) {
     const LONG total = bar == SB_HORZ ? total_.cx : total_.cy;
     const LONG view = bar == SB_HORZ ? client.right : client.bottom;
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, std::max<int>(static_cast<int>(total) - 1, 0),
-                    static_cast<UINT>(std::max<LONG>(view, 0)), 0, 0};
+    SCROLLINFO info{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE,
+                    0,
+                    std::max<int>(static_cast<int>(total) - 1, 0),
+                    static_cast<UINT>(std::max<LONG>(view, 0)),
+                    0,
+                    0};
     ::SetScrollInfo(m_hWnd, bar, &info, TRUE);
   }
 }
@@ -72,15 +79,30 @@ BOOL CScrollView::OnScroll(int bar, UINT code, UINT pos) {
   const int page = std::max<int>(bar == SB_HORZ ? page_.cx : page_.cy, 1);
   int target = info.nPos;
   switch (code) {
-    case SB_LINEUP: target -= line; break;
-    case SB_LINEDOWN: target += line; break;
-    case SB_PAGEUP: target -= page; break;
-    case SB_PAGEDOWN: target += page; break;
+    case SB_LINEUP:
+      target -= line;
+      break;
+    case SB_LINEDOWN:
+      target += line;
+      break;
+    case SB_PAGEUP:
+      target -= page;
+      break;
+    case SB_PAGEDOWN:
+      target += page;
+      break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: target = static_cast<int>(pos); break;
-    case SB_TOP: target = info.nMin; break;
-    case SB_BOTTOM: target = limit; break;
-    default: return FALSE;  // SB_ENDSCROLL and unknown codes
+    case SB_THUMBTRACK:
+      target = static_cast<int>(pos);
+      break;
+    case SB_TOP:
+      target = info.nMin;
+      break;
+    case SB_BOTTOM:
+      target = limit;
+      break;
+    default:
+      return FALSE;  // SB_ENDSCROLL and unknown codes
   }
   target = std::clamp(target, info.nMin, limit);
   if (target == info.nPos) return FALSE;
@@ -89,9 +111,13 @@ BOOL CScrollView::OnScroll(int bar, UINT code, UINT pos) {
   return TRUE;
 }
 
-void CScrollView::OnHScroll(UINT code, UINT pos, CScrollBar*) { OnScroll(SB_HORZ, code, pos); }
+void CScrollView::OnHScroll(UINT code, UINT pos, CScrollBar*) {
+  OnScroll(SB_HORZ, code, pos);
+}
 
-void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*) { OnScroll(SB_VERT, code, pos); }
+void CScrollView::OnVScroll(UINT code, UINT pos, CScrollBar*) {
+  OnScroll(SB_VERT, code, pos);
+}
 
 LRESULT CScrollView::OnMouseWheelMessage(WPARAM wParam, LPARAM) {
   constexpr int kWheelDelta = 120;

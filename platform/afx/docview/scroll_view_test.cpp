@@ -22,8 +22,8 @@ class ScrollViewTest : public ::testing::Test {
     frame_ = new CFrameWnd;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(PageView);
-    ASSERT_TRUE(frame_->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}, nullptr, nullptr, 0,
-                               &context));
+    ASSERT_TRUE(frame_->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400}, nullptr, nullptr,
+                               0, &context));
     view_ = static_cast<PageView*>(frame_->GetDescendantWindow(AFX_IDW_PANE_FIRST));
     ASSERT_NE(view_, nullptr);
     // 600 x 400 of client area: total 2000 x 1000, page 300 x 200, line 10 x 20.
@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ScrollCodes,
                                            ScrollCase{"Top", SB_TOP, 0, 300, 0},
                                            ScrollCase{"Bottom", SB_BOTTOM, 0, 0, 600},
                                            ScrollCase{"EndScrollChangesNothing", SB_ENDSCROLL, 0, 250, 250}),
-                         [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ScrollCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ScrollViewTest, ScrollStateRoundTripsAndSurvivesAResize) {
   view_->ScrollToPosition(POINT{1500, 300});

@@ -6,10 +6,10 @@
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 CView::~CView() {
@@ -58,7 +58,9 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
   return 0;
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate() {
+  OnUpdate(nullptr, 0, nullptr);
+}
 
 void CView::OnUpdate(CView* sender, LPARAM, CObject*) {
   if (sender != this) Invalidate(TRUE);

@@ -36,7 +36,9 @@ void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
   CView::OnPrepareDC(dc, info);
 }
 
-BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+BOOL CView::OnPreparePrinting(CPrintInfo* info) {
+  return DoPreparePrinting(info);
+}
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
   CWinApp* app = AfxGetApp();
@@ -58,7 +60,9 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
 }
 
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+void CView::OnPrint(CDC* dc, CPrintInfo*) {
+  OnDraw(dc);
+}
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CView::OnFilePrint() {
@@ -84,7 +88,9 @@ void CView::OnFilePrint() {
 }
 
 BOOL CView::RunPrintLoop(CDC* dc, CPrintInfo* info) {
-  auto clamp = [info](UINT page) { return std::clamp(page, info->GetMinPage(), std::max(info->GetMinPage(), info->GetMaxPage())); };
+  auto clamp = [info](UINT page) {
+    return std::clamp(page, info->GetMinPage(), std::max(info->GetMinPage(), info->GetMaxPage()));
+  };
   const UINT from = clamp(info->GetFromPage());
   const UINT to = clamp(info->GetToPage());
   const int step = to >= from ? 1 : -1;

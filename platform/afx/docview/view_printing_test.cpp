@@ -40,8 +40,8 @@ class PrintView : public CView {
     dc->FillSolidRect(page * kMarkStep, 10, kMarkSize, kMarkSize, RGB(0, 0, 0));
   }
   BOOL OnPreparePrinting(CPrintInfo* info) override {
-    events.push_back("prepare " + std::to_string(info->GetMinPage()) + "-" + std::to_string(info->GetMaxPage()) +
-                     (info->m_pPD ? " with dialog" : ""));
+    events.push_back("prepare " + std::to_string(info->GetMinPage()) + "-" +
+                     std::to_string(info->GetMaxPage()) + (info->m_pPD ? " with dialog" : ""));
     if (page_count) info->SetMaxPage(page_count);
     info->m_bDirect = direct;
     return DoPreparePrinting(info);
@@ -64,7 +64,7 @@ class PrintView : public CView {
 };
 IMPLEMENT_DYNCREATE(PrintView, CView)
 BEGIN_MESSAGE_MAP(PrintView, CView)
-  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 END_MESSAGE_MAP()
 
 class PrintApp : public CWinApp {
@@ -73,7 +73,7 @@ class PrintApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(PrintApp, CWinApp)
-  ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 // The pages whose marks a printed sheet carries.
@@ -107,8 +107,8 @@ class ViewPrinting : public testing::Test {
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(PrintView);
     context.m_pCurrentDoc = document_;
-    ASSERT_TRUE(frame_->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}, nullptr, nullptr, 0,
-                               &context));
+    ASSERT_TRUE(frame_->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, RECT{0, 0, 300, 200}, nullptr, nullptr,
+                               0, &context));
     app_->m_pMainWnd = frame_;
     view_ = static_cast<PrintView*>(frame_->GetDescendantWindow(AFX_IDW_PANE_FIRST));
     ASSERT_NE(view_, nullptr);
@@ -186,7 +186,8 @@ TEST_F(ViewPrinting, TheDialogChoosesPrinterAndRangeAndEachPageIsPrintedOnItsOwn
   Print();
   EXPECT_EQ(preset_from, "1");
   EXPECT_EQ(preset_to, "4") << "the range starts as the whole document";
-  EXPECT_EQ(events, (std::vector<std::string>{"prepare 1-65535 with dialog", "begin", "page 2", "page 3", "end"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"prepare 1-65535 with dialog", "begin", "page 2", "page 3", "end"}));
   ASSERT_EQ(view_->draw_rects.size(), 2u);
   EXPECT_EQ(view_->draw_rects[0], view_->printable[0]) << "the drawing area is the printable page";
   EXPECT_GT(view_->draw_rects[0].Width(), 0);

@@ -18,13 +18,17 @@ std::vector<std::string>& CommandLine() {
   return args;
 }
 
-POSITION ToPosition(std::size_t index) { return reinterpret_cast<POSITION>(index + 1); }
-std::size_t FromPosition(POSITION position) { return reinterpret_cast<std::uintptr_t>(position) - 1; }
+POSITION ToPosition(std::size_t index) {
+  return reinterpret_cast<POSITION>(index + 1);
+}
+std::size_t FromPosition(POSITION position) {
+  return reinterpret_cast<std::uintptr_t>(position) - 1;
+}
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-  ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 void AfxSetCommandLine(int argc, const char* const* argv) {

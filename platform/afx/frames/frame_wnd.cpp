@@ -30,7 +30,8 @@ class MenuItemCmdUI : public CCmdUI {
   }
   void SetText(const char* text) override {
     CCmdUI::SetText(text);
-    const UINT state = ::GetMenuState(menu_, m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    const UINT state =
+        ::GetMenuState(menu_, m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
     ::ModifyMenuA(menu_, m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, text);
   }
   HMENU menu_ = nullptr;
@@ -51,15 +52,15 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_CLOSE()
-  ON_WM_SIZE()
-  ON_WM_SETFOCUS()
-  ON_WM_INITMENUPOPUP()
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-  ON_COMMAND_EX_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
-  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_CLOSE()
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_INITMENUPOPUP()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_COMMAND_EX_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 void AfxSendMessageToDescendants(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
@@ -77,7 +78,9 @@ CFrameWnd* AfxGetParentFrame(HWND hwnd) {
   return nullptr;
 }
 
-CFrameWnd* CWnd::GetParentFrame() const { return AfxGetParentFrame(m_hWnd); }
+CFrameWnd* CWnd::GetParentFrame() const {
+  return AfxGetParentFrame(m_hWnd);
+}
 
 CFrameWnd* CWnd::GetTopLevelFrame() const {
   CFrameWnd* top = DYNAMIC_DOWNCAST(CFrameWnd, const_cast<CWnd*>(this));
@@ -85,9 +88,13 @@ CFrameWnd* CWnd::GetTopLevelFrame() const {
   return top;
 }
 
-CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+CMenu* CWnd::GetMenu() const {
+  return CMenu::FromHandle(::GetMenu(m_hWnd));
+}
 
-BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
+BOOL CWnd::SetMenu(CMenu* menu) {
+  return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr);
+}
 
 int CWnd::GetScrollLimit(int bar) {
   SCROLLINFO info{};
@@ -112,7 +119,9 @@ CWnd* CWnd::GetDescendantWindow(int id) const {
 
 CFrameWnd::~CFrameWnd() = default;
 
-BOOL CFrameWnd::IsMDIChild() const { return (GetExStyle() & WS_EX_MDICHILD) != 0; }
+BOOL CFrameWnd::IsMDIChild() const {
+  return (GetExStyle() & WS_EX_MDICHILD) != 0;
+}
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
   // Every frame clips its children, so the pane never draws over a bar.
@@ -152,12 +161,13 @@ BOOL CFrameWnd::LoadFrame(UINT resource_id, DWORD style, CWnd* parent, CCreateCo
   }
   m_nIDHelp = resource_id;
   const bool has_menu = afxres::FindMenu(resource_id) != nullptr;
-  if (!Create(nullptr, title, style, rectDefault, parent, has_menu ? MAKEINTRESOURCEA(resource_id) : nullptr, 0,
-              context)) {
+  if (!Create(nullptr, title, style, rectDefault, parent, has_menu ? MAKEINTRESOURCEA(resource_id) : nullptr,
+              0, context)) {
     return FALSE;
   }
   m_hMenuDefault = ::GetMenu(m_hWnd);
-  if (afxres::FindAccelerators(resource_id)) m_hAccelTable = ::LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(resource_id));
+  if (afxres::FindAccelerators(resource_id))
+    m_hAccelTable = ::LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(resource_id));
   if (context == nullptr) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
   return TRUE;
 }
@@ -194,7 +204,8 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
     return nullptr;
   }
   // A view that fails to be made deletes itself when its window goes.
-  if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, RECT{0, 0, 0, 0}, this, id, context)) return nullptr;
+  if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, RECT{0, 0, 0, 0}, this, id, context))
+    return nullptr;
   return view;
 }
 
@@ -247,9 +258,13 @@ void CFrameWnd::OnSetFocus(CWnd*) {
   }
 }
 
-void CFrameWnd::RecalcLayout(BOOL) { RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST); }
+void CFrameWnd::RecalcLayout(BOOL) {
+  RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST);
+}
 
-BOOL CWnd::EnableToolTips(BOOL) { return TRUE; }
+BOOL CWnd::EnableToolTips(BOOL) {
+  return TRUE;
+}
 
 void CWnd::RepositionBars(UINT first, UINT last, UINT left_over, UINT flag, LPRECT rect_param, LPCRECT clamp,
                           BOOL stretch) {
@@ -325,7 +340,8 @@ void CFrameWnd::ActivateFrame(int show_command) {
 
 void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL make_visible) {
   if (!GetActiveView()) {
-    if (auto* view = DYNAMIC_DOWNCAST(CView, GetDescendantWindow(AFX_IDW_PANE_FIRST))) SetActiveView(view, FALSE);
+    if (auto* view = DYNAMIC_DOWNCAST(CView, GetDescendantWindow(AFX_IDW_PANE_FIRST)))
+      SetActiveView(view, FALSE);
   }
   if (make_visible) {
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);

@@ -11,19 +11,21 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-  ON_WM_MDIACTIVATE()
+ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
 // CMDIFrameWnd
 
-BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext*) { return CreateClient(cs, nullptr); }
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext*) {
+  return CreateClient(cs, nullptr);
+}
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCTA, CMenu* window_menu) {
   CLIENTCREATESTRUCT ccs{window_menu ? window_menu->m_hMenu : nullptr, AFX_IDM_FIRST_MDICHILD};
-  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, kMdiClientClassName, nullptr,
-                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0,
-                                      m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
-                                      nullptr, &ccs);
+  m_hWndMDIClient =
+      ::CreateWindowExA(WS_EX_CLIENTEDGE, kMdiClientClassName, nullptr,
+                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0, m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)), nullptr, &ccs);
   return m_hWndMDIClient != nullptr;
 }
 
@@ -93,7 +95,9 @@ CDocument* CMDIFrameWnd::GetActiveDocument() {
   return view ? view->GetDocument() : nullptr;
 }
 
-void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) { SetWindowText(m_strTitle); }
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {
+  SetWindowText(m_strTitle);
+}
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   // The active document window first: its view, the view's document, itself.
@@ -110,7 +114,8 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
   if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSCHAR) {
     // The active document window's accelerators, then the frame's own.
     CMDIChildWnd* child = MDIGetActive();
-    if (child && child->m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, child->m_hAccelTable, msg)) return TRUE;
+    if (child && child->m_hAccelTable && ::TranslateAcceleratorA(m_hWnd, child->m_hAccelTable, msg))
+      return TRUE;
     return CFrameWnd::PreTranslateMessage(msg);
   }
   return FALSE;
@@ -134,8 +139,8 @@ BOOL CMDIChildWnd::LoadFrame(UINT resource_id, DWORD style, CWnd* parent, CCreat
   return Create(nullptr, nullptr, style, rectDefault, parent, nullptr, 0, context);
 }
 
-BOOL CMDIChildWnd::Create(LPCSTR class_name, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCSTR,
-                          DWORD ex_style, CCreateContext* context) {
+BOOL CMDIChildWnd::Create(LPCSTR class_name, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent,
+                          LPCSTR, DWORD ex_style, CCreateContext* context) {
   auto* frame = DYNAMIC_DOWNCAST(CMDIFrameWnd, parent ? parent : AfxGetMainWnd());
   if (!frame || !frame->m_hWndMDIClient || m_hWnd) return FALSE;
   m_strTitle = title;
@@ -155,7 +160,13 @@ BOOL CMDIChildWnd::Create(LPCSTR class_name, LPCSTR title, DWORD style, const RE
     return FALSE;
   }
   // Shown (and activated) once the frame is complete: ActivateFrame.
-  MDICREATESTRUCTA mcs{cs.lpszClass, cs.lpszName, nullptr, cs.x, cs.y, cs.cx, cs.cy,
+  MDICREATESTRUCTA mcs{cs.lpszClass,
+                       cs.lpszName,
+                       nullptr,
+                       cs.x,
+                       cs.y,
+                       cs.cx,
+                       cs.cy,
                        static_cast<DWORD>(cs.style) & ~static_cast<DWORD>(WS_VISIBLE | WS_MAXIMIZE),
                        reinterpret_cast<LPARAM>(context)};
   AfxHookWindowCreate(this);

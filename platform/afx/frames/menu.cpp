@@ -58,9 +58,13 @@ HMENU CMenu::Detach() {
 }
 
 // An object that already holds a menu makes no second one.
-BOOL CMenu::CreateMenu() { return !m_hMenu && Attach(::CreateMenu()); }
+BOOL CMenu::CreateMenu() {
+  return !m_hMenu && Attach(::CreateMenu());
+}
 
-BOOL CMenu::CreatePopupMenu() { return !m_hMenu && Attach(::CreatePopupMenu()); }
+BOOL CMenu::CreatePopupMenu() {
+  return !m_hMenu && Attach(::CreatePopupMenu());
+}
 
 BOOL CMenu::LoadMenu(UINT resource_id) {
   return !m_hMenu && Attach(::LoadMenuA(nullptr, MAKEINTRESOURCEA(resource_id)));

@@ -137,9 +137,15 @@ bool LoadedIconPixels(HICON handle, winplat::IconImage* image) {
 
 namespace afxres {
 
-void RegisterMenu(UINT id, const Menu* menu) { Put(R().menus, id, menu); }
-void RegisterAccelerators(UINT id, const Accelerators* table) { Put(R().accelerators, id, table); }
-void RegisterIcon(UINT id, const Icon* icon) { Put(R().icons, id, icon); }
+void RegisterMenu(UINT id, const Menu* menu) {
+  Put(R().menus, id, menu);
+}
+void RegisterAccelerators(UINT id, const Accelerators* table) {
+  Put(R().accelerators, id, table);
+}
+void RegisterIcon(UINT id, const Icon* icon) {
+  Put(R().icons, id, icon);
+}
 void RegisterString(UINT id, const char* text) {
   std::lock_guard lock(R().lock);
   if (text) {
@@ -153,9 +159,15 @@ void RegisterVersionInfo(const VersionInfo* info) {
   R().version = info;
 }
 
-const Menu* FindMenu(UINT id) { return Get(R().menus, id); }
-const Accelerators* FindAccelerators(UINT id) { return Get(R().accelerators, id); }
-const Icon* FindIcon(UINT id) { return Get(R().icons, id); }
+const Menu* FindMenu(UINT id) {
+  return Get(R().menus, id);
+}
+const Accelerators* FindAccelerators(UINT id) {
+  return Get(R().accelerators, id);
+}
+const Icon* FindIcon(UINT id) {
+  return Get(R().icons, id);
+}
 
 const Icon* IconFromHandle(HICON icon) {
   std::lock_guard lock(R().lock);
@@ -305,12 +317,14 @@ extern "C" BOOL WINAPI VerQueryValueA(LPCVOID block, LPCSTR sub_block, LPVOID* b
   const char* end = base + header.size;
   for (DWORD i = 0; i < header.string_count && p < end; ++i) {
     const char* key = p;
-    const char* key_end = static_cast<const char*>(std::memchr(key, '\0', static_cast<std::size_t>(end - key)));
+    const char* key_end =
+        static_cast<const char*>(std::memchr(key, '\0', static_cast<std::size_t>(end - key)));
     if (!key_end) return FALSE;
     const char* value = key_end + 1;
     const char* value_end =
-        value < end ? static_cast<const char*>(std::memchr(value, '\0', static_cast<std::size_t>(end - value)))
-                    : nullptr;
+        value < end
+            ? static_cast<const char*>(std::memchr(value, '\0', static_cast<std::size_t>(end - value)))
+            : nullptr;
     if (!value_end) return FALSE;
     if (EqualNoCase(std::string(key, key_end), name)) {
       *buffer = const_cast<char*>(value);

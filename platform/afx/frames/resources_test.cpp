@@ -12,7 +12,10 @@ constexpr UINT kId = 700;
 
 TEST(Resources, AMenuTableBecomesAMenuBarWithPopupsAndStates) {
   static const afxres::Menu menu{{
-      {MF_POPUP, 0, "File", {{MF_STRING, 1, "Open"}, {MF_SEPARATOR}, {MF_POPUP, 0, "Print", {{MF_CHECKED, 2, "Fit"}}}}},
+      {MF_POPUP,
+       0,
+       "File",
+       {{MF_STRING, 1, "Open"}, {MF_SEPARATOR}, {MF_POPUP, 0, "Print", {{MF_CHECKED, 2, "Fit"}}}}},
       {MF_GRAYED, 3, "Help"},
   }};
   afxres::RegisterMenu(kId, &menu);

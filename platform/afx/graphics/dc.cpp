@@ -32,7 +32,9 @@ CDC* CDC::FromHandle(HDC hdc) {
   return slot.get();
 }
 
-void CDC::DeleteTempMap() { TempDCs().clear(); }
+void CDC::DeleteTempMap() {
+  TempDCs().clear();
+}
 
 BOOL CDC::Attach(HDC hdc) {
   if (m_hDC || !hdc) return FALSE;
@@ -76,7 +78,8 @@ CGdiObject* CDC::SelectObject(CGdiObject* object) {
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
-  return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
+  return CBitmap::FromHandle(
+      static_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
 }
 
 CBrush* CDC::SelectObject(CBrush* brush) {
@@ -144,7 +147,9 @@ CPaintDC::~CPaintDC() {
   Detach();
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) { Attach(::GetDC(m_hWnd)); }
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+  Attach(::GetDC(m_hWnd));
+}
 
 CClientDC::~CClientDC() {
   if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);

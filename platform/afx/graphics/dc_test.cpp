@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -149,7 +149,8 @@ TEST(CDC, AttachedHandlesAreLeftToTheirOwner) {
 
 TEST(CDC, PrintsAJobOnAPrinterDC) {
   namespace fs = std::filesystem;
-  const fs::path spool = fs::path(SCANDESK_BINARY_DIR) / "test-spool" / ("afx-dc-" + std::to_string(::getpid()));
+  const fs::path spool =
+      fs::path(SCANDESK_BINARY_DIR) / "test-spool" / ("afx-dc-" + std::to_string(::getpid()));
   winplat::SetSpoolFolder(spool.string());
   winplat::PrinterConfig printer;
   printer.name = "Framework Test";
@@ -198,7 +199,8 @@ TEST(CDC, SelectsOtherObjectClassesThroughTheirFromHandle) {
   CDC dc;
   ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
   FontObject font;
-  font.m_hObject = ::CreateFontA(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "Arial");
+  font.m_hObject =
+      ::CreateFontA(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, "Arial");
   ASSERT_NE(font.m_hObject, nullptr);
   const CSize small = dc.GetTextExtent("M", 1);
   FontObject* previous = dc.SelectObject(&font);

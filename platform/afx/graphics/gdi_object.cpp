@@ -37,7 +37,9 @@ CGdiObject* CGdiObject::Temporary(HGDIOBJ object, const std::type_info& type, CG
   return slot.get();
 }
 
-void CGdiObject::DeleteTempMap() { TempObjects().clear(); }
+void CGdiObject::DeleteTempMap() {
+  TempObjects().clear();
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {
   if (m_hObject || !object) return FALSE;
@@ -60,16 +62,22 @@ BOOL CGdiObject::DeleteObject() {
   return deleted;
 }
 
-BOOL CGdiObject::CreateStockObject(int index) { return Attach(::GetStockObject(index)); }
+BOOL CGdiObject::CreateStockObject(int index) {
+  return Attach(::GetStockObject(index));
+}
 
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
   return Attach(::CreateBitmap(width, height, planes, bits_per_pixel, bits));
 }
 
-BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bitmap) { return Attach(::CreateBitmapIndirect(bitmap)); }
+BOOL CBitmap::CreateBitmapIndirect(const BITMAP* bitmap) {
+  return Attach(::CreateBitmapIndirect(bitmap));
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
   return Attach(::CreateCompatibleBitmap(dc ? dc->m_hDC : nullptr, width, height));
 }
 
-BOOL CBrush::CreateSolidBrush(COLORREF colour) { return Attach(::CreateSolidBrush(colour)); }
+BOOL CBrush::CreateSolidBrush(COLORREF colour) {
+  return Attach(::CreateSolidBrush(colour));
+}

@@ -10,12 +10,16 @@
 namespace winplat::controls {
 namespace {
 
-DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
+DWORD KindOf(HWND hwnd) {
+  return StyleOf(hwnd) & BS_TYPEMASK;
+}
 
 bool IsCheckKind(DWORD kind) {
   return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE || kind == BS_AUTO3STATE;
 }
-bool IsRadioKind(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
+bool IsRadioKind(DWORD kind) {
+  return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON;
+}
 
 // The siblings of a radio button in its group: from the nearest sibling at or
 // before it that starts a group (WS_GROUP) up to the next one that does.
@@ -94,8 +98,9 @@ class Button : public Control {
         // Only the kind changes (push and default push above all); the
         // other style bits, such as BS_ICON, stay.
         const DWORD style = StyleOf(hwnd);
-        SetWindowLongPtrA(hwnd, GWL_STYLE,
-                          static_cast<LONG_PTR>((style & ~BS_TYPEMASK) | (static_cast<DWORD>(wparam) & BS_TYPEMASK)));
+        SetWindowLongPtrA(
+            hwnd, GWL_STYLE,
+            static_cast<LONG_PTR>((style & ~BS_TYPEMASK) | (static_cast<DWORD>(wparam) & BS_TYPEMASK)));
         if (LOWORD(lparam)) InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
       }
@@ -162,26 +167,33 @@ class Button : public Control {
     if (IsRadioKind(kind)) {
       RadioCircle(hdc, client.left, top, check_ == BST_CHECKED, grey || pushed_);
     } else {
-      CheckBoxSquare(hdc, client.left, top, check_ != BST_UNCHECKED, grey || pushed_ || check_ == BST_INDETERMINATE);
+      CheckBoxSquare(hdc, client.left, top, check_ != BST_UNCHECKED,
+                     grey || pushed_ || check_ == BST_INDETERMINATE);
     }
     const RECT text_rect{client.left + mark + 4, client.top, client.right, client.bottom};
     label(text_rect, kTextVCenter);
     if (focused && !text.empty()) {
       const SIZE size = MeasureText(hdc, text, kTextMnemonic);
       const int y = client.top + (client.bottom - client.top - size.cy) / 2;
-      FocusRect(hdc, RECT{text_rect.left - 1, y - 1, std::min<LONG>(text_rect.left + size.cx + 1, client.right),
-                          std::min<LONG>(y + size.cy + 1, client.bottom)});
+      FocusRect(hdc,
+                RECT{text_rect.left - 1, y - 1, std::min<LONG>(text_rect.left + size.cx + 1, client.right),
+                     std::min<LONG>(y + size.cy + 1, client.bottom)});
     }
   }
 
   static LRESULT DialogCode(DWORD kind) {
     switch (kind) {
-      case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      case BS_PUSHBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      case BS_DEFPUSHBUTTON:
+        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      case BS_PUSHBUTTON:
+        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       case BS_RADIOBUTTON:
-      case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      case BS_GROUPBOX: return DLGC_STATIC;
-      default: return DLGC_BUTTON;
+      case BS_AUTORADIOBUTTON:
+        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      case BS_GROUPBOX:
+        return DLGC_STATIC;
+      default:
+        return DLGC_BUTTON;
     }
   }
 

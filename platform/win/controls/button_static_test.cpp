@@ -61,7 +61,8 @@ TEST(Button, EachKindAnswersAClickAsItShould) {
       checks.push_back(SendMessageA(button, BM_GETCHECK, 0, 0));
     }
     EXPECT_EQ(checks, c.checks_after_clicks) << "kind " << c.kind;
-    EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{BN_CLICKED, BN_CLICKED, BN_CLICKED})) << "kind " << c.kind;
+    EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{BN_CLICKED, BN_CLICKED, BN_CLICKED}))
+        << "kind " << c.kind;
   }
 }
 
@@ -81,7 +82,8 @@ TEST(Button, SetCheckFollowsTheKind) {
   SendMessageA(push, BM_SETCHECK, BST_CHECKED, 0);
   EXPECT_EQ(SendMessageA(push, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageA(box, BM_SETCHECK, BST_INDETERMINATE, 0);
-  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED) << "two-state boxes take the third state as checked";
+  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED)
+      << "two-state boxes take the third state as checked";
   SendMessageA(three, BM_SETCHECK, BST_INDETERMINATE, 0);
   EXPECT_EQ(SendMessageA(three, BM_GETCHECK, 0, 0), BST_INDETERMINATE);
   EXPECT_TRUE(parent.heard.empty()) << "setting a check notifies nobody";

@@ -14,7 +14,9 @@
 namespace winplat::controls {
 namespace {
 
-DWORD KindOf(HWND hwnd) { return StyleOf(hwnd) & 0x3; }
+DWORD KindOf(HWND hwnd) {
+  return StyleOf(hwnd) & 0x3;
+}
 
 // Private messages between the box and its open list.
 constexpr UINT kListClicked = 0x7F10;  // wParam: the item clicked
@@ -35,7 +37,8 @@ class ComboBox : public Control {
         SetStyleBits(hwnd, WS_VSCROLL | WS_HSCROLL, false);
         if (cs && KindOf(hwnd) != CBS_SIMPLE) {
           dropped_height_ = cs->cy;
-          SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, kClosedHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+          SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, kClosedHeight,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         return Control::Handle(hwnd, message, wparam, lparam);
       }
@@ -116,7 +119,9 @@ class ComboBox : public Control {
       case CB_GETLBTEXT:
         if (!items_.Valid(index)) return CB_ERR;
         // The caller sized the buffer with CB_GETLBTEXTLEN.
-        if (lparam) std::memcpy(reinterpret_cast<char*>(lparam), items_.Text(index).c_str(), items_.Text(index).size() + 1);
+        if (lparam)
+          std::memcpy(reinterpret_cast<char*>(lparam), items_.Text(index).c_str(),
+                      items_.Text(index).size() + 1);
         return static_cast<LRESULT>(items_.Text(index).size());
       case CB_GETLBTEXTLEN:
         return items_.Valid(index) ? static_cast<LRESULT>(items_.Text(index).size()) : CB_ERR;
@@ -157,9 +162,11 @@ class ComboBox : public Control {
     const bool grey = IsGreyed(hwnd);
     const RECT field = DrawEdge(hdc, client, Edge::Sunken);
     Fill(hdc, field, Sys(grey ? COLOR_BTNFACE : COLOR_WINDOW));
-    const RECT button{std::max<LONG>(field.right - kScrollBarSize, field.left), field.top, field.right, field.bottom};
+    const RECT button{std::max<LONG>(field.right - kScrollBarSize, field.left), field.top, field.right,
+                      field.bottom};
     Fill(hdc, DrawEdge(hdc, button, dropped_ ? Edge::Pressed : Edge::Raised), Sys(COLOR_BTNFACE));
-    const RECT arrow = dropped_ ? RECT{button.left + 1, button.top + 1, button.right + 1, button.bottom + 1} : button;
+    const RECT arrow =
+        dropped_ ? RECT{button.left + 1, button.top + 1, button.right + 1, button.bottom + 1} : button;
     if (grey) {
       DrawArrow(hdc, RECT{arrow.left + 1, arrow.top + 1, arrow.right + 1, arrow.bottom + 1}, Arrow::Down,
                 Sys(COLOR_BTNHIGHLIGHT));
@@ -194,21 +201,31 @@ class ComboBox : public Control {
     }
     int step = 0;
     switch (key) {
-      case VK_UP: step = -1; break;
-      case VK_DOWN: step = 1; break;
-      case VK_HOME: step = -items_.Count(); break;
-      case VK_END: step = items_.Count(); break;
+      case VK_UP:
+        step = -1;
+        break;
+      case VK_DOWN:
+        step = 1;
+        break;
+      case VK_HOME:
+        step = -items_.Count();
+        break;
+      case VK_END:
+        step = items_.Count();
+        break;
       case VK_RETURN:
         if (dropped_) EndList(hwnd, true);
         return;
       case VK_ESCAPE:
         if (dropped_) EndList(hwnd, false);
         return;
-      default: return;
+      default:
+        return;
     }
     if (items_.Count() == 0) return;
     const int from = dropped_ ? hot_ : items_.selected;
-    const int to = std::clamp(from < 0 ? (step > 0 ? 0 : items_.Count() - 1) : from + step, 0, items_.Count() - 1);
+    const int to =
+        std::clamp(from < 0 ? (step > 0 ? 0 : items_.Count() - 1) : from + step, 0, items_.Count() - 1);
     if (dropped_) {
       hot_ = to;
       if (list_) InvalidateRect(list_, nullptr, FALSE);
@@ -242,8 +259,8 @@ class ComboBox : public Control {
     const int room = std::max(1, (dropped_height_ - kClosedHeight - 2) / std::max(item, 1));
     const int shown = std::clamp(items_.Count(), 1, room);
     hot_ = items_.selected;
-    list_ = CreateWindowExA(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, box.left,
-                            box.bottom, box.right - box.left, shown * item + 2, hwnd, nullptr, nullptr, nullptr);
+    list_ = CreateWindowExA(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, box.left, box.bottom,
+                            box.right - box.left, shown * item + 2, hwnd, nullptr, nullptr, nullptr);
     if (!list_) return;
     SetWindowLongPtrA(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -286,8 +303,8 @@ class ComboBox : public Control {
   ItemList items_;
   bool dropped_ = false;
   int dropped_height_ = kClosedHeight;
-  int hot_ = -1;          // the item marked in the open list
-  HWND list_ = nullptr;   // the open list's popup
+  int hot_ = -1;         // the item marked in the open list
+  HWND list_ = nullptr;  // the open list's popup
 };
 
 // The open list's popup: it draws the box's items and gives clicks back.
@@ -317,7 +334,8 @@ class ComboList : public Control {
         RECT client{};
         GetClientRect(hwnd, &client);
         const int hot = static_cast<int>(SendMessageA(box, kListHot, 0, 0));
-        const int index = Top(hdc, client, hot) + static_cast<short>(HIWORD(lparam)) / std::max(ItemHeight(hdc), 1);
+        const int index =
+            Top(hdc, client, hot) + static_cast<short>(HIWORD(lparam)) / std::max(ItemHeight(hdc), 1);
         ReleaseDC(hwnd, hdc);
         SendMessageA(box, kListClicked, static_cast<WPARAM>(index), 0);
         return 0;

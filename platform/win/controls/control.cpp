@@ -36,9 +36,13 @@ void Control::PaintWith(HWND hwnd, const std::function<void(HDC, const RECT&)>& 
   EndPaint(hwnd, &ps);
 }
 
-bool IsGreyed(HWND hwnd) { return !IsWindowEnabled(hwnd); }
+bool IsGreyed(HWND hwnd) {
+  return !IsWindowEnabled(hwnd);
+}
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
+DWORD StyleOf(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
 
 void SetStyleBits(HWND hwnd, DWORD bits, bool on) {
   const DWORD style = StyleOf(hwnd);
@@ -80,7 +84,8 @@ int CompareNoCase(const std::string& a, const std::string& b) {
 void NotifyCommand(HWND control, int code) {
   HWND parent = GetParent(control);
   if (!parent) return;
-  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+               reinterpret_cast<LPARAM>(control));
 }
 
 LRESULT NotifyParent(HWND control, NMHDR* header, UINT code, HWND to) {

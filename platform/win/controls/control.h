@@ -18,12 +18,12 @@ inline constexpr char kStateKey[] = "controls.state";
 
 // Private messages that carry the user actions of <win/control_input.h> to
 // the control's thread. Answer: nonzero when the action was taken.
-inline constexpr UINT kUserChooseItem = 0x7F00;     // wParam: index
-inline constexpr UINT kUserSelectTab = 0x7F01;      // wParam: index
-inline constexpr UINT kUserDragTrackbar = 0x7F02;   // wParam: position (as int)
-inline constexpr UINT kUserTypeText = 0x7F03;       // lParam: const std::string*
-inline constexpr UINT kUserEnterField = 0x7F04;     // wParam: field, lParam: value
-inline constexpr UINT kUserShowTip = 0x7F05;        // lParam: ShowTipRequest*
+inline constexpr UINT kUserChooseItem = 0x7F00;    // wParam: index
+inline constexpr UINT kUserSelectTab = 0x7F01;     // wParam: index
+inline constexpr UINT kUserDragTrackbar = 0x7F02;  // wParam: position (as int)
+inline constexpr UINT kUserTypeText = 0x7F03;      // lParam: const std::string*
+inline constexpr UINT kUserEnterField = 0x7F04;    // wParam: field, lParam: value
+inline constexpr UINT kUserShowTip = 0x7F05;       // lParam: ShowTipRequest*
 
 struct ShowTipRequest {
   HWND tool_window = nullptr;  // a TTF_IDISHWND tool, or null

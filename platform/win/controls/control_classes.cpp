@@ -9,15 +9,9 @@ namespace winplat::user {
 std::vector<ControlClass> ControlClasses() {
   using namespace winplat::controls;
   return {
-      {WC_STATICA, StaticProc},
-      {WC_BUTTONA, ButtonProc},
-      {WC_EDITA, EditProc},
-      {WC_COMBOBOXA, ComboBoxProc},
-      {WC_LISTBOXA, ListBoxProc},
-      {WC_TABCONTROLA, TabControlProc},
-      {TRACKBAR_CLASSA, TrackbarProc},
-      {WC_IPADDRESSA, IpAddressProc},
-      {TOOLTIPS_CLASSA, ToolTipProc},
+      {WC_STATICA, StaticProc},         {WC_BUTTONA, ButtonProc},       {WC_EDITA, EditProc},
+      {WC_COMBOBOXA, ComboBoxProc},     {WC_LISTBOXA, ListBoxProc},     {WC_TABCONTROLA, TabControlProc},
+      {TRACKBAR_CLASSA, TrackbarProc},  {WC_IPADDRESSA, IpAddressProc}, {TOOLTIPS_CLASSA, ToolTipProc},
       {kComboListClass, ComboListProc},
   };
 }

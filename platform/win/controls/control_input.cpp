@@ -14,8 +14,8 @@ bool UserSelectTab(HWND tab, int index) {
 }
 
 bool UserDragTrackbar(HWND trackbar, int position) {
-  return UserCanReach(trackbar) &&
-         SendMessageA(trackbar, kUserDragTrackbar, static_cast<WPARAM>(static_cast<INT_PTR>(position)), 0) != 0;
+  return UserCanReach(trackbar) && SendMessageA(trackbar, kUserDragTrackbar,
+                                                static_cast<WPARAM>(static_cast<INT_PTR>(position)), 0) != 0;
 }
 
 bool UserTypeText(HWND edit, const std::string& text) {
@@ -23,8 +23,8 @@ bool UserTypeText(HWND edit, const std::string& text) {
 }
 
 bool UserEnterAddressField(HWND ip_address, int field, int value) {
-  return UserCanReach(ip_address) &&
-         SendMessageA(ip_address, kUserEnterField, static_cast<WPARAM>(field), static_cast<LPARAM>(value)) != 0;
+  return UserCanReach(ip_address) && SendMessageA(ip_address, kUserEnterField, static_cast<WPARAM>(field),
+                                                  static_cast<LPARAM>(value)) != 0;
 }
 
 }  // namespace winplat

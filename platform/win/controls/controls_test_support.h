@@ -37,7 +37,8 @@ class Parent {
         [this](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
           switch (message) {
             case WM_COMMAND:
-              heard.push_back({WM_COMMAND, LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam), 0});
+              heard.push_back(
+                  {WM_COMMAND, LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam), 0});
               if (on_command) on_command(LOWORD(wparam), HIWORD(wparam));
               return 0;
             case WM_NOTIFY: {
@@ -65,7 +66,8 @@ class Parent {
 
   HWND hwnd() const { return hwnd_; }
 
-  HWND Make(const char* class_name, DWORD style, int id, const char* text = "", RECT rect = {10, 10, 110, 40}) {
+  HWND Make(const char* class_name, DWORD style, int id, const char* text = "",
+            RECT rect = {10, 10, 110, 40}) {
     return CreateWindowExA(0, class_name, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
                            rect.right - rect.left, rect.bottom - rect.top, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
@@ -99,7 +101,11 @@ inline std::string TextOf(HWND hwnd) {
   return text;
 }
 
-inline WPARAM W(int value) { return static_cast<WPARAM>(static_cast<INT_PTR>(value)); }
-inline LPARAM L(const char* text) { return reinterpret_cast<LPARAM>(text); }
+inline WPARAM W(int value) {
+  return static_cast<WPARAM>(static_cast<INT_PTR>(value));
+}
+inline LPARAM L(const char* text) {
+  return reinterpret_cast<LPARAM>(text);
+}
 
 }  // namespace controltest

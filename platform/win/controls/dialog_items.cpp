@@ -9,13 +9,17 @@
 
 namespace {
 
-HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+HWND Item(HWND dialog, int id) {
+  return GetDlgItem(dialog, id);
+}
 
 // The decimal number in text, blanks around it allowed; false when there is
 // anything else or it is out of range.
 bool ParseNumber(const std::string& text, bool is_signed, long long* value) {
   std::size_t i = 0;
-  auto blank = [&](std::size_t at) { return at < text.size() && std::isspace(static_cast<unsigned char>(text[at])); };
+  auto blank = [&](std::size_t at) {
+    return at < text.size() && std::isspace(static_cast<unsigned char>(text[at]));
+  };
   while (blank(i)) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -97,12 +101,14 @@ extern "C" BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int ch
   // Over the dialog's children, so a wide id range costs nothing.
   for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
     const int id = GetDlgCtrlID(item);
-    if (id >= first && id <= last) SendMessageA(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (id >= first && id <= last)
+      SendMessageA(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   return TRUE;
 }
 
-extern "C" LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam) {
+extern "C" LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
   HWND item = Item(dialog, id);
   return item ? SendMessageA(item, message, wparam, lparam) : 0;
 }

@@ -51,7 +51,8 @@ TEST(DialogItems, NumbersRoundTripAndBadTextIsNotTranslated) {
   for (const Case& c : cases) {
     SetDlgItemTextA(dialog.hwnd(), 1118, c.text);
     BOOL translated = 7;
-    EXPECT_EQ(GetDlgItemInt(dialog.hwnd(), 1118, &translated, c.is_signed), c.value) << "\"" << c.text << "\"";
+    EXPECT_EQ(GetDlgItemInt(dialog.hwnd(), 1118, &translated, c.is_signed), c.value)
+        << "\"" << c.text << "\"";
     EXPECT_EQ(translated, c.translated) << "\"" << c.text << "\"";
   }
   SetDlgItemInt(dialog.hwnd(), 1118, static_cast<UINT>(-75), TRUE);
@@ -63,7 +64,8 @@ TEST(DialogItems, NumbersRoundTripAndBadTextIsNotTranslated) {
 TEST(DialogItems, CheckButtonsAndRadioRanges) {
   Parent dialog;
   dialog.Make(WC_BUTTONA, BS_AUTOCHECKBOX, 1055);
-  for (int id = 1083; id <= 1085; ++id) dialog.Make(WC_BUTTONA, BS_AUTORADIOBUTTON | (id == 1083 ? WS_GROUP : 0), id);
+  for (int id = 1083; id <= 1085; ++id)
+    dialog.Make(WC_BUTTONA, BS_AUTORADIOBUTTON | (id == 1083 ? WS_GROUP : 0), id);
   dialog.Make(WC_BUTTONA, BS_AUTORADIOBUTTON | WS_GROUP, 1086);
   CheckDlgButton(dialog.hwnd(), 1086, BST_CHECKED);
 

@@ -56,7 +56,8 @@ class Edit : public Control {
       case WM_LBUTTONDOWN:
         if (!IsWindowEnabled(hwnd)) return 0;
         SetFocus(hwnd);
-        anchor_ = caret_ = PositionAt(hwnd, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+        anchor_ = caret_ =
+            PositionAt(hwnd, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
       case WM_KEYDOWN:
@@ -99,7 +100,8 @@ class Edit : public Control {
       case EM_GETLINECOUNT: {
         if (!Multiline(hwnd)) return 1;
         LRESULT lines = 1;
-        for (std::size_t at = text_.find("\r\n"); at != std::string::npos; at = text_.find("\r\n", at + 2)) ++lines;
+        for (std::size_t at = text_.find("\r\n"); at != std::string::npos; at = text_.find("\r\n", at + 2))
+          ++lines;
         return lines;
       }
       case EM_CANUNDO:
@@ -281,10 +283,18 @@ class Edit : public Control {
       return at;
     };
     switch (key) {
-      case VK_LEFT: to = step_back(caret_); break;
-      case VK_RIGHT: to = step_forward(caret_); break;
-      case VK_HOME: to = 0; break;
-      case VK_END: to = text_.size(); break;
+      case VK_LEFT:
+        to = step_back(caret_);
+        break;
+      case VK_RIGHT:
+        to = step_forward(caret_);
+        break;
+      case VK_HOME:
+        to = 0;
+        break;
+      case VK_END:
+        to = text_.size();
+        break;
       case VK_DELETE: {
         if (StyleOf(hwnd) & ES_READONLY) return;
         if (anchor_ == caret_) caret_ = step_forward(caret_);
@@ -292,7 +302,8 @@ class Edit : public Control {
         Replace(hwnd, "");
         return;
       }
-      default: return;
+      default:
+        return;
     }
     caret_ = to;
     if (!shift) anchor_ = caret_;

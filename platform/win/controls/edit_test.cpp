@@ -47,11 +47,10 @@ TEST(Edit, SetSelFollowsItsSpecialValues) {
     std::pair<DWORD, DWORD> expected;
   };
   const Case cases[] = {
-      {0, -1, {0, 10}},   // all
-      {2, 5, {2, 5}},
-      {7, 3, {3, 7}},     // given backwards
-      {4, 400, {4, 10}},  // clamped to the text
-      {-1, 0, {6, 6}},    // -1 drops the selection and keeps the caret (6 from 2..6 set before)
+      {0, -1, {0, 10}},                   // all
+      {2, 5, {2, 5}},    {7, 3, {3, 7}},  // given backwards
+      {4, 400, {4, 10}},                  // clamped to the text
+      {-1, 0, {6, 6}},  // -1 drops the selection and keeps the caret (6 from 2..6 set before)
   };
   Parent parent;
   HWND edit = parent.Make(WC_EDITA, 0, 1, "0123456789");
@@ -110,7 +109,8 @@ TEST(Edit, SetTextIsReportedByOneLineFieldsOnly) {
   HWND lines = parent.Make(WC_EDITA, ES_MULTILINE, 2);
   SetWindowTextA(line, "one");
   SetWindowTextA(lines, "two");
-  EXPECT_EQ(parent.Take(), (std::vector<Heard>{{WM_COMMAND, 1, EN_UPDATE, line, 0}, {WM_COMMAND, 1, EN_CHANGE, line, 0}}));
+  EXPECT_EQ(parent.Take(),
+            (std::vector<Heard>{{WM_COMMAND, 1, EN_UPDATE, line, 0}, {WM_COMMAND, 1, EN_CHANGE, line, 0}}));
   EXPECT_FALSE(SendMessageA(line, EM_GETMODIFY, 0, 0)) << "text set by the program is not a modification";
 }
 

@@ -108,7 +108,8 @@ void Paint(HWND hwnd) {
     SetTextColor(dc, RGB(0, 0, 0));
     const int height = LineHeight(hwnd);
     int y = kMargin / 2;
-    for (std::size_t i = static_cast<std::size_t>(page.top); i < page.lines.size() && y < client.bottom; ++i) {
+    for (std::size_t i = static_cast<std::size_t>(page.top); i < page.lines.size() && y < client.bottom;
+         ++i) {
       std::string text = page.lines[i];
       const bool heading = !text.empty() && text[0] == '#';
       if (heading) text.erase(0, text.find_first_not_of("# "));
@@ -139,15 +140,30 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       if (!PageOf(hwnd, &page)) return 0;
       const int visible = VisibleLines(hwnd);
       switch (LOWORD(wparam)) {
-        case SB_LINEUP: ScrollTo(hwnd, page.top - 1); break;
-        case SB_LINEDOWN: ScrollTo(hwnd, page.top + 1); break;
-        case SB_PAGEUP: ScrollTo(hwnd, page.top - visible); break;
-        case SB_PAGEDOWN: ScrollTo(hwnd, page.top + visible); break;
+        case SB_LINEUP:
+          ScrollTo(hwnd, page.top - 1);
+          break;
+        case SB_LINEDOWN:
+          ScrollTo(hwnd, page.top + 1);
+          break;
+        case SB_PAGEUP:
+          ScrollTo(hwnd, page.top - visible);
+          break;
+        case SB_PAGEDOWN:
+          ScrollTo(hwnd, page.top + visible);
+          break;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: ScrollTo(hwnd, HIWORD(wparam)); break;
-        case SB_TOP: ScrollTo(hwnd, 0); break;
-        case SB_BOTTOM: ScrollTo(hwnd, static_cast<int>(page.lines.size())); break;
-        default: break;
+        case SB_THUMBTRACK:
+          ScrollTo(hwnd, HIWORD(wparam));
+          break;
+        case SB_TOP:
+          ScrollTo(hwnd, 0);
+          break;
+        case SB_BOTTOM:
+          ScrollTo(hwnd, static_cast<int>(page.lines.size()));
+          break;
+        default:
+          break;
       }
       return 0;
     }
@@ -160,14 +176,29 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     case WM_KEYDOWN:
       if (!PageOf(hwnd, &page)) return 0;
       switch (wparam) {
-        case VK_UP: ScrollTo(hwnd, page.top - 1); break;
-        case VK_DOWN: ScrollTo(hwnd, page.top + 1); break;
-        case VK_PRIOR: ScrollTo(hwnd, page.top - VisibleLines(hwnd)); break;
-        case VK_NEXT: ScrollTo(hwnd, page.top + VisibleLines(hwnd)); break;
-        case VK_HOME: ScrollTo(hwnd, 0); break;
-        case VK_END: ScrollTo(hwnd, static_cast<int>(page.lines.size())); break;
-        case VK_ESCAPE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
-        default: break;
+        case VK_UP:
+          ScrollTo(hwnd, page.top - 1);
+          break;
+        case VK_DOWN:
+          ScrollTo(hwnd, page.top + 1);
+          break;
+        case VK_PRIOR:
+          ScrollTo(hwnd, page.top - VisibleLines(hwnd));
+          break;
+        case VK_NEXT:
+          ScrollTo(hwnd, page.top + VisibleLines(hwnd));
+          break;
+        case VK_HOME:
+          ScrollTo(hwnd, 0);
+          break;
+        case VK_END:
+          ScrollTo(hwnd, static_cast<int>(page.lines.size()));
+          break;
+        case VK_ESCAPE:
+          PostMessageA(hwnd, WM_CLOSE, 0, 0);
+          break;
+        default:
+          break;
       }
       return 0;
     case WM_DESTROY: {

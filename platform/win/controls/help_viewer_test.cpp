@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -100,7 +100,8 @@ TEST_F(HelpViewer, AMissingFileIsReportedInABox) {
   EXPECT_FALSE(WinHelpA(nullptr, "/nonexistent/ScandeskQX770kE.hlp", HELP_CONTENTS, 0));
   EXPECT_EQ(winplat::ShowHelpFile(nullptr, nullptr), nullptr);
   ASSERT_EQ(closer_->texts.size(), 2u);
-  EXPECT_NE(closer_->texts[0].find("/nonexistent/ScandeskQX770kE.hlp"), std::string::npos) << closer_->texts[0];
+  EXPECT_NE(closer_->texts[0].find("/nonexistent/ScandeskQX770kE.hlp"), std::string::npos)
+      << closer_->texts[0];
   EXPECT_EQ(winplat::OpenHelpWindowCount(), 0u);
 }
 

@@ -30,7 +30,8 @@ class IpAddress : public Control {
         return 0;
       case IPM_SETADDRESS: {
         const auto address = static_cast<DWORD>(lparam);
-        for (int i = 0; i < 4; ++i) fields_[static_cast<std::size_t>(i)] = static_cast<int>((address >> (24 - 8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+          fields_[static_cast<std::size_t>(i)] = static_cast<int>((address >> (24 - 8 * i)) & 0xFF);
         Show(hwnd);
         return TRUE;
       }
@@ -114,7 +115,9 @@ class IpAddress : public Control {
       const RECT part{field.left + i * quarter, field.top, field.left + (i + 1) * quarter, field.bottom};
       const int value = fields_[static_cast<std::size_t>(i)];
       if (value != kBlank) DrawText(hdc, std::to_string(value), part, kTextCenter | kTextVCenter, colour);
-      if (i > 0) DrawText(hdc, ".", RECT{part.left - 2, part.top, part.left + 3, part.bottom}, kTextCenter | kTextVCenter, colour);
+      if (i > 0)
+        DrawText(hdc, ".", RECT{part.left - 2, part.top, part.left + 3, part.bottom},
+                 kTextCenter | kTextVCenter, colour);
     }
   }
 
@@ -123,7 +126,8 @@ class IpAddress : public Control {
     if (!IsBlank()) {
       for (int i = 0; i < 4; ++i) {
         if (i > 0) text += '.';
-        if (fields_[static_cast<std::size_t>(i)] != kBlank) text += std::to_string(fields_[static_cast<std::size_t>(i)]);
+        if (fields_[static_cast<std::size_t>(i)] != kBlank)
+          text += std::to_string(fields_[static_cast<std::size_t>(i)]);
       }
     }
     StoreText(hwnd, text);

@@ -102,8 +102,9 @@ TEST_F(ToolTipTest, ShowsTheTextOfTheToolTheUserRestsOn) {
   EXPECT_TRUE(winplat::UserShowToolTip(prev_, &text));
   EXPECT_EQ(text, "Previous & back") << "TTS_NOPREFIX keeps the ampersand";
   EXPECT_EQ(winplat::ShownToolTipText(tip_), "Previous & back");
-  EXPECT_EQ(parent_.Take(), (std::vector<Heard>{{WM_NOTIFY, static_cast<int>(reinterpret_cast<UINT_PTR>(prev_)),
-                                                 static_cast<int>(TTN_SHOW), tip_, 0}}));
+  EXPECT_EQ(parent_.Take(),
+            (std::vector<Heard>{{WM_NOTIFY, static_cast<int>(reinterpret_cast<UINT_PTR>(prev_)),
+                                 static_cast<int>(TTN_SHOW), tip_, 0}}));
 
   SendMessageA(tip_, TTM_ACTIVATE, FALSE, 0);
   EXPECT_EQ(winplat::ShownToolTipText(tip_), "") << "deactivating hides the tip";

@@ -12,7 +12,8 @@ int ItemHeight(HDC hdc) {
   return size.cy;
 }
 
-void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int marked, bool focused, bool grey) {
+void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int marked, bool focused,
+                bool grey) {
   using namespace look;
   Fill(hdc, rect, Sys(grey ? COLOR_BTNFACE : COLOR_WINDOW));
   const int height = ItemHeight(hdc);
@@ -25,7 +26,8 @@ void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int m
       DrawText(hdc, items.Text(i), text, kTextVCenter | kTextEllipsis, Sys(COLOR_HIGHLIGHTTEXT));
       if (focused) FocusRect(hdc, line);
     } else {
-      DrawText(hdc, items.Text(i), text, kTextVCenter | kTextEllipsis, Sys(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+      DrawText(hdc, items.Text(i), text, kTextVCenter | kTextEllipsis,
+               Sys(grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
     }
   }
 }
@@ -78,7 +80,11 @@ int ItemList::Find(int start, const std::string& text, bool whole) const {
   return -1;
 }
 
-int ItemList::FindExact(int start, const std::string& text) const { return Find(start, text, true); }
-int ItemList::FindPrefix(int start, const std::string& prefix) const { return Find(start, prefix, false); }
+int ItemList::FindExact(int start, const std::string& text) const {
+  return Find(start, text, true);
+}
+int ItemList::FindPrefix(int start, const std::string& prefix) const {
+  return Find(start, prefix, false);
+}
 
 }  // namespace winplat::controls

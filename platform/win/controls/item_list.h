@@ -46,7 +46,8 @@ class ItemList {
 
 // Draws the items from `top` down in rect, one line each: the `marked` one
 // highlighted (with the focus rectangle when `focused`).
-void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int marked, bool focused, bool grey);
+void PaintItems(HDC hdc, const RECT& rect, const ItemList& items, int top, int marked, bool focused,
+                bool grey);
 // The height of one item's line in the DC's font.
 int ItemHeight(HDC hdc);
 

@@ -37,13 +37,24 @@ class ListBox : public Control {
         const int rows = Rows(hwnd);
         int top = top_;
         switch (LOWORD(wparam)) {
-          case SB_LINEUP: --top; break;
-          case SB_LINEDOWN: ++top; break;
-          case SB_PAGEUP: top -= rows; break;
-          case SB_PAGEDOWN: top += rows; break;
+          case SB_LINEUP:
+            --top;
+            break;
+          case SB_LINEDOWN:
+            ++top;
+            break;
+          case SB_PAGEUP:
+            top -= rows;
+            break;
+          case SB_PAGEDOWN:
+            top += rows;
+            break;
           case SB_THUMBPOSITION:
-          case SB_THUMBTRACK: top = static_cast<short>(HIWORD(wparam)); break;
-          default: return 0;
+          case SB_THUMBTRACK:
+            top = static_cast<short>(HIWORD(wparam));
+            break;
+          default:
+            return 0;
         }
         ScrollTo(hwnd, top);
         return 0;
@@ -61,13 +72,26 @@ class ListBox : public Control {
       case WM_KEYDOWN: {
         int to = items_.selected;
         switch (wparam) {
-          case VK_UP: to = to < 0 ? 0 : to - 1; break;
-          case VK_DOWN: to = to + 1; break;
-          case VK_HOME: to = 0; break;
-          case VK_END: to = items_.Count() - 1; break;
-          case VK_PRIOR: to -= Rows(hwnd); break;
-          case VK_NEXT: to += Rows(hwnd); break;
-          default: return 0;
+          case VK_UP:
+            to = to < 0 ? 0 : to - 1;
+            break;
+          case VK_DOWN:
+            to = to + 1;
+            break;
+          case VK_HOME:
+            to = 0;
+            break;
+          case VK_END:
+            to = items_.Count() - 1;
+            break;
+          case VK_PRIOR:
+            to -= Rows(hwnd);
+            break;
+          case VK_NEXT:
+            to += Rows(hwnd);
+            break;
+          default:
+            return 0;
         }
         to = std::clamp(to, 0, std::max(items_.Count() - 1, 0));
         if (items_.Valid(to) && to != items_.selected) {
@@ -106,7 +130,9 @@ class ListBox : public Control {
       case LB_GETTEXT:
         if (!items_.Valid(index)) return LB_ERR;
         // The caller sized the buffer with LB_GETTEXTLEN.
-        if (lparam) std::memcpy(reinterpret_cast<char*>(lparam), items_.Text(index).c_str(), items_.Text(index).size() + 1);
+        if (lparam)
+          std::memcpy(reinterpret_cast<char*>(lparam), items_.Text(index).c_str(),
+                      items_.Text(index).size() + 1);
         return static_cast<LRESULT>(items_.Text(index).size());
       case LB_GETTEXTLEN:
         return items_.Valid(index) ? static_cast<LRESULT>(items_.Text(index).size()) : LB_ERR;
@@ -155,8 +181,10 @@ class ListBox : public Control {
   void Select(HWND hwnd, int index) {
     items_.selected = index;
     const int rows = Rows(hwnd);
-    if (index < top_) ScrollTo(hwnd, index);
-    else if (index >= top_ + rows) ScrollTo(hwnd, index - rows + 1);
+    if (index < top_)
+      ScrollTo(hwnd, index);
+    else if (index >= top_ + rows)
+      ScrollTo(hwnd, index - rows + 1);
     InvalidateRect(hwnd, nullptr, TRUE);
   }
 
@@ -185,8 +213,13 @@ class ListBox : public Control {
   void UpdateBar(HWND hwnd) {
     if (!(StyleOf(hwnd) & WS_VSCROLL) && !bar_shown_) return;
     bar_shown_ = true;
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(items_.Count() - 1, 0),
-                    static_cast<UINT>(Rows(hwnd)), top_, 0};
+    SCROLLINFO info{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(items_.Count() - 1, 0),
+                    static_cast<UINT>(Rows(hwnd)),
+                    top_,
+                    0};
     SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
   }
 

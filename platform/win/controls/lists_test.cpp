@@ -68,9 +68,11 @@ TEST(ComboBox, SetCurSelOutsideTheListClearsTheSelection) {
 TEST(ComboBox, SortedListsSortAddedItemsIgnoringCase) {
   Parent parent;
   HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST | CBS_SORT, 1049);
-  for (const char* text : {"tiff", "BMP", "Jpeg", "bmp", "Tiff"}) SendMessageA(combo, CB_ADDSTRING, 0, L(text));
+  for (const char* text : {"tiff", "BMP", "Jpeg", "bmp", "Tiff"})
+    SendMessageA(combo, CB_ADDSTRING, 0, L(text));
   EXPECT_EQ(ComboItems(combo), (std::vector<std::string>{"BMP", "bmp", "Jpeg", "tiff", "Tiff"}));
-  EXPECT_EQ(SendMessageA(combo, CB_INSERTSTRING, 0, L("zzz")), 0) << "insertion keeps its place even when sorted";
+  EXPECT_EQ(SendMessageA(combo, CB_INSERTSTRING, 0, L("zzz")), 0)
+      << "insertion keeps its place even when sorted";
 }
 
 TEST(ComboBox, SearchesWrapAroundAndIgnoreCase) {
@@ -91,9 +93,11 @@ TEST(ComboBox, SearchesWrapAroundAndIgnoreCase) {
   };
   Parent parent;
   HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1);
-  for (const char* text : {"bmp file", "TIFF file", "tiff multi", "tiff FILE"}) SendMessageA(combo, CB_ADDSTRING, 0, L(text));
+  for (const char* text : {"bmp file", "TIFF file", "tiff multi", "tiff FILE"})
+    SendMessageA(combo, CB_ADDSTRING, 0, L(text));
   for (const Case& c : cases) {
-    EXPECT_EQ(SendMessageA(combo, c.message, W(c.start), L(c.text)), c.found) << c.text << " from " << c.start;
+    EXPECT_EQ(SendMessageA(combo, c.message, W(c.start), L(c.text)), c.found)
+        << c.text << " from " << c.start;
   }
   EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, W(-1), L("tiff m")), 2);
   EXPECT_EQ(TextOf(combo), "tiff multi");
@@ -129,7 +133,8 @@ TEST(ComboBox, AUsersChoiceIsTold) {
   };
   EXPECT_TRUE(winplat::UserChooseItem(types, 1));
   EXPECT_EQ(selection_seen, 1) << "the new selection is in place when the parent hears of it";
-  EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND),
+            (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
   EXPECT_EQ(TextOf(types), "JPEG");
   EXPECT_FALSE(SendMessageA(types, CB_GETDROPPEDSTATE, 0, 0));
 

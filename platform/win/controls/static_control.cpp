@@ -31,7 +31,8 @@ class StaticControl : public Control {
         if (wparam == IMAGE_ICON || wparam == IMAGE_CURSOR) {
           return reinterpret_cast<LRESULT>(Swap(hwnd, &icon_, reinterpret_cast<HANDLE>(lparam)));
         }
-        if (wparam == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(Swap(hwnd, &bitmap_, reinterpret_cast<HANDLE>(lparam)));
+        if (wparam == IMAGE_BITMAP)
+          return reinterpret_cast<LRESULT>(Swap(hwnd, &bitmap_, reinterpret_cast<HANDLE>(lparam)));
         return 0;
       case STM_GETIMAGE:
         if (wparam == IMAGE_ICON || wparam == IMAGE_CURSOR) return reinterpret_cast<LRESULT>(icon_);
@@ -48,31 +49,55 @@ class StaticControl : public Control {
     const DWORD style = StyleOf(hwnd);
     const DWORD type = style & SS_TYPEMASK;
     switch (type) {
-      case SS_BLACKRECT: Fill(hdc, client, Sys(COLOR_WINDOWFRAME)); return;
-      case SS_GRAYRECT: Fill(hdc, client, Sys(COLOR_BTNSHADOW)); return;
-      case SS_WHITERECT: Fill(hdc, client, Sys(COLOR_BTNHIGHLIGHT)); return;
-      default: break;
+      case SS_BLACKRECT:
+        Fill(hdc, client, Sys(COLOR_WINDOWFRAME));
+        return;
+      case SS_GRAYRECT:
+        Fill(hdc, client, Sys(COLOR_BTNSHADOW));
+        return;
+      case SS_WHITERECT:
+        Fill(hdc, client, Sys(COLOR_BTNHIGHLIGHT));
+        return;
+      default:
+        break;
     }
     Fill(hdc, client, Sys(COLOR_BTNFACE));
     switch (type) {
-      case SS_BLACKFRAME: Frame(hdc, client, Sys(COLOR_WINDOWFRAME)); return;
-      case SS_GRAYFRAME: Frame(hdc, client, Sys(COLOR_BTNSHADOW)); return;
-      case SS_WHITEFRAME: Frame(hdc, client, Sys(COLOR_BTNHIGHLIGHT)); return;
-      case SS_ETCHEDHORZ: DrawEdge(hdc, RECT{client.left, client.top, client.right, client.top + 2}, Edge::ThinSunken); return;
-      case SS_ETCHEDVERT: DrawEdge(hdc, RECT{client.left, client.top, client.left + 2, client.bottom}, Edge::ThinSunken); return;
-      case SS_ETCHEDFRAME: DrawEdge(hdc, client, Edge::Etched); return;
+      case SS_BLACKFRAME:
+        Frame(hdc, client, Sys(COLOR_WINDOWFRAME));
+        return;
+      case SS_GRAYFRAME:
+        Frame(hdc, client, Sys(COLOR_BTNSHADOW));
+        return;
+      case SS_WHITEFRAME:
+        Frame(hdc, client, Sys(COLOR_BTNHIGHLIGHT));
+        return;
+      case SS_ETCHEDHORZ:
+        DrawEdge(hdc, RECT{client.left, client.top, client.right, client.top + 2}, Edge::ThinSunken);
+        return;
+      case SS_ETCHEDVERT:
+        DrawEdge(hdc, RECT{client.left, client.top, client.left + 2, client.bottom}, Edge::ThinSunken);
+        return;
+      case SS_ETCHEDFRAME:
+        DrawEdge(hdc, client, Edge::Etched);
+        return;
       case SS_ICON:
         if (icon_) DrawIcon(hdc, client.left, client.top, static_cast<HICON>(icon_));
         return;
-      case SS_BITMAP: return;
-      default: break;
+      case SS_BITMAP:
+        return;
+      default:
+        break;
     }
     RECT area = client;
     if (style & SS_SUNKEN) area = DrawEdge(hdc, client, Edge::ThinSunken);
     unsigned flags = (style & SS_NOPREFIX) ? 0u : static_cast<unsigned>(kTextMnemonic);
-    if (type == SS_CENTER) flags |= kTextCenter | kTextWrap;
-    else if (type == SS_RIGHT) flags |= kTextRight | kTextWrap;
-    else if (type == SS_LEFT) flags |= kTextWrap;
+    if (type == SS_CENTER)
+      flags |= kTextCenter | kTextWrap;
+    else if (type == SS_RIGHT)
+      flags |= kTextRight | kTextWrap;
+    else if (type == SS_LEFT)
+      flags |= kTextWrap;
     if (style & SS_CENTERIMAGE) flags = (flags & ~static_cast<unsigned>(kTextWrap)) | kTextVCenter;
     const std::string text = StoredText(hwnd);
     if (IsGreyed(hwnd)) {

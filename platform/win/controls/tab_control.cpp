@@ -132,11 +132,13 @@ class TabControl : public Control {
   void Paint(HWND hwnd, HDC hdc, const RECT& client) {
     using namespace look;
     Fill(hdc, client, Sys(COLOR_BTNFACE));
-    const COLORREF white = Sys(COLOR_BTNHIGHLIGHT), shadow = Sys(COLOR_BTNSHADOW), dark = Sys(COLOR_3DDKSHADOW);
+    const COLORREF white = Sys(COLOR_BTNHIGHLIGHT), shadow = Sys(COLOR_BTNSHADOW),
+                   dark = Sys(COLOR_3DDKSHADOW);
     // The page: raised, open at the top under the chosen tab.
     const RECT page{client.left, client.top + kTabHeight, client.right, client.bottom};
     Bevel(hdc, page, white, dark);
-    Bevel(hdc, RECT{page.left + 1, page.top + 1, page.right - 1, page.bottom - 1}, Sys(COLOR_3DLIGHT), shadow);
+    Bevel(hdc, RECT{page.left + 1, page.top + 1, page.right - 1, page.bottom - 1}, Sys(COLOR_3DLIGHT),
+          shadow);
     const std::vector<RECT> rects = TabRects(hwnd);
     const bool grey = IsGreyed(hwnd);
     for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
@@ -176,7 +178,8 @@ class TabControl : public Control {
     if (item->mask & TCIF_TEXT) tab->text = item->pszText ? item->pszText : "";
     if (item->mask & TCIF_PARAM) tab->param = item->lParam;
     if (item->mask & TCIF_IMAGE) tab->image = item->iImage;
-    if (item->mask & TCIF_STATE) tab->state = (tab->state & ~item->dwStateMask) | (item->dwState & item->dwStateMask);
+    if (item->mask & TCIF_STATE)
+      tab->state = (tab->state & ~item->dwStateMask) | (item->dwState & item->dwStateMask);
   }
 
   // A click on a tab; false when the parent kept the old one.

@@ -66,7 +66,7 @@ TEST(TabControl, AUsersClickAsksThenTells) {
   EXPECT_EQ(selection_seen, (std::vector<std::pair<UINT, LRESULT>>{{TCN_SELCHANGING, 0}, {TCN_SELCHANGE, 2}}))
       << "the tab being left is still selected while the parent is asked";
   EXPECT_EQ(parent.Take(), (std::vector<Heard>{{WM_NOTIFY, 1000, static_cast<int>(TCN_SELCHANGING), tab, 0},
-                                                {WM_NOTIFY, 1000, static_cast<int>(TCN_SELCHANGE), tab, 0}}));
+                                               {WM_NOTIFY, 1000, static_cast<int>(TCN_SELCHANGE), tab, 0}}));
 
   EXPECT_TRUE(winplat::UserSelectTab(tab, 2));
   EXPECT_TRUE(parent.Take().empty()) << "the open tab changes nothing";
@@ -175,8 +175,8 @@ TEST(Trackbar, RepaintsRunTheCustomDrawStages) {
   InvalidateRect(slider, nullptr, TRUE);
   UpdateWindow(slider);
   EXPECT_EQ(stages, (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT | (TBCD_TICS << 8),
-                                        CDDS_ITEMPREPAINT | (TBCD_CHANNEL << 8), CDDS_ITEMPREPAINT | (TBCD_THUMB << 8),
-                                        CDDS_POSTPAINT}));
+                                        CDDS_ITEMPREPAINT | (TBCD_CHANNEL << 8),
+                                        CDDS_ITEMPREPAINT | (TBCD_THUMB << 8), CDDS_POSTPAINT}));
 }
 
 TEST(Trackbar, PaintsWhenShownAndWhenMovedWithRedraw) {
@@ -208,9 +208,9 @@ TEST(Trackbar, DraggingDrawsAndScrolls) {
   EXPECT_TRUE(winplat::UserDragTrackbar(slider, 140));
   EXPECT_EQ(position_while_drawn, 100) << "drawn at the new (clamped) position while dragged";
   EXPECT_EQ(parent.Take(), (std::vector<Heard>{{WM_NOTIFY, 1119, static_cast<int>(NM_CUSTOMDRAW), slider, 0},
-                                                {WM_HSCROLL, 1119, TB_THUMBTRACK, slider, 100},
-                                                {WM_HSCROLL, 1119, TB_THUMBPOSITION, slider, 100},
-                                                {WM_HSCROLL, 1119, TB_ENDTRACK, slider, 0}}));
+                                               {WM_HSCROLL, 1119, TB_THUMBTRACK, slider, 100},
+                                               {WM_HSCROLL, 1119, TB_THUMBPOSITION, slider, 100},
+                                               {WM_HSCROLL, 1119, TB_ENDTRACK, slider, 0}}));
 
   HWND upright = parent.Make(TRACKBAR_CLASSA, TBS_VERT, 7, "", RECT{10, 10, 40, 200});
   EXPECT_TRUE(winplat::UserDragTrackbar(upright, 5));
@@ -233,8 +233,8 @@ TEST(Trackbar, KeysMoveByLineAndPage) {
     LRESULT position;
   };
   const Case cases[] = {
-      {VK_RIGHT, TB_LINEDOWN, 51}, {VK_LEFT, TB_LINEUP, 50},   {VK_NEXT, TB_PAGEDOWN, 70},
-      {VK_PRIOR, TB_PAGEUP, 50},   {VK_END, TB_BOTTOM, 100},   {VK_NEXT, TB_PAGEDOWN, 100},
+      {VK_RIGHT, TB_LINEDOWN, 51}, {VK_LEFT, TB_LINEUP, 50}, {VK_NEXT, TB_PAGEDOWN, 70},
+      {VK_PRIOR, TB_PAGEUP, 50},   {VK_END, TB_BOTTOM, 100}, {VK_NEXT, TB_PAGEDOWN, 100},
       {VK_HOME, TB_TOP, 0},        {VK_UP, TB_LINEUP, 0},
   };
   for (const Case& c : cases) {

@@ -38,7 +38,9 @@ std::map<HWND, std::vector<ToolKey>>& Registry() {
 // The first text field of TOOLINFOA ends here; older callers pass no more.
 constexpr UINT kMinimumToolInfoSize = offsetof(TOOLINFOA, lParam);
 
-bool IsResourceId(LPCSTR text) { return reinterpret_cast<std::uintptr_t>(text) < 0x10000; }
+bool IsResourceId(LPCSTR text) {
+  return reinterpret_cast<std::uintptr_t>(text) < 0x10000;
+}
 
 // '&' marks a mnemonic and is not shown ("&&" shows one '&').
 std::string WithoutPrefixes(const std::string& text) {
@@ -154,13 +156,14 @@ class ToolTip : public Control {
         PaintWith(hwnd, [&](HDC hdc, const RECT& client) {
           look::Fill(hdc, client, look::Sys(COLOR_INFOBK));
           look::Frame(hdc, client, look::Sys(COLOR_WINDOWFRAME));
-          look::DrawText(hdc, shown_text_, RECT{client.left + 4, client.top + 2, client.right, client.bottom}, 0,
-                         look::Sys(COLOR_INFOTEXT));
+          look::DrawText(hdc, shown_text_, RECT{client.left + 4, client.top + 2, client.right, client.bottom},
+                         0, look::Sys(COLOR_INFOTEXT));
         });
         return 0;
       case kUserShowTip: {
         auto* request = reinterpret_cast<ShowTipRequest*>(lparam);
-        Tool* tool = request->tool_window ? FindWindowTool(request->tool_window) : Find(request->owner, request->id);
+        Tool* tool =
+            request->tool_window ? FindWindowTool(request->tool_window) : Find(request->owner, request->id);
         if (!tool || !active_) return FALSE;
         return Show(hwnd, tool, &request->text) ? TRUE : FALSE;
       }
@@ -195,8 +198,9 @@ class ToolTip : public Control {
     Tool* under = nullptr;
     for (Tool& tool : tools_) {
       const bool own_window = (tool.flags & TTF_IDISHWND) && reinterpret_cast<HWND>(tool.id) == msg->hwnd;
-      const bool in_rect = !(tool.flags & TTF_IDISHWND) && tool.window == msg->hwnd && at.x >= tool.rect.left &&
-                           at.x < tool.rect.right && at.y >= tool.rect.top && at.y < tool.rect.bottom;
+      const bool in_rect = !(tool.flags & TTF_IDISHWND) && tool.window == msg->hwnd &&
+                           at.x >= tool.rect.left && at.x < tool.rect.right && at.y >= tool.rect.top &&
+                           at.y < tool.rect.bottom;
       if (own_window || in_rect) under = &tool;
     }
     const bool same = under && under->window == waiting_window_ && under->id == waiting_id_;
@@ -303,7 +307,8 @@ class ToolTip : public Control {
     shown_text_.clear();
     ShowWindow(hwnd, SW_HIDE);
     NMHDR header{hwnd, id, TTN_POP};
-    if (IsWindow(window)) SendMessageA(window, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header));
+    if (IsWindow(window))
+      SendMessageA(window, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header));
   }
 
   std::vector<Tool> tools_;

@@ -203,7 +203,8 @@ class Trackbar : public Control {
   int Offset(const RECT& client, int value, bool vertical) const {
     const int length = (vertical ? client.bottom : client.right) - kThumbLength - 1;
     const long long span = std::max<long long>(static_cast<long long>(max_) - min_, 1);
-    return kThumbLength / 2 + static_cast<int>((static_cast<long long>(value) - min_) * std::max(length - 0, 0) / span);
+    return kThumbLength / 2 +
+           static_cast<int>((static_cast<long long>(value) - min_) * std::max(length - 0, 0) / span);
   }
 
   void PaintPart(HWND hwnd, HDC hdc, const RECT& client, DWORD part) const {
@@ -211,12 +212,14 @@ class Trackbar : public Control {
     const DWORD style = StyleOf(hwnd);
     const bool vertical = (style & TBS_VERT) != 0;
     auto place = [&](int along, int across, int length, int width) {
-      return vertical ? RECT{across, along, across + width, along + length} : RECT{along, across, along + length, across + width};
+      return vertical ? RECT{across, along, across + width, along + length}
+                      : RECT{along, across, along + length, across + width};
     };
     const int thumb_across = 2;
     switch (part) {
       case TBCD_CHANNEL: {
-        const int start = kThumbLength / 2, end = (vertical ? client.bottom : client.right) - kThumbLength / 2;
+        const int start = kThumbLength / 2,
+                  end = (vertical ? client.bottom : client.right) - kThumbLength / 2;
         const RECT channel = place(start, thumb_across + kThumbWidth / 2 - 2, end - start, 4);
         Fill(hdc, DrawEdge(hdc, channel, Edge::Sunken), Sys(COLOR_WINDOW));
         return;
@@ -242,7 +245,8 @@ class Trackbar : public Control {
         }
         return;
       }
-      default: return;
+      default:
+        return;
     }
   }
 
@@ -255,7 +259,8 @@ class Trackbar : public Control {
     HWND parent = GetParent(hwnd);
     if (!parent || !IsWindow(hwnd)) return;
     const UINT message = (StyleOf(hwnd) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-    SendMessageA(parent, message, MAKEWPARAM(code, static_cast<WORD>(position)), reinterpret_cast<LPARAM>(hwnd));
+    SendMessageA(parent, message, MAKEWPARAM(code, static_cast<WORD>(position)),
+                 reinterpret_cast<LPARAM>(hwnd));
   }
 
   // The thumb is taken, moved to the position and let go.
@@ -269,9 +274,17 @@ class Trackbar : public Control {
 
   static bool IsMoveKey(int key) {
     switch (key) {
-      case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-      case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END: return true;
-      default: return false;
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN:
+      case VK_PRIOR:
+      case VK_NEXT:
+      case VK_HOME:
+      case VK_END:
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -279,13 +292,34 @@ class Trackbar : public Control {
     int code;
     long long target = position_;
     switch (key) {
-      case VK_LEFT: case VK_UP: code = TB_LINEUP; target -= line_; break;
-      case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN; target += line_; break;
-      case VK_PRIOR: code = TB_PAGEUP; target -= page_; break;
-      case VK_NEXT: code = TB_PAGEDOWN; target += page_; break;
-      case VK_HOME: code = TB_TOP; target = min_; break;
-      case VK_END: code = TB_BOTTOM; target = max_; break;
-      default: return;
+      case VK_LEFT:
+      case VK_UP:
+        code = TB_LINEUP;
+        target -= line_;
+        break;
+      case VK_RIGHT:
+      case VK_DOWN:
+        code = TB_LINEDOWN;
+        target += line_;
+        break;
+      case VK_PRIOR:
+        code = TB_PAGEUP;
+        target -= page_;
+        break;
+      case VK_NEXT:
+        code = TB_PAGEDOWN;
+        target += page_;
+        break;
+      case VK_HOME:
+        code = TB_TOP;
+        target = min_;
+        break;
+      case VK_END:
+        code = TB_BOTTOM;
+        target = max_;
+        break;
+      default:
+        return;
     }
     position_ = static_cast<int>(std::max<long long>(min_, std::min<long long>(target, max_)));
     Redraw(hwnd);

@@ -46,7 +46,8 @@ const LocaleFormats& FormatsOf(LCID locale) {
 
 constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
 
 struct UserFormats {
   std::mutex mutex;
@@ -74,7 +75,8 @@ std::string Number(int value, int width) {
 }
 
 // Expands a picture; letters outside `letters` and quoted text stand as they are.
-std::string Expand(const std::string& picture, const SYSTEMTIME& t, const LocaleFormats& f, bool date, DWORD flags) {
+std::string Expand(const std::string& picture, const SYSTEMTIME& t, const LocaleFormats& f, bool date,
+                   DWORD flags) {
   std::string out;
   for (std::size_t i = 0; i < picture.size();) {
     const char c = picture[i];
@@ -94,10 +96,13 @@ std::string Expand(const std::string& picture, const SYSTEMTIME& t, const Locale
     const int hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
     const bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
     if (date && c == 'd') {
-      if (count <= 2) out += Number(t.wDay, count);
-      else if (t.wDayOfWeek < 7) out += count == 3 ? std::string(kDays[t.wDayOfWeek], 3) : kDays[t.wDayOfWeek];
+      if (count <= 2)
+        out += Number(t.wDay, count);
+      else if (t.wDayOfWeek < 7)
+        out += count == 3 ? std::string(kDays[t.wDayOfWeek], 3) : kDays[t.wDayOfWeek];
     } else if (date && c == 'M') {
-      if (count <= 2) out += Number(t.wMonth, count);
+      if (count <= 2)
+        out += Number(t.wMonth, count);
       else if (t.wMonth >= 1 && t.wMonth <= 12)
         out += count == 3 ? std::string(kMonths[t.wMonth - 1], 3) : kMonths[t.wMonth - 1];
     } else if (date && c == 'y') {
@@ -133,7 +138,8 @@ std::string Shorten(const std::string& picture, DWORD flags) {
   for (std::size_t i = 0; i < picture.size(); ++i) {
     if (picture[i] == cut || (cut == 'm' && picture[i] == 's')) {
       // Remove the separator written before this field.
-      while (!out.empty() && out.back() != 'h' && out.back() != 'H' && out.back() != 'm' && out.back() != ' ') {
+      while (!out.empty() && out.back() != 'h' && out.back() != 'H' && out.back() != 'm' &&
+             out.back() != ' ') {
         out.pop_back();
       }
       while (i + 1 < picture.size() && picture[i + 1] == picture[i]) ++i;
@@ -164,7 +170,8 @@ int CopyOut(const std::string& text, LPSTR out, int size) {
 
 namespace winplat {
 
-void SetUserDateTimeFormats(const std::string& short_date, const std::string& long_date, const std::string& time) {
+void SetUserDateTimeFormats(const std::string& short_date, const std::string& long_date,
+                            const std::string& time) {
   std::lock_guard lock(User().mutex);
   User().short_date = short_date;
   User().long_date = long_date;
@@ -173,8 +180,8 @@ void SetUserDateTimeFormats(const std::string& short_date, const std::string& lo
 
 }  // namespace winplat
 
-extern "C" int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR out,
-                                     int size) {
+extern "C" int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format,
+                                     LPSTR out, int size) {
   if (size < 0 || (format && (flags & (DATE_SHORTDATE | DATE_LONGDATE)))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -190,15 +197,15 @@ extern "C" int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME*
     return 0;
   }
   const LocaleFormats& f = FormatsOf(locale);
-  const std::string picture =
-      format ? std::string(format)
-             : (flags & DATE_LONGDATE) ? Picture(f.long_date, &UserFormats::long_date, locale, flags)
-                                       : Picture(f.short_date, &UserFormats::short_date, locale, flags);
+  const std::string picture = format ? std::string(format)
+                              : (flags & DATE_LONGDATE)
+                                  ? Picture(f.long_date, &UserFormats::long_date, locale, flags)
+                                  : Picture(f.short_date, &UserFormats::short_date, locale, flags);
   return CopyOut(Expand(picture, t, f, true, flags), out, size);
 }
 
-extern "C" int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR out,
-                                     int size) {
+extern "C" int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format,
+                                     LPSTR out, int size) {
   if (size < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -214,6 +221,7 @@ extern "C" int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME*
     return 0;
   }
   const LocaleFormats& f = FormatsOf(locale);
-  const std::string picture = format ? std::string(format) : Picture(f.time, &UserFormats::time, locale, flags);
+  const std::string picture =
+      format ? std::string(format) : Picture(f.time, &UserFormats::time, locale, flags);
   return CopyOut(Expand(Shorten(picture, flags), t, f, false, flags), out, size);
 }

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-const SYSTEMTIME kMorning{2026, 3, 2, 9, 7, 5, 4, 0};     // Tuesday 9 March 2026, 07:05:04
+const SYSTEMTIME kMorning{2026, 3, 2, 9, 7, 5, 4, 0};      // Tuesday 9 March 2026, 07:05:04
 const SYSTEMTIME kEvening{2026, 12, 4, 17, 23, 41, 9, 0};  // Thursday 17 December 2026, 23:41:09
 
 std::string Date(LCID locale, DWORD flags, const SYSTEMTIME* t, const char* format = nullptr) {
@@ -38,12 +38,9 @@ struct LocaleCase {
 
 TEST(DateTimeFormat, ShortDateAndTimeByLocale) {
   const LocaleCase cases[] = {
-      {0x0409, "3/9/2026", "7:05:04 AM", "11:41:09 PM"},
-      {0x0809, "09/03/2026", "07:05:04", "23:41:09"},
-      {0x0411, "2026/03/09", "7:05:04", "23:41:09"},
-      {0x0407, "09.03.2026", "07:05:04", "23:41:09"},
-      {0x0c0a, "09/03/2026", "7:05:04", "23:41:09"},
-      {0x0804, "2026/3/9", "7:05:04", "23:41:09"},
+      {0x0409, "3/9/2026", "7:05:04 AM", "11:41:09 PM"}, {0x0809, "09/03/2026", "07:05:04", "23:41:09"},
+      {0x0411, "2026/03/09", "7:05:04", "23:41:09"},     {0x0407, "09.03.2026", "07:05:04", "23:41:09"},
+      {0x0c0a, "09/03/2026", "7:05:04", "23:41:09"},     {0x0804, "2026/3/9", "7:05:04", "23:41:09"},
       {0x0999, "3/9/2026", "7:05:04 AM", "11:41:09 PM"},  // unknown: en-US
   };
   for (const LocaleCase& c : cases) {
@@ -69,7 +66,8 @@ TEST(DateTimeFormat, PicturesFlagsAndBuffers) {
   SYSTEMTIME bad = kMorning;
   bad.wMonth = 13;
   EXPECT_EQ(GetDateFormatA(0x0409, DATE_SHORTDATE, &bad, nullptr, small, sizeof small), 0);
-  EXPECT_EQ(GetDateFormatA(0x0409, DATE_SHORTDATE, &kMorning, "d", small, sizeof small), 0) << "picture and flag";
+  EXPECT_EQ(GetDateFormatA(0x0409, DATE_SHORTDATE, &kMorning, "d", small, sizeof small), 0)
+      << "picture and flag";
 }
 
 // The program asks for the user's short date and time of "now": the clock

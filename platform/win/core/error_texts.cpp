@@ -22,7 +22,8 @@ constexpr ErrorText kTexts[] = {
     {21, "The device is not ready."},
     {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},
     {ERROR_READ_FAULT, "The system cannot read from the specified device."},
-    {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
+    {ERROR_SHARING_VIOLATION,
+     "The process cannot access the file because it is being used by another process."},
     {ERROR_NOT_SUPPORTED, "The request is not supported."},
     {63, "Your file waiting to be printed was deleted."},
     {ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
@@ -36,8 +37,8 @@ constexpr ErrorText kTexts[] = {
 
 }  // namespace
 
-extern "C" DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD message_id, DWORD, char* buffer, DWORD size,
-                                       void*) {
+extern "C" DWORD WINAPI FormatMessageA(DWORD flags, const void*, DWORD message_id, DWORD, char* buffer,
+                                       DWORD size, void*) {
   if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

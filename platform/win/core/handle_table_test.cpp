@@ -82,8 +82,9 @@ TEST(LastError, ErrnoMapping) {
   struct Case {
     int err;
     DWORD code;
-  } cases[] = {{ENOENT, ERROR_FILE_NOT_FOUND}, {EACCES, ERROR_ACCESS_DENIED}, {EEXIST, ERROR_ALREADY_EXISTS},
-               {EWOULDBLOCK, ERROR_SHARING_VIOLATION}, {ENOSPC, ERROR_DISK_FULL}, {0, ERROR_SUCCESS}};
+  } cases[] = {{ENOENT, ERROR_FILE_NOT_FOUND}, {EACCES, ERROR_ACCESS_DENIED},
+               {EEXIST, ERROR_ALREADY_EXISTS}, {EWOULDBLOCK, ERROR_SHARING_VIOLATION},
+               {ENOSPC, ERROR_DISK_FULL},      {0, ERROR_SUCCESS}};
   for (const auto& c : cases) EXPECT_EQ(winplat::ErrorFromErrno(c.err), c.code) << c.err;
 }
 

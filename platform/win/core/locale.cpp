@@ -61,7 +61,8 @@ LCID LcidFromLocaleName(const char* name) {
   if (!name) return kEnglishUs;
   for (const auto& e : kLanguages) {
     const std::size_t n = std::strlen(e.prefix);
-    if (std::strncmp(name, e.prefix, n) == 0 && (name[n] == '\0' || name[n] == '_' || name[n] == '.' || name[n] == '@')) {
+    if (std::strncmp(name, e.prefix, n) == 0 &&
+        (name[n] == '\0' || name[n] == '_' || name[n] == '.' || name[n] == '@')) {
       return e.lcid;
     }
   }
@@ -70,9 +71,13 @@ LCID LcidFromLocaleName(const char* name) {
 
 }  // namespace winplat
 
-extern "C" LCID WINAPI GetUserDefaultLCID() { return UserLcid(); }
+extern "C" LCID WINAPI GetUserDefaultLCID() {
+  return UserLcid();
+}
 
-extern "C" LANGID WINAPI GetUserDefaultLangID() { return LANGIDFROMLCID(UserLcid()); }
+extern "C" LANGID WINAPI GetUserDefaultLangID() {
+  return LANGIDFROMLCID(UserLcid());
+}
 
 extern "C" LCID WINAPI GetThreadLocale() {
   if (thread_locale == 0) thread_locale = UserLcid();

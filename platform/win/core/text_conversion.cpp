@@ -89,12 +89,14 @@ std::u16string Utf8ToUtf16(const unsigned char* in, std::size_t n) {
   return out;
 }
 
-bool KnownCodePage(UINT cp) { return cp == CP_ACP || cp == CP_OEMCP || cp == CP_UTF8; }
+bool KnownCodePage(UINT cp) {
+  return cp == CP_ACP || cp == CP_OEMCP || cp == CP_UTF8;
+}
 
 }  // namespace
 
-extern "C" int WINAPI WideCharToMultiByte(UINT code_page, DWORD, const WCHAR* wide, int wide_length, LPSTR bytes,
-                                          int byte_size, LPCSTR, LPBOOL used_default_char) {
+extern "C" int WINAPI WideCharToMultiByte(UINT code_page, DWORD, const WCHAR* wide, int wide_length,
+                                          LPSTR bytes, int byte_size, LPCSTR, LPBOOL used_default_char) {
   if (!KnownCodePage(code_page) || !wide || wide_length == 0 || wide_length < -1 || byte_size < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;

@@ -16,7 +16,9 @@ HBITMAP ToHandle(std::shared_ptr<Bitmap> bitmap) {
   return bitmap ? static_cast<HBITMAP>(Register(std::move(bitmap))) : nullptr;
 }
 
-HBITMAP StockBitmapHandle() { return static_cast<HBITMAP>(DefaultBitmap()->handle); }
+HBITMAP StockBitmapHandle() {
+  return static_cast<HBITMAP>(DefaultBitmap()->handle);
+}
 
 // A device bitmap of the given depth with its rows copied from `bits`,
 // `stride` bytes apart; null when the depth is not one this layer keeps.
@@ -218,7 +220,8 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP handle, UINT start, UINT lines, LPVOID bit
     h.biPlanes = 1;
     h.biBitCount = static_cast<WORD>(bpp);
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(DibRowBytes(source.width, bpp) * static_cast<std::uint64_t>(source.height));
+    h.biSizeImage =
+        static_cast<DWORD>(DibRowBytes(source.width, bpp) * static_cast<std::uint64_t>(source.height));
     h.biXPelsPerMeter = h.biYPelsPerMeter = 0;
     h.biClrUsed = h.biClrImportant = 0;
     return 1;
@@ -227,10 +230,18 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP handle, UINT start, UINT lines, LPVOID bit
   // (a monochrome DIB section's own table), 24 and 32 bits.
   PixelFormat format;
   switch (h.biBitCount) {
-    case 1: format = PixelFormat::Indexed1; break;
-    case 24: format = PixelFormat::Bgr24; break;
-    case 32: format = PixelFormat::Xrgb32; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    case 1:
+      format = PixelFormat::Indexed1;
+      break;
+    case 24:
+      format = PixelFormat::Bgr24;
+      break;
+    case 32:
+      format = PixelFormat::Xrgb32;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
   }
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min() ||
       h.biPlanes != 1 || h.biCompression != BI_RGB) {
@@ -265,8 +276,9 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP handle, UINT start, UINT lines, LPVOID bit
   const int width = std::min(dib.width, source.width);
   std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
   for (int i = 0; i < static_cast<int>(count); ++i) {
-    const int picture_row = dib.bottom_up ? dib.height - 1 - static_cast<int>(first) - (static_cast<int>(count) - 1 - i)
-                                          : static_cast<int>(first) + i;
+    const int picture_row = dib.bottom_up
+                                ? dib.height - 1 - static_cast<int>(first) - (static_cast<int>(count) - 1 - i)
+                                : static_cast<int>(first) + i;
     if (picture_row >= source.height) continue;
     std::memset(out.Row(i), 0, static_cast<std::size_t>(dib.row_bytes));
     DecodeRow(source, picture_row, 0, width, line.data());

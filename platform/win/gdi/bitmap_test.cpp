@@ -70,7 +70,9 @@ TEST(CreateBitmap, IndirectTakesTheGivenRowLength) {
 }
 
 // Every pixel of a test picture: a distinct colour per position.
-COLORREF Picture(int x, int y) { return RGB(10 + 40 * x, 20 + 50 * y, 7 * (x + y)); }
+COLORREF Picture(int x, int y) {
+  return RGB(10 + 40 * x, 20 + 50 * y, 7 * (x + y));
+}
 
 TEST(CreateDIBitmap, ReadsDibsOfEachDepthInTheirRowOrder) {
   const int width = 5;
@@ -101,7 +103,8 @@ TEST(CreateDIBitmap, ReadsDibsOfEachDepthInTheirRowOrder) {
         }
       }
       HDC screen = GetDC(nullptr);
-      HBITMAP bitmap = CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
+      HBITMAP bitmap =
+          CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
       ReleaseDC(nullptr, screen);
       ASSERT_NE(bitmap, nullptr);
       BITMAP record{};
@@ -120,10 +123,12 @@ TEST(CreateDIBitmap, RefusesWhatItCannotRead) {
   Dib dib = MakeDib(4, 4, 24);
   HDC screen = GetDC(nullptr);
   dib.info()->bmiHeader.biCompression = 1;  // run-length coded
-  EXPECT_EQ(CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS),
+            nullptr);
   dib.info()->bmiHeader.biCompression = BI_RGB;
   dib.info()->bmiHeader.biBitCount = 7;
-  EXPECT_EQ(CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBitmap(screen, &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS),
+            nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   ReleaseDC(nullptr, screen);
 }
@@ -220,13 +225,15 @@ TEST(GetDIBits, ColourToOneBitTakesTheNearerOfBlackAndWhite) {
   } info{};
   info.header = {sizeof(BITMAPINFOHEADER), 4, 1, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
   std::uint8_t out[4] = {};
-  ASSERT_EQ(GetDIBits(canvas.dc(), bitmap, 0, 1, out, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+  ASSERT_EQ(GetDIBits(canvas.dc(), bitmap, 0, 1, out, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+            1);
   EXPECT_EQ(out[0], 0x50);  // light grey and white are 1
 
   // 24 bits: blue, green, red.
   info.header.biBitCount = 24;
   std::uint8_t rgb[12] = {};
-  ASSERT_EQ(GetDIBits(canvas.dc(), bitmap, 0, 1, rgb, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+  ASSERT_EQ(GetDIBits(canvas.dc(), bitmap, 0, 1, rgb, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+            1);
   EXPECT_EQ(rgb[0], 0);
   EXPECT_EQ(rgb[2], 255);
   EXPECT_EQ(rgb[3], 200);

@@ -8,7 +8,9 @@ using namespace winplat::gdi;
 
 namespace {
 
-bool SupportedRop(DWORD rop) { return rop == SRCCOPY || rop == NOTSRCCOPY; }
+bool SupportedRop(DWORD rop) {
+  return rop == SRCCOPY || rop == NOTSRCCOPY;
+}
 
 // Where a DC's drawing goes. False when it cannot draw now (a printer
 // outside a page); true with a null raster when drawing goes nowhere (the
@@ -31,7 +33,9 @@ void Aim(Transfer& t, Raster* target, const DeviceContext& dc, int x, int y, int
   t.dh = height;
 }
 
-int ClampToInt(DWORD v) { return v > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
+int ClampToInt(DWORD v) {
+  return v > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(v);
+}
 
 }  // namespace
 
@@ -67,14 +71,15 @@ BOOL WINAPI BitBlt(HDC dest_dc, int x, int y, int width, int height, HDC source_
 }
 
 int WINAPI StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src,
-                         int y_src, int src_width, int src_height, const void* bits,
-                         const BITMAPINFO* info, UINT usage, DWORD rop) {
+                         int y_src, int src_width, int src_height, const void* bits, const BITMAPINFO* info,
+                         UINT usage, DWORD rop) {
   auto dc = LookupDC(hdc);
   if (!dc) return 0;
   DibDescription dib;
   if (!DescribeDib(info, usage, &dib)) return 0;
   // Mirroring through negative sizes is not drawn by this layer.
-  if (!bits || !SupportedRop(rop) || dest_width <= 0 || dest_height <= 0 || src_width <= 0 || src_height <= 0) {
+  if (!bits || !SupportedRop(rop) || dest_width <= 0 || dest_height <= 0 || src_width <= 0 ||
+      src_height <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
@@ -98,9 +103,9 @@ int WINAPI StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int de
   return src_height;
 }
 
-int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD height, int x_src,
-                             int y_src, UINT start_scan, UINT scan_lines, const void* bits,
-                             const BITMAPINFO* info, UINT usage) {
+int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD height, int x_src, int y_src,
+                             UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
+                             UINT usage) {
   auto dc = LookupDC(hdc);
   if (!dc) return 0;
   DibDescription dib;
@@ -127,7 +132,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
     // The source rectangle in the rows of the view: for a bottom-up DIB the
     // view's first row is scan line start + lines - 1 and y_src counts up
     // from the bottom of the whole DIB.
-    t.sy = dib.bottom_up ? start + lines - static_cast<long long>(y_src) - h : static_cast<long long>(y_src) - start;
+    t.sy = dib.bottom_up ? start + lines - static_cast<long long>(y_src) - h
+                         : static_cast<long long>(y_src) - start;
     t.sw = w;
     t.sh = h;
     Aim(t, target, *dc, x_dest, y_dest, w, h);

@@ -37,7 +37,9 @@ struct MonoSource {
   HGDIOBJ previous;
 };
 
-bool Checker(int x, int y) { return (x * 3 + y) % 4 == 0; }
+bool Checker(int x, int y) {
+  return (x * 3 + y) % 4 == 0;
+}
 
 TEST(BitBlt, MonochromeToColourGoesThroughTextAndBackgroundColours) {
   MonoSource source(6, 3, Checker);
@@ -81,8 +83,8 @@ TEST(BitBlt, ColourToMonochromeMarksTheSourceBackgroundColourAsOne) {
 TEST(BitBlt, ClipsToTheSurfaceAndFollowsTheViewportOrigin) {
   MonoSource source(4, 4, [](int x, int y) { return x == 3 && y == 3; });
   struct Case {
-    int x, y;        // destination, logical
-    POINT origin;    // viewport origin
+    int x, y;              // destination, logical
+    POINT origin;          // viewport origin
     int white_x, white_y;  // where source pixel (3,3) lands, or -1 when clipped
   } cases[] = {
       {8, 8, {0, 0}, -1, -1}, {7, 7, {0, 0}, 10, 10}, {-2, -2, {0, 0}, 1, 1},
@@ -90,7 +92,7 @@ TEST(BitBlt, ClipsToTheSurfaceAndFollowsTheViewportOrigin) {
   };
   for (const auto& c : cases) {
     Canvas canvas(11, 11);
-    SetBkColor(canvas.dc(), RGB(0, 255, 0));  // 1 bits
+    SetBkColor(canvas.dc(), RGB(0, 255, 0));    // 1 bits
     SetTextColor(canvas.dc(), RGB(255, 0, 0));  // 0 bits
     SetViewportOrgEx(canvas.dc(), c.origin.x, c.origin.y, nullptr);
     ASSERT_TRUE(BitBlt(canvas.dc(), c.x, c.y, 4, 4, source.dc, 0, 0, SRCCOPY));
@@ -190,20 +192,22 @@ TEST(StretchDIBits, MatchesTheReferenceForEnlargementAndReductionInEachMode) {
   } sizes[] = {{3, 2, 7, 5}, {12, 12, 5, 5}, {16, 9, 8, 9}, {9, 16, 20, 3}, {5, 5, 5, 5}, {31, 7, 4, 13}};
   for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
     for (const Size& s : sizes) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << " " << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh);
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << " " << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh);
       std::vector<COLORREF> picture(static_cast<std::size_t>(s.sw) * s.sh);
       for (auto& p : picture) p = random() % 3 == 0 ? kBlack : kWhite;
       Dib dib = OneBitDib(picture, s.sw, s.sh);
       Canvas canvas(s.dw + 2, s.dh + 2);
       SetStretchBltMode(canvas.dc(), mode);
-      EXPECT_EQ(StretchDIBits(canvas.dc(), 1, 1, s.dw, s.dh, 0, 0, s.sw, s.sh, dib.bits(), dib.info(), DIB_RGB_COLORS,
-                              SRCCOPY),
+      EXPECT_EQ(StretchDIBits(canvas.dc(), 1, 1, s.dw, s.dh, 0, 0, s.sw, s.sh, dib.bits(), dib.info(),
+                              DIB_RGB_COLORS, SRCCOPY),
                 s.sh);
       const auto expected = ReferenceStretch(picture, s.sw, s.sh, s.dw, s.dh, mode);
       const winplat::RgbImage image = canvas.Image();
       int wrong = 0;
       for (int y = 0; y < s.dh; ++y)
-        for (int x = 0; x < s.dw; ++x) wrong += image.At(x + 1, y + 1) != expected[static_cast<std::size_t>(y) * s.dw + x];
+        for (int x = 0; x < s.dw; ++x)
+          wrong += image.At(x + 1, y + 1) != expected[static_cast<std::size_t>(y) * s.dw + x];
       EXPECT_EQ(wrong, 0);
       EXPECT_EQ(image.At(0, 0), kWhite);
       EXPECT_EQ(image.At(s.dw + 1, s.dh + 1), kWhite);
@@ -251,7 +255,8 @@ TEST(StretchDIBits, ABottomUpSourceCountsRowsFromItsLowerLeftCorner) {
     EXPECT_EQ(image.At(0, 0), kWhite);
     for (int i = 0; i < c.height; ++i) {
       const int grey = 10 * (c.first_row + i);
-      EXPECT_EQ(image.At(2, 1 + i), RGB(grey, grey, grey)) << c.bottom_up << " y_src " << c.y_src << " row " << i;
+      EXPECT_EQ(image.At(2, 1 + i), RGB(grey, grey, grey))
+          << c.bottom_up << " y_src " << c.y_src << " row " << i;
     }
     EXPECT_EQ(image.At(0, 3), kWhite);
   }
@@ -261,8 +266,8 @@ TEST(StretchDIBits, AShortBandAtTheBottomOfATallBufferIsWhatIsDrawn) {
   // A band buffer made for 6 rows holding 2: the rows fill the buffer from
   // the bottom, and a source rectangle at (0, 0) of 2 rows finds them.
   Dib dib = MakeDib(4, 6, 1, gdi_test::BlackWhite());
-  std::memset(dib.bits(), 0xFF, dib.row_bytes * 6);  // all white
-  gdi_test::SetBit(dib.bits(), 1, false);            // buffer row 0: the band's last row
+  std::memset(dib.bits(), 0xFF, dib.row_bytes * 6);        // all white
+  gdi_test::SetBit(dib.bits(), 1, false);                  // buffer row 0: the band's last row
   gdi_test::SetBit(dib.bits() + dib.row_bytes, 2, false);  // buffer row 1: the band's first row
   Canvas canvas(8, 4);
   StretchDIBits(canvas.dc(), 0, 0, 8, 4, 0, 0, 4, 2, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY);
@@ -278,9 +283,13 @@ TEST(StretchDIBits, AShortBandAtTheBottomOfATallBufferIsWhatIsDrawn) {
 TEST(StretchDIBits, RefusesBadArguments) {
   Dib dib = RowNumberedDib(true);
   Canvas canvas(3, 3);
-  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 3, 3, 0, 0, 3, 3, dib.bits(), dib.info(), DIB_PAL_COLORS, SRCCOPY), 0);
-  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, -3, 3, 0, 0, 3, 3, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 0);
-  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 3, 3, 0, 0, 3, 3, nullptr, dib.info(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(
+      StretchDIBits(canvas.dc(), 0, 0, 3, 3, 0, 0, 3, 3, dib.bits(), dib.info(), DIB_PAL_COLORS, SRCCOPY), 0);
+  EXPECT_EQ(
+      StretchDIBits(canvas.dc(), 0, 0, -3, 3, 0, 0, 3, 3, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY),
+      0);
+  EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 3, 3, 0, 0, 3, 3, nullptr, dib.info(), DIB_RGB_COLORS, SRCCOPY),
+            0);
   EXPECT_EQ(canvas.Image().At(0, 0), kWhite);
 }
 
@@ -307,7 +316,8 @@ TEST(SetDIBitsToDevice, PrintsABandAtItsPlaceOnThePage) {
   // drawn at (x offset, first row of the band), all lines from scan 0.
   Dib dib = RowNumberedDib(true);
   Canvas canvas(6, 10);
-  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 2, 5, 3, 2, 0, 0, 0, 6, dib.bits(), dib.info(), DIB_RGB_COLORS), 6);
+  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 2, 5, 3, 2, 0, 0, 0, 6, dib.bits(), dib.info(), DIB_RGB_COLORS),
+            6);
   const winplat::RgbImage image = canvas.Image();
   EXPECT_EQ(image.At(2, 5), RGB(40, 40, 40)) << "the band's first row is buffer row 1";
   EXPECT_EQ(image.At(4, 6), RGB(50, 50, 50));
@@ -320,7 +330,8 @@ TEST(SetDIBitsToDevice, TopDownDibsCountFromTheTop) {
   Dib dib = RowNumberedDib(false);
   Canvas canvas(3, 6);
   const std::uint8_t* from_row_1 = dib.bits() + dib.row_bytes;
-  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 3, 6, 0, 0, 1, 3, from_row_1, dib.info(), DIB_RGB_COLORS), 3);
+  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 3, 6, 0, 0, 1, 3, from_row_1, dib.info(), DIB_RGB_COLORS),
+            3);
   const winplat::RgbImage image = canvas.Image();
   for (int y = 0; y < 6; ++y)
     EXPECT_EQ(image.At(0, y), y >= 1 && y <= 3 ? RGB(10 * y, 10 * y, 10 * y) : kWhite) << y;
@@ -329,7 +340,8 @@ TEST(SetDIBitsToDevice, TopDownDibsCountFromTheTop) {
 TEST(SetDIBitsToDevice, ClipsAtTheSurfaceEdge) {
   Dib dib = RowNumberedDib(true);
   Canvas canvas(4, 4);
-  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 2, 2, 3, 6, 0, 0, 0, 6, dib.bits(), dib.info(), DIB_RGB_COLORS), 6);
+  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 2, 2, 3, 6, 0, 0, 0, 6, dib.bits(), dib.info(), DIB_RGB_COLORS),
+            6);
   const winplat::RgbImage image = canvas.Image();
   EXPECT_EQ(image.At(3, 3), RGB(10, 10, 10));
   EXPECT_EQ(image.At(1, 1), kWhite);
@@ -342,7 +354,8 @@ TEST(CreateDIBitmapAndBitBlt, TheViewsGreyPathShowsTheDibUnchanged) {
   // device bitmap and copied with SRCCOPY at an offset.
   Dib dib = RowNumberedDib(true);
   Canvas window(6, 8);
-  HBITMAP bitmap = CreateDIBitmap(window.dc(), &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
+  HBITMAP bitmap =
+      CreateDIBitmap(window.dc(), &dib.info()->bmiHeader, CBM_INIT, dib.bits(), dib.info(), DIB_RGB_COLORS);
   HDC memory = CreateCompatibleDC(window.dc());
   HGDIOBJ previous = SelectObject(memory, bitmap);
   ASSERT_TRUE(BitBlt(window.dc(), 2, 1, 3, 6, memory, 0, 0, SRCCOPY));

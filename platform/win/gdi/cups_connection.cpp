@@ -6,11 +6,15 @@ namespace winplat::gdi {
 namespace {
 
 // Any wait longer than the timeout ends the call: CUPS then fails it.
-int GiveUp(http_t*, void*) { return 0; }
+int GiveUp(http_t*, void*) {
+  return 0;
+}
 
 }  // namespace
 
-CupsConnection::~CupsConnection() { Close(); }
+CupsConnection::~CupsConnection() {
+  Close();
+}
 
 bool CupsConnection::Open() {
   Close();

@@ -73,10 +73,12 @@ void DrawBilevel(HDC dc, int mark) {
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) gdi_test::SetBit(board.Row(y), x, (x + y) % 2 == 0);
   }
-  EXPECT_EQ(SetDIBitsToDevice(dc, 37, 53, 64, 48, 0, 0, 0, 48, board.bits(), board.info(), DIB_RGB_COLORS), 48);
+  EXPECT_EQ(SetDIBitsToDevice(dc, 37, 53, 64, 48, 0, 0, 0, 48, board.bits(), board.info(), DIB_RGB_COLORS),
+            48);
   Dib band = MakeDib(2, 3, 1, gdi_test::BlackWhite());  // all 0: black
   SetStretchBltMode(dc, BLACKONWHITE);
-  EXPECT_EQ(StretchDIBits(dc, 120 + 30 * mark, 150, 41, 29, 0, 0, 2, 3, band.bits(), band.info(), DIB_RGB_COLORS, SRCCOPY),
+  EXPECT_EQ(StretchDIBits(dc, 120 + 30 * mark, 150, 41, 29, 0, 0, 2, 3, band.bits(), band.info(),
+                          DIB_RGB_COLORS, SRCCOPY),
             3);
 }
 
@@ -85,17 +87,19 @@ void DrawGreyAndColour(HDC dc) {
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 256; ++x) ramp.Row(y)[x] = static_cast<std::uint8_t>(x);
   }
-  EXPECT_EQ(SetDIBitsToDevice(dc, 10, 20, 256, 20, 0, 0, 0, 20, ramp.bits(), ramp.info(), DIB_RGB_COLORS), 20);
+  EXPECT_EQ(SetDIBitsToDevice(dc, 10, 20, 256, 20, 0, 0, 0, 20, ramp.bits(), ramp.info(), DIB_RGB_COLORS),
+            20);
   Dib bars = MakeDib(90, 30, 24);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 90; ++x) {
       std::uint8_t* bgr = bars.Row(y) + 3 * x;
-      bgr[0] = x < 30 ? 200 : 10;            // blue
+      bgr[0] = x < 30 ? 200 : 10;             // blue
       bgr[1] = x >= 30 && x < 60 ? 180 : 40;  // green
       bgr[2] = x >= 60 ? 220 : 70;            // red
     }
   }
-  EXPECT_EQ(SetDIBitsToDevice(dc, 300, 60, 90, 30, 0, 0, 0, 30, bars.bits(), bars.info(), DIB_RGB_COLORS), 30);
+  EXPECT_EQ(SetDIBitsToDevice(dc, 300, 60, 90, 30, 0, 0, 0, 30, bars.bits(), bars.info(), DIB_RGB_COLORS),
+            30);
 }
 
 // A job of the given pages (1: bi-level, 2: grey and colour); the job id.
@@ -128,10 +132,11 @@ int PdfPages(const std::string& pdf, const std::string& scratch) {
 }
 
 // One page of a PDF rasterised by poppler at the given resolution.
-bool Rasterise(const std::string& pdf, int page, int dpi, const std::string& scratch, winplat::RgbImage* image) {
+bool Rasterise(const std::string& pdf, int page, int dpi, const std::string& scratch,
+               winplat::RgbImage* image) {
   const std::string out = scratch + "/page";
-  if (RunProgram({"pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l", std::to_string(page),
-                  "-singlefile", pdf, out},
+  if (RunProgram({"pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
+                  std::to_string(page), "-singlefile", pdf, out},
                  {}, 60000) != 0) {
     return false;
   }
@@ -144,7 +149,8 @@ bool Rasterise(const std::string& pdf, int page, int dpi, const std::string& scr
   std::vector<unsigned char> bytes(static_cast<std::size_t>(image->width) * image->height * 3);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   image->pixels.resize(static_cast<std::size_t>(image->width) * image->height);
-  for (std::size_t i = 0; i < image->pixels.size(); ++i) image->pixels[i] = RGB(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
+  for (std::size_t i = 0; i < image->pixels.size(); ++i)
+    image->pixels[i] = RGB(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]);
   fs::remove(out + ".ppm");
   return static_cast<bool>(in);
 }
@@ -156,7 +162,9 @@ COLORREF Expected(const winplat::RgbImage& page, int ox, int oy, int x, int y) {
   return x >= 0 && y >= 0 && x < page.width && y < page.height ? page.At(x, y) : RGB(255, 255, 255);
 }
 
-int Channel(COLORREF c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+int Channel(COLORREF c, int shift) {
+  return static_cast<int>((c >> shift) & 0xFF);
+}
 
 // Pixels of a bi-level page that come out on the other side of middle grey:
 // pdftoppm resamples images even at their own resolution, so a pixel may be
@@ -176,7 +184,8 @@ int WrongBilevelPixels(const winplat::RgbImage& sheet, const winplat::RgbImage& 
 // Pixels of a grey or colour page outside what resampling can give: each
 // channel must lie within the range of the drawn pixel and its neighbours,
 // give or take `tolerance`.
-int WrongColourPixels(const winplat::RgbImage& sheet, const winplat::RgbImage& page, int ox, int oy, int tolerance) {
+int WrongColourPixels(const winplat::RgbImage& sheet, const winplat::RgbImage& page, int ox, int oy,
+                      int tolerance) {
   if (sheet.width < ox + page.width || sheet.height < oy + page.height) return -1;
   int wrong = 0;
   for (int y = 0; y < sheet.height; ++y) {
@@ -215,7 +224,8 @@ TEST_F(CupsPrinting, TheQueueIsListedWithItsPapersBesideTheSpoolPrinters) {
   }));
 
   auto paper = [&queue](int number) {
-    return std::find_if(queue.papers.begin(), queue.papers.end(), [number](const auto& p) { return p.paper == number; });
+    return std::find_if(queue.papers.begin(), queue.papers.end(),
+                        [number](const auto& p) { return p.paper == number; });
   };
   ASSERT_NE(paper(DMPAPER_LETTER), queue.papers.end());
   ASSERT_NE(paper(DMPAPER_A4), queue.papers.end());
@@ -237,7 +247,8 @@ TEST_F(CupsPrinting, TheQueueIsListedWithItsPapersBesideTheSpoolPrinters) {
   auto px = [dpi](int hundredths) { return (hundredths * dpi + 1270) / 2540; };
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), (2100 * dpi + 127) / 254);
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), px(a4.margins.left));
-  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, PHYSICALWIDTH) - px(a4.margins.left) - px(a4.margins.right));
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES),
+            GetDeviceCaps(dc, PHYSICALWIDTH) - px(a4.margins.left) - px(a4.margins.right));
   DeleteDC(dc);
 
   std::vector<char> names(winplat::DevNamesSize(queue));
@@ -272,7 +283,8 @@ TEST_F(CupsPrinting, ATwoPageJobArrivesAsOneDocumentEqualToTheDrawnPages) {
     if (page == 1) {
       EXPECT_EQ(WrongBilevelPixels(sheet, jobs[0].pages[0], ox, oy), 0) << "bi-level pages arrive exactly";
     } else {
-      EXPECT_EQ(WrongColourPixels(sheet, jobs[0].pages[1], ox, oy, 2), 0) << "grey and colour within a small tolerance";
+      EXPECT_EQ(WrongColourPixels(sheet, jobs[0].pages[1], ox, oy, 2), 0)
+          << "grey and colour within a small tolerance";
     }
   }
 }

@@ -152,7 +152,8 @@ cups_dest_t* CupsDestination(CupsConnection& connection, const std::string& name
   const std::size_t slash = name.find('/');
   const std::string queue = name.substr(0, slash);
   const std::string instance = slash == std::string::npos ? std::string() : name.substr(slash + 1);
-  cups_dest_t* found = cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
+  cups_dest_t* found =
+      cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
   cups_dest_t* copy = nullptr;
   if (!found || cupsCopyDest(found, 0, &copy) != 1) {
     SetLastError(ERROR_INVALID_PRINTER_NAME);

@@ -71,7 +71,8 @@ class CupsSink : public PageSink {
     const ipp_status_t finished = cupsFinishDestDocument(connection_.http(), dest_, info_);
     if (finished > IPP_STATUS_OK_CONFLICTING) {
       // No answer in time leaves an older status behind: not ready.
-      return CloseFailed(httpError(connection_.http()) != 0 ? static_cast<DWORD>(ERROR_NOT_READY) : ErrorFromIpp(finished));
+      return CloseFailed(httpError(connection_.http()) != 0 ? static_cast<DWORD>(ERROR_NOT_READY)
+                                                            : ErrorFromIpp(finished));
     }
     return true;
   }

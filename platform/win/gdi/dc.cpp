@@ -20,14 +20,17 @@ DeviceContext::~DeviceContext() {
 
 Raster* DeviceContext::Target() {
   switch (kind) {
-    case Kind::Memory: return bitmap ? &bitmap->raster : nullptr;
+    case Kind::Memory:
+      return bitmap ? &bitmap->raster : nullptr;
     case Kind::Surface: {
       // A window without client area draws nowhere.
       Raster* raster = surface ? &surface->impl().raster : nullptr;
       return raster && raster->width > 0 && raster->height > 0 ? raster : nullptr;
     }
-    case Kind::Screen: return nullptr;
-    case Kind::Printer: return printer ? printer->PageRaster() : nullptr;
+    case Kind::Screen:
+      return nullptr;
+    case Kind::Printer:
+      return printer ? printer->PageRaster() : nullptr;
   }
   return nullptr;
 }
@@ -44,7 +47,9 @@ std::shared_ptr<DeviceContext> LookupDC(HDC hdc) {
   return dc;
 }
 
-HDC RegisterDC(std::shared_ptr<DeviceContext> dc) { return static_cast<HDC>(Register(std::move(dc))); }
+HDC RegisterDC(std::shared_ptr<DeviceContext> dc) {
+  return static_cast<HDC>(Register(std::move(dc)));
+}
 
 }  // namespace winplat::gdi
 
@@ -110,7 +115,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ handle) {
   }
   if (auto bitmap = std::dynamic_pointer_cast<Bitmap>(object)) {
     // Only a memory DC holds a bitmap, and a bitmap is in one DC at a time.
-    if (dc->kind != DeviceContext::Kind::Memory || (!bitmap->stock && bitmap->selections > 0 && bitmap != dc->bitmap)) {
+    if (dc->kind != DeviceContext::Kind::Memory ||
+        (!bitmap->stock && bitmap->selections > 0 && bitmap != dc->bitmap)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
@@ -136,10 +142,15 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
   auto dc = LookupDC(hdc);
   if (!dc) return nullptr;
   switch (type) {
-    case OBJ_BITMAP: return dc->bitmap ? dc->bitmap->handle : nullptr;
-    case OBJ_BRUSH: return dc->brush->handle;
-    case OBJ_FONT: return dc->font->handle;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case OBJ_BITMAP:
+      return dc->bitmap ? dc->bitmap->handle : nullptr;
+    case OBJ_BRUSH:
+      return dc->brush->handle;
+    case OBJ_FONT:
+      return dc->font->handle;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
   }
 }
 
@@ -187,11 +198,17 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF colour) {
   return SetColour(hdc, &DeviceContext::text_colour, colour);
 }
 
-COLORREF WINAPI GetTextColor(HDC hdc) { return GetColour(hdc, &DeviceContext::text_colour); }
+COLORREF WINAPI GetTextColor(HDC hdc) {
+  return GetColour(hdc, &DeviceContext::text_colour);
+}
 
-COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) { return SetColour(hdc, &DeviceContext::background, colour); }
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF colour) {
+  return SetColour(hdc, &DeviceContext::background, colour);
+}
 
-COLORREF WINAPI GetBkColor(HDC hdc) { return GetColour(hdc, &DeviceContext::background); }
+COLORREF WINAPI GetBkColor(HDC hdc) {
+  return GetColour(hdc, &DeviceContext::background);
+}
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
   return SetMode(hdc, &DeviceContext::background_mode, mode, mode == TRANSPARENT || mode == OPAQUE);
@@ -220,17 +237,27 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
   using winplat::gdi::kScreenWidth;
   const bool mono = !dc->MakesColourBitmaps();
   switch (index) {
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return kScreenWidth;
-    case VERTRES: return kScreenHeight;
-    case HORZSIZE: return kScreenWidth * 254 / (kScreenDpi * 10);
-    case VERTSIZE: return kScreenHeight * 254 / (kScreenDpi * 10);
-    case BITSPIXEL: return mono ? 1 : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return mono ? 2 : -1;
+    case TECHNOLOGY:
+      return DT_RASDISPLAY;
+    case HORZRES:
+      return kScreenWidth;
+    case VERTRES:
+      return kScreenHeight;
+    case HORZSIZE:
+      return kScreenWidth * 254 / (kScreenDpi * 10);
+    case VERTSIZE:
+      return kScreenHeight * 254 / (kScreenDpi * 10);
+    case BITSPIXEL:
+      return mono ? 1 : 32;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return mono ? 2 : -1;
     case LOGPIXELSX:
-    case LOGPIXELSY: return kScreenDpi;
-    default: return 0;  // printer-only capabilities
+    case LOGPIXELSY:
+      return kScreenDpi;
+    default:
+      return 0;  // printer-only capabilities
   }
 }
 

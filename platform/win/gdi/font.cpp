@@ -33,7 +33,8 @@ std::string FontFolder() {
 }
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -48,14 +49,17 @@ Family FamilyFor(const std::string& face, DWORD pitch_and_family) {
   for (const char* name : {"times new roman", "times", "ms serif", "georgia", "dejavu serif"}) {
     if (f == name) return Family::Serif;
   }
-  for (const char* name : {"courier new", "courier", "fixedsys", "terminal", "lucida console", "consolas",
-                           "dejavu sans mono"}) {
+  for (const char* name :
+       {"courier new", "courier", "fixedsys", "terminal", "lucida console", "consolas", "dejavu sans mono"}) {
     if (f == name) return Family::Mono;
   }
   switch (pitch_and_family & 0xF0) {
-    case FF_ROMAN: return Family::Serif;
-    case FF_MODERN: return Family::Mono;
-    default: break;
+    case FF_ROMAN:
+      return Family::Serif;
+    case FF_MODERN:
+      return Family::Mono;
+    default:
+      break;
   }
   return (pitch_and_family & 0x03) == FIXED_PITCH ? Family::Mono : Family::Sans;
 }
@@ -79,9 +83,15 @@ std::string FontFileFor(const std::string& face, DWORD pitch_and_family, int wei
   const bool bold = weight >= FW_SEMIBOLD;
   std::string name;
   switch (FamilyFor(face, pitch_and_family)) {
-    case Family::Sans: name = "DejaVuSans"; break;
-    case Family::Serif: name = "DejaVuSerif"; break;
-    case Family::Mono: name = "DejaVuSansMono"; break;
+    case Family::Sans:
+      name = "DejaVuSans";
+      break;
+    case Family::Serif:
+      name = "DejaVuSerif";
+      break;
+    case Family::Mono:
+      name = "DejaVuSansMono";
+      break;
   }
   const bool serif = name == "DejaVuSerif";
   if (bold && italic)
@@ -145,9 +155,8 @@ const Glyph& Font::GlyphOf(char32_t c) {
       for (int y = 0; y < glyph.height; ++y) {
         const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < glyph.width; ++x) {
-          const std::uint8_t value = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                         ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0)
-                                         : row[x];
+          const std::uint8_t value =
+              bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0) : row[x];
           glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = value;
         }
       }
@@ -162,7 +171,10 @@ std::u32string DecodeText(const char* text, int length) {
   int i = 0;
   while (i < length) {
     const unsigned char b = p[i];
-    const int extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    const int extra = b >= 0xC2 && b <= 0xDF   ? 1
+                      : b >= 0xE0 && b <= 0xEF ? 2
+                      : b >= 0xF0 && b <= 0xF4 ? 3
+                                               : 0;
     if (extra == 0 || i + extra >= length) {
       out.push_back(b);  // ASCII, or a byte taken as Latin-1
       ++i;

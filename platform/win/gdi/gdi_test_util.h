@@ -2,8 +2,8 @@
 // DIBs built in memory.
 #pragma once
 
-#include <windows.h>
 #include <win/gdi_surface.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstring>
@@ -55,7 +55,9 @@ struct Dib {
   bool bottom_up = true;
 
   // The bytes of picture row y (0 = top).
-  std::uint8_t* Row(int y) { return bits() + row_bytes * static_cast<std::size_t>(bottom_up ? height - 1 - y : y); }
+  std::uint8_t* Row(int y) {
+    return bits() + row_bytes * static_cast<std::size_t>(bottom_up ? height - 1 - y : y);
+  }
 };
 
 inline Dib MakeDib(int width, int height, int bit_count, std::vector<RGBQUAD> colours = {}) {
@@ -77,7 +79,9 @@ inline Dib MakeDib(int width, int height, int bit_count, std::vector<RGBQUAD> co
   return dib;
 }
 
-inline std::vector<RGBQUAD> BlackWhite() { return {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}}; }
+inline std::vector<RGBQUAD> BlackWhite() {
+  return {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+}
 
 inline std::vector<RGBQUAD> GreyRamp() {
   std::vector<RGBQUAD> ramp(256);
@@ -92,6 +96,8 @@ inline void SetBit(std::uint8_t* row, int x, bool on) {
     row[x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
 }
 
-inline bool Bit(const std::uint8_t* row, int x) { return row[x / 8] & (0x80 >> (x % 8)); }
+inline bool Bit(const std::uint8_t* row, int x) {
+  return row[x / 8] & (0x80 >> (x % 8));
+}
 
 }  // namespace gdi_test

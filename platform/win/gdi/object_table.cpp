@@ -63,4 +63,6 @@ std::size_t LiveCount() {
 
 }  // namespace winplat::gdi
 
-std::size_t winplat::LiveGdiObjectCount() { return gdi::LiveCount(); }
+std::size_t winplat::LiveGdiObjectCount() {
+  return gdi::LiveCount();
+}

@@ -41,8 +41,12 @@ StockObjects& Stock() {
 
 }  // namespace
 
-std::shared_ptr<Bitmap> DefaultBitmap() { return Stock().bitmap; }
-std::shared_ptr<Brush> DefaultBrush() { return Stock().brushes[WHITE_BRUSH]; }
+std::shared_ptr<Bitmap> DefaultBitmap() {
+  return Stock().bitmap;
+}
+std::shared_ptr<Brush> DefaultBrush() {
+  return Stock().brushes[WHITE_BRUSH];
+}
 
 std::shared_ptr<Bitmap> NewBitmap(PixelFormat format, int width, int height, std::uint64_t row_bytes,
                                   bool bottom_up) {
@@ -75,32 +79,58 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
 // workspace behind a page is a mid grey.
 DWORD WINAPI GetSysColor(int index) {
   switch (index) {
-    case COLOR_SCROLLBAR: return RGB(192, 192, 192);
-    case COLOR_BACKGROUND: return RGB(0, 128, 128);
-    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
-    case COLOR_INACTIVECAPTION: return RGB(128, 128, 128);
-    case COLOR_MENU: return RGB(192, 192, 192);
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
-    case COLOR_MENUTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
-    case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
-    case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
-    case COLOR_APPWORKSPACE: return RGB(128, 128, 128);
-    case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_BTNFACE: return RGB(192, 192, 192);
-    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
-    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_INACTIVECAPTIONTEXT: return RGB(192, 192, 192);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(0, 0, 0);
-    case COLOR_3DLIGHT: return RGB(223, 223, 223);
-    case COLOR_INFOTEXT: return RGB(0, 0, 0);
-    case COLOR_INFOBK: return RGB(255, 255, 225);
-    default: return 0;
+    case COLOR_SCROLLBAR:
+      return RGB(192, 192, 192);
+    case COLOR_BACKGROUND:
+      return RGB(0, 128, 128);
+    case COLOR_ACTIVECAPTION:
+      return RGB(0, 0, 128);
+    case COLOR_INACTIVECAPTION:
+      return RGB(128, 128, 128);
+    case COLOR_MENU:
+      return RGB(192, 192, 192);
+    case COLOR_WINDOW:
+      return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME:
+      return RGB(0, 0, 0);
+    case COLOR_MENUTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER:
+      return RGB(192, 192, 192);
+    case COLOR_INACTIVEBORDER:
+      return RGB(192, 192, 192);
+    case COLOR_APPWORKSPACE:
+      return RGB(128, 128, 128);
+    case COLOR_HIGHLIGHT:
+      return RGB(0, 0, 128);
+    case COLOR_HIGHLIGHTTEXT:
+      return RGB(255, 255, 255);
+    case COLOR_BTNFACE:
+      return RGB(192, 192, 192);
+    case COLOR_BTNSHADOW:
+      return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT:
+      return RGB(128, 128, 128);
+    case COLOR_BTNTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT:
+      return RGB(192, 192, 192);
+    case COLOR_BTNHIGHLIGHT:
+      return RGB(255, 255, 255);
+    case COLOR_3DDKSHADOW:
+      return RGB(0, 0, 0);
+    case COLOR_3DLIGHT:
+      return RGB(223, 223, 223);
+    case COLOR_INFOTEXT:
+      return RGB(0, 0, 0);
+    case COLOR_INFOBK:
+      return RGB(255, 255, 225);
+    default:
+      return 0;
   }
 }
 
@@ -112,7 +142,8 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush_handle) {
   // window classes' backgrounds.
   const auto index = reinterpret_cast<std::uintptr_t>(brush_handle);
   if (!brush && index >= 1 && index <= COLOR_BTNTEXT + 1)
-    brush = winplat::gdi::MakeBrush(winplat::gdi::XrgbFromColorref(GetSysColor(static_cast<int>(index - 1))), false);
+    brush = winplat::gdi::MakeBrush(winplat::gdi::XrgbFromColorref(GetSysColor(static_cast<int>(index - 1))),
+                                    false);
   if (!brush) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;

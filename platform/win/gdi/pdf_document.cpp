@@ -58,7 +58,8 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
 
 PdfDocument::PdfDocument(const PdfSheet& sheet, Writer write)
     : cairo_(std::make_unique<Cairo>()), sheet_(sheet), write_(std::move(write)) {
-  cairo_->surface = cairo_pdf_surface_create_for_stream(WriteOut, &write_, sheet.width_points, sheet.length_points);
+  cairo_->surface =
+      cairo_pdf_surface_create_for_stream(WriteOut, &write_, sheet.width_points, sheet.length_points);
   cairo_->context = cairo_create(cairo_->surface);
 }
 

@@ -16,11 +16,11 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace winplat::gdi {
 
 struct PdfSheet {
-  double width_points = 0;   // the paper
+  double width_points = 0;  // the paper
   double length_points = 0;
-  int dpi_x = 300;           // the page image's resolution
+  int dpi_x = 300;  // the page image's resolution
   int dpi_y = 300;
-  int offset_x = 0;          // where the page image starts, in its pixels
+  int offset_x = 0;  // where the page image starts, in its pixels
   int offset_y = 0;
 };
 

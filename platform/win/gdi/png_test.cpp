@@ -20,7 +20,8 @@ bool HaveTool(const char* tool) {
 // The pixels of a PNG as netpbm's pngtopnm reads them, as plain text.
 std::string PlainPpm(const std::string& png) {
   const std::string out = png + ".txt";
-  if (std::system(("pngtopnm '" + png + "' | pnmtoplainpnm > '" + out + "' 2>/dev/null").c_str()) != 0) return "";
+  if (std::system(("pngtopnm '" + png + "' | pnmtoplainpnm > '" + out + "' 2>/dev/null").c_str()) != 0)
+    return "";
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fs::remove(out);
@@ -40,15 +41,16 @@ TEST(WritePng, ASurfaceReadsBackTheSameInOtherTools) {
       DeleteObject(brush);
     }
   }
-  const std::string path = (fs::path(SCANDESK_BINARY_DIR) / ("png-test-" + std::to_string(::getpid()) + ".png")).string();
+  const std::string path =
+      (fs::path(SCANDESK_BINARY_DIR) / ("png-test-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(winplat::WriteDCToPng(canvas.dc(), path));
   // Plain PPM: P3, width height, maxval, then the samples row by row.
   std::string expected = "P3\n3 2\n255\n";
   std::string samples;
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x)
-      samples += std::to_string(GetRValue(pixels[y][x])) + " " + std::to_string(GetGValue(pixels[y][x])) + " " +
-                 std::to_string(GetBValue(pixels[y][x])) + " ";
+      samples += std::to_string(GetRValue(pixels[y][x])) + " " + std::to_string(GetGValue(pixels[y][x])) +
+                 " " + std::to_string(GetBValue(pixels[y][x])) + " ";
   std::string plain = PlainPpm(path);
   // Compare the numbers only; the tools choose their own line breaks.
   std::string numbers;
@@ -65,7 +67,8 @@ TEST(WritePng, ASurfaceReadsBackTheSameInOtherTools) {
   EXPECT_EQ(numbers, "P3 3 2 255 " + samples.substr(0, samples.size() - 1));
 
   if (HaveTool("identify")) {
-    const std::string cmd = "identify -format '%w %h %[channels]' '" + path + "' > '" + path + ".id' 2>/dev/null";
+    const std::string cmd =
+        "identify -format '%w %h %[channels]' '" + path + "' > '" + path + ".id' 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(path + ".id");
     std::string w, h;

@@ -5,9 +5,9 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <csetjmp>
-#include <sys/stat.h>
 #include <vector>
 
 namespace winplat::gdi {
@@ -17,7 +17,8 @@ using RowSource = void (*)(const void* context, int y, std::uint8_t* rgb);
 
 // Only plain locals live across the setjmp, as libpng reports errors by
 // jumping back here.
-bool Encode(std::FILE* file, int width, int height, RowSource source, const void* context, std::uint8_t* row) {
+bool Encode(std::FILE* file, int width, int height, RowSource source, const void* context,
+            std::uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -32,8 +33,8 @@ bool Encode(std::FILE* file, int width, int height, RowSource source, const void
   png_init_io(png, file);
   // Pages are large and mostly white: a fast level keeps printing quick.
   png_set_compression_level(png, 3);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     source(context, y, row);

@@ -18,7 +18,8 @@ int MarginPixels(int hundredths_of_mm, int dpi) {
 
 }  // namespace
 
-PrintJob::PrintJob(const PrinterConfig& printer, const JobCopies& copies) : printer_(printer), copies_(copies) {
+PrintJob::PrintJob(const PrinterConfig& printer, const JobCopies& copies)
+    : printer_(printer), copies_(copies) {
   offset_x_ = MarginPixels(printer.margins.left, printer.dpi_x);
   offset_y_ = MarginPixels(printer.margins.top, printer.dpi_y);
   const int right = MarginPixels(printer.margins.right, printer.dpi_x);
@@ -32,29 +33,48 @@ std::unique_ptr<PageSink> PrintJob::NewSink() const {
   return MakeSpoolSink();
 }
 
-PrintJob::~PrintJob() { Abandon(); }
+PrintJob::~PrintJob() {
+  Abandon();
+}
 
 int PrintJob::DeviceCaps(int index) const {
   switch (index) {
-    case TECHNOLOGY: return DT_RASPRINTER;
-    case HORZRES: return width_;
-    case VERTRES: return height_;
-    case PHYSICALWIDTH: return ToPixels(printer_.paper_width, printer_.dpi_x);
-    case PHYSICALHEIGHT: return ToPixels(printer_.paper_length, printer_.dpi_y);
-    case PHYSICALOFFSETX: return offset_x_;
-    case PHYSICALOFFSETY: return offset_y_;
-    case HORZSIZE: return printer_.paper_width / 10;
-    case VERTSIZE: return printer_.paper_length / 10;
-    case LOGPIXELSX: return printer_.dpi_x;
-    case LOGPIXELSY: return printer_.dpi_y;
-    case BITSPIXEL: return 24;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    default: return 0;
+    case TECHNOLOGY:
+      return DT_RASPRINTER;
+    case HORZRES:
+      return width_;
+    case VERTRES:
+      return height_;
+    case PHYSICALWIDTH:
+      return ToPixels(printer_.paper_width, printer_.dpi_x);
+    case PHYSICALHEIGHT:
+      return ToPixels(printer_.paper_length, printer_.dpi_y);
+    case PHYSICALOFFSETX:
+      return offset_x_;
+    case PHYSICALOFFSETY:
+      return offset_y_;
+    case HORZSIZE:
+      return printer_.paper_width / 10;
+    case VERTSIZE:
+      return printer_.paper_length / 10;
+    case LOGPIXELSX:
+      return printer_.dpi_x;
+    case LOGPIXELSY:
+      return printer_.dpi_y;
+    case BITSPIXEL:
+      return 24;
+    case PLANES:
+      return 1;
+    case NUMCOLORS:
+      return -1;
+    default:
+      return 0;
   }
 }
 
-Raster* PrintJob::PageRaster() { return page_open_ ? &page_ : nullptr; }
+Raster* PrintJob::PageRaster() {
+  return page_open_ ? &page_ : nullptr;
+}
 
 int PrintJob::StartDoc(HDC /*hdc*/, const DOCINFOA* doc) {
   if (!doc || job_id_ != 0) {
@@ -91,14 +111,17 @@ int PrintJob::StartPage(HDC /*hdc*/) {
     return SP_ERROR;
   }
   Raster page;
-  if (!Allocate(page, PixelFormat::Xrgb32, width_, height_, DeviceRowBytes(width_, 32), false)) return SP_ERROR;
+  if (!Allocate(page, PixelFormat::Xrgb32, width_, height_, DeviceRowBytes(width_, 32), false))
+    return SP_ERROR;
   std::memset(page.storage.data(), 0xFF, page.storage.size());
   page_ = std::move(page);
   page_open_ = true;
   return 1;
 }
 
-bool PrintJob::AbortRequested(HDC hdc) { return abort_proc_ && !abort_proc_(hdc, 0); }
+bool PrintJob::AbortRequested(HDC hdc) {
+  return abort_proc_ && !abort_proc_(hdc, 0);
+}
 
 int PrintJob::EndPage(HDC hdc) {
   if (job_id_ == 0 || !page_open_) {

@@ -38,7 +38,7 @@ class PrintJob {
 
   PrinterConfig printer_;
   JobCopies copies_;
-  int width_ = 0;   // the printable area in device pixels
+  int width_ = 0;  // the printable area in device pixels
   int height_ = 0;
   int offset_x_ = 0;  // the printable area's corner on the sheet
   int offset_y_ = 0;

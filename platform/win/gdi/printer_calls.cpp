@@ -18,8 +18,9 @@ void ApplySettings(const DEVMODEA& settings, winplat::PrinterConfig* printer) {
     printer->dpi_y = settings.dmPrintQuality;
   }
   if ((fields & DM_YRESOLUTION) && settings.dmYResolution > 0) printer->dpi_y = settings.dmYResolution;
-  const auto offered = std::find_if(printer->papers.begin(), printer->papers.end(),
-                                    [&settings](const winplat::PaperChoice& p) { return p.paper == settings.dmPaperSize; });
+  const auto offered =
+      std::find_if(printer->papers.begin(), printer->papers.end(),
+                   [&settings](const winplat::PaperChoice& p) { return p.paper == settings.dmPaperSize; });
   if ((fields & DM_PAPERSIZE) && offered != printer->papers.end()) {
     // A paper the printer offers, with its own margins.
     printer->paper = offered->paper;
@@ -28,10 +29,20 @@ void ApplySettings(const DEVMODEA& settings, winplat::PrinterConfig* printer) {
     printer->margins = offered->margins;
   } else if (fields & DM_PAPERSIZE) {
     switch (settings.dmPaperSize) {
-      case DMPAPER_LETTER: printer->paper_width = 2159; printer->paper_length = 2794; break;
-      case DMPAPER_LEGAL: printer->paper_width = 2159; printer->paper_length = 3556; break;
-      case DMPAPER_A4: printer->paper_width = 2100; printer->paper_length = 2970; break;
-      default: break;
+      case DMPAPER_LETTER:
+        printer->paper_width = 2159;
+        printer->paper_length = 2794;
+        break;
+      case DMPAPER_LEGAL:
+        printer->paper_width = 2159;
+        printer->paper_length = 3556;
+        break;
+      case DMPAPER_A4:
+        printer->paper_width = 2100;
+        printer->paper_length = 2970;
+        break;
+      default:
+        break;
     }
     printer->paper = settings.dmPaperSize;
   }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
@@ -32,7 +32,8 @@ class PrinterTest : public testing::Test {
  protected:
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    spool_ = fs::path(SCANDESK_BINARY_DIR) / "test-spool" / (std::string(info->name()) + "-" + std::to_string(::getpid()));
+    spool_ = fs::path(SCANDESK_BINARY_DIR) / "test-spool" /
+             (std::string(info->name()) + "-" + std::to_string(::getpid()));
     fs::remove_all(spool_);
     winplat::SetSpoolFolder(spool_.string());
     winplat::SetPrinters({TestPrinter("Office Laser", 100), TestPrinter("Photo", 300)});
@@ -145,7 +146,9 @@ TEST_F(PrinterTest, DeviceCapsFollowTheSettingsChosen) {
 void DrawPage(HDC dc, int n) {
   Dib band = MakeDib(2, 3, 1, gdi_test::BlackWhite());  // all 0: black
   SetStretchBltMode(dc, BLACKONWHITE);
-  EXPECT_EQ(StretchDIBits(dc, 100 * n, 50 * n, 40, 30, 0, 0, 2, 3, band.bits(), band.info(), DIB_RGB_COLORS, SRCCOPY), 3);
+  EXPECT_EQ(StretchDIBits(dc, 100 * n, 50 * n, 40, 30, 0, 0, 2, 3, band.bits(), band.info(), DIB_RGB_COLORS,
+                          SRCCOPY),
+            3);
 }
 
 bool PageMatches(const winplat::RgbImage& image, int n) {
@@ -239,7 +242,9 @@ TEST_F(PrinterTest, AFailingPageEndsOnlyThatPage) {
 
 int abort_after_pages = 0;
 int abort_calls = 0;
-BOOL CALLBACK CancelAfter(HDC, int) { return ++abort_calls <= abort_after_pages; }
+BOOL CALLBACK CancelAfter(HDC, int) {
+  return ++abort_calls <= abort_after_pages;
+}
 
 TEST_F(PrinterTest, AnAbortProcedureThatSaysStopDropsTheJob) {
   abort_after_pages = 1;
@@ -266,7 +271,11 @@ TEST_F(PrinterTest, AJobFolderIsNamedSafelyFromTheDocumentName) {
   struct Case {
     const char* document;
     const char* folder_prefix;
-  } cases[] = {{"../../outside", "_._.._outside-"}, {"a/b\\c", "a_b_c-"}, {"", "job-"}, {"..", "_-"}, {nullptr, "job-"}};
+  } cases[] = {{"../../outside", "_._.._outside-"},
+               {"a/b\\c", "a_b_c-"},
+               {"", "job-"},
+               {"..", "_-"},
+               {nullptr, "job-"}};
   for (const auto& c : cases) {
     HDC dc = PrinterDC(TestPrinter("Office Laser", 100));
     DOCINFOA doc{sizeof(DOCINFOA), c.document, nullptr, nullptr, 0};

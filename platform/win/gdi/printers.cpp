@@ -5,11 +5,11 @@
 #include "printer_registry.h"
 #include "surface_impl.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 
 namespace winplat {
 namespace {
@@ -64,7 +64,8 @@ std::vector<PrinterConfig> SpoolPrinters() {
 
 std::vector<PrinterConfig> Printers() {
   std::vector<PrinterConfig> printers = gdi::CupsPrinters();  // outside the lock: the server may be slow
-  const bool cups_default = std::any_of(printers.begin(), printers.end(), [](const auto& p) { return p.is_default; });
+  const bool cups_default =
+      std::any_of(printers.begin(), printers.end(), [](const auto& p) { return p.is_default; });
   for (auto& spool : SpoolPrinters()) {
     if (cups_default) spool.is_default = false;
     printers.push_back(std::move(spool));
@@ -85,7 +86,8 @@ int PrinterTimeout() {
 }
 
 void SetPrinters(std::vector<PrinterConfig> printers) {
-  const bool any_default = std::any_of(printers.begin(), printers.end(), [](const auto& p) { return p.is_default; });
+  const bool any_default =
+      std::any_of(printers.begin(), printers.end(), [](const auto& p) { return p.is_default; });
   bool seen_default = false;
   for (auto& p : printers) {
     if (!any_default && &p == &printers.front()) p.is_default = true;
@@ -155,7 +157,8 @@ std::string SpoolFolder() {
     if (!s.spool_folder.empty()) return s.spool_folder;
   }
   if (const char* dir = std::getenv("SCANDESK_SPOOL_DIR"); dir && *dir) return dir;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/scandesk/spool";
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+    return std::string(data) + "/scandesk/spool";
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.local/share/scandesk/spool";
 }

@@ -14,7 +14,9 @@ std::uint32_t PaletteAt(const Raster& r, unsigned index) {
 }
 
 // Nearer to white than to black: where a colour lands in a monochrome bitmap.
-bool IsLight(std::uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 383; }
+bool IsLight(std::uint32_t c) {
+  return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) >= 383;
+}
 
 unsigned NearestIndex(const std::vector<std::uint32_t>& palette, std::uint32_t colour) {
   unsigned best = 0;
@@ -39,11 +41,16 @@ unsigned NearestIndex(const std::vector<std::uint32_t>& palette, std::uint32_t c
 int BitsPerPixel(PixelFormat format) {
   switch (format) {
     case PixelFormat::Mono:
-    case PixelFormat::Indexed1: return 1;
-    case PixelFormat::Indexed4: return 4;
-    case PixelFormat::Indexed8: return 8;
-    case PixelFormat::Bgr24: return 24;
-    case PixelFormat::Xrgb32: return 32;
+    case PixelFormat::Indexed1:
+      return 1;
+    case PixelFormat::Indexed4:
+      return 4;
+    case PixelFormat::Indexed8:
+      return 8;
+    case PixelFormat::Bgr24:
+      return 24;
+    case PixelFormat::Xrgb32:
+      return 32;
   }
   return 0;
 }
@@ -234,12 +241,23 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, DibDescription* out) {
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min()) return refuse();
   DibDescription d;
   switch (h.biBitCount) {
-    case 1: d.format = PixelFormat::Indexed1; break;
-    case 4: d.format = PixelFormat::Indexed4; break;
-    case 8: d.format = PixelFormat::Indexed8; break;
-    case 24: d.format = PixelFormat::Bgr24; break;
-    case 32: d.format = PixelFormat::Xrgb32; break;
-    default: return refuse();
+    case 1:
+      d.format = PixelFormat::Indexed1;
+      break;
+    case 4:
+      d.format = PixelFormat::Indexed4;
+      break;
+    case 8:
+      d.format = PixelFormat::Indexed8;
+      break;
+    case 24:
+      d.format = PixelFormat::Bgr24;
+      break;
+    case 32:
+      d.format = PixelFormat::Xrgb32;
+      break;
+    default:
+      return refuse();
   }
   d.width = h.biWidth;
   d.bottom_up = h.biHeight > 0;
@@ -251,8 +269,8 @@ bool DescribeDib(const BITMAPINFO* info, UINT usage, DibDescription* out) {
     const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + h.biSize);
     d.palette.resize(max_entries, kBlack);
     for (DWORD i = 0; i < entries; ++i)
-      d.palette[i] = (std::uint32_t{table[i].rgbRed} << 16) | (std::uint32_t{table[i].rgbGreen} << 8) |
-                     table[i].rgbBlue;
+      d.palette[i] =
+          (std::uint32_t{table[i].rgbRed} << 16) | (std::uint32_t{table[i].rgbGreen} << 8) | table[i].rgbBlue;
   }
   *out = std::move(d);
   return true;

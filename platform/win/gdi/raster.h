@@ -13,7 +13,9 @@ namespace winplat::gdi {
 inline std::uint32_t XrgbFromColorref(COLORREF c) {
   return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
-inline COLORREF ColorrefFromXrgb(std::uint32_t x) { return XrgbFromColorref(x); }
+inline COLORREF ColorrefFromXrgb(std::uint32_t x) {
+  return XrgbFromColorref(x);
+}
 constexpr std::uint32_t kWhite = 0xFFFFFFu;
 constexpr std::uint32_t kBlack = 0u;
 
@@ -26,8 +28,8 @@ enum class PixelFormat {
   Indexed1,  // DIB with a colour table
   Indexed4,
   Indexed8,
-  Bgr24,     // DIB: blue, green, red bytes
-  Xrgb32,    // device colour bitmaps, surfaces, pages; 32-bit DIBs (blue, green, red, unused)
+  Bgr24,   // DIB: blue, green, red bytes
+  Xrgb32,  // device colour bitmaps, surfaces, pages; 32-bit DIBs (blue, green, red, unused)
 };
 
 int BitsPerPixel(PixelFormat format);

@@ -3,13 +3,13 @@
 #include "page_sink.h"
 #include "png_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace winplat::gdi {
 namespace {
@@ -20,7 +20,8 @@ std::string FolderNameFor(const char* document) {
   std::string name;
   for (const char* p = document ? document : ""; *p && name.size() < 64; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    name.push_back(std::isalnum(c) || c == ' ' || c == '-' || c == '_' || (c == '.' && !name.empty()) ? *p : '_');
+    name.push_back(std::isalnum(c) || c == ' ' || c == '-' || c == '_' || (c == '.' && !name.empty()) ? *p
+                                                                                                      : '_');
   }
   while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
   return name.empty() ? "job" : name;
@@ -110,6 +111,8 @@ class SpoolSink : public PageSink {
 
 }  // namespace
 
-std::unique_ptr<PageSink> MakeSpoolSink() { return std::make_unique<SpoolSink>(); }
+std::unique_ptr<PageSink> MakeSpoolSink() {
+  return std::make_unique<SpoolSink>();
+}
 
 }  // namespace winplat::gdi

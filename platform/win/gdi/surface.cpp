@@ -36,8 +36,12 @@ std::shared_ptr<Surface> Surface::Create(int width, int height) {
   return surface;
 }
 
-int Surface::Width() const { return impl_->raster.width; }
-int Surface::Height() const { return impl_->raster.height; }
+int Surface::Width() const {
+  return impl_->raster.width;
+}
+int Surface::Height() const {
+  return impl_->raster.height;
+}
 
 bool Surface::Resize(int width, int height) {
   if (width == impl_->raster.width && height == impl_->raster.height) return true;
@@ -59,7 +63,9 @@ COLORREF Surface::Pixel(int x, int y) const {
   return gdi::ColorrefFromXrgb(xrgb);
 }
 
-RgbImage Surface::Snapshot() const { return gdi::SnapshotRaster(impl_->raster); }
+RgbImage Surface::Snapshot() const {
+  return gdi::SnapshotRaster(impl_->raster);
+}
 
 RgbImage gdi::SnapshotRaster(const Raster& raster) {
   RgbImage image;

@@ -2,23 +2,24 @@
 #include "dc.h"
 #include "font.h"
 
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace winplat::gdi {
 namespace {
 
-std::shared_ptr<Font> LoadFont(const std::string& face, DWORD pitch_and_family, int height, int weight, bool italic,
-                               bool antialiased) {
+std::shared_ptr<Font> LoadFont(const std::string& face, DWORD pitch_and_family, int height, int weight,
+                               bool italic, bool antialiased) {
   auto font = std::make_shared<Font>();
   if (font->Open(FontFileFor(face, pitch_and_family, weight, italic), height, weight, italic, antialiased))
     return font;
   // A variant missing on the machine falls back to the regular sans face.
   font = std::make_shared<Font>();
-  if (font->Open(FontFileFor("", FF_SWISS, FW_NORMAL, false), height, weight, italic, antialiased)) return font;
+  if (font->Open(FontFileFor("", FF_SWISS, FW_NORMAL, false), height, weight, italic, antialiased))
+    return font;
   return nullptr;
 }
 
@@ -53,7 +54,8 @@ void DrawGlyph(Raster& r, const Glyph& g, long long pen_x, long long baseline, s
     DecodeRow(r, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1 - x0), line.data());
     bool touched = false;
     for (long long x = x0; x < x1; ++x) {
-      const unsigned a = g.coverage[static_cast<std::size_t>(gy) * g.width + static_cast<std::size_t>(x - left)];
+      const unsigned a =
+          g.coverage[static_cast<std::size_t>(gy) * g.width + static_cast<std::size_t>(x - left)];
       if (a == 0) continue;
       std::uint32_t& p = line[static_cast<std::size_t>(x - x0)];
       if (a == 255) {
@@ -69,7 +71,8 @@ void DrawGlyph(Raster& r, const Glyph& g, long long pen_x, long long baseline, s
       }
       touched = true;
     }
-    if (touched) EncodeRow(r, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1 - x0), line.data());
+    if (touched)
+      EncodeRow(r, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1 - x0), line.data());
   }
 }
 
@@ -81,7 +84,9 @@ std::shared_ptr<Font> StockFont(int index) {
   return index == DEFAULT_GUI_FONT ? *gui_font : *system_font;
 }
 
-std::shared_ptr<Font> DefaultFont() { return StockFont(SYSTEM_FONT); }
+std::shared_ptr<Font> DefaultFont() {
+  return StockFont(SYSTEM_FONT);
+}
 
 }  // namespace winplat::gdi
 
@@ -131,8 +136,9 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
   char face[LF_FACESIZE + 1] = {};
   std::memcpy(face, font->lfFaceName, LF_FACESIZE);
   return CreateFontA(font->lfHeight, font->lfWidth, font->lfEscapement, font->lfOrientation, font->lfWeight,
-                     font->lfItalic, font->lfUnderline, font->lfStrikeOut, font->lfCharSet, font->lfOutPrecision,
-                     font->lfClipPrecision, font->lfQuality, font->lfPitchAndFamily, face);
+                     font->lfItalic, font->lfUnderline, font->lfStrikeOut, font->lfCharSet,
+                     font->lfOutPrecision, font->lfClipPrecision, font->lfQuality, font->lfPitchAndFamily,
+                     face);
 }
 
 BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size) {
@@ -170,7 +176,9 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
   if (dc->background_mode == OPAQUE) {
     const long long right = left + TextWidth(font, chars);
     const long long bottom = top + font.CellHeight();
-    auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    auto clamp = [](long long v) {
+      return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
+    };
     Fill(*target, clamp(left), clamp(top), clamp(right), clamp(bottom), dc->background);
   }
   long long pen = left;

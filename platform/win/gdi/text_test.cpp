@@ -198,9 +198,9 @@ TEST(DecodeText, TakesUtf8AndFallsBackToLatin1ByteByByte) {
       {"A1", U"A1"},
       {"\xC3\xA9", U"\u00E9"},
       {"\xE2\x82\xAC", U"\u20AC"},
-      {"\xE9t\xE9", U"\u00E9t\u00E9"},   // Latin-1
-      {"\xC3", U"\u00C3"},               // cut short
-      {"\xC0\xAF", U"\u00C0\u00AF"},     // overlong
+      {"\xE9t\xE9", U"\u00E9t\u00E9"},          // Latin-1
+      {"\xC3", U"\u00C3"},                      // cut short
+      {"\xC0\xAF", U"\u00C0\u00AF"},            // overlong
       {"\xED\xA0\x80", U"\u00ED\u00A0\u0080"},  // a surrogate
   };
   for (const auto& c : cases)

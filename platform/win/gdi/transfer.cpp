@@ -14,8 +14,8 @@ struct Span {
 
 // The source spans of the destination pixels [begin, end) of an axis,
 // clamped to the source raster's extent [0, limit).
-std::vector<Span> AxisSpans(long long begin, long long end, long long origin, int dn, long long source_origin, int sn,
-                            int limit, int mode) {
+std::vector<Span> AxisSpans(long long begin, long long end, long long origin, int dn, long long source_origin,
+                            int sn, int limit, int mode) {
   std::vector<Span> spans(static_cast<std::size_t>(end - begin));
   for (long long p = begin; p < end; ++p) {
     Span s;
@@ -27,9 +27,13 @@ std::vector<Span> AxisSpans(long long begin, long long end, long long origin, in
   return spans;
 }
 
-bool Merges(int mode) { return mode == BLACKONWHITE || mode == WHITEONBLACK; }
+bool Merges(int mode) {
+  return mode == BLACKONWHITE || mode == WHITEONBLACK;
+}
 
-std::uint32_t Merge(int mode, std::uint32_t a, std::uint32_t b) { return mode == BLACKONWHITE ? a & b : a | b; }
+std::uint32_t Merge(int mode, std::uint32_t a, std::uint32_t b) {
+  return mode == BLACKONWHITE ? a & b : a | b;
+}
 
 Raster CopyOf(const Raster& r) {
   Raster copy = r;
@@ -85,7 +89,8 @@ void Run(const Transfer& t) {
     const long long y0 = std::max<long long>(y_begin, -shift_y);
     const long long y1 = std::min<long long>(y_end, source->height - shift_y);
     if (x0 >= x1 || y0 >= y1) return;
-    if (source->IsMono() && dest.format == PixelFormat::Xrgb32 && std::endian::native == std::endian::little) {
+    if (source->IsMono() && dest.format == PixelFormat::Xrgb32 &&
+        std::endian::native == std::endian::little) {
       // A monochrome picture onto a window's surface: each bit picks one of
       // two colours, written as whole words.
       const std::uint32_t colours[2] = {convert(kBlack) & kWhite, convert(kWhite) & kWhite};
@@ -101,8 +106,8 @@ void Run(const Transfer& t) {
     }
     std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
     for (long long y = y0; y < y1; ++y) {
-      DecodeRow(*source, static_cast<int>(y + shift_y), static_cast<int>(x0 + shift_x), static_cast<int>(x1 - x0),
-                line.data());
+      DecodeRow(*source, static_cast<int>(y + shift_y), static_cast<int>(x0 + shift_x),
+                static_cast<int>(x1 - x0), line.data());
       for (std::uint32_t& v : line) v = convert(v);
       EncodeRow(dest, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1 - x0), line.data());
     }
@@ -142,7 +147,8 @@ void Run(const Transfer& t) {
     for (std::size_t c = first_col; c < end_col; ++c) {
       const Span& s = columns[c];
       std::uint32_t v = merged[static_cast<std::size_t>(s.first - src_x0)];
-      for (long long i = s.first + 1; i <= s.last; ++i) v = Merge(mode, v, merged[static_cast<std::size_t>(i - src_x0)]);
+      for (long long i = s.first + 1; i <= s.last; ++i)
+        v = Merge(mode, v, merged[static_cast<std::size_t>(i - src_x0)]);
       out[c - first_col] = convert(v);
     }
     EncodeRow(dest, static_cast<int>(y), static_cast<int>(x_begin + static_cast<long long>(first_col)),

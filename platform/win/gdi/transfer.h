@@ -12,7 +12,7 @@ struct Transfer {
   long long sx = 0, sy = 0;  // source rectangle, top-down rows
   int sw = 0, sh = 0;
   Raster* dest = nullptr;
-  long long dx = 0, dy = 0;            // destination rectangle in device pixels
+  long long dx = 0, dy = 0;  // destination rectangle in device pixels
   int dw = 0, dh = 0;
   int stretch_mode = BLACKONWHITE;
   // Monochrome bitmaps meet colour through the DC colours: a 0 bit becomes

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -36,7 +36,8 @@ void ExpectOnly(const winplat::RgbImage& image, RECT r, COLORREF inside, COLORRE
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-      if (image.At(x, y) != (in ? inside : outside) && ++wrong < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+      if (image.At(x, y) != (in ? inside : outside) && ++wrong < 5)
+        ADD_FAILURE() << "pixel " << x << "," << y;
     }
   EXPECT_EQ(wrong, 0);
 }
@@ -60,17 +61,19 @@ HWND MakeWindowOfClass(const char* cls, usertest::Handler handler) {
 TEST(WindowDC, PaintAfterInvalidateDrawsOnThePersistentSurface) {
   usertest::DrainQueue();
   std::vector<RECT> painted;
-  HWND window = MakeWindow([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    EXPECT_NE(dc, nullptr);
-    painted.push_back(ps.rcPaint);
-    Fill(dc, ps.rcPaint, kRed);
-    EXPECT_TRUE(EndPaint(h, &ps));
-    EXPECT_FALSE(EndPaint(h, &ps)) << "the paint DC is released once";
-    return 0;
-  }, nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{0, 0, 80, 50});
+  HWND window = MakeWindow(
+      [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        EXPECT_NE(dc, nullptr);
+        painted.push_back(ps.rcPaint);
+        Fill(dc, ps.rcPaint, kRed);
+        EXPECT_TRUE(EndPaint(h, &ps));
+        EXPECT_FALSE(EndPaint(h, &ps)) << "the paint DC is released once";
+        return 0;
+      },
+      nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{0, 0, 80, 50});
   ShowWindow(window, SW_SHOW);
   ASSERT_TRUE(usertest::PumpUntil([&] { return !painted.empty(); }, 5000));
   ExpectOnly(Picture(window), RECT{0, 0, 80, 50}, kRed, kRed);
@@ -102,9 +105,9 @@ TEST(WindowDC, EraseUsesTheClassBrushOrTellsThePainterToErase) {
   struct Case {
     const char* name;
     HBRUSH background;
-    bool handle_erase;     // the window answers WM_ERASEBKGND itself with 1
-    COLORREF expected;     // what the surface shows after the paint
-    BOOL expected_erase;   // PAINTSTRUCT.fErase
+    bool handle_erase;    // the window answers WM_ERASEBKGND itself with 1
+    COLORREF expected;    // what the surface shows after the paint
+    BOOL expected_erase;  // PAINTSTRUCT.fErase
   };
   const Case cases[] = {
       {"EraseWorkspace", reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_APPWORKSPACE + 1)), false,
@@ -116,15 +119,16 @@ TEST(WindowDC, EraseUsesTheClassBrushOrTellsThePainterToErase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<BOOL> erase_flags;
-    HWND window = MakeWindowOfClass(BrushClass(c.name, c.background), [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-      if (m == WM_ERASEBKGND && c.handle_erase) return 1;
-      if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
-      PAINTSTRUCT ps;
-      BeginPaint(h, &ps);
-      erase_flags.push_back(ps.fErase);
-      EndPaint(h, &ps);
-      return 0;
-    });
+    HWND window = MakeWindowOfClass(BrushClass(c.name, c.background),
+                                    [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                      if (m == WM_ERASEBKGND && c.handle_erase) return 1;
+                                      if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
+                                      PAINTSTRUCT ps;
+                                      BeginPaint(h, &ps);
+                                      erase_flags.push_back(ps.fErase);
+                                      EndPaint(h, &ps);
+                                      return 0;
+                                    });
     ASSERT_NE(window, nullptr);
     usertest::DrainQueue();
     HDC dc = GetDC(window);
@@ -152,8 +156,8 @@ TEST(WindowDC, EraseUsesTheClassBrushOrTellsThePainterToErase) {
 
 TEST(WindowDC, DefaultPaintErasesWithTheClassBrush) {
   usertest::DrainQueue();
-  HWND window = MakeWindowOfClass(BrushClass("EraseDefault", static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))),
-                                  nullptr);
+  HWND window =
+      MakeWindowOfClass(BrushClass("EraseDefault", static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))), nullptr);
   HDC dc = GetDC(window);
   Fill(dc, RECT{0, 0, 60, 40}, kRed);
   ReleaseDC(window, dc);
@@ -172,8 +176,8 @@ TEST(WindowDC, AParentThatClipsItsChildrenErasesAroundTheVisibleOnes) {
   const char* cls = BrushClass("EraseAround", static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   for (const DWORD clip : {DWORD{0}, DWORD{WS_CLIPCHILDREN}}) {
     SCOPED_TRACE(clip ? "clips its children" : "draws under them");
-    HWND parent = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE | clip, 0, 0, 60, 40, nullptr, nullptr, nullptr,
-                                  new usertest::Handler(nullptr));
+    HWND parent = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE | clip, 0, 0, 60, 40, nullptr, nullptr,
+                                  nullptr, new usertest::Handler(nullptr));
     MakeWindow(nullptr, parent, WS_CHILD | WS_VISIBLE, 1, "", RECT{10, 10, 30, 20});
     MakeWindow(nullptr, parent, WS_CHILD, 2, "", RECT{40, 10, 50, 20});  // hidden
     HDC dc = GetDC(parent);
@@ -234,7 +238,8 @@ TEST(WindowDC, DrawingPastTheClientEdgeIsClipped) {
   Fill(dc, RECT{-5, -5, 2, 2}, kBlue);
   gdi_test::Dib dib = gdi_test::MakeDib(20, 20, 24);
   std::fill(dib.block.begin() + static_cast<std::ptrdiff_t>(dib.bits_offset), dib.block.end(), 0);
-  EXPECT_NE(StretchDIBits(dc, 14, 10, 20, 20, 0, 0, 20, 20, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY), 0);
+  EXPECT_NE(StretchDIBits(dc, 14, 10, 20, 20, 0, 0, 20, 20, dib.bits(), dib.info(), DIB_RGB_COLORS, SRCCOPY),
+            0);
   ReleaseDC(window, dc);
 
   const winplat::RgbImage image = Picture(window);
@@ -276,7 +281,8 @@ TEST(WindowDC, AWindowIsWrittenAsPng) {
       (fs::path(SCANDESK_BINARY_DIR) / ("window-png-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(winplat::WriteWindowToPng(window, path));
   if (std::system("command -v identify >/dev/null 2>&1") == 0) {
-    const std::string cmd = "identify -format '%w %h %[pixel:p{0,0}] %[pixel:p{0,6}]' '" + path + "' > '" + path + ".id'";
+    const std::string cmd =
+        "identify -format '%w %h %[pixel:p{0,0}] %[pixel:p{0,6}]' '" + path + "' > '" + path + ".id'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(path + ".id");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -20,7 +20,9 @@ BOOL Fail(DWORD error) {
   return FALSE;
 }
 
-BOOL FailErrno() { return Fail(winplat::ErrorFromErrno(errno)); }
+BOOL FailErrno() {
+  return Fail(winplat::ErrorFromErrno(errno));
+}
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -168,7 +170,8 @@ BOOL WINAPI MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
   struct stat target_st;
   if (lstat(target, &target_st) == 0) {
     if (S_ISDIR(target_st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-    if (S_ISREG(target_st.st_mode) && winplat::IsHeldWithoutSharing(target)) return Fail(ERROR_SHARING_VIOLATION);
+    if (S_ISREG(target_st.st_mode) && winplat::IsHeldWithoutSharing(target))
+      return Fail(ERROR_SHARING_VIOLATION);
   }
   if (rename(existing, target) != 0) {
     if (errno != EXDEV) return FailErrno();
@@ -198,6 +201,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR name) {
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-BOOL WINAPI PathFileExistsA(LPCSTR path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+BOOL WINAPI PathFileExistsA(LPCSTR path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // extern "C"

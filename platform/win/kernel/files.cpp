@@ -16,7 +16,9 @@
 
 namespace winplat {
 
-FileObject::~FileObject() { OnLastHandleClosed(); }
+FileObject::~FileObject() {
+  OnLastHandleClosed();
+}
 
 void FileObject::OnLastHandleClosed() {
   if (fd < 0) return;
@@ -46,8 +48,12 @@ bool IsHeldWithoutSharing(const char* path) {
 
 namespace {
 
-bool WantsRead(DWORD access) { return access & (GENERIC_READ | GENERIC_ALL | 0x1u); }
-bool WantsWrite(DWORD access) { return access & (GENERIC_WRITE | GENERIC_ALL | 0x2u | 0x4u); }
+bool WantsRead(DWORD access) {
+  return access & (GENERIC_READ | GENERIC_ALL | 0x1u);
+}
+bool WantsWrite(DWORD access) {
+  return access & (GENERIC_WRITE | GENERIC_ALL | 0x2u | 0x4u);
+}
 
 HANDLE Fail(DWORD error) {
   SetLastError(error);
@@ -58,8 +64,8 @@ HANDLE Fail(DWORD error) {
 
 extern "C" {
 
-HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                          DWORD flags_and_attributes, HANDLE) {
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, LPSECURITY_ATTRIBUTES,
+                          DWORD disposition, DWORD flags_and_attributes, HANDLE) {
   if (!name || !*name) return Fail(ERROR_PATH_NOT_FOUND);
   if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return Fail(ERROR_INVALID_PARAMETER);
   const bool read = WantsRead(access), write = WantsWrite(access);
@@ -168,16 +174,20 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD writt
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method) {
   const int fd = winplat::FileDescriptor(file);
   if (fd < 0) return INVALID_SET_FILE_POINTER;
-  const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+  const int whence = method == FILE_BEGIN     ? SEEK_SET
+                     : method == FILE_CURRENT ? SEEK_CUR
+                     : method == FILE_END     ? SEEK_END
+                                              : -1;
   if (whence < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
   // Without a high part the distance is a signed 32-bit value.
   const std::int64_t offset =
-      distance_high ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distance_high)) << 32) |
-                                                static_cast<DWORD>(distance))
-                    : static_cast<std::int64_t>(distance);
+      distance_high
+          ? static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<DWORD>(*distance_high)) << 32) |
+                                      static_cast<DWORD>(distance))
+          : static_cast<std::int64_t>(distance);
   std::int64_t base = 0;
   if (whence == SEEK_CUR) {
     base = lseek(fd, 0, SEEK_CUR);

@@ -19,8 +19,6 @@ using winplat::testing::ReadAll;
 using winplat::testing::TestFolder;
 using winplat::testing::WriteAll;
 
-
-
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
   return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -179,7 +177,8 @@ TEST(FileSystem, DeleteCopyMoveAndFolders) {
   EXPECT_FALSE(DeleteFileA(b.c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(entry.path().filename().string().rfind(".scandesk", 0), std::string::npos) << "scratch left behind";
+    EXPECT_EQ(entry.path().filename().string().rfind(".scandesk", 0), std::string::npos)
+        << "scratch left behind";
 }
 
 TEST(FileSystem, MoveReplacingATargetInOneStep) {
@@ -190,7 +189,8 @@ TEST(FileSystem, MoveReplacingATargetInOneStep) {
   HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << "a target held without sharing stays";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION))
+      << "a target held without sharing stays";
   CloseHandle(held);
   EXPECT_EQ(ReadAll(target), "old");
 
@@ -200,7 +200,8 @@ TEST(FileSystem, MoveReplacingATargetInOneStep) {
 
   ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
   WriteAll(copy, "again");
-  EXPECT_FALSE(MoveFileExA(copy.c_str(), sub.c_str(), MOVEFILE_REPLACE_EXISTING)) << "a folder is not replaced";
+  EXPECT_FALSE(MoveFileExA(copy.c_str(), sub.c_str(), MOVEFILE_REPLACE_EXISTING))
+      << "a folder is not replaced";
   EXPECT_FALSE(MoveFileExA(copy.c_str(), target.c_str(), 0)) << "without the flag nothing is replaced";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   EXPECT_EQ(ReadAll(target), "new");
@@ -238,8 +239,10 @@ class TempFolderTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   }
   void TearDown() override {
-    if (saved_.empty()) unsetenv("XDG_RUNTIME_DIR");
-    else setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
+    if (saved_.empty())
+      unsetenv("XDG_RUNTIME_DIR");
+    else
+      setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
   }
   TestFolder runtime_;
   std::string saved_;

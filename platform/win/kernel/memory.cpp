@@ -77,7 +77,9 @@ struct MovableBlock : winplat::KernelObject {
   ~MovableBlock() override { std::free(block.data); }
 };
 
-std::shared_ptr<MovableBlock> FindMovable(HGLOBAL mem) { return winplat::LookupHandleAs<MovableBlock>(mem); }
+std::shared_ptr<MovableBlock> FindMovable(HGLOBAL mem) {
+  return winplat::LookupHandleAs<MovableBlock>(mem);
+}
 
 // The process heap is a pseudo-handle; no other heap exists.
 HANDLE const kProcessHeap = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(0x0FF0));
@@ -208,11 +210,17 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID pointer) {
   return nullptr;
 }
 
-HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return GlobalAlloc(flags, bytes); }
+HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) {
+  return GlobalAlloc(flags, bytes);
+}
 
-HLOCAL WINAPI LocalFree(HLOCAL mem) { return GlobalFree(mem); }
+HLOCAL WINAPI LocalFree(HLOCAL mem) {
+  return GlobalFree(mem);
+}
 
-HANDLE WINAPI GetProcessHeap() { return kProcessHeap; }
+HANDLE WINAPI GetProcessHeap() {
+  return kProcessHeap;
+}
 
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
   if (heap != kProcessHeap) {

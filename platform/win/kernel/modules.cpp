@@ -8,11 +8,11 @@
 
 #include <dlfcn.h>
 
+#include <strings.h>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
 #include <unordered_map>
 
 namespace winplat {
@@ -33,7 +33,9 @@ HMODULE const kShellModule = reinterpret_cast<HMODULE>(static_cast<std::uintptr_
 
 std::atomic<bool> shell_absent{false};
 
-bool ShellAbsent() { return shell_absent || std::getenv("SCANDESK_NO_SHELL32"); }
+bool ShellAbsent() {
+  return shell_absent || std::getenv("SCANDESK_NO_SHELL32");
+}
 
 bool IsShellName(const char* name) {
   return strcasecmp(name, "shell32.dll") == 0 || strcasecmp(name, "shell32") == 0;
@@ -70,7 +72,9 @@ std::string ProgramLibraryFolder() {
   return (slash == std::string::npos ? std::string() : folder.substr(0, slash)) + "/lib";
 }
 
-void SetShellLibraryAbsent(bool absent) { shell_absent = absent; }
+void SetShellLibraryAbsent(bool absent) {
+  shell_absent = absent;
+}
 
 }  // namespace winplat
 
@@ -120,7 +124,8 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
     return nullptr;
   }
   if (module == winplat::kShellModule) {
-    if (std::strcmp(name, "SHGetSpecialFolderPathA") == 0) return reinterpret_cast<FARPROC>(&SHGetSpecialFolderPathA);
+    if (std::strcmp(name, "SHGetSpecialFolderPathA") == 0)
+      return reinterpret_cast<FARPROC>(&SHGetSpecialFolderPathA);
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

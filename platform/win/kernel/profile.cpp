@@ -31,7 +31,9 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool SameName(const std::string& a, const char* b) {
+  return strcasecmp(a.c_str(), b) == 0;
+}
 
 struct Line {
   std::string text;     // without line end
@@ -120,8 +122,10 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
   }
   bool inside = false;
   for (const Line& line : lines) {
-    if (line.is_section) inside = SameName(line.section, section);
-    else if (inside && line.is_key && SameName(line.key, key)) return CopyOut(Unquote(line.value), out, size, false);
+    if (line.is_section)
+      inside = SameName(line.section, section);
+    else if (inside && line.is_key && SameName(line.key, key))
+      return CopyOut(Unquote(line.value), out, size, false);
   }
   std::string fallback = default_value ? default_value : "";
   while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
@@ -141,9 +145,12 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value,
   unsigned long long value = 0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
     for (p += 2; std::isxdigit(static_cast<unsigned char>(*p)); ++p)
-      value = (value * 16 + (std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (*p | 0x20) - 'a' + 10)) & 0xFFFFFFFFull;
+      value =
+          (value * 16 + (std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (*p | 0x20) - 'a' + 10)) &
+          0xFFFFFFFFull;
   } else {
-    for (; *p >= '0' && *p <= '9'; ++p) value = (value * 10 + static_cast<unsigned>(*p - '0')) & 0xFFFFFFFFull;
+    for (; *p >= '0' && *p <= '9'; ++p)
+      value = (value * 10 + static_cast<unsigned>(*p - '0')) & 0xFFFFFFFFull;
   }
   return static_cast<UINT>(negative ? 0u - static_cast<UINT>(value) : static_cast<UINT>(value));
 }

@@ -14,19 +14,21 @@ using winplat::testing::ReadAll;
 using winplat::testing::TestFolder;
 using winplat::testing::WriteAll;
 
-
 TEST(Profile, WindowsSemantics) {
   TestFolder dir;
   const std::string ini = dir / "config.ini";
   char out[64];
-  EXPECT_EQ(GetPrivateProfileStringA("General Settings", "View_Number", "1  ", out, sizeof out, ini.c_str()), 1u);
+  EXPECT_EQ(GetPrivateProfileStringA("General Settings", "View_Number", "1  ", out, sizeof out, ini.c_str()),
+            1u);
   EXPECT_STREQ(out, "1") << "missing file: the default without trailing blanks";
   EXPECT_FALSE(std::filesystem::exists(ini)) << "reading creates nothing";
 
   ASSERT_TRUE(WritePrivateProfileStringA("General Settings", "View_Number", "4", ini.c_str()));
   ASSERT_TRUE(WritePrivateProfileStringA("general settings", "Language", "LumioUs", ini.c_str()));
   ASSERT_TRUE(WritePrivateProfileStringA("MICR", "MICRLOGFILE", "\"/tmp/micr log.csv\"", ini.c_str()));
-  EXPECT_EQ(ReadAll(ini), "[General Settings]\nView_Number=4\nLanguage=LumioUs\n[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
+  EXPECT_EQ(
+      ReadAll(ini),
+      "[General Settings]\nView_Number=4\nLanguage=LumioUs\n[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
 
   EXPECT_EQ(GetPrivateProfileIntA("GENERAL SETTINGS", "view_number", 1, ini.c_str()), 4u);
   EXPECT_EQ(GetPrivateProfileIntA("General Settings", "Missing", 2, ini.c_str()), 2u);
@@ -50,13 +52,15 @@ TEST(Profile, WindowsSemantics) {
 TEST(Profile, KeepsForeignLinesAndLineEnds) {
   TestFolder dir;
   const std::string ini = dir / "config.ini";
-  std::ofstream(ini, std::ios::binary) << "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\n\r\n[B]\r\nx=-5\r\n";
+  std::ofstream(ini, std::ios::binary)
+      << "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\n\r\n[B]\r\nx=-5\r\n";
   char out[64];
   GetPrivateProfileStringA("a", "KEY", "", out, sizeof out, ini.c_str());
   EXPECT_STREQ(out, "spaced value");
   EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("B", "x", 0, ini.c_str())), -5);
   ASSERT_TRUE(WritePrivateProfileStringA("A", "new", "v", ini.c_str()));
-  EXPECT_EQ(ReadAll(ini), "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\nnew=v\r\n\r\n[B]\r\nx=-5\r\n");
+  EXPECT_EQ(ReadAll(ini),
+            "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\nnew=v\r\n\r\n[B]\r\nx=-5\r\n");
 }
 
 }  // namespace

@@ -76,26 +76,30 @@ using namespace winplat::registry;
 
 extern "C" {
 
-LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access, SECURITY_ATTRIBUTES*,
-                               PHKEY result, LPDWORD disposition) {
+LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access,
+                               SECURITY_ATTRIBUTES*, PHKEY result, LPDWORD disposition) {
   Which which;
   std::string path;
-  if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS) return status;
+  if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS)
+    return status;
   bool created = false;
   DWORD error = ERROR_SUCCESS;
-  const bool ok = Transact(which, true, [&](Hive& hive) {
-    if (hive.keys.count(Lower(path))) return false;
-    // Every missing key on the way is created, as on Windows.
-    std::string prefix;
-    for (std::size_t at = 0; at <= path.size(); ++at) {
-      if (at != path.size() && path[at] != '\\') continue;
-      prefix = path.substr(0, at);
-      Key& k = hive.keys[Lower(prefix)];
-      if (k.path.empty()) k.path = prefix;
-    }
-    created = true;
-    return true;
-  }, &error);
+  const bool ok = Transact(
+      which, true,
+      [&](Hive& hive) {
+        if (hive.keys.count(Lower(path))) return false;
+        // Every missing key on the way is created, as on Windows.
+        std::string prefix;
+        for (std::size_t at = 0; at <= path.size(); ++at) {
+          if (at != path.size() && path[at] != '\\') continue;
+          prefix = path.substr(0, at);
+          Key& k = hive.keys[Lower(prefix)];
+          if (k.path.empty()) k.path = prefix;
+        }
+        created = true;
+        return true;
+      },
+      &error);
   if (!ok) return static_cast<LSTATUS>(error);
   *result = NewKeyHandle(which, path, access);
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -105,13 +109,17 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, RE
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM access, PHKEY result) {
   Which which;
   std::string path;
-  if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS) return status;
+  if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS)
+    return status;
   bool exists = false;
   DWORD error = ERROR_SUCCESS;
-  if (!Transact(which, false, [&](Hive& hive) {
-        exists = path.empty() || hive.keys.count(Lower(path));
-        return false;
-      }, &error))
+  if (!Transact(
+          which, false,
+          [&](Hive& hive) {
+            exists = path.empty() || hive.keys.count(Lower(path));
+            return false;
+          },
+          &error))
     return static_cast<LSTATUS>(error);
   if (!exists) return ERROR_FILE_NOT_FOUND;
   *result = NewKeyHandle(which, path, access);
@@ -129,27 +137,33 @@ LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD, LPDWORD ty
   const std::string name = Lower(value_name ? value_name : "");
   LSTATUS status = ERROR_FILE_NOT_FOUND;
   DWORD error = ERROR_SUCCESS;
-  if (!Transact(which, false, [&](Hive& hive) {
-        auto k = hive.keys.find(Lower(path));
-        if (k == hive.keys.end()) return false;
-        auto v = k->second.values.find(name);
-        if (v == k->second.values.end()) return false;
-        const Value& value = v->second;
-        const DWORD size = static_cast<DWORD>(value.data.size());
-        if (type) *type = value.type;
-        status = ERROR_SUCCESS;
-        if (data) {
-          if (*data_size < size) status = ERROR_MORE_DATA;
-          else if (size) std::memcpy(data, value.data.data(), size);
-        }
-        if (data_size) *data_size = size;
-        return false;
-      }, &error))
+  if (!Transact(
+          which, false,
+          [&](Hive& hive) {
+            auto k = hive.keys.find(Lower(path));
+            if (k == hive.keys.end()) return false;
+            auto v = k->second.values.find(name);
+            if (v == k->second.values.end()) return false;
+            const Value& value = v->second;
+            const DWORD size = static_cast<DWORD>(value.data.size());
+            if (type) *type = value.type;
+            status = ERROR_SUCCESS;
+            if (data) {
+              if (*data_size < size)
+                status = ERROR_MORE_DATA;
+              else if (size)
+                std::memcpy(data, value.data.data(), size);
+            }
+            if (data_size) *data_size = size;
+            return false;
+          },
+          &error))
     return static_cast<LSTATUS>(error);
   return status;
 }
 
-LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYTE* data, DWORD data_size) {
+LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYTE* data,
+                              DWORD data_size) {
   Which which;
   std::string path;
   REGSAM access;
@@ -165,15 +179,18 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, co
     value.data.push_back(0);
   LSTATUS status = ERROR_SUCCESS;
   DWORD error = ERROR_SUCCESS;
-  if (!Transact(which, true, [&](Hive& hive) {
-        auto k = hive.keys.find(Lower(path));
-        if (k == hive.keys.end()) {
-          status = ERROR_KEY_DELETED;
-          return false;
-        }
-        k->second.values[Lower(value.name)] = value;
-        return true;
-      }, &error))
+  if (!Transact(
+          which, true,
+          [&](Hive& hive) {
+            auto k = hive.keys.find(Lower(path));
+            if (k == hive.keys.end()) {
+              status = ERROR_KEY_DELETED;
+              return false;
+            }
+            k->second.values[Lower(value.name)] = value;
+            return true;
+          },
+          &error))
     return static_cast<LSTATUS>(error);
   return status;
 }

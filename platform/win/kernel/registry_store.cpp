@@ -42,7 +42,8 @@ int HexDigit(char c) {
 std::string Unescape(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 &&
+        HexDigit(text[i + 2]) >= 0) {
       out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
       i += 2;
     } else {
@@ -53,7 +54,8 @@ std::string Unescape(const std::string& text) {
 }
 
 std::string HiveFile(Which which) {
-  const char* variable = which == Which::kCurrentUser ? "SCANDESK_REGISTRY_USER" : "SCANDESK_REGISTRY_MACHINE";
+  const char* variable =
+      which == Which::kCurrentUser ? "SCANDESK_REGISTRY_USER" : "SCANDESK_REGISTRY_MACHINE";
   if (const char* over = std::getenv(variable); over && *over) return over;
   if (which == Which::kCurrentUser) {
     char folder[MAX_PATH];

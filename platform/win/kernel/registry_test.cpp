@@ -10,20 +10,20 @@
 
 namespace {
 
-
 using RegistryTest = winplat::testing::ScratchRegistryTest;
 
 TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
   HKEY key;
   DWORD disposition = 0;
   const char* path = "Software\\Tarsk Electronics Inc.\\Scandesk/QX-335k/770k";  // '/' inside a key name
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, const_cast<char*>(""), 0, KEY_ALL_ACCESS, nullptr, &key,
-                            &disposition),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, const_cast<char*>(""), 0, KEY_ALL_ACCESS, nullptr,
+                            &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
   const DWORD one = 1;
   const char text[] = "C:/Scans with blanks %41\n";
-  ASSERT_EQ(RegSetValueExA(key, "WriteLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "WriteLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+            ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExA(key, "Folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
             ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("dflt"), 4), ERROR_SUCCESS)
@@ -41,24 +41,28 @@ TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
   EXPECT_EQ(value, 1u);
   char buffer[260];
   size = sizeof buffer;
-  ASSERT_EQ(RegQueryValueExA(key, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExA(key, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(size, sizeof text);
   EXPECT_STREQ(buffer, text);
   size = sizeof buffer;
-  ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(size, 5u) << "a stored text keeps its terminating zero";
   EXPECT_STREQ(buffer, "dflt");
 
   size = 3;
-  EXPECT_EQ(RegQueryValueExA(key, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(key, "Folder", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_MORE_DATA);
   EXPECT_EQ(size, sizeof text);
   size = 0;
   EXPECT_EQ(RegQueryValueExA(key, "Folder", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(size, sizeof text);
   EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size),
             ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_ACCESS_DENIED)
+  EXPECT_EQ(RegSetValueExA(key, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+            ERROR_ACCESS_DENIED)
       << "opened for reading only";
   RegCloseKey(key);
 
@@ -71,11 +75,12 @@ TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
 TEST_F(RegistryTest, HivesAreSeparateAndOpenNeverCreates) {
   HKEY key;
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Only Machine", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                            nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Only Machine", 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr),
             ERROR_SUCCESS);
   RegCloseKey(key);
-  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Only Machine", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Only Machine", 0, KEY_READ, &key),
+            ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key), ERROR_SUCCESS)
       << "parents are created with the key";
   RegCloseKey(key);

@@ -21,10 +21,12 @@ class ScratchRegistryTest : public ::testing::Test {
     unsetenv("SCANDESK_REGISTRY_USER");
     unsetenv("SCANDESK_REGISTRY_MACHINE");
   }
-  static void SetMachineValue(const char* key_path, const char* name, DWORD type, const void* data, DWORD size) {
+  static void SetMachineValue(const char* key_path, const char* name, DWORD type, const void* data,
+                              DWORD size) {
     HKEY key;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     RegCloseKey(key);
   }

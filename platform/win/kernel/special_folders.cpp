@@ -43,10 +43,15 @@ extern "C" BOOL WINAPI SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL
   std::string folder;
   switch (csidl) {
     case CSIDL_APPDATA:
-    case CSIDL_LOCAL_APPDATA: folder = ApplicationData(); break;
+    case CSIDL_LOCAL_APPDATA:
+      folder = ApplicationData();
+      break;
     case CSIDL_PROGRAM_FILES:
-    case CSIDL_PROGRAM_FILES_COMMON: folder = ProgramFiles(); break;
-    default: break;
+    case CSIDL_PROGRAM_FILES_COMMON:
+      folder = ProgramFiles();
+      break;
+    default:
+      break;
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!path || folder.empty() || folder.size() >= MAX_PATH) {

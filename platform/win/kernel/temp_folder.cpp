@@ -119,7 +119,8 @@ extern "C" UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique,
   }
   static std::atomic<unsigned> counter{0};
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  const unsigned start = static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(now) ^ counter++;
+  const unsigned start =
+      static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(now) ^ counter++;
   for (unsigned i = 0; i < 0x10000u; ++i) {
     const UINT value = (start + i) & 0xFFFFu;
     if (value == 0) continue;

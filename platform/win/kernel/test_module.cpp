@@ -1,1 +1,3 @@
-extern "C" int kernel_test_module_answer() { return 42; }
+extern "C" int kernel_test_module_answer() {
+  return 42;
+}

@@ -11,10 +11,13 @@ namespace {
 
 void FromTimePoint(std::chrono::system_clock::time_point now, bool local, SYSTEMTIME* out) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
-  if (local) localtime_r(&seconds, &tm);
-  else gmtime_r(&seconds, &tm);
+  if (local)
+    localtime_r(&seconds, &tm);
+  else
+    gmtime_r(&seconds, &tm);
   out->wYear = static_cast<WORD>(tm.tm_year + 1900);
   out->wMonth = static_cast<WORD>(tm.tm_mon + 1);
   out->wDayOfWeek = static_cast<WORD>(tm.tm_wday);
@@ -59,7 +62,8 @@ void WINAPI Sleep(DWORD milliseconds) {
   if (milliseconds == INFINITE) {
     for (;;) pause();  // never returns, as on Windows
   }
-  timespec remaining{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+  timespec remaining{static_cast<time_t>(milliseconds / 1000),
+                     static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
   }
 }
@@ -72,7 +76,8 @@ DWORD WINAPI GetTickCount() {
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count) {
   if (!count) return FALSE;
   count->QuadPart = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch()).count();
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
   return TRUE;
 }
 

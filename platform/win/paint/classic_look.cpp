@@ -18,8 +18,8 @@ gdi::Raster* TargetOf(HDC hdc, POINT* origin) {
 }
 
 HFONT MakeUiFont(int weight) {
-  return ::CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY,
-                       FF_SWISS, "DejaVu Sans");
+  return ::CreateFontA(-11, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                       NONANTIALIASED_QUALITY, FF_SWISS, "DejaVu Sans");
 }
 
 // One laid-out line: its text (marks removed) and the underlined position.
@@ -116,7 +116,9 @@ HFONT UiBoldFont() {
   return font;
 }
 
-COLORREF Sys(int index) { return ::GetSysColor(index); }
+COLORREF Sys(int index) {
+  return ::GetSysColor(index);
+}
 
 void Fill(HDC hdc, const RECT& rect, COLORREF colour) {
   POINT origin{};
@@ -126,7 +128,9 @@ void Fill(HDC hdc, const RECT& rect, COLORREF colour) {
             gdi::XrgbFromColorref(colour));
 }
 
-void SetPixelColour(HDC hdc, int x, int y, COLORREF colour) { Fill(hdc, RECT{x, y, x + 1, y + 1}, colour); }
+void SetPixelColour(HDC hdc, int x, int y, COLORREF colour) {
+  Fill(hdc, RECT{x, y, x + 1, y + 1}, colour);
+}
 
 void FillChecker(HDC hdc, const RECT& rect, COLORREF even, COLORREF odd) {
   POINT origin{};
@@ -139,16 +143,23 @@ void FillChecker(HDC hdc, const RECT& rect, COLORREF even, COLORREF odd) {
   const std::uint32_t colours[2] = {gdi::XrgbFromColorref(even), gdi::XrgbFromColorref(odd)};
   std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0));
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) line[static_cast<std::size_t>(x - x0)] = colours[(x - origin.x + y - origin.y) & 1];
+    for (int x = x0; x < x1; ++x)
+      line[static_cast<std::size_t>(x - x0)] = colours[(x - origin.x + y - origin.y) & 1];
     gdi::EncodeRow(*r, y, x0, x1 - x0, line.data());
   }
 }
 
-void HLine(HDC hdc, int x0, int x1, int y, COLORREF colour) { Fill(hdc, RECT{x0, y, x1, y + 1}, colour); }
+void HLine(HDC hdc, int x0, int x1, int y, COLORREF colour) {
+  Fill(hdc, RECT{x0, y, x1, y + 1}, colour);
+}
 
-void VLine(HDC hdc, int x, int y0, int y1, COLORREF colour) { Fill(hdc, RECT{x, y0, x + 1, y1}, colour); }
+void VLine(HDC hdc, int x, int y0, int y1, COLORREF colour) {
+  Fill(hdc, RECT{x, y0, x + 1, y1}, colour);
+}
 
-void Frame(HDC hdc, const RECT& r, COLORREF colour) { Bevel(hdc, r, colour, colour); }
+void Frame(HDC hdc, const RECT& r, COLORREF colour) {
+  Bevel(hdc, r, colour, colour);
+}
 
 void Bevel(HDC hdc, const RECT& r, COLORREF top_left, COLORREF bottom_right) {
   if (r.right <= r.left || r.bottom <= r.top) return;
@@ -286,10 +297,18 @@ void DrawArrow(HDC hdc, const RECT& rect, Arrow arrow, COLORREF colour) {
   const int cy = rect.top + (rect.bottom - rect.top) / 2;
   for (int i = 0; i < 4; ++i) {
     switch (arrow) {
-      case Arrow::Down: HLine(hdc, cx - 3 + i, cx + 4 - i, cy - 2 + i, colour); break;
-      case Arrow::Up: HLine(hdc, cx - 3 + i, cx + 4 - i, cy + 1 - i, colour); break;
-      case Arrow::Right: VLine(hdc, cx - 2 + i, cy - 3 + i, cy + 4 - i, colour); break;
-      case Arrow::Left: VLine(hdc, cx + 1 - i, cy - 3 + i, cy + 4 - i, colour); break;
+      case Arrow::Down:
+        HLine(hdc, cx - 3 + i, cx + 4 - i, cy - 2 + i, colour);
+        break;
+      case Arrow::Up:
+        HLine(hdc, cx - 3 + i, cx + 4 - i, cy + 1 - i, colour);
+        break;
+      case Arrow::Right:
+        VLine(hdc, cx - 2 + i, cy - 3 + i, cy + 4 - i, colour);
+        break;
+      case Arrow::Left:
+        VLine(hdc, cx + 1 - i, cy - 3 + i, cy + 4 - i, colour);
+        break;
     }
   }
 }
@@ -304,18 +323,8 @@ void CheckBoxSquare(HDC hdc, int x, int y, bool checked, bool grey) {
 void RadioCircle(HDC hdc, int x, int y, bool checked, bool grey) {
   // s: shadow, k: dark shadow, w: highlight, l: light, f: the field.
   static const char* const kRows[] = {
-      "    ssss    ",
-      "  sskkkkss  ",
-      " skkffffkkw ",
-      " skffffffflw",
-      "skfffffffflw",
-      "skfffffffflw",
-      "skfffffffflw",
-      "skfffffffflw",
-      " skffffffflw",
-      " sllffffllw ",
-      "  wwllllww  ",
-      "    wwww    ",
+      "    ssss    ", "  sskkkkss  ", " skkffffkkw ", " skffffffflw", "skfffffffflw", "skfffffffflw",
+      "skfffffffflw", "skfffffffflw", " skffffffflw", " sllffffllw ", "  wwllllww  ", "    wwww    ",
   };
   const COLORREF field = grey ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
   for (int r = 0; r < 12; ++r) {
@@ -323,12 +332,23 @@ void RadioCircle(HDC hdc, int x, int y, bool checked, bool grey) {
     for (int c = 0; c < static_cast<int>(row.size()); ++c) {
       COLORREF colour;
       switch (row[static_cast<std::size_t>(c)]) {
-        case 's': colour = Sys(COLOR_BTNSHADOW); break;
-        case 'k': colour = Sys(COLOR_3DDKSHADOW); break;
-        case 'w': colour = Sys(COLOR_BTNHIGHLIGHT); break;
-        case 'l': colour = Sys(COLOR_3DLIGHT); break;
-        case 'f': colour = field; break;
-        default: continue;
+        case 's':
+          colour = Sys(COLOR_BTNSHADOW);
+          break;
+        case 'k':
+          colour = Sys(COLOR_3DDKSHADOW);
+          break;
+        case 'w':
+          colour = Sys(COLOR_BTNHIGHLIGHT);
+          break;
+        case 'l':
+          colour = Sys(COLOR_3DLIGHT);
+          break;
+        case 'f':
+          colour = field;
+          break;
+        default:
+          continue;
       }
       SetPixelColour(hdc, x + c, y + r, colour);
     }

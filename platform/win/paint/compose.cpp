@@ -114,7 +114,8 @@ void DrawNode(const Node& node, RgbImage& out, int x, int y, const RECT& clip) {
   const RECT window_clip{std::max<LONG>(clip.left, x), std::max<LONG>(clip.top, y),
                          std::min<LONG>(clip.right, x + width), std::min<LONG>(clip.bottom, y + height)};
   if (window_clip.left >= window_clip.right || window_clip.top >= window_clip.bottom) return;
-  const bool has_frame = f.client.left > 0 || f.client.top > 0 || f.client.right < width || f.client.bottom < height;
+  const bool has_frame =
+      f.client.left > 0 || f.client.top > 0 || f.client.right < width || f.client.bottom < height;
   if (has_frame) {
     // The frame is drawn on a scratch picture at least the window's size,
     // and only its parts around the client area are copied (the client area
@@ -125,7 +126,8 @@ void DrawNode(const Node& node, RgbImage& out, int x, int y, const RECT& clip) {
                              {0, f.client.bottom, width, height},
                              {0, f.client.top, f.client.left, f.client.bottom},
                              {f.client.right, f.client.top, width, f.client.bottom}};
-      for (const RECT& part : parts) gdi::Fill(scratch, part.left, part.top, part.right, part.bottom, gdi::kWhite);
+      for (const RECT& part : parts)
+        gdi::Fill(scratch, part.left, part.top, part.right, part.bottom, gdi::kWhite);
       HDC hdc = CreateSurfaceDC(frame);
       PaintFrame(hdc, node.frame);
       DeleteDC(hdc);
@@ -149,9 +151,11 @@ void DrawNode(const Node& node, RgbImage& out, int x, int y, const RECT& clip) {
     for (const Node& child : node.children) {
       if (!CoversItsRectangle(child)) continue;
       const LONG cx = x + f.client.left + child.rect.left, cy = y + f.client.top + child.rect.top;
-      uncovered = user::RectsOutside(uncovered, RECT{cx, cy, cx + child.frame.width, cy + child.frame.height});
+      uncovered =
+          user::RectsOutside(uncovered, RECT{cx, cy, cx + child.frame.width, cy + child.frame.height});
     }
-    for (const RECT& part : uncovered) Blit(surface->impl().raster, out, x + f.client.left, y + f.client.top, part);
+    for (const RECT& part : uncovered)
+      Blit(surface->impl().raster, out, x + f.client.left, y + f.client.top, part);
   }
   for (const Node& child : node.children) {
     DrawNode(child, out, x + f.client.left + child.rect.left, y + f.client.top + child.rect.top, client_clip);
@@ -184,7 +188,8 @@ bool Compose(HWND hwnd, bool whole, RgbImage* image) {
   picture.width = width;
   picture.height = height;
   try {
-    picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), RGB(255, 255, 255));
+    picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                          RGB(255, 255, 255));
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
@@ -202,9 +207,13 @@ void PaintTree(HWND hwnd) {
 
 }  // namespace
 
-bool ComposeWindow(HWND hwnd, RgbImage* image) { return Compose(hwnd, true, image); }
+bool ComposeWindow(HWND hwnd, RgbImage* image) {
+  return Compose(hwnd, true, image);
+}
 
-bool SnapshotWindow(HWND hwnd, RgbImage* image) { return Compose(hwnd, false, image); }
+bool SnapshotWindow(HWND hwnd, RgbImage* image) {
+  return Compose(hwnd, false, image);
+}
 
 bool WriteWindowToPng(HWND hwnd, const std::string& path) {
   RgbImage image;

@@ -1,9 +1,9 @@
 // Composing a window's picture: frame around the client area, children
 // clipped to their parent and stacked, hidden ones left out.
-#include <windows.h>
 #include <win/classic_look.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ class Compose : public ::testing::Test {
     }
   }
   HWND Make(DWORD style, DWORD ex_style, int x, int y, int cx, int cy, HWND parent, COLORREF colour) {
-    HWND hwnd = CreateWindowExA(ex_style, "ComposeSolid", "Pictures", style, x, y, cx, cy, parent, nullptr, nullptr,
-                                nullptr);
+    HWND hwnd = CreateWindowExA(ex_style, "ComposeSolid", "Pictures", style, x, y, cx, cy, parent, nullptr,
+                                nullptr, nullptr);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
     InvalidateRect(hwnd, nullptr, TRUE);
     made_.push_back(hwnd);
@@ -89,10 +89,10 @@ TEST_F(Compose, ChildrenAreClippedStackedAndLeftOutWhenHidden) {
   winplat::PaintWindowTree(top);
   winplat::RgbImage image;
   ASSERT_TRUE(winplat::ComposeWindow(top, &image));
-  EXPECT_EQ(image.At(2, 2), kRed);      // the hidden child is not drawn
+  EXPECT_EQ(image.At(2, 2), kRed);  // the hidden child is not drawn
   EXPECT_EQ(image.At(20, 20), kGreen);
-  EXPECT_EQ(image.At(45, 45), kBlue);   // created later: on top
-  EXPECT_EQ(image.At(99, 99), kBlue);   // cut at the parent's edge
+  EXPECT_EQ(image.At(45, 45), kBlue);  // created later: on top
+  EXPECT_EQ(image.At(99, 99), kBlue);  // cut at the parent's edge
 
   // Raised, the lower one comes on top where they overlap.
   SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -118,14 +118,15 @@ class MdiPictures : public Compose {
     CLIENTCREATESTRUCT ccs{nullptr, 0xFF00};
     RECT area{};
     GetClientRect(frame_, &area);
-    client_ = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, area.right, area.bottom,
-                              frame_, nullptr, nullptr, &ccs);
+    client_ = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, area.right,
+                              area.bottom, frame_, nullptr, nullptr, &ccs);
     first_ = Child("Window1", 10, 10, kGreen);
     second_ = Child("Window2", 60, 40, kBlue);
   }
   HWND Child(const char* title, int x, int y, COLORREF colour) {
     MDICREATESTRUCTA mcs{"ComposeChildFrame", title, nullptr, x, y, 200, 150, WS_VISIBLE, 0};
-    HWND child = reinterpret_cast<HWND>(SendMessageA(client_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    HWND child =
+        reinterpret_cast<HWND>(SendMessageA(client_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     SetWindowLongPtrA(child, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
     InvalidateRect(child, nullptr, TRUE);
     return child;
@@ -164,7 +165,9 @@ TEST_F(MdiPictures, TheActiveChildIsOnTopWithTheActiveCaption) {
   EXPECT_EQ(image.At(title.x, title.y), kGreen) << "the first child now covers the second's caption";
   const POINT other = InFrame(second_, 150, 120);  // the second's part outside the first
   EXPECT_EQ(image.At(other.x, other.y), kBlue);
-  EXPECT_EQ(winplat::CompareWithGolden(image, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/mdi_children.png"), "");
+  EXPECT_EQ(
+      winplat::CompareWithGolden(image, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/mdi_children.png"),
+      "");
 }
 
 TEST_F(MdiPictures, ACaptionsButtonsMaximiseRestoreAndClose) {
@@ -214,7 +217,9 @@ TEST_F(Compose, AScrolledViewShowsItsScrollBars) {
   EXPECT_EQ(image.At(100, 70), kGreen);
   EXPECT_EQ(image.At(187, 3), GetSysColor(COLOR_BTNFACE)) << "the up arrow's button";
   EXPECT_EQ(image.At(199 - 8, 149 - 8), GetSysColor(COLOR_BTNFACE)) << "the corner";
-  EXPECT_EQ(winplat::CompareWithGolden(image, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/scrolled_view.png"), "");
+  EXPECT_EQ(
+      winplat::CompareWithGolden(image, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/scrolled_view.png"),
+      "");
   // Scrolled to the end, the thumb moves down.
   info.fMask = SIF_POS;
   info.nPos = 900;
@@ -241,10 +246,10 @@ TEST_F(Compose, IconButtonsAndIconStaticsShowTheirIconMaskedAndDisabledGrey) {
   winplat::SetIconSource(&TestIconPixels);
   HICON icon = reinterpret_cast<HICON>(static_cast<INT_PTR>(0x777));
   HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 0, 120, 60, nullptr, kGreen);
-  HWND button = CreateWindowExA(0, WC_BUTTONA, "Text", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, 10, 10, 40, 30,
-                                top, nullptr, nullptr, nullptr);
-  HWND picture = CreateWindowExA(0, WC_STATICA, "", WS_CHILD | WS_VISIBLE | SS_ICON, 70, 10, 20, 20, top, nullptr,
-                                 nullptr, nullptr);
+  HWND button = CreateWindowExA(0, WC_BUTTONA, "Text", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, 10,
+                                10, 40, 30, top, nullptr, nullptr, nullptr);
+  HWND picture = CreateWindowExA(0, WC_STATICA, "", WS_CHILD | WS_VISIBLE | SS_ICON, 70, 10, 20, 20, top,
+                                 nullptr, nullptr, nullptr);
   SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
   SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
   winplat::PaintWindowTree(top);

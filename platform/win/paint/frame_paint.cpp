@@ -81,7 +81,8 @@ CaptionButtons CaptionButtonsOf(DWORD style, const RECT& caption) {
   if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
     const int max_right = b.close.left - 2;
     b.maximize = RECT{max_right - kCaptionButtonWidth, top, max_right, top + kCaptionButtonHeight};
-    b.minimize = RECT{b.maximize.left - kCaptionButtonWidth, top, b.maximize.left, top + kCaptionButtonHeight};
+    b.minimize =
+        RECT{b.maximize.left - kCaptionButtonWidth, top, b.maximize.left, top + kCaptionButtonHeight};
   }
   return b;
 }
@@ -113,7 +114,8 @@ void PaintScrollBar(HDC hdc, HWND hwnd, int bar, const RECT& r) {
   const long long page = info.nPage ? info.nPage : 1;
   const int thumb = static_cast<int>(std::clamp<long long>(track_length * page / range, 8, track_length));
   const long long span = std::max<long long>(range - page, 1);
-  const int offset = static_cast<int>((track_length - thumb) * (static_cast<long long>(info.nPos) - info.nMin) / span);
+  const int offset =
+      static_cast<int>((track_length - thumb) * (static_cast<long long>(info.nPos) - info.nMin) / span);
   RECT t = track;
   if (vertical) {
     t.top = track.top + offset;
@@ -180,12 +182,14 @@ void PaintFrame(HDC hdc, const FramePicture& f) {
   PaintBorder(hdc, f);
   PaintCaption(hdc, f);
   if (f.layout.menu_bar.right > f.layout.menu_bar.left) PaintMenuBar(hdc, f.hwnd, f.layout.menu_bar);
-  if (f.layout.client_edge.right > f.layout.client_edge.left) DrawEdge(hdc, f.layout.client_edge, Edge::Sunken);
+  if (f.layout.client_edge.right > f.layout.client_edge.left)
+    DrawEdge(hdc, f.layout.client_edge, Edge::Sunken);
   if (f.layout.vscroll.right > f.layout.vscroll.left) PaintScrollBar(hdc, f.hwnd, SB_VERT, f.layout.vscroll);
   if (f.layout.hscroll.right > f.layout.hscroll.left) PaintScrollBar(hdc, f.hwnd, SB_HORZ, f.layout.hscroll);
   if (f.layout.vscroll.right > f.layout.vscroll.left && f.layout.hscroll.right > f.layout.hscroll.left) {
     // The corner between the two bars.
-    Fill(hdc, RECT{f.layout.vscroll.left, f.layout.hscroll.top, f.layout.vscroll.right, f.layout.hscroll.bottom},
+    Fill(hdc,
+         RECT{f.layout.vscroll.left, f.layout.hscroll.top, f.layout.vscroll.right, f.layout.hscroll.bottom},
          Sys(COLOR_BTNFACE));
   }
 }

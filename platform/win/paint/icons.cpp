@@ -13,12 +13,17 @@ bool ReadIcon(HICON icon, winplat::IconImage* image) {
   winplat::IconSource source = icon_source.load();
   if (!icon || !source || !source(icon, image)) return false;
   return image->width > 0 && image->height > 0 &&
-         image->pixels.size() >= static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+         image->pixels.size() >=
+             static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
 }
 
-bool Opaque(std::uint32_t argb) { return (argb >> 24) >= 0x80; }
+bool Opaque(std::uint32_t argb) {
+  return (argb >> 24) >= 0x80;
+}
 
-COLORREF ColourOf(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+COLORREF ColourOf(std::uint32_t argb) {
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
 
 bool Dark(std::uint32_t argb) {
   const unsigned red = (argb >> 16) & 0xFF, green = (argb >> 8) & 0xFF, blue = argb & 0xFF;
@@ -29,7 +34,9 @@ bool Dark(std::uint32_t argb) {
 
 namespace winplat {
 
-void SetIconSource(IconSource source) { icon_source.store(source); }
+void SetIconSource(IconSource source) {
+  icon_source.store(source);
+}
 
 namespace look {
 

@@ -1,9 +1,9 @@
 // The controls under a user's hands: synthesised pointer and key messages,
 // routed as a display would route them, change the controls and their
 // pictures; disabled controls take nothing; Tab follows the template order.
-#include <windows.h>
 #include <win/classic_look.h>
 #include <win/gdi_surface.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,9 @@ enum : int { kCheck = 10, kEdit = 11, kCombo = 12, kDisabled = 13, kOk = IDOK };
 class UserInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    dialog_ = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "Input", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                              100, 100, 320, 200, nullptr, nullptr, nullptr, nullptr);
+    dialog_ = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, "Input",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 320, 200, nullptr,
+                              nullptr, nullptr, nullptr);
     ASSERT_NE(dialog_, nullptr);
     Make(WC_BUTTONA, "&Check me", BS_AUTOCHECKBOX | WS_TABSTOP, kCheck, 10, 10, 120, 16);
     Make(WC_EDITA, "", ES_AUTOHSCROLL | WS_TABSTOP, kEdit, 10, 32, 140, 21, WS_EX_CLIENTEDGE);
@@ -35,7 +36,8 @@ class UserInput : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(dialog_); }
 
-  HWND Make(const char* cls, const char* text, DWORD style, int id, int x, int y, int cx, int cy, DWORD ex = 0) {
+  HWND Make(const char* cls, const char* text, DWORD style, int id, int x, int y, int cx, int cy,
+            DWORD ex = 0) {
     HWND hwnd = CreateWindowExA(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, dialog_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     EXPECT_NE(hwnd, nullptr) << cls;
@@ -56,7 +58,8 @@ class UserInput : public ::testing::Test {
     RECT control{}, box{};
     GetWindowRect(GetDlgItem(dialog_, id), &control);
     GetWindowRect(dialog_, &box);
-    const int x = (control.left + control.right) / 2 - box.left, y = (control.top + control.bottom) / 2 - box.top;
+    const int x = (control.left + control.right) / 2 - box.left,
+              y = (control.top + control.bottom) / 2 - box.top;
     winplat::PostPointer(dialog_, WM_LBUTTONDOWN, x, y);
     winplat::PostPointer(dialog_, WM_LBUTTONUP, x, y);
     Pump();
@@ -205,8 +208,8 @@ TEST_F(UserInput, TabLandsOnTheCheckedRadioButtonAndArrowsMoveThroughItsGroup) {
 TEST_F(UserInput, ATooltipAppearsAfterThePointerRestsForTheDelay) {
   auto clock = std::make_shared<winplat::ManualTimerClock>();
   winplat::SetTimerClock(clock);
-  HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog_, nullptr, nullptr,
-                              nullptr);
+  HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog_, nullptr,
+                              nullptr, nullptr);
   HWND check = GetDlgItem(dialog_, kCheck);
   TOOLINFOA tool{};
   tool.cbSize = sizeof tool;

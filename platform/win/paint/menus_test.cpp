@@ -1,10 +1,10 @@
 // The menus as a user meets them: the menu bar in the window's frame, popup
 // menus as popups of their own, and the keyboard through them.
-#include <windows.h>
 #include <win/classic_look.h>
 #include <win/display.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr UINT kOpen = 101, kSave = 102, kPrint = 103, kExit = 104, kKeep = 105, kToolbar = 201, kStatusBar = 202, kZoom = 203;
+constexpr UINT kOpen = 101, kSave = 102, kPrint = 103, kExit = 104, kKeep = 105, kToolbar = 201,
+               kStatusBar = 202, kZoom = 203;
 
 std::vector<UINT>& Commands() {
   static std::vector<UINT> commands;
@@ -71,8 +72,8 @@ class Menus : public ::testing::Test {
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
-    frame_ = CreateWindowExA(0, "MenusFrame", "Menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 200, nullptr, bar,
-                             nullptr, nullptr);
+    frame_ = CreateWindowExA(0, "MenusFrame", "Menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 200,
+                             nullptr, bar, nullptr, nullptr);
     ASSERT_NE(frame_, nullptr);
     Commands().clear();
   }
@@ -111,7 +112,8 @@ TEST_F(Menus, TheMenuBarIsPartOfTheFrameAndAltHighlightsIt) {
     winplat::ComposeWindow(frame_, &picture);
   };
   Keys({{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {kProbe, 0}, {WM_KEYDOWN, VK_ESCAPE}});
-  EXPECT_EQ(winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/menu_bar.png"), "");
+  EXPECT_EQ(
+      winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/menu_bar.png"), "");
   EXPECT_TRUE(Commands().empty());
 }
 
@@ -127,16 +129,30 @@ TEST_F(Menus, APopupShowsGreyCheckedAndSeparatorItems) {
     };
   };
   OnProbe() = picture(&file_menu);
-  Keys({{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSKEYUP, 'F'}, {WM_KEYUP, VK_MENU}, {kProbe, 0},
-        {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_ESCAPE}});
-  EXPECT_EQ(winplat::CompareWithGolden(file_menu, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/file_menu.png"),
-            "");
-  OnProbe() = picture(&view_menu);
-  Keys({{WM_SYSKEYDOWN, VK_F10}, {WM_KEYDOWN, VK_RIGHT}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_DOWN},
-        {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RIGHT}, {kProbe, 0}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_ESCAPE},
+  Keys({{WM_SYSKEYDOWN, VK_MENU},
+        {WM_SYSKEYDOWN, 'F'},
+        {WM_SYSKEYUP, 'F'},
+        {WM_KEYUP, VK_MENU},
+        {kProbe, 0},
+        {WM_KEYDOWN, VK_ESCAPE},
         {WM_KEYDOWN, VK_ESCAPE}});
-  EXPECT_EQ(winplat::CompareWithGolden(view_menu, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/zoom_menu.png"),
-            "");
+  EXPECT_EQ(
+      winplat::CompareWithGolden(file_menu, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/file_menu.png"),
+      "");
+  OnProbe() = picture(&view_menu);
+  Keys({{WM_SYSKEYDOWN, VK_F10},
+        {WM_KEYDOWN, VK_RIGHT},
+        {WM_KEYDOWN, VK_DOWN},
+        {WM_KEYDOWN, VK_DOWN},
+        {WM_KEYDOWN, VK_DOWN},
+        {WM_KEYDOWN, VK_RIGHT},
+        {kProbe, 0},
+        {WM_KEYDOWN, VK_ESCAPE},
+        {WM_KEYDOWN, VK_ESCAPE},
+        {WM_KEYDOWN, VK_ESCAPE}});
+  EXPECT_EQ(
+      winplat::CompareWithGolden(view_menu, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/zoom_menu.png"),
+      "");
   EXPECT_TRUE(Commands().empty());
   EXPECT_TRUE(winplat::OpenMenuPopups().empty());
 }
@@ -151,16 +167,23 @@ TEST_F(Menus, ArrowsAndEnterRunACommandAndGreyItemsDoNothing) {
        {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYUP, VK_MENU}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}},
        {kOpen}},
       {"Down skips the separator to Print",
-       {{WM_SYSKEYDOWN, VK_F10}, {WM_KEYDOWN, VK_RETURN}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_DOWN},
+       {{WM_SYSKEYDOWN, VK_F10},
+        {WM_KEYDOWN, VK_RETURN},
+        {WM_KEYDOWN, VK_DOWN},
+        {WM_KEYDOWN, VK_DOWN},
         {WM_KEYDOWN, VK_RETURN}},
        {kPrint}},
       {"Up wraps to Exit", {{WM_SYSKEYDOWN, 'F'}, {WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_RETURN}}, {kExit}},
       {"a letter runs its item", {{WM_SYSKEYDOWN, 'V'}, {WM_KEYDOWN, 'S'}}, {kStatusBar}},
       {"a grey item stays, Escape twice leaves",
-       {{WM_SYSKEYDOWN, 'F'}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, VK_RETURN}, {WM_KEYDOWN, VK_ESCAPE},
+       {{WM_SYSKEYDOWN, 'F'},
+        {WM_KEYDOWN, VK_DOWN},
+        {WM_KEYDOWN, VK_RETURN},
+        {WM_KEYDOWN, VK_ESCAPE},
         {WM_KEYDOWN, VK_ESCAPE}},
        {}},
-      {"Left wraps round the bar", {{WM_SYSKEYDOWN, 'F'}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_RETURN}},
+      {"Left wraps round the bar",
+       {{WM_SYSKEYDOWN, 'F'}, {WM_KEYDOWN, VK_LEFT}, {WM_KEYDOWN, VK_RETURN}},
        {kToolbar}},
   };
   for (const Case& c : cases) {
@@ -205,10 +228,12 @@ TEST_F(Menus, APressOnTheBarOpensItsMenuAndLettingGoOverAnItemRunsIt) {
          pointer(popup, WM_LBUTTONUP, 30, print_y);
        },
        {kPrint}},
-      {"let go over the grey Save", [&](HWND popup) {
+      {"let go over the grey Save",
+       [&](HWND popup) {
          pointer(popup, WM_LBUTTONUP, 30, 3 + 17 + 8);
          pointer(frame_, WM_LBUTTONDOWN, 150, 150);
-       }, {}},
+       },
+       {}},
       {"a press in the client area leaves", [&](HWND) { pointer(frame_, WM_LBUTTONDOWN, 150, 150); }, {}},
       {"a second press on File closes it", [&](HWND) { pointer(frame_, WM_LBUTTONDOWN, 14, bar_y); }, {}},
   };

@@ -1,8 +1,8 @@
 // Message boxes laid out from their text: the icon, the wrapped text, the
 // buttons in order with the default one focused, and the keys that answer.
-#include <windows.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ class MessageBoxes : public ::testing::Test {
     wc.lpfnWndProc = ProbeProc;
     wc.lpszClassName = "BoxProbe";
     RegisterClassA(&wc);
-    owner_ = CreateWindowExA(0, "BoxProbe", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                             nullptr, nullptr, nullptr);
+    owner_ = CreateWindowExA(0, "BoxProbe", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                             nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     OnProbe() = nullptr;
@@ -66,21 +66,23 @@ class MessageBoxes : public ::testing::Test {
 TEST_F(MessageBoxes, AWarningWithYesNoCancelIsLaidOutFromItsText) {
   winplat::RgbImage picture;
   std::string focus;
-  const int answer = Show("The images of this batch have not been saved.\nDo you want to save them before the scanner "
-                          "is closed? Pages not saved are lost when the program ends.",
-                          MB_YESNOCANCEL | MB_ICONWARNING,
-                          [&](HWND box) {
-                            winplat::PaintWindowTree(box);
-                            winplat::ComposeWindow(box, &picture);
-                            char text[32] = {};
-                            GetWindowTextA(GetFocus(), text, sizeof text);
-                            focus = text;
-                          },
-                          {VK_ESCAPE});
+  const int answer = Show(
+      "The images of this batch have not been saved.\nDo you want to save them before the scanner "
+      "is closed? Pages not saved are lost when the program ends.",
+      MB_YESNOCANCEL | MB_ICONWARNING,
+      [&](HWND box) {
+        winplat::PaintWindowTree(box);
+        winplat::ComposeWindow(box, &picture);
+        char text[32] = {};
+        GetWindowTextA(GetFocus(), text, sizeof text);
+        focus = text;
+      },
+      {VK_ESCAPE});
   EXPECT_EQ(answer, IDCANCEL);
   EXPECT_EQ(focus, "&Yes") << "the first button is the default";
   EXPECT_EQ(
-      winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/warning_box.png"), "");
+      winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/warning_box.png"),
+      "");
 }
 
 TEST_F(MessageBoxes, KeysAnswerAsInAnyDialog) {

@@ -24,7 +24,9 @@ std::map<std::uintptr_t, std::vector<ACCEL>>& TablesLocked() {
 
 std::uintptr_t next_table = 0x8000;
 
-bool Down(int vkey) { return GetKeyState(vkey) < 0; }
+bool Down(int vkey) {
+  return GetKeyState(vkey) < 0;
+}
 
 // The context code (bit 29 of lParam) says Alt was down for a WM_SYSKEYDOWN.
 constexpr LPARAM kAltContext = LPARAM{1} << 29;

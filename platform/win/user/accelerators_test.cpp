@@ -21,10 +21,10 @@ class Accelerators : public ::testing::TestWithParam<Case> {
 
 TEST_P(Accelerators, TranslateMatchesKeysModifiersAndCharacters) {
   ACCEL table[] = {
-      {0, '+', 100},                            // character accelerator
+      {0, '+', 100},  // character accelerator
       {0, '-', 101},
-      {FVIRTKEY | FCONTROL, 'O', 102},          // Ctrl+O
-      {FVIRTKEY, VK_UP, 103},                   // plain arrow
+      {FVIRTKEY | FCONTROL, 'O', 102},  // Ctrl+O
+      {FVIRTKEY, VK_UP, 103},           // plain arrow
       {FVIRTKEY | FSHIFT | FCONTROL, 'S', 104},
       {FVIRTKEY | FALT, 'X', 105},
   };

@@ -35,8 +35,12 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
   return nullptr;
 }
 
-HCURSOR WINAPI SetCursor(HCURSOR cursor) { return Current().exchange(cursor); }
+HCURSOR WINAPI SetCursor(HCURSOR cursor) {
+  return Current().exchange(cursor);
+}
 
-HCURSOR WINAPI GetCursor() { return Current().load(); }
+HCURSOR WINAPI GetCursor() {
+  return Current().load();
+}
 
 }  // extern "C"

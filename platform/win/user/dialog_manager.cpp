@@ -33,7 +33,9 @@ bool IsButton(HWND hwnd) {
   return strcasecmp(name, "Button") == 0;
 }
 
-DWORD ButtonType(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)) & kButtonTypeMask; }
+DWORD ButtonType(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)) & kButtonTypeMask;
+}
 
 bool IsPushButton(HWND hwnd) {
   if (!hwnd || !IsButton(hwnd)) return false;
@@ -90,10 +92,13 @@ HWND NextTabStop(HWND dialog, HWND from, bool previous) {
 }
 
 LRESULT DialogCode(HWND control, MSG* msg) {
-  return control ? SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)) : 0;
+  return control ? SendMessageA(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg))
+                 : 0;
 }
 
-bool StartsGroup(HWND hwnd) { return (static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)) & WS_GROUP) != 0; }
+bool StartsGroup(HWND hwnd) {
+  return (static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)) & WS_GROUP) != 0;
+}
 
 // The dialog's controls of the group `member` belongs to: from the control
 // with WS_GROUP at or before it up to the next one.
@@ -110,7 +115,9 @@ std::vector<HWND> GroupOf(HWND dialog, HWND member) {
                            children.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-bool CanTakeFocus(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+bool CanTakeFocus(HWND hwnd) {
+  return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
 
 // Tabbing into a group of radio buttons lands on the checked one.
 HWND CheckedRadioOf(HWND dialog, HWND radio) {
@@ -215,9 +222,9 @@ bool HandleDialogKey(HWND dialog, MSG* msg, LRESULT code) {
       // control after it.
       if (code & DLGC_WANTCHARS) return false;
       if ((msg->wParam >= 'A' && msg->wParam <= 'Z') || (msg->wParam >= '0' && msg->wParam <= '9')) {
-        return PressMnemonic(dialog, static_cast<char>(msg->wParam >= 'A' && msg->wParam <= 'Z'
-                                                           ? msg->wParam - 'A' + 'a'
-                                                           : msg->wParam));
+        return PressMnemonic(
+            dialog, static_cast<char>(msg->wParam >= 'A' && msg->wParam <= 'Z' ? msg->wParam - 'A' + 'a'
+                                                                               : msg->wParam));
       }
       return false;
   }
@@ -231,7 +238,8 @@ LRESULT GetDefaultButtonId(HWND dialog) {
   }
   // None set yet: the template's BS_DEFPUSHBUTTON.
   for (HWND child : Children(dialog)) {
-    if (IsButton(child) && ButtonType(child) == kDefPushButton) return MAKELONG(GetDlgCtrlID(child), DC_HASDEFID);
+    if (IsButton(child) && ButtonType(child) == kDefPushButton)
+      return MAKELONG(GetDlgCtrlID(child), DC_HASDEFID);
   }
   return 0;
 }
@@ -258,8 +266,8 @@ extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
     if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))) {
       if (msg->message == WM_KEYDOWN && winplat::user::HandleDialogKey(dialog, msg, code)) return TRUE;
       // The characters of the keys handled above do nothing more.
-      if (msg->message == WM_CHAR && (msg->wParam == '\r' || msg->wParam == 0x1B ||
-                                      (msg->wParam == '\t' && !(code & DLGC_WANTTAB)))) {
+      if (msg->message == WM_CHAR &&
+          (msg->wParam == '\r' || msg->wParam == 0x1B || (msg->wParam == '\t' && !(code & DLGC_WANTTAB)))) {
         return TRUE;
       }
     }

@@ -11,7 +11,9 @@ namespace {
 using usertest::MakeWindow;
 using usertest::PumpUntil;
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // Waits (without pumping) until owner has a popup other than itself.
 HWND WaitForPopup(HWND owner) {
@@ -125,7 +127,8 @@ TEST(MessageBox, BadTypeOrOwnerFailsAtOnce) {
 TEST(ModalLoop, EndsByEndDialogFromTheDialogsOwnCodeAndLeavesQuitPosted) {
   usertest::DrainQueue();
   HWND owner = MakeWindow();
-  HWND dialog = CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
+  HWND dialog =
+      CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
   ASSERT_NE(dialog, nullptr);
   // Ended by a posted close: the dialog class turns it into Cancel, which a
   // dialog procedure would end with; here a subclass does that.
@@ -144,7 +147,8 @@ TEST(ModalLoop, EndsByEndDialogFromTheDialogsOwnCodeAndLeavesQuitPosted) {
   EXPECT_TRUE(IsWindow(dialog)) << "the caller destroys it";
   DestroyWindow(dialog);
 
-  dialog = CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
+  dialog =
+      CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP, 0, 0, 100, 100, owner, nullptr, nullptr, nullptr);
   PostQuitMessage(5);
   EXPECT_EQ(winplat::RunModalLoop(dialog), 0);
   MSG msg;

@@ -71,7 +71,8 @@ void HandleDisplayInput(const MSG& msg) {
       const int y = r.top + static_cast<short>(HIWORD(lparam));
       const int delta = static_cast<int>(static_cast<std::int64_t>(lparam) >> 32);
       if (HWND target = KeyTarget(top)) {
-        PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), MAKELPARAM(x, y));
+        PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))),
+                     MAKELPARAM(x, y));
       }
       break;
     }
@@ -145,7 +146,8 @@ std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id) {
       found.emplace_back(w->z, std::move(t));
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TopLevelWindow> windows;
   windows.reserve(found.size());
   for (auto& [z, t] : found) windows.push_back(std::move(t));
@@ -168,7 +170,8 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
       break;
     case Kind::Wheel:
       wparam = kWheel;
-      lparam = pack(static_cast<std::uint16_t>(input.x) | (static_cast<std::uint32_t>(static_cast<std::uint16_t>(input.y)) << 16),
+      lparam = pack(static_cast<std::uint16_t>(input.x) |
+                        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(input.y)) << 16),
                     input.delta);
       break;
     case Kind::Key:

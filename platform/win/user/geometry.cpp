@@ -113,11 +113,17 @@ using namespace winplat::user;
 
 namespace {
 
-Window* Lookup(HWND hwnd) { return LookupLocked(hwnd); }
+Window* Lookup(HWND hwnd) {
+  return LookupLocked(hwnd);
+}
 
-RECT ClientRectOf(const Window& w) { return ClientRectLocked(w); }
+RECT ClientRectOf(const Window& w) {
+  return ClientRectLocked(w);
+}
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT Intersect(const RECT& a, const RECT& b) {
   return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -222,8 +228,8 @@ extern "C" BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
 extern "C" BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
   if (!rect) return FALSE;
   // The frame's parts do not depend on the size, so an empty window shows them.
-  const FrameLayout f = LayoutFrame(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), ex_style, menu != FALSE,
-                                    0, 0);
+  const FrameLayout f =
+      LayoutFrame(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL), ex_style, menu != FALSE, 0, 0);
   rect->left -= f.client.left;
   rect->top -= f.client.top;
   rect->right += f.border + ((ex_style & WS_EX_CLIENTEDGE) ? winplat::look::kClientEdge : 0);
@@ -250,9 +256,13 @@ BOOL ShiftByOrigin(HWND hwnd, LPPOINT point, int direction) {
 
 }  // namespace
 
-extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) { return ShiftByOrigin(hwnd, point, 1); }
+extern "C" BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
+  return ShiftByOrigin(hwnd, point, 1);
+}
 
-extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) { return ShiftByOrigin(hwnd, point, -1); }
+extern "C" BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
+  return ShiftByOrigin(hwnd, point, -1);
+}
 
 extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   std::vector<std::shared_ptr<ThreadQueue>> wake;

@@ -100,7 +100,8 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE mod
 extern "C" BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
   HookTable& table = Hooks();
   std::lock_guard lock(table.mutex);
-  auto removed = std::erase_if(table.hooks, [&](const std::shared_ptr<Hook>& h) { return h->handle == hook; });
+  auto removed =
+      std::erase_if(table.hooks, [&](const std::shared_ptr<Hook>& h) { return h->handle == hook; });
   if (removed == 0) {
     SetLastError(ERROR_INVALID_HOOK_HANDLE);
     return FALSE;

@@ -22,8 +22,9 @@ void SetKeyDown(int vkey, bool down) {
   BYTE old = key.load();
   BYTE next;
   do {
-    next = down ? static_cast<BYTE>(kDown | ((old & kDown) ? (old & kToggled) : ((old & kToggled) ^ kToggled)))
-                : static_cast<BYTE>(old & kToggled);
+    next = down
+               ? static_cast<BYTE>(kDown | ((old & kDown) ? (old & kToggled) : ((old & kToggled) ^ kToggled)))
+               : static_cast<BYTE>(old & kToggled);
   } while (!key.compare_exchange_weak(old, next));
 }
 
@@ -36,16 +37,33 @@ namespace user {
 void TrackInputMessage(const MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: SetKeyDown(static_cast<int>(msg.wParam), true); break;
+    case WM_SYSKEYDOWN:
+      SetKeyDown(static_cast<int>(msg.wParam), true);
+      break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: SetKeyDown(static_cast<int>(msg.wParam), false); break;
-    case WM_LBUTTONDOWN: SetKeyDown(VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: SetKeyDown(VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: SetKeyDown(VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: SetKeyDown(VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: SetKeyDown(VK_MBUTTON, true); break;
-    case WM_MBUTTONUP: SetKeyDown(VK_MBUTTON, false); break;
-    default: break;
+    case WM_SYSKEYUP:
+      SetKeyDown(static_cast<int>(msg.wParam), false);
+      break;
+    case WM_LBUTTONDOWN:
+      SetKeyDown(VK_LBUTTON, true);
+      break;
+    case WM_LBUTTONUP:
+      SetKeyDown(VK_LBUTTON, false);
+      break;
+    case WM_RBUTTONDOWN:
+      SetKeyDown(VK_RBUTTON, true);
+      break;
+    case WM_RBUTTONUP:
+      SetKeyDown(VK_RBUTTON, false);
+      break;
+    case WM_MBUTTONDOWN:
+      SetKeyDown(VK_MBUTTON, true);
+      break;
+    case WM_MBUTTONUP:
+      SetKeyDown(VK_MBUTTON, false);
+      break;
+    default:
+      break;
   }
 }
 

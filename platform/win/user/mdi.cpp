@@ -5,8 +5,8 @@
 #include <win/mdi.h>
 
 #include <algorithm>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -62,7 +62,8 @@ void Activate(HWND client, MdiClientState& state, HWND child) {
   // The active child comes on top of the others.
   SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (previous && IsWindow(previous)) {
-    SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous), reinterpret_cast<LPARAM>(child));
+    SendMessageA(previous, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous),
+                 reinterpret_cast<LPARAM>(child));
   }
   SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(previous), reinterpret_cast<LPARAM>(child));
 }
@@ -81,14 +82,16 @@ void Forget(HWND client, HWND child) {
     state->order.erase(it);
     if (was_active && !state->order.empty()) next = state->order.front();
   }
-  if (next) SendMessageA(next, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), reinterpret_cast<LPARAM>(next));
+  if (next)
+    SendMessageA(next, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), reinterpret_cast<LPARAM>(next));
   Renumber(*state);
 }
 
 HWND CreateChild(HWND client, MdiClientState& state, MDICREATESTRUCTA* mcs) {
   if (!mcs) return nullptr;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | mcs->style;
-  if (!state.all_child_styles) style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  if (!state.all_child_styles)
+    style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   RECT area{};
   GetClientRect(client, &area);
   std::size_t count;
@@ -104,8 +107,8 @@ HWND CreateChild(HWND client, MdiClientState& state, MDICREATESTRUCTA* mcs) {
     cy = std::max<int>(area.bottom * 3 / 4, 1);
   }
   const UINT id = state.first_child_id + static_cast<UINT>(count);
-  HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style & ~WS_VISIBLE, x, y, cx, cy, client,
-                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+  HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style & ~WS_VISIBLE, x, y, cx, cy,
+                               client, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                                reinterpret_cast<HINSTANCE>(mcs->hOwner), mcs);
   if (!child) return nullptr;
   {
@@ -168,8 +171,8 @@ void Place(HWND client, HWND child, int how) {
     const int height = bar.bottom - bar.top;
     target = RECT{0, area.bottom - height, 160, area.bottom};
   }
-  SetWindowPos(child, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(child, nullptr, target.left, target.top, target.right - target.left,
+               target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -196,7 +199,8 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_MDICREATE: {
       auto state = ClientState(hwnd);
-      return state ? reinterpret_cast<LRESULT>(CreateChild(hwnd, *state, reinterpret_cast<MDICREATESTRUCTA*>(lparam)))
+      return state ? reinterpret_cast<LRESULT>(
+                         CreateChild(hwnd, *state, reinterpret_cast<MDICREATESTRUCTA*>(lparam)))
                    : 0;
     }
     case WM_MDIDESTROY: {
@@ -247,7 +251,8 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lp
 
 }  // namespace winplat::user
 
-extern "C" LRESULT WINAPI DefFrameProcA(HWND hwnd, HWND mdi_client, UINT message, WPARAM wparam, LPARAM lparam) {
+extern "C" LRESULT WINAPI DefFrameProcA(HWND hwnd, HWND mdi_client, UINT message, WPARAM wparam,
+                                        LPARAM lparam) {
   switch (message) {
     case WM_SIZE:
       if (mdi_client) {
@@ -273,15 +278,23 @@ extern "C" LRESULT WINAPI DefMDIChildProcA(HWND hwnd, UINT message, WPARAM wpara
       Forget(GetParent(hwnd), hwnd);
       return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_MDIACTIVATE:
-      if (reinterpret_cast<HWND>(lparam) == hwnd && GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);
+      if (reinterpret_cast<HWND>(lparam) == hwnd && GetFocus() != hwnd && !IsChild(hwnd, GetFocus()))
+        SetFocus(hwnd);
       return 0;
     case WM_SYSCOMMAND:
       // The caption buttons of a document window act inside its client.
       switch (wparam & 0xFFF0) {
-        case SC_MAXIMIZE: SendMessageA(GetParent(hwnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
-        case SC_RESTORE: SendMessageA(GetParent(hwnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
-        case SC_MINIMIZE: Place(GetParent(hwnd), hwnd, SW_SHOWMINIMIZED); return 0;
-        default: return DefWindowProcA(hwnd, message, wparam, lparam);
+        case SC_MAXIMIZE:
+          SendMessageA(GetParent(hwnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hwnd), 0);
+          return 0;
+        case SC_RESTORE:
+          SendMessageA(GetParent(hwnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(hwnd), 0);
+          return 0;
+        case SC_MINIMIZE:
+          Place(GetParent(hwnd), hwnd, SW_SHOWMINIMIZED);
+          return 0;
+        default:
+          return DefWindowProcA(hwnd, message, wparam, lparam);
       }
     default:
       return DefWindowProcA(hwnd, message, wparam, lparam);

@@ -16,12 +16,11 @@ struct Activation {
 class Mdi : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame_ = usertest::MakeWindow([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-      return DefFrameProcA(h, client_, m, w, l);
-    });
+    frame_ = usertest::MakeWindow(
+        [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return DefFrameProcA(h, client_, m, w, l); });
     CLIENTCREATESTRUCT ccs{nullptr, 0xFF00};
-    client_ = CreateWindowExA(0, "MDIClient", nullptr, WS_CHILD | WS_VISIBLE | MDIS_ALLCHILDSTYLES, 0, 0, 0, 0, frame_,
-                              reinterpret_cast<HMENU>(0xE900), nullptr, &ccs);
+    client_ = CreateWindowExA(0, "MDIClient", nullptr, WS_CHILD | WS_VISIBLE | MDIS_ALLCHILDSTYLES, 0, 0, 0,
+                              0, frame_, reinterpret_cast<HMENU>(0xE900), nullptr, &ccs);
     ASSERT_NE(client_, nullptr);
   }
   void TearDown() override { DestroyWindow(frame_); }
@@ -35,8 +34,8 @@ class Mdi : public ::testing::Test {
     }();
     (void)registered;
     current_ = this;
-    MDICREATESTRUCTA mcs{"MdiTestChild", title, nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                         WS_VISIBLE, 42};
+    MDICREATESTRUCTA mcs{"MdiTestChild", title,      nullptr, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT,  WS_VISIBLE, 42};
     return reinterpret_cast<HWND>(SendMessageA(client_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
   }
 

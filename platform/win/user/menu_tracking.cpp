@@ -78,7 +78,9 @@ std::vector<Item> ItemsOf(HMENU menu) {
   return items;
 }
 
-std::string Label(const std::string& text) { return text.substr(0, text.find('\t')); }
+std::string Label(const std::string& text) {
+  return text.substr(0, text.find('\t'));
+}
 std::string Shortcut(const std::string& text) {
   const std::size_t tab = text.find('\t');
   return tab == std::string::npos ? std::string() : text.substr(tab + 1);
@@ -299,8 +301,8 @@ class MenuLoop {
     SendMessageA(frame_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(position, 0));
     RegisterPopupClass();
     const SIZE size = PopupSize(menu);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, x, y, size.cx, size.cy, frame_, nullptr,
-                                  nullptr, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, x, y, size.cx, size.cy, frame_,
+                                  nullptr, nullptr, nullptr);
     if (!window) return;
     {
       std::lock_guard lock(PopupsMutex());
@@ -375,7 +377,8 @@ class MenuLoop {
       RECT window{};
       GetWindowRect(popup.window, &window);
       const RECT r = ItemRects(popup.menu, window.right - window.left)[static_cast<std::size_t>(popup.hot)];
-      Open(item.popup, static_cast<UINT>(popup.hot), window.right - kPopupEdge, window.top + r.top - kPopupEdge);
+      Open(item.popup, static_cast<UINT>(popup.hot), window.right - kPopupEdge,
+           window.top + r.top - kPopupEdge);
       return;
     }
     chosen_ = item.id;
@@ -440,7 +443,8 @@ class MenuLoop {
     }
     if (msg.hwnd == frame_ && (msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCMOUSEMOVE) &&
         msg.wParam == HTMENU) {
-      const int at = BarItemAt(POINT{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))});
+      const int at =
+          BarItemAt(POINT{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))});
       if (at < 0) return;
       if (msg.message == WM_NCLBUTTONDOWN && at == track_->hot && track_->open) {
         done_ = true;  // a second click on the open item closes the menus

@@ -146,9 +146,13 @@ bool PathToCommand(HMENU menu, UINT id, std::vector<std::pair<HMENU, UINT>>* pat
 
 }  // namespace
 
-extern "C" HMENU WINAPI CreateMenu() { return NewMenu(false); }
+extern "C" HMENU WINAPI CreateMenu() {
+  return NewMenu(false);
+}
 
-extern "C" HMENU WINAPI CreatePopupMenu() { return NewMenu(true); }
+extern "C" HMENU WINAPI CreatePopupMenu() {
+  return NewMenu(true);
+}
 
 extern "C" BOOL WINAPI DestroyMenu(HMENU menu) {
   std::lock_guard lock(MenuLock());
@@ -235,7 +239,8 @@ extern "C" int WINAPI GetMenuItemCount(HMENU menu) {
 extern "C" UINT WINAPI GetMenuItemID(HMENU menu, int position) {
   std::lock_guard lock(MenuLock());
   Menu* m = FindLocked(menu);
-  if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size()) return static_cast<UINT>(-1);
+  if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size())
+    return static_cast<UINT>(-1);
   const MenuItem& item = m->items[static_cast<std::size_t>(position)];
   return (item.flags & MF_POPUP) ? static_cast<UINT>(-1) : item.id;
 }
@@ -305,7 +310,8 @@ extern "C" BOOL WINAPI SetMenu(HWND hwnd, HMENU menu) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
   }
-  if (!winplat::SetWindowExtension(hwnd, kMenuBarKey, menu ? std::make_shared<MenuBar>(menu) : nullptr)) return FALSE;
+  if (!winplat::SetWindowExtension(hwnd, kMenuBarKey, menu ? std::make_shared<MenuBar>(menu) : nullptr))
+    return FALSE;
   winplat::user::FrameChanged(hwnd);  // the bar takes its row from the client area
   return TRUE;
 }

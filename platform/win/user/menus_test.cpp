@@ -35,8 +35,8 @@ TEST(Menus, ItemsKeepTheirOrderKindsAndTexts) {
   SampleMenu m;
   ASSERT_EQ(GetMenuItemCount(m.file), 4);
   EXPECT_EQ(GetMenuItemID(m.file, 0), 10u);
-  EXPECT_EQ(GetMenuItemID(m.file, 1), 0u);                      // separator
-  EXPECT_EQ(GetMenuItemID(m.file, 2), static_cast<UINT>(-1));   // popup
+  EXPECT_EQ(GetMenuItemID(m.file, 1), 0u);                     // separator
+  EXPECT_EQ(GetMenuItemID(m.file, 2), static_cast<UINT>(-1));  // popup
   EXPECT_EQ(GetSubMenu(m.file, 2), m.print);
   EXPECT_EQ(GetSubMenu(m.file, 0), nullptr);
   EXPECT_EQ(ItemText(m.file, 2, MF_BYPOSITION), "Print");
@@ -111,11 +111,12 @@ TEST(Menus, AWindowsMenuBarIsDestroyedWithTheWindow) {
   // A top-level window created with a menu has it as its bar from the start.
   HMENU given = CreateMenu();
   HMENU seen_at_create = nullptr;
-  HWND owner = CreateWindowExA(0, usertest::LambdaClass(), "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, given,
-                               nullptr, new usertest::Handler([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-                                 if (m == WM_CREATE) seen_at_create = GetMenu(h);
-                                 return DefWindowProcA(h, m, w, l);
-                               }));
+  HWND owner =
+      CreateWindowExA(0, usertest::LambdaClass(), "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, given,
+                      nullptr, new usertest::Handler([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                        if (m == WM_CREATE) seen_at_create = GetMenu(h);
+                        return DefWindowProcA(h, m, w, l);
+                      }));
   EXPECT_EQ(seen_at_create, given);
   DestroyWindow(owner);
   EXPECT_FALSE(IsMenu(given));

@@ -23,17 +23,26 @@ struct Answer {
 // The buttons of a box type, left to right; empty for a type not supported.
 std::vector<Answer> AnswersOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OK: return {{IDOK, "OK"}};
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {};
+    case MB_OK:
+      return {{IDOK, "OK"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+      return {};
   }
 }
 
-bool HasAnswer(HWND box, int id) { return GetDlgItem(box, id) != nullptr; }
+bool HasAnswer(HWND box, int id) {
+  return GetDlgItem(box, id) != nullptr;
+}
 
 constexpr int kMargin = 11;
 constexpr int kIconSize = 32;
@@ -96,8 +105,9 @@ void DrawBoxIcon(HDC hdc, int x0, int y0, UINT kind) {
       Fill(hdc, RECT{x0 + 12, y0 + 13, x0 + 14, y0 + 15}, blue);
       Fill(hdc, RECT{x0 + 12, y0 + 23, x0 + 20, y0 + 25}, blue);
     } else {
-      static const char* const kMark[] = {" xxxxxx ", "xxx  xxx", "xx    xx", "      xx", "     xxx", "    xxx ",
-                                          "   xxx  ", "   xx   ", "   xx   ", "        ", "   xx   ", "   xx   "};
+      static const char* const kMark[] = {" xxxxxx ", "xxx  xxx", "xx    xx", "      xx",
+                                          "     xxx", "    xxx ", "   xxx  ", "   xx   ",
+                                          "   xx   ", "        ", "   xx   ", "   xx   "};
       DrawPattern(hdc, x0 + 12, y0 + 9, kMark, 12, [&](char) { return blue; });
     }
   }
@@ -192,13 +202,15 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
   HDC measure = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
   SelectObject(measure, winplat::look::UiFont());
-  const SIZE text_size = winplat::look::MeasureText(measure, message, winplat::look::kTextWrap, kMaxTextWidth);
+  const SIZE text_size =
+      winplat::look::MeasureText(measure, message, winplat::look::kTextWrap, kMaxTextWidth);
   DeleteDC(measure);
   const int text_left = kMargin + (icon ? kIconSize + kIconGap : 0);
   const int text_top = kMargin + (icon && text_size.cy < kIconSize ? (kIconSize - text_size.cy) / 2 : 0);
   const int count = static_cast<int>(answers.size());
   const int buttons_width = count * kButtonWidth + (count - 1) * kButtonGap;
-  const int width = std::max(text_left + static_cast<int>(text_size.cx) + kMargin, buttons_width + 2 * kMargin);
+  const int width =
+      std::max(text_left + static_cast<int>(text_size.cx) + kMargin, buttons_width + 2 * kMargin);
   const int body = std::max(text_top + static_cast<int>(text_size.cy), icon ? kMargin + kIconSize : 0);
   const int height = body + kMargin + kButtonHeight + kMargin;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -210,16 +222,16 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
   const int frame_width = frame.right - frame.left, frame_height = frame.bottom - frame.top;
   const int x = over.left + (over.right - over.left - frame_width) / 2;
   const int y = over.top + (over.bottom - over.top - frame_height) / 2;
-  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, caption ? caption : "Error", style, x, y, frame_width,
-                             frame_height, owner, nullptr, nullptr, nullptr);
+  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, caption ? caption : "Error", style, x, y,
+                             frame_width, frame_height, owner, nullptr, nullptr, nullptr);
   if (!box) return 0;
   SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageBoxProc));
   auto box_icon = std::make_shared<BoxIcon>();
   box_icon->kind = icon;
   winplat::SetWindowExtension(box, kIconKey, box_icon);
   CreateWindowExA(0, kBoxTextClass, message.c_str(), WS_CHILD | WS_VISIBLE, text_left, text_top, text_size.cx,
-                  text_size.cy, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE_BOX_TEXT)), nullptr,
-                  nullptr);
+                  text_size.cy, box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MESSAGE_BOX_TEXT)),
+                  nullptr, nullptr);
   const int default_index = std::min(static_cast<int>((type & MB_DEFMASK) >> 8), count - 1);
   int bx = (width - buttons_width) / 2;
   HWND default_button = nullptr;

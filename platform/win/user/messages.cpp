@@ -24,7 +24,9 @@ bool Matches(const MSG& msg, HWND filter, UINT low, UINT high) {
   return InRange(msg.message, low, high);
 }
 
-DWORD MessageTime() { return static_cast<DWORD>(GetTimerClock()->NowMs()); }
+DWORD MessageTime() {
+  return static_cast<DWORD>(GetTimerClock()->NowMs());
+}
 
 // A window of this thread that waits to be painted.
 bool FindPaint(DWORD thread_id, HWND filter, UINT low, UINT high, MSG* msg) {
@@ -55,7 +57,8 @@ bool FindPaint(DWORD thread_id, HWND filter, UINT low, UINT high, MSG* msg) {
 
 bool Retrieve(MSG* msg, HWND filter, UINT low, UINT high, bool remove, DWORD wait_ms) {
   auto queue = CurrentQueue();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms == INFINITE ? 0 : wait_ms);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms == INFINITE ? 0 : wait_ms);
   for (;;) {
     ProcessIncomingSent(queue);
     std::uint64_t seen;
@@ -91,7 +94,8 @@ bool Retrieve(MSG* msg, HWND filter, UINT low, UINT high, bool remove, DWORD wai
     }
     auto changed = [&] { return queue->wake_seq != seen || !queue->incoming.empty(); };
     auto until = std::chrono::steady_clock::time_point::max();
-    if (timer_ms != UINT64_MAX) until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer_ms);
+    if (timer_ms != UINT64_MAX)
+      until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer_ms);
     if (wait_ms != INFINITE) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       until = std::min(until, deadline);
@@ -148,19 +152,30 @@ PreTranslateHandler& PreTranslateSlot() {
 // The character a key-down makes, or 0.
 char CharacterOf(WPARAM vkey) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
-  if (vkey >= 'A' && vkey <= 'Z') return static_cast<char>(shift ? vkey : std::tolower(static_cast<int>(vkey)));
+  if (vkey >= 'A' && vkey <= 'Z')
+    return static_cast<char>(shift ? vkey : std::tolower(static_cast<int>(vkey)));
   if (vkey >= '0' && vkey <= '9' && !shift) return static_cast<char>(vkey);
   switch (vkey) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return '\b';
-    case VK_TAB: return '\t';
-    case VK_ESCAPE: return 27;
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_OEM_PLUS: return shift ? '+' : '=';
-    case VK_OEM_MINUS: return shift ? '_' : '-';
-    default: return 0;
+    case VK_SPACE:
+      return ' ';
+    case VK_RETURN:
+      return '\r';
+    case VK_BACK:
+      return '\b';
+    case VK_TAB:
+      return '\t';
+    case VK_ESCAPE:
+      return 27;
+    case VK_ADD:
+      return '+';
+    case VK_SUBTRACT:
+      return '-';
+    case VK_OEM_PLUS:
+      return shift ? '+' : '=';
+    case VK_OEM_MINUS:
+      return shift ? '_' : '-';
+    default:
+      return 0;
   }
 }
 
@@ -299,7 +314,8 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wp
     return 0;
   }
   const bool forever = timeout_ms == INFINITE;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
   for (;;) {
     ProcessIncomingSent(me);
     std::unique_lock lock(me->mutex);
@@ -409,4 +425,6 @@ extern "C" void WINAPI PostQuitMessage(int exit_code) {
   me->cv.notify_all();
 }
 
-extern "C" DWORD WINAPI GetMessageTime() { return CurrentQueue()->message_time; }
+extern "C" DWORD WINAPI GetMessageTime() {
+  return CurrentQueue()->message_time;
+}

@@ -14,10 +14,14 @@ namespace {
 using usertest::MakeWindow;
 using usertest::PumpUntil;
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 struct PreTranslateGuard {
-  explicit PreTranslateGuard(winplat::PreTranslateHandler h) { winplat::SetPreTranslateHandler(std::move(h)); }
+  explicit PreTranslateGuard(winplat::PreTranslateHandler h) {
+    winplat::SetPreTranslateHandler(std::move(h));
+  }
   ~PreTranslateGuard() { winplat::SetPreTranslateHandler(nullptr); }
 };
 
@@ -262,7 +266,8 @@ TEST(PostMessage, ArriveInOrderAndPassPreTranslationInNestedLoops) {
   });
   for (UINT i = 0; i < 6; ++i) ASSERT_TRUE(PostMessageA(window, WM_APP + i, 0, 0));
   EXPECT_TRUE(PumpUntil([&] { return handled.size() == 5; }));
-  EXPECT_EQ(pre_translated, (std::vector<UINT>{WM_APP, WM_APP + 1, WM_APP + 2, WM_APP + 3, WM_APP + 4, WM_APP + 5}));
+  EXPECT_EQ(pre_translated,
+            (std::vector<UINT>{WM_APP, WM_APP + 1, WM_APP + 2, WM_APP + 3, WM_APP + 4, WM_APP + 5}));
   EXPECT_EQ(depth_seen, (std::vector<int>{0, 0, 1, 1, 1, 1}));
   EXPECT_EQ(handled, (std::vector<UINT>{WM_APP, WM_APP + 1, WM_APP + 2, WM_APP + 4, WM_APP + 5}));
   DestroyWindow(window);

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacementRoundTrip,
                                            Case{"Shown", SW_SHOW, SW_SHOWNORMAL},
                                            Case{"Maximised", SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
                                            Case{"Minimised", SW_SHOWMINIMIZED, SW_SHOWMINIMIZED}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Placement, TheLengthFieldMustBeRight) {
   HWND hwnd = usertest::MakeWindow();

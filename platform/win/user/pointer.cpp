@@ -20,7 +20,9 @@ struct Hit {
   LRESULT area = HTNOWHERE;
 };
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // The deepest visible window under p (p in w's window coordinates).
 Hit HitTestLocked(const Window& w, POINT p) {
@@ -28,14 +30,22 @@ Hit HitTestLocked(const Window& w, POINT p) {
   Hit hit{w.handle, p, POINT{p.x - f.client.left, p.y - f.client.top}, HTCLIENT};
   if (!Inside(f.client, p)) {
     const CaptionButtons buttons = CaptionButtonsOf(w.style, f.caption);
-    if (Inside(buttons.close, p)) hit.area = HTCLOSE;
-    else if (Inside(buttons.maximize, p)) hit.area = HTMAXBUTTON;
-    else if (Inside(buttons.minimize, p)) hit.area = HTMINBUTTON;
-    else if (Inside(f.caption, p)) hit.area = HTCAPTION;
-    else if (Inside(f.menu_bar, p)) hit.area = HTMENU;
-    else if (Inside(f.vscroll, p)) hit.area = HTVSCROLL;
-    else if (Inside(f.hscroll, p)) hit.area = HTHSCROLL;
-    else hit.area = HTBORDER;
+    if (Inside(buttons.close, p))
+      hit.area = HTCLOSE;
+    else if (Inside(buttons.maximize, p))
+      hit.area = HTMAXBUTTON;
+    else if (Inside(buttons.minimize, p))
+      hit.area = HTMINBUTTON;
+    else if (Inside(f.caption, p))
+      hit.area = HTCAPTION;
+    else if (Inside(f.menu_bar, p))
+      hit.area = HTMENU;
+    else if (Inside(f.vscroll, p))
+      hit.area = HTVSCROLL;
+    else if (Inside(f.hscroll, p))
+      hit.area = HTHSCROLL;
+    else
+      hit.area = HTBORDER;
     return hit;
   }
   std::vector<const Window*> children;
@@ -44,10 +54,12 @@ Hit HitTestLocked(const Window& w, POINT p) {
       children.push_back(child.get());
     }
   }
-  std::stable_sort(children.begin(), children.end(), [](const Window* a, const Window* b) { return a->z > b->z; });
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Window* a, const Window* b) { return a->z > b->z; });
   for (const Window* child : children) {
     const POINT inner{hit.client.x - child->rect.left, hit.client.y - child->rect.top};
-    if (Inside(RECT{0, 0, child->rect.right - child->rect.left, child->rect.bottom - child->rect.top}, inner)) {
+    if (Inside(RECT{0, 0, child->rect.right - child->rect.left, child->rect.bottom - child->rect.top},
+               inner)) {
       return HitTestLocked(*child, inner);
     }
   }
@@ -56,9 +68,12 @@ Hit HitTestLocked(const Window& w, POINT p) {
 
 UINT NonClientMessage(UINT message) {
   switch (message) {
-    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
-    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
-    default: return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN:
+      return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP:
+      return WM_NCLBUTTONUP;
+    default:
+      return WM_NCMOUSEMOVE;
   }
 }
 
@@ -85,7 +100,8 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
     } else {
       capture = nullptr;
     }
-    for (const Window* v = FindWindowLocked(hit.hwnd); v; v = (v->style & WS_CHILD) ? FindWindowLocked(v->parent) : nullptr) {
+    for (const Window* v = FindWindowLocked(hit.hwnd); v;
+         v = (v->style & WS_CHILD) ? FindWindowLocked(v->parent) : nullptr) {
       if (v->style & WS_DISABLED) disabled = true;
     }
   }
@@ -114,7 +130,8 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
     }
   }
   if (hit.area == HTCLIENT) {
-    PostMessageA(hit.hwnd, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(hit.client.x, hit.client.y));
+    PostMessageA(hit.hwnd, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                 MAKELPARAM(hit.client.x, hit.client.y));
   } else {
     PostMessageA(hit.hwnd, NonClientMessage(message), static_cast<WPARAM>(hit.area),
                  MAKELPARAM(screen_top.x, screen_top.y));

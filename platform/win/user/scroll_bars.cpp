@@ -31,9 +31,13 @@ struct ScrollState : winplat::WindowExtension {
 
 constexpr char kScrollKey[] = "user.scroll";
 
-bool ValidBar(int bar) { return bar == SB_HORZ || bar == SB_VERT || bar == SB_CTL; }
+bool ValidBar(int bar) {
+  return bar == SB_HORZ || bar == SB_VERT || bar == SB_CTL;
+}
 
-DWORD StyleBit(int bar) { return bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : 0; }
+DWORD StyleBit(int bar) {
+  return bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : 0;
+}
 
 // The state of a window, made on first use. Standard bars of a window created
 // with WS_HSCROLL / WS_VSCROLL start with Windows' range 0 .. 100, shown.
@@ -58,14 +62,18 @@ std::shared_ptr<ScrollState> StateOf(HWND hwnd, bool create) {
   return state;
 }
 
-int MaxPos(const Bar& b) { return b.max - std::max(b.page - 1, 0); }
+int MaxPos(const Bar& b) {
+  return b.max - std::max(b.page - 1, 0);
+}
 
 void Clamp(Bar& b) {
   b.page = std::clamp(b.page, 0, b.max - b.min + 1);
   b.pos = std::clamp(b.pos, b.min, std::max(b.min, MaxPos(b)));
 }
 
-bool CanScroll(const Bar& b) { return b.min < b.max && b.page <= b.max - b.min; }
+bool CanScroll(const Bar& b) {
+  return b.min < b.max && b.page <= b.max - b.min;
+}
 
 // Shows or hides a standard bar through the window's style.
 void ApplyVisibility(HWND hwnd, int bar, bool visible) {

@@ -42,18 +42,22 @@ struct CriticalSectionImpl {
   std::recursive_mutex mutex;
 };
 
-CriticalSectionImpl* Impl(LPCRITICAL_SECTION section) { return static_cast<CriticalSectionImpl*>(section->impl); }
+CriticalSectionImpl* Impl(LPCRITICAL_SECTION section) {
+  return static_cast<CriticalSectionImpl*>(section->impl);
+}
 
 }  // namespace
 }  // namespace winplat
 
-extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name) {
+extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state,
+                                      LPCSTR name) {
   if (name && *name) {
     // Named events would be shared between processes; nothing here needs them.
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  return winplat::RegisterHandle(std::make_shared<winplat::Event>(manual_reset != FALSE, initial_state != FALSE));
+  return winplat::RegisterHandle(
+      std::make_shared<winplat::Event>(manual_reset != FALSE, initial_state != FALSE));
 }
 
 namespace {
@@ -70,9 +74,13 @@ BOOL ChangeEvent(HANDLE event, bool signalled) {
 
 }  // namespace
 
-extern "C" BOOL WINAPI SetEvent(HANDLE event) { return ChangeEvent(event, true); }
+extern "C" BOOL WINAPI SetEvent(HANDLE event) {
+  return ChangeEvent(event, true);
+}
 
-extern "C" BOOL WINAPI ResetEvent(HANDLE event) { return ChangeEvent(event, false); }
+extern "C" BOOL WINAPI ResetEvent(HANDLE event) {
+  return ChangeEvent(event, false);
+}
 
 extern "C" DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD timeout_ms) {
   // The object stays alive for the wait even if its handle is closed meanwhile.
@@ -88,13 +96,17 @@ extern "C" void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
   section->impl = new winplat::CriticalSectionImpl;
 }
 
-extern "C" void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) { winplat::Impl(section)->mutex.lock(); }
+extern "C" void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) {
+  winplat::Impl(section)->mutex.lock();
+}
 
 extern "C" BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION section) {
   return winplat::Impl(section)->mutex.try_lock() ? TRUE : FALSE;
 }
 
-extern "C" void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section) { winplat::Impl(section)->mutex.unlock(); }
+extern "C" void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section) {
+  winplat::Impl(section)->mutex.unlock();
+}
 
 extern "C" void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section) {
   delete winplat::Impl(section);

@@ -9,7 +9,9 @@
 
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pause(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 TEST(Events, ManualResetStaysSignalledUntilReset) {
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -66,7 +68,9 @@ TEST(Events, SetFromAnotherThreadWakesAnInfiniteWait) {
   CloseHandle(event);
 }
 
-DWORD WINAPI ReturnParameter(LPVOID parameter) { return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter)); }
+DWORD WINAPI ReturnParameter(LPVOID parameter) {
+  return static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(parameter));
+}
 
 DWORD WINAPI WaitOnEvent(LPVOID parameter) {
   return WaitForSingleObject(static_cast<HANDLE>(parameter), 10000) == WAIT_OBJECT_0 ? 7 : 99;

@@ -43,9 +43,8 @@ inline const char* LambdaClass() {
 inline HWND MakeWindow(Handler handler = nullptr, HWND parent = nullptr, DWORD style = WS_OVERLAPPEDWINDOW,
                        int id = 0, const char* text = "", RECT rect = {0, 0, 200, 100}) {
   return CreateWindowExA(0, LambdaClass(), text, style, rect.left, rect.top, rect.right - rect.left,
-                         rect.bottom - rect.top, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                         new Handler(std::move(handler)));
+                         rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         nullptr, new Handler(std::move(handler)));
 }
 
 // Throws away whatever earlier tests left in the calling thread's queue.

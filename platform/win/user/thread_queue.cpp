@@ -44,7 +44,9 @@ std::shared_ptr<ThreadQueue> MakeQueue(DWORD thread_id) {
   return queue;
 }
 
-void AdoptQueue(std::shared_ptr<ThreadQueue> queue) { holder.queue = std::move(queue); }
+void AdoptQueue(std::shared_ptr<ThreadQueue> queue) {
+  holder.queue = std::move(queue);
+}
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   if (!holder.queue) holder.queue = MakeQueue(GetCurrentThreadId());
@@ -94,7 +96,9 @@ void RetireQueue(const std::shared_ptr<ThreadQueue>& queue) {
   registry.queues.erase(queue->thread_id);
 }
 
-void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result) { CompleteSent(sent, result, true); }
+void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result) {
+  CompleteSent(sent, result, true);
+}
 
 void CompleteSent(const std::shared_ptr<SentMessage>& sent, LRESULT result, bool delivered) {
   if (!sent || !sent->sender) return;

@@ -12,7 +12,8 @@ class RealClock : public TimerClock {
  public:
   std::uint64_t NowMs() const override {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
 };
 
@@ -33,7 +34,9 @@ void WakeAllQueues() {
 
 }  // namespace
 
-std::uint64_t ManualTimerClock::NowMs() const { return now_ms_.load(); }
+std::uint64_t ManualTimerClock::NowMs() const {
+  return now_ms_.load();
+}
 
 void ManualTimerClock::Advance(std::uint64_t ms) {
   now_ms_ += ms;
@@ -72,7 +75,8 @@ bool TakeDueTimerLocked(ThreadQueue& queue, HWND filter, UINT low, UINT high, bo
     if (!clock->IsManual()) *wait_ms = due->due_ms - now;
     return false;
   }
-  *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now), POINT{}};
+  *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now),
+             POINT{}};
   // One WM_TIMER however many periods passed; the next is a period from now.
   if (remove) due->due_ms = now + due->period_ms;
   return true;

@@ -119,8 +119,8 @@ struct Window {
   LONG_PTR user_data = 0;
   HINSTANCE instance = nullptr;
   std::string text;
-  RECT rect{};  // parent's client coordinates (screen for top-level)
-  SIZE client_size{};  // as the window last heard of it (WM_SIZE)
+  RECT rect{};          // parent's client coordinates (screen for top-level)
+  SIZE client_size{};   // as the window last heard of it (WM_SIZE)
   bool sized = false;   // has had its first WM_SIZE
   std::uint64_t z = 0;  // stacking among siblings: the highest is on top
   std::map<int, LONG_PTR> extra;
@@ -203,12 +203,12 @@ void NotifyClientSize(HWND hwnd, int width, int height);
 // Where a window's parts lie, in window coordinates: the frame's border, the
 // caption, the menu bar, the scroll bars and the client area within.
 struct FrameLayout {
-  int border = 0;       // frame width on each side (thick or dialog frame, or a line)
-  bool thick = false;   // a sizing frame
-  RECT caption{};       // empty without WS_CAPTION
-  RECT menu_bar{};      // empty without a menu bar
-  RECT client_edge{};   // the sunken edge's outer rectangle (empty without one)
-  RECT vscroll{};       // empty when the bar is not shown
+  int border = 0;      // frame width on each side (thick or dialog frame, or a line)
+  bool thick = false;  // a sizing frame
+  RECT caption{};      // empty without WS_CAPTION
+  RECT menu_bar{};     // empty without a menu bar
+  RECT client_edge{};  // the sunken edge's outer rectangle (empty without one)
+  RECT vscroll{};      // empty when the bar is not shown
   RECT hscroll{};
   RECT client{};
 };

@@ -33,9 +33,13 @@ std::string ClassKey(LPCSTR name) {
 
 }  // namespace
 
-std::mutex& UserLock() { return T().mutex; }
+std::mutex& UserLock() {
+  return T().mutex;
+}
 
-std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked() { return T().windows; }
+std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked() {
+  return T().windows;
+}
 
 Window* FindWindowLocked(HWND hwnd) {
   auto& windows = T().windows;
@@ -109,7 +113,8 @@ void RegisterBuiltInClasses() {
       cls.name = b.name;
       cls.proc = b.proc;
       // A system colour's index plus one stands for its brush.
-      if (b.background >= 0) cls.background = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(b.background + 1));
+      if (b.background >= 0)
+        cls.background = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(b.background + 1));
       T().classes.emplace(ClassKey(b.name), std::move(cls));
     }
     for (const ControlClass& c : controls) {

@@ -2,14 +2,14 @@
 #include "user_state.h"
 
 #include <win/errors.h>
-#include <win/menus.h>
 #include <win/gdi.h>
 #include <win/input.h>
+#include <win/menus.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <unistd.h>
 
 namespace winplat::user {
 namespace {
@@ -64,8 +64,8 @@ void ForgetWindow(HWND hwnd) {
       // The active window gone, its owner takes the activation back when it
       // can (a dialog closed over the main window).
       const Window* owner = window->owner ? FindWindowLocked(window->owner) : nullptr;
-      if (owner && owner->queue == window->queue && (owner->style & WS_VISIBLE) && !(owner->style & WS_DISABLED) &&
-          !owner->destroying) {
+      if (owner && owner->queue == window->queue && (owner->style & WS_VISIBLE) &&
+          !(owner->style & WS_DISABLED) && !owner->destroying) {
         reactivate = owner->handle;
       } else if (owner && (owner->style & WS_DISABLED)) {
         // The owner is held by a modal dialog (a box closed over it): that
@@ -164,12 +164,14 @@ using namespace winplat::user;
 
 namespace {
 
-Window* Lookup(HWND hwnd) { return LookupLocked(hwnd); }
+Window* Lookup(HWND hwnd) {
+  return LookupLocked(hwnd);
+}
 
 }  // namespace
 
-extern "C" HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x,
-                                       int y, int width, int height, HWND parent, HMENU menu_or_id,
+extern "C" HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
+                                       int x, int y, int width, int height, HWND parent, HMENU menu_or_id,
                                        HINSTANCE instance, LPVOID param) {
   RegisterBuiltInClasses();
   auto queue = CurrentQueue();
@@ -344,7 +346,8 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
       std::vector<RECT> parts{client};
       for (const RECT& child : children) parts = RectsOutside(parts, child);
       bool erased = true;
-      for (const RECT& part : parts) erased = FillRect(reinterpret_cast<HDC>(wparam), &part, background) && erased;
+      for (const RECT& part : parts)
+        erased = FillRect(reinterpret_cast<HDC>(wparam), &part, background) && erased;
       return erased ? 1 : 0;
     }
     case WM_NCLBUTTONDOWN:
@@ -356,17 +359,30 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
     case WM_NCLBUTTONUP:
       // A caption button let go over it.
       if (wparam == HTCLOSE) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam);
-      if (wparam == HTMAXBUTTON) SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lparam);
-      if (wparam == HTMINBUTTON) SendMessageA(hwnd, WM_SYSCOMMAND, IsIconic(hwnd) ? SC_RESTORE : SC_MINIMIZE, lparam);
+      if (wparam == HTMAXBUTTON)
+        SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lparam);
+      if (wparam == HTMINBUTTON)
+        SendMessageA(hwnd, WM_SYSCOMMAND, IsIconic(hwnd) ? SC_RESTORE : SC_MINIMIZE, lparam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wparam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        case SC_KEYMENU: EnterMenuBar(hwnd, lparam ? static_cast<int>(lparam) : VK_MENU); break;
-        default: break;
+        case SC_CLOSE:
+          SendMessageA(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(hwnd, SW_MAXIMIZE);
+          break;
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_RESTORE:
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+        case SC_KEYMENU:
+          EnterMenuBar(hwnd, lparam ? static_cast<int>(lparam) : VK_MENU);
+          break;
+        default:
+          break;
       }
       return 0;
     case WM_SYSKEYDOWN:
@@ -418,7 +434,8 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
   }
 }
 
-extern "C" LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+extern "C" LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam,
+                                          LPARAM lparam) {
   return proc ? proc(hwnd, message, wparam, lparam) : 0;
 }
 
@@ -479,11 +496,17 @@ extern "C" HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
   }
   auto it = std::find(siblings.begin(), siblings.end(), hwnd);
   switch (relation) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return (it + 1 == siblings.end()) ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return (it == siblings.begin()) ? nullptr : *(it - 1);
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    case GW_HWNDFIRST:
+      return siblings.front();
+    case GW_HWNDLAST:
+      return siblings.back();
+    case GW_HWNDNEXT:
+      return (it + 1 == siblings.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+      return (it == siblings.begin()) ? nullptr : *(it - 1);
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
   }
 }
 
@@ -492,8 +515,10 @@ extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT kind) {
   Window* w = Lookup(hwnd);
   if (!w) return nullptr;
   switch (kind) {
-    case GA_PARENT: return (w->style & WS_CHILD) ? w->parent : nullptr;
-    case GA_ROOT: return RootLocked(hwnd);
+    case GA_PARENT:
+      return (w->style & WS_CHILD) ? w->parent : nullptr;
+    case GA_ROOT:
+      return RootLocked(hwnd);
     case GA_ROOTOWNER: {
       Window* root = FindWindowLocked(RootLocked(hwnd));
       while (root && root->owner) {
@@ -503,7 +528,9 @@ extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT kind) {
       }
       return root ? root->handle : nullptr;
     }
-    default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
   }
 }
 
@@ -531,7 +558,8 @@ extern "C" HWND WINAPI GetLastActivePopup(HWND hwnd) {
   HWND best = hwnd;
   std::uint64_t best_activation = 0;
   for (auto& [key, w] : WindowTableLocked()) {
-    if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying) continue;
+    if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying)
+      continue;
     if (w->activation <= best_activation) continue;
     for (Window* o = FindWindowLocked(w->owner); o; o = FindWindowLocked(o->owner)) {
       if (o->handle == hwnd) {
@@ -631,7 +659,8 @@ extern "C" BOOL WINAPI ShowWindow(HWND hwnd, int command) {
 extern "C" BOOL WINAPI IsWindowVisible(HWND hwnd) {
   std::lock_guard lock(UserLock());
   // Visible only when the window and all its parents are.
-  for (Window* w = FindWindowLocked(hwnd); w; w = (w->style & WS_CHILD) ? FindWindowLocked(w->parent) : nullptr) {
+  for (Window* w = FindWindowLocked(hwnd); w;
+       w = (w->style & WS_CHILD) ? FindWindowLocked(w->parent) : nullptr) {
     if (!(w->style & WS_VISIBLE)) return FALSE;
     if (!(w->style & WS_CHILD)) return TRUE;
   }
@@ -747,13 +776,20 @@ extern "C" LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
   Window* w = Lookup(hwnd);
   if (!w) return 0;
   switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
-    case GWLP_USERDATA: return w->user_data;
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+      return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+    case GWLP_ID:
+      return w->id;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(w->ex_style);
+    case GWLP_USERDATA:
+      return w->user_data;
     default: {
       auto it = w->extra.find(index);
       if (it == w->extra.end()) {

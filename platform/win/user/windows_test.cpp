@@ -60,8 +60,9 @@ TEST(Windows, CreateAndDestroySendTheirMessagesInOrder) {
   // Parent first on the way down, children first for the final message.
   std::vector<std::pair<HWND, UINT>> order;
   for (const Logged& e : log) order.emplace_back(e.hwnd, e.message);
-  EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{
-                       {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}}));
+  EXPECT_EQ(order,
+            (std::vector<std::pair<HWND, UINT>>{
+                {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}}));
   EXPECT_FALSE(IsWindow(parent));
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(DestroyWindow(parent));
@@ -70,7 +71,7 @@ TEST(Windows, CreateAndDestroySendTheirMessagesInOrder) {
 TEST(Windows, CreateFailsWhenCreationHandlerRefuses) {
   std::vector<Logged> log;
   auto refuse = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    Recorder(&log)(h, m, w, l);
+    Recorder (&log)(h, m, w, l);
     return m == WM_CREATE ? -1 : DefWindowProcA(h, m, w, l);
   };
   EXPECT_EQ(MakeWindow(refuse), nullptr);
@@ -79,7 +80,8 @@ TEST(Windows, CreateFailsWhenCreationHandlerRefuses) {
   EXPECT_FALSE(IsWindow(log.back().hwnd));
 
   SetLastError(0);
-  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
@@ -121,7 +123,8 @@ TEST(Windows, IconsTopmostAndBringingToTheTop) {
   HICON big = reinterpret_cast<HICON>(static_cast<INT_PTR>(0x52));
   EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
   EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
-  EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageA(second, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)),
+            reinterpret_cast<LRESULT>(big));
   EXPECT_EQ(SendMessageA(second, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
   EXPECT_EQ(SendMessageA(second, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
   EXPECT_EQ(SendMessageA(first, WM_GETICON, ICON_BIG, 0), 0);
@@ -205,7 +208,8 @@ TEST(Windows, SubclassingChainsToTheOldProcedure) {
     LRESULT r = CallWindowProcA(old_proc, h, m, w, l);
     return m == WM_APP ? r + 1 : r;
   };
-  old_proc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+filter)));
+  old_proc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+filter)));
   ASSERT_NE(old_proc, nullptr);
   EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(+filter));
   EXPECT_EQ(SendMessageA(window, WM_APP, 0, 0), 11);
@@ -316,10 +320,12 @@ TEST(Windows, InvalidatedVisibleWindowGetsOnePaintAfterPostedMessages) {
 TEST(Windows, UpdateWindowPaintsAtOnceAndDefaultPaintValidates) {
   usertest::DrainQueue();
   int paints = 0;
-  HWND window = MakeWindow([&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_PAINT) ++paints;
-    return DefWindowProcA(h, m, w, l);
-  }, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND window = MakeWindow(
+      [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_PAINT) ++paints;
+        return DefWindowProcA(h, m, w, l);
+      },
+      nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
   EXPECT_EQ(paints, 1);

@@ -105,7 +105,8 @@ class VirtualScreen {
   std::string Start() {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
-    std::vector<std::string> args = {"", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"",  "-displayfd",   "3",         "-screen",
+                                     "0", "1280x1024x24", "-nolisten", "tcp"};
     for (const char* dir : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
       if (access(dir, X_OK) == 0) args[0] = dir;
     }
@@ -184,8 +185,9 @@ class OnScreen : public ::testing::Test {
   }
 
   std::vector<std::string> Environment() {
-    std::vector<std::string> env = InheritedEnvironment(
-        {"DISPLAY", "SCANDESK_HEADLESS", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "SCANDESK_DISPLAY_PICTURES"});
+    std::vector<std::string> env =
+        InheritedEnvironment({"DISPLAY", "SCANDESK_HEADLESS", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                              "SCANDESK_DISPLAY_PICTURES"});
     env.push_back("DISPLAY=" + screen_.display());
     env.push_back("HOME=" + (work_ / "home").string());
     env.push_back("XDG_CONFIG_HOME=" + (work_ / "config").string());
@@ -275,17 +277,18 @@ class OnScreen : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < end) {
       winplat::RgbImage composed, shot;
-      if (Drive({"shot", std::to_string(window.id), shot_path.string()}) && ReadPpm(shot_path.string(), &shot) &&
-          winplat::ReadPng(composed_path.string(), &composed)) {
-        if (shot.width == composed.width && shot.height == composed.height && shot.pixels == composed.pixels) {
+      if (Drive({"shot", std::to_string(window.id), shot_path.string()}) &&
+          ReadPpm(shot_path.string(), &shot) && winplat::ReadPng(composed_path.string(), &composed)) {
+        if (shot.width == composed.width && shot.height == composed.height &&
+            shot.pixels == composed.pixels) {
           return true;
         }
         std::size_t differ = 0;
         if (shot.pixels.size() == composed.pixels.size()) {
           for (std::size_t i = 0; i < shot.pixels.size(); ++i) differ += shot.pixels[i] != composed.pixels[i];
         }
-        *why = "server shows " + std::to_string(shot.width) + "x" + std::to_string(shot.height) + ", composed " +
-               std::to_string(composed.width) + "x" + std::to_string(composed.height) + ", " +
+        *why = "server shows " + std::to_string(shot.width) + "x" + std::to_string(shot.height) +
+               ", composed " + std::to_string(composed.width) + "x" + std::to_string(composed.height) + ", " +
                std::to_string(differ) + " pixels differ";
       } else {
         *why = "no screenshot or no composed picture";

@@ -9,10 +9,10 @@
 //                               Alt (also Ctrl+, Shift+); names are keysyms
 //   type TEXT                   types the text
 //   list                        every shown top-level window
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -35,7 +35,8 @@ std::string TitleOf(Window w) {
   unsigned char* data = nullptr;
   std::string title;
   if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False, utf8, &actual, &format,
-                         &count, &after, &data) == Success && data) {
+                         &count, &after, &data) == Success &&
+      data) {
     title.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
   }
@@ -71,7 +72,9 @@ std::vector<Found> Shown() {
   return out;
 }
 
-void Sync() { XSync(d, False); }
+void Sync() {
+  XSync(d, False);
+}
 
 void Modifier(const char* name, bool down) {
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(name)), down, CurrentTime);
@@ -81,17 +84,22 @@ bool Key(const std::string& spec) {
   std::vector<const char*> held;
   std::string rest = spec;
   for (;;) {
-    if (rest.rfind("Alt+", 0) == 0) held.push_back("Alt_L"), rest = rest.substr(4);
-    else if (rest.rfind("Ctrl+", 0) == 0) held.push_back("Control_L"), rest = rest.substr(5);
-    else if (rest.rfind("Shift+", 0) == 0) held.push_back("Shift_L"), rest = rest.substr(6);
-    else break;
+    if (rest.rfind("Alt+", 0) == 0)
+      held.push_back("Alt_L"), rest = rest.substr(4);
+    else if (rest.rfind("Ctrl+", 0) == 0)
+      held.push_back("Control_L"), rest = rest.substr(5);
+    else if (rest.rfind("Shift+", 0) == 0)
+      held.push_back("Shift_L"), rest = rest.substr(6);
+    else
+      break;
   }
   KeySym sym = XStringToKeysym(rest.c_str());
   if (sym == NoSymbol) return false;
   KeyCode code = XKeysymToKeycode(d, sym);
   if (!code) return false;
   // An upper-case letter or a shifted sign needs Shift on the server's map.
-  if (XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym) held.push_back("Shift_L");
+  if (XkbKeycodeToKeysym(d, code, 0, 0) != sym && XkbKeycodeToKeysym(d, code, 0, 1) == sym)
+    held.push_back("Shift_L");
   for (const char* m : held) Modifier(m, true);
   XTestFakeKeyEvent(d, code, True, CurrentTime);
   XTestFakeKeyEvent(d, code, False, CurrentTime);
@@ -102,21 +110,30 @@ bool Key(const std::string& spec) {
 
 std::string KeysymName(char c) {
   switch (c) {
-    case ' ': return "space";
-    case '.': return "period";
-    case '/': return "slash";
-    case '-': return "minus";
-    case '_': return "underscore";
-    case '$': return "dollar";
-    case ':': return "colon";
-    default: return std::string(1, c);
+    case ' ':
+      return "space";
+    case '.':
+      return "period";
+    case '/':
+      return "slash";
+    case '-':
+      return "minus";
+    case '_':
+      return "underscore";
+    case '$':
+      return "dollar";
+    case ':':
+      return "colon";
+    default:
+      return std::string(1, c);
   }
 }
 
 int Shot(Window w, const char* path) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(d, w, &a)) return 1;
-  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
   if (!image) return 1;
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return 1;
@@ -125,7 +142,8 @@ int Shot(Window w, const char* path) {
     for (int x = 0; x < a.width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
       const unsigned char rgb[3] = {static_cast<unsigned char>((p >> 16) & 0xFF),
-                                    static_cast<unsigned char>((p >> 8) & 0xFF), static_cast<unsigned char>(p & 0xFF)};
+                                    static_cast<unsigned char>((p >> 8) & 0xFF),
+                                    static_cast<unsigned char>(p & 0xFF)};
       std::fwrite(rgb, 1, 3, f);
     }
   }

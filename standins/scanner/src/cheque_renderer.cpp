@@ -88,8 +88,7 @@ Raster renderCheque(int dpi, SheetImage image, int sheetNumber, const std::strin
   canvas.frame(margin / 2, margin / 2, width - margin, height - margin, std::max(1, unit * 2), kBorderBlue);
 
   if (image == SheetImage::Back) {
-    for (int i = 0; i < 3; ++i)
-      canvas.fill(margin, margin * (3 + 2 * i), width / 3, std::max(1, unit), kInk);
+    for (int i = 0; i < 3; ++i) canvas.fill(margin, margin * (3 + 2 * i), width / 3, std::max(1, unit), kInk);
     canvas.text(margin, margin, unit * 2, "ENDORSE HERE", kInk);
     canvas.text(margin, margin * 10, unit * 2, "FOR DEPOSIT ONLY", kBorderBlue);
     canvas.text(width / 2, height - margin * 3, unit * 2, format("SHEET %04d BACK", sheetNumber), kInk);
@@ -115,7 +114,8 @@ Raster renderCheque(int dpi, SheetImage image, int sheetNumber, const std::strin
   canvas.text(boxX + unit * 4, payeeY, unit * 2,
               format("$%d.%02d", 100 + sheetNumber * 37 % 900, sheetNumber * 13 % 100), kInk);
   canvas.fill(width / 2, height - margin * 5, width / 2 - margin * 2, std::max(1, unit), kInk);
-  if (image == SheetImage::Front2) canvas.text(width / 2 - margin, margin * 4, unit * 2, "IMAGE 2", kBorderBlue);
+  if (image == SheetImage::Front2)
+    canvas.text(width / 2 - margin, margin * 4, unit * 2, "IMAGE 2", kBorderBlue);
   if (!codeLine.empty()) canvas.text(margin * 2, height - margin * 2 - unit * 2, unit * 2, codeLine, kInk);
   return canvas.take();
 }

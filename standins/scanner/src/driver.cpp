@@ -27,7 +27,8 @@ const char* textValue(std::intptr_t value, std::size_t max) {
 }
 
 bool fitsInt32(std::intptr_t value) {
-  return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+  return value >= std::numeric_limits<std::int32_t>::min() &&
+         value <= std::numeric_limits<std::int32_t>::max();
 }
 
 Scenario startingScenario(std::string& error) {
@@ -61,7 +62,9 @@ Driver& Driver::instance() {
   return driver;
 }
 
-Driver::Driver() { applyScenarioLocked(startingScenario(scenarioError_)); }
+Driver::Driver() {
+  applyScenarioLocked(startingScenario(scenarioError_));
+}
 
 void Driver::applyScenarioLocked(Scenario scenario) {
   scenario_ = std::move(scenario);
@@ -100,8 +103,9 @@ KdxResult Driver::probe2(const char* text, std::int32_t method) {
   if (!scenarioError_.empty()) return kErrFile;
   if (scenario_.probeResult && *scenario_.probeResult != kOk) return *scenario_.probeResult;
   for (const ScannerDevice& device : scenario_.devices) {
-    const bool match = method == KDX_PROBE_ADDRESS ? (device.kind == KDX_DEVICE_NETWORK && device.address == text)
-                                                   : device.serial == text;
+    const bool match = method == KDX_PROBE_ADDRESS
+                           ? (device.kind == KDX_DEVICE_NETWORK && device.address == text)
+                           : device.serial == text;
     if (match) {
       if (connected_) return kOk;
       return connectLocked(device);
@@ -203,34 +207,71 @@ KdxResult Driver::parGet(std::int32_t number, void* buffer) {
   if (!connected_) return kErrNotConnected;
   std::int32_t value = 0;
   switch (number) {
-    case KDX_PAR_FEEDER: value = feeder_; break;
-    case KDX_PAR_20: value = layoutOf(imageKind_).bitsPerSample; break;
-    case KDX_PAR_169: value = layoutOf(imageKind_).samplesPerPixel; break;
-    case KDX_PAR_MICR: value = micr_ ? 1 : 0; break;
-    case KDX_PAR_MICR_FLAG: value = pageHasCodeLine_ ? 1 : 0; break;
-    case KDX_PAR_DBLFEED: value = doubleFeedDetect_ ? 1 : 0; break;
-    case KDX_PAR_IMAGES_A: value = scenario_.frontImages; break;
-    case KDX_PAR_IMAGES_B: value = scenario_.backImages; break;
-    case KDX_PAR_OCR_LENGTH: value = static_cast<std::int32_t>(pageOcrText_.size()); break;
-    case KDX_PAR_POCKET_STATUS: value = pocketsFull_ | (~pocketsHoldingSheets_ & 0x07); break;
-    case KDX_PAR_354: value = scenario_.joinedPockets ? 1 : 0; break;
-    case KDX_PAR_436: value = par436_; break;
+    case KDX_PAR_FEEDER:
+      value = feeder_;
+      break;
+    case KDX_PAR_20:
+      value = layoutOf(imageKind_).bitsPerSample;
+      break;
+    case KDX_PAR_169:
+      value = layoutOf(imageKind_).samplesPerPixel;
+      break;
+    case KDX_PAR_MICR:
+      value = micr_ ? 1 : 0;
+      break;
+    case KDX_PAR_MICR_FLAG:
+      value = pageHasCodeLine_ ? 1 : 0;
+      break;
+    case KDX_PAR_DBLFEED:
+      value = doubleFeedDetect_ ? 1 : 0;
+      break;
+    case KDX_PAR_IMAGES_A:
+      value = scenario_.frontImages;
+      break;
+    case KDX_PAR_IMAGES_B:
+      value = scenario_.backImages;
+      break;
+    case KDX_PAR_OCR_LENGTH:
+      value = static_cast<std::int32_t>(pageOcrText_.size());
+      break;
+    case KDX_PAR_POCKET_STATUS:
+      value = pocketsFull_ | (~pocketsHoldingSheets_ & 0x07);
+      break;
+    case KDX_PAR_354:
+      value = scenario_.joinedPockets ? 1 : 0;
+      break;
+    case KDX_PAR_436:
+      value = par436_;
+      break;
     case KDX_PAR_MICR_TEXT:
     case KDX_PAR_OCR_TEXT: {
       if (!buffer) return kErrInvalidParameter;
       // The code line fits the program's 128-byte buffer; the OCR text fills
       // exactly the length + 1 bytes the program sized from KDX_PAR_OCR_LENGTH.
       const std::string& text = number == KDX_PAR_MICR_TEXT ? pageCodeLine_ : pageOcrText_;
-      const std::size_t length = number == KDX_PAR_MICR_TEXT ? std::min(text.size(), kMicrTextSize - 1) : text.size();
+      const std::size_t length =
+          number == KDX_PAR_MICR_TEXT ? std::min(text.size(), kMicrTextSize - 1) : text.size();
       std::memcpy(buffer, text.data(), length);
       static_cast<char*>(buffer)[length] = '\0';
       return kOk;
     }
-    case KDX_PAR_8: case KDX_PAR_17: case KDX_PAR_19: case KDX_PAR_172: case KDX_PAR_176:
-    case KDX_PAR_LOAD_SETTINGS: case KDX_PAR_SAVE_SETTINGS: case KDX_PAR_LOG_ENABLE: case KDX_PAR_LOG_FILE:
-    case KDX_PAR_PREVIEW_WINDOW: case KDX_PAR_PREVIEW_END: case KDX_PAR_PREVIEW_PAGE:
-    case KDX_PAR_EVENT_CALLBACK: case KDX_PAR_PANEL_CALLBACK: case KDX_PAR_DBLFEED_CONTINUE:
-    case KDX_PAR_DBLFEED_MODE: case KDX_PAR_LOG_LINE:
+    case KDX_PAR_8:
+    case KDX_PAR_17:
+    case KDX_PAR_19:
+    case KDX_PAR_172:
+    case KDX_PAR_176:
+    case KDX_PAR_LOAD_SETTINGS:
+    case KDX_PAR_SAVE_SETTINGS:
+    case KDX_PAR_LOG_ENABLE:
+    case KDX_PAR_LOG_FILE:
+    case KDX_PAR_PREVIEW_WINDOW:
+    case KDX_PAR_PREVIEW_END:
+    case KDX_PAR_PREVIEW_PAGE:
+    case KDX_PAR_EVENT_CALLBACK:
+    case KDX_PAR_PANEL_CALLBACK:
+    case KDX_PAR_DBLFEED_CONTINUE:
+    case KDX_PAR_DBLFEED_MODE:
+    case KDX_PAR_LOG_LINE:
       return kErrParameterAccess;
     default:
       return kErrInvalidParameter;
@@ -243,16 +284,22 @@ KdxResult Driver::parGet(std::int32_t number, void* buffer) {
 void Driver::logParameterLocked(std::int32_t number, std::intptr_t value) {
   std::string line = std::to_string(number) + " ";
   switch (number) {
-    case KDX_PAR_LOAD_SETTINGS: case KDX_PAR_SAVE_SETTINGS: case KDX_PAR_LOG_FILE: case KDX_PAR_LOG_LINE: {
+    case KDX_PAR_LOAD_SETTINGS:
+    case KDX_PAR_SAVE_SETTINGS:
+    case KDX_PAR_LOG_FILE:
+    case KDX_PAR_LOG_LINE: {
       const char* text = textValue(value, kMaxPathText);
       line += text ? "\"" + std::string(text) + "\"" : "null";
       break;
     }
-    case KDX_PAR_PREVIEW_WINDOW: case KDX_PAR_PREVIEW_PAGE: case KDX_PAR_EVENT_CALLBACK:
+    case KDX_PAR_PREVIEW_WINDOW:
+    case KDX_PAR_PREVIEW_PAGE:
+    case KDX_PAR_EVENT_CALLBACK:
     case KDX_PAR_PANEL_CALLBACK:
       line += value ? "address" : "null";
       break;
-    default: line += std::to_string(value);
+    default:
+      line += std::to_string(value);
   }
   parameterLog_.push_back(std::move(line));
 }
@@ -272,13 +319,21 @@ KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
     return kOk;
   };
   switch (number) {
-    case KDX_PAR_FEEDER: return setFlag(feeder_);
-    case KDX_PAR_17: return setFlag(par17_);
-    case KDX_PAR_172: return setFlag(par172_);
-    case KDX_PAR_8: return setInt(par8_);
-    case KDX_PAR_19: return setInt(par19_);
-    case KDX_PAR_436: return setInt(par436_);
-    case KDX_PAR_DBLFEED: doubleFeedDetect_ = value != 0; return kOk;
+    case KDX_PAR_FEEDER:
+      return setFlag(feeder_);
+    case KDX_PAR_17:
+      return setFlag(par17_);
+    case KDX_PAR_172:
+      return setFlag(par172_);
+    case KDX_PAR_8:
+      return setInt(par8_);
+    case KDX_PAR_19:
+      return setInt(par19_);
+    case KDX_PAR_436:
+      return setInt(par436_);
+    case KDX_PAR_DBLFEED:
+      doubleFeedDetect_ = value != 0;
+      return kOk;
     case KDX_PAR_DBLFEED_MODE:
       if (value < 0 || value > 2) return kErrInvalidParameter;
       doubleFeedMode_ = static_cast<int>(value);
@@ -345,11 +400,23 @@ KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
       lock.unlock();
       preview_.end();
       return kOk;
-    case KDX_PAR_EVENT_CALLBACK: eventCallback_ = reinterpret_cast<KdxEventCallback>(value); return kOk;
-    case KDX_PAR_PANEL_CALLBACK: panelCallback_ = reinterpret_cast<KdxPanelCallback>(value); return kOk;
-    case KDX_PAR_20: case KDX_PAR_169: case KDX_PAR_MICR: case KDX_PAR_MICR_FLAG: case KDX_PAR_MICR_TEXT:
-    case KDX_PAR_IMAGES_A: case KDX_PAR_IMAGES_B: case KDX_PAR_OCR_TEXT: case KDX_PAR_OCR_LENGTH:
-    case KDX_PAR_POCKET_STATUS: case KDX_PAR_354:
+    case KDX_PAR_EVENT_CALLBACK:
+      eventCallback_ = reinterpret_cast<KdxEventCallback>(value);
+      return kOk;
+    case KDX_PAR_PANEL_CALLBACK:
+      panelCallback_ = reinterpret_cast<KdxPanelCallback>(value);
+      return kOk;
+    case KDX_PAR_20:
+    case KDX_PAR_169:
+    case KDX_PAR_MICR:
+    case KDX_PAR_MICR_FLAG:
+    case KDX_PAR_MICR_TEXT:
+    case KDX_PAR_IMAGES_A:
+    case KDX_PAR_IMAGES_B:
+    case KDX_PAR_OCR_TEXT:
+    case KDX_PAR_OCR_LENGTH:
+    case KDX_PAR_POCKET_STATUS:
+    case KDX_PAR_354:
       return kErrParameterAccess;
     default:
       return kErrInvalidParameter;
@@ -417,11 +484,12 @@ void Driver::raiseEventLocked(std::unique_lock<std::mutex>& lock, std::int32_t r
 
 Raster Driver::renderLocked(std::size_t sheetIndex, SheetImage image) const {
   const Sheet& sheet = scenario_.sheets[sheetIndex];
-  const ImageSource& source = image == SheetImage::Front ? sheet.front
+  const ImageSource& source = image == SheetImage::Front    ? sheet.front
                               : image == SheetImage::Front2 ? sheet.front2
                                                             : sheet.back;
   switch (source.type) {
-    case ImageSource::Type::File: return *source.raster;
+    case ImageSource::Type::File:
+      return *source.raster;
     case ImageSource::Type::Endorsement:
       return renderCheque(resolution_, SheetImage::Back, sheet.number, "");
     case ImageSource::Type::Cheque:
@@ -460,7 +528,8 @@ KdxResult Driver::readPage(PageRecord* record) {
   if (!connected_) return kErrNotConnected;
   if (doubleFedSheet_ >= 0) {
     // Read from inside the double-feed event: the sheets that were fed together.
-    return fillRecordLocked(record, renderLocked(static_cast<std::size_t>(doubleFedSheet_), SheetImage::Front),
+    return fillRecordLocked(record,
+                            renderLocked(static_cast<std::size_t>(doubleFedSheet_), SheetImage::Front),
                             imageKind_, resolution_);
   }
   if (!scan_.running) return kErrNotScanning;
@@ -475,14 +544,16 @@ KdxResult Driver::readPage(PageRecord* record) {
       const PendingImage next = scan_.pending.front();
       scan_.pending.pop_front();
       const Sheet& sheet = scenario_.sheets[next.sheet];
-      const KdxResult result = fillRecordLocked(record, renderLocked(next.sheet, next.image), imageKind_, resolution_);
+      const KdxResult result =
+          fillRecordLocked(record, renderLocked(next.sheet, next.image), imageKind_, resolution_);
       if (result != kOk) return endScanLocked(result);
       pageHasCodeLine_ = micr_ && sheet.codeLine.has_value();
       pageCodeLine_ = micr_ ? sheet.codeLine.value_or("") : "";
       pageOcrText_ = next.image == SheetImage::Front ? sheet.ocrText : "";
       return kOk;
     }
-    if (par17_ == 0 && scan_.sheetsFed > 0) return endScanLocked(kEndNoPaper);  // one sheet per single-page scan
+    if (par17_ == 0 && scan_.sheetsFed > 0)
+      return endScanLocked(kEndNoPaper);  // one sheet per single-page scan
     if (pocketsFull_) {
       raiseEventLocked(lock, kEventPocket, pocketsFull_, 0);
       if (supersededLocked(generation) || scan_.abortRequested) continue;
@@ -530,9 +601,13 @@ KdxResult Driver::readPage(PageRecord* record) {
   }
 }
 
-KdxResult Driver::stopScan() { return requestEnd(&ScanState::stopRequested); }
+KdxResult Driver::stopScan() {
+  return requestEnd(&ScanState::stopRequested);
+}
 
-KdxResult Driver::abortScan() { return requestEnd(&ScanState::abortRequested); }
+KdxResult Driver::abortScan() {
+  return requestEnd(&ScanState::abortRequested);
+}
 
 KdxResult Driver::requestEnd(bool ScanState::*request) {
   std::lock_guard lock(mutex_);
@@ -579,7 +654,9 @@ KdxResult Driver::loadImage(const char* path, PageRecord* record) {
   Raster raster;
   std::string error;
   if (!readImageFile(path, raster, error)) return kErrFile;
-  const ImageKind kind = raster.bilevel ? ImageKind::Bilevel : raster.channels == 3 ? ImageKind::Color : ImageKind::Gray8;
+  const ImageKind kind = raster.bilevel         ? ImageKind::Bilevel
+                         : raster.channels == 3 ? ImageKind::Color
+                                                : ImageKind::Gray8;
   std::lock_guard lock(mutex_);
   return fillRecordLocked(record, raster, kind, 0);
 }

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "cheque_renderer.h"
 #include "driver_log.h"
 #include "event_thread.h"
-#include "cheque_renderer.h"
 #include "image_registry.h"
 #include "kdx/driver_interface.h"
 #include "preview_window.h"

@@ -11,7 +11,9 @@
 
 namespace kdx {
 
-DriverLog::~DriverLog() { closeLocked(); }
+DriverLog::~DriverLog() {
+  closeLocked();
+}
 
 bool DriverLog::setFile(std::string path) {
   if (path.empty()) return false;

@@ -2,7 +2,9 @@
 
 namespace kdx {
 
-EventThread::~EventThread() { finish(); }
+EventThread::~EventThread() {
+  finish();
+}
 
 void EventThread::post(std::function<void()> task) {
   std::lock_guard lock(mutex_);

@@ -184,7 +184,7 @@ bool readImageFile(const std::string& path, Raster& out, std::string& error) {
   std::string bytes;
   if (!readWholeFile(path, bytes, error)) return false;
   const bool ok = (bytes.size() >= 8 && bytes.compare(0, 4, "\x89PNG") == 0) ? decodePng(bytes, out, error)
-                                                                            : decodePnm(bytes, out, error);
+                                                                             : decodePnm(bytes, out, error);
   if (!ok) error = path + ": " + error;
   return ok;
 }

@@ -4,10 +4,14 @@ namespace kdx {
 
 PixelLayout layoutOf(ImageKind kind) {
   switch (kind) {
-    case ImageKind::Bilevel: return {1, 1};
-    case ImageKind::Gray4: return {4, 1};
-    case ImageKind::Gray8: return {8, 1};
-    case ImageKind::Color: return {8, 3};
+    case ImageKind::Bilevel:
+      return {1, 1};
+    case ImageKind::Gray4:
+      return {4, 1};
+    case ImageKind::Gray8:
+      return {8, 1};
+    case ImageKind::Color:
+      return {8, 3};
   }
   return {1, 1};
 }
@@ -34,7 +38,9 @@ std::optional<ImageKind> parseImageKind(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view imageKindName(ImageKind kind) { return kKindNames[static_cast<int>(kind)]; }
+std::string_view imageKindName(ImageKind kind) {
+  return kKindNames[static_cast<int>(kind)];
+}
 
 std::optional<std::int64_t> paddedRowBytes(std::int64_t width, std::int64_t height, PixelLayout layout) {
   if (!imageSizeAllowed(width, height)) return std::nullopt;
@@ -71,7 +77,9 @@ std::vector<std::uint8_t> packRaster(const Raster& raster, ImageKind kind, int b
           dst[x / 2] |= (x % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
           break;
         }
-        case ImageKind::Gray8: dst[x] = greyAt(raster, src, x); break;
+        case ImageKind::Gray8:
+          dst[x] = greyAt(raster, src, x);
+          break;
         case ImageKind::Color:
           if (raster.channels == 3) {
             dst[3 * x] = src[3 * x];
@@ -99,13 +107,17 @@ Raster unpackPage(const std::uint8_t* pixels, int width, int height, int bytesPe
     std::uint8_t* dst = out.row(y);
     for (int x = 0; x < width; ++x) {
       switch (kind) {
-        case ImageKind::Bilevel: dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 0 : 255; break;
+        case ImageKind::Bilevel:
+          dst[x] = (src[x / 8] & (0x80 >> (x % 8))) ? 0 : 255;
+          break;
         case ImageKind::Gray4: {
           const std::uint8_t nibble = (x % 2 == 0) ? src[x / 2] >> 4 : src[x / 2] & 0x0F;
           dst[x] = static_cast<std::uint8_t>(nibble * 17);
           break;
         }
-        case ImageKind::Gray8: dst[x] = src[x]; break;
+        case ImageKind::Gray8:
+          dst[x] = src[x];
+          break;
         case ImageKind::Color:
           for (int c = 0; c < 3; ++c) dst[3 * x + c] = src[3 * x + c];
           break;

@@ -45,7 +45,9 @@ void ForgetShown(HWND window) {
   }
 }
 
-std::size_t RowBytes(int width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
+std::size_t RowBytes(int width) {
+  return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+}
 
 // The sheet scaled to fit the client area, centred, on the workspace grey.
 void Paint(HWND window, const PreviewPicture& picture) {
@@ -118,14 +120,16 @@ bool MakePreviewPicture(const PageRecord& page, std::size_t available, PreviewPi
   const bool known = (samples == 1 && (bits == 1 || bits == 4 || bits == 8)) || (samples == 3 && bits == 8);
   if (!known || !page.pixels || page.width <= 0 || page.height <= 0 || page.bytesPerRow <= 0) return false;
   const std::uint64_t needed_row = (static_cast<std::uint64_t>(page.width) * bits * samples + 7) / 8;
-  const std::uint64_t total = static_cast<std::uint64_t>(page.bytesPerRow) * static_cast<std::uint64_t>(page.height);
+  const std::uint64_t total =
+      static_cast<std::uint64_t>(page.bytesPerRow) * static_cast<std::uint64_t>(page.height);
   if (static_cast<std::uint64_t>(page.bytesPerRow) < needed_row || total > available) return false;
   const std::size_t row = RowBytes(page.width);
   picture->width = page.width;
   picture->height = page.height;
   picture->bgr.assign(row * static_cast<std::size_t>(page.height), 0);
   for (int y = 0; y < page.height; ++y) {
-    const std::uint8_t* in = page.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.bytesPerRow);
+    const std::uint8_t* in =
+        page.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.bytesPerRow);
     std::uint8_t* out = picture->bgr.data() + static_cast<std::size_t>(y) * row;
     for (int x = 0; x < page.width; ++x, out += 3) {
       std::uint8_t r, g, b;
@@ -149,7 +153,9 @@ bool MakePreviewPicture(const PageRecord& page, std::size_t available, PreviewPi
   return true;
 }
 
-PreviewWindow::~PreviewWindow() { end(); }
+PreviewWindow::~PreviewWindow() {
+  end();
+}
 
 bool PreviewWindow::show(void* window, PreviewPicture picture) {
   HWND hwnd = static_cast<HWND>(window);

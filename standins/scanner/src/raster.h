@@ -11,8 +11,8 @@ namespace kdx {
 struct Raster {
   int width = 0;
   int height = 0;
-  int channels = 1;     // 1 grey, 3 red-green-blue
-  bool bilevel = false; // read from a bitmap file: samples are 0 or 255 only
+  int channels = 1;      // 1 grey, 3 red-green-blue
+  bool bilevel = false;  // read from a bitmap file: samples are 0 or 255 only
   std::vector<std::uint8_t> samples;
 
   std::uint8_t* row(int y) { return samples.data() + static_cast<std::size_t>(y) * width * channels; }

@@ -26,8 +26,8 @@ struct ScannerDevice {
 struct ImageSource {
   enum class Type { Cheque, Endorsement, File };
   Type type = Type::Cheque;
-  std::string path;                     // File: as written in the scenario
-  std::shared_ptr<const Raster> raster; // File: read when the scenario is loaded
+  std::string path;                      // File: as written in the scenario
+  std::shared_ptr<const Raster> raster;  // File: read when the scenario is loaded
 };
 
 struct Sheet {
@@ -37,10 +37,10 @@ struct Sheet {
   ImageSource back{ImageSource::Type::Endorsement, {}, nullptr};
   std::optional<std::string> codeLine;  // MICR code line, at most 127 characters
   std::string ocrText;
-  bool doubleFeed = false;    // two sheets are fed at once before this one is scanned
-  int imprinterWarning = 0;   // warning bits 0 to 2, raised when the sheet is fed
-  int pocketFullAfter = 0;    // pocket-full bits (0x10, 0x20, 0x40) once the sheet is stacked
-  int failCode = 0;           // feeding this sheet fails with this code
+  bool doubleFeed = false;   // two sheets are fed at once before this one is scanned
+  int imprinterWarning = 0;  // warning bits 0 to 2, raised when the sheet is fed
+  int pocketFullAfter = 0;   // pocket-full bits (0x10, 0x20, 0x40) once the sheet is stacked
+  int failCode = 0;          // feeding this sheet fails with this code
 };
 
 enum class CallbackThread { Caller, Driver };
@@ -49,16 +49,16 @@ struct Scenario {
   std::vector<ScannerDevice> devices;
   std::optional<int> probeResult;  // forced result of KdxProbe and KdxProbe2
   ImageKind imageKind = ImageKind::Bilevel;
-  int resolution = 200;            // 0 means 200
+  int resolution = 200;  // 0 means 200
   bool duplex = true;
-  int frontImages = 1;             // 1 or 2
-  int backImages = 1;              // 0 or 1
+  int frontImages = 1;  // 1 or 2
+  int backImages = 1;   // 0 or 1
   bool micr = true;
   bool doubleFeedDetection = false;
   bool joinedPockets = false;
   CallbackThread callbacks = CallbackThread::Caller;
-  int feedDelayMs = 0;             // time to feed one sheet
-  int endCode = 6;                 // what KdxReadPage returns when the feeder is empty
+  int feedDelayMs = 0;  // time to feed one sheet
+  int endCode = 6;      // what KdxReadPage returns when the feeder is empty
   std::vector<Sheet> sheets;
 };
 

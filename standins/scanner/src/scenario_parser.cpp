@@ -203,7 +203,8 @@ class Parser {
 
   // device usb|network NAME SERIAL [address A.B.C.D] [detail TEXT]
   void device(const std::vector<std::string>& w) {
-    if (w.size() < 4 || w.size() % 2 != 0) throw ParseError{"device takes a kind, a name, a serial and options"};
+    if (w.size() < 4 || w.size() % 2 != 0)
+      throw ParseError{"device takes a kind, a name, a serial and options"};
     if (s_.devices.size() >= 64) throw ParseError{"more than 64 devices"};
     if (!devicesGiven_) {  // a scenario's own devices replace the built-in ones
       s_.devices.clear();
@@ -231,7 +232,8 @@ class Parser {
         throw ParseError{"unknown device option '" + w[i] + "'"};
       }
     }
-    for (const std::string* text : {&d.name, &d.serial, &d.detail}) requirePrintable(*text, kMaxDeviceText, "device text");
+    for (const std::string* text : {&d.name, &d.serial, &d.detail})
+      requirePrintable(*text, kMaxDeviceText, "device text");
     if (d.kind == 2 && d.address.empty()) throw ParseError{"a network device needs an address"};
     s_.devices.push_back(std::move(d));
   }
@@ -282,7 +284,8 @@ class Parser {
     } else if (w.size() == 3 && w[1] == "file") {
       source.type = ImageSource::Type::File;
       source.path = w[2];
-      const std::string full = (w[2].empty() || w[2][0] == '/' || baseDir_.empty()) ? w[2] : baseDir_ + "/" + w[2];
+      const std::string full =
+          (w[2].empty() || w[2][0] == '/' || baseDir_.empty()) ? w[2] : baseDir_ + "/" + w[2];
       auto raster = std::make_shared<Raster>();
       std::string why;
       if (!loader_ || !loader_(full, *raster, why)) throw ParseError{"image file: " + why};
@@ -306,8 +309,8 @@ class Parser {
 
 }  // namespace
 
-bool parseScenario(std::string_view text, const std::string& baseDir, const ImageLoader& loader, Scenario& out,
-                   std::string& error) {
+bool parseScenario(std::string_view text, const std::string& baseDir, const ImageLoader& loader,
+                   Scenario& out, std::string& error) {
   Parser parser(baseDir, loader);
   std::size_t lineNumber = 0;
   std::size_t start = 0;

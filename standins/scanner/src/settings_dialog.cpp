@@ -13,7 +13,9 @@ namespace {
 constexpr int kScannerResolutions[] = {100, 150, 200, 240, 300, 400, 600};
 constexpr int kDefaultResolution = 200;  // what a resolution of 0 stands for
 
-int effectiveResolution(int resolution) { return resolution == 0 ? kDefaultResolution : resolution; }
+int effectiveResolution(int resolution) {
+  return resolution == 0 ? kDefaultResolution : resolution;
+}
 
 // The dialog's layout, in dialog units. Its texts are the driver's own: the
 // driver does not read the program's language files.
@@ -21,19 +23,35 @@ const DialogTemplate& settingsTemplate() {
   constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
   constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
   static const DialogTemplate dialog{
-      0, nullptr, "QX-770k Scanner Settings",
-      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, {0, 0, 230, 150}, "MS Shell Dlg", 8,
+      0,
+      nullptr,
+      "QX-770k Scanner Settings",
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+      0,
+      {0, 0, 230, 150},
+      "MS Shell Dlg",
+      8,
       {
           {IDC_STATIC, "Button", BS_GROUPBOX | WS_VISIBLE, {7, 7, 110, 70}, "Image type"},
-          {kSettingsKindBilevel, "Button", kRadio | WS_GROUP | WS_TABSTOP | WS_VISIBLE, {14, 20, 98, 10},
+          {kSettingsKindBilevel,
+           "Button",
+           kRadio | WS_GROUP | WS_TABSTOP | WS_VISIBLE,
+           {14, 20, 98, 10},
            "Black and white (1-bit)"},
           {kSettingsKindGray4, "Button", kRadio | WS_VISIBLE, {14, 34, 98, 10}, "16 grey levels (4-bit)"},
           {kSettingsKindGray8, "Button", kRadio | WS_VISIBLE, {14, 48, 98, 10}, "256 grey levels (8-bit)"},
           {kSettingsKindColor, "Button", kRadio | WS_VISIBLE, {14, 62, 98, 10}, "Colour (24-bit)"},
           {IDC_STATIC, "Static", WS_GROUP | WS_VISIBLE, {126, 9, 97, 9}, "Resolution:"},
-          {kSettingsResolution, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE,
-           {126, 20, 97, 90}, ""},
-          {kSettingsDuplex, "Button", kCheck | WS_GROUP | WS_VISIBLE, {7, 86, 216, 10}, "Scan both sides (duplex)"},
+          {kSettingsResolution,
+           "ComboBox",
+           CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_VISIBLE,
+           {126, 20, 97, 90},
+           ""},
+          {kSettingsDuplex,
+           "Button",
+           kCheck | WS_GROUP | WS_VISIBLE,
+           {7, 86, 216, 10},
+           "Scan both sides (duplex)"},
           {kSettingsMicr, "Button", kCheck | WS_VISIBLE, {7, 100, 216, 10}, "Read MICR code lines"},
           {kSettingsDoubleFeed, "Button", kCheck | WS_VISIBLE, {7, 114, 216, 10}, "Detect double feeds"},
           {IDOK, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP | WS_VISIBLE, {118, 130, 50, 14}, "OK"},
@@ -65,7 +83,8 @@ class CDriverSettingsDlg : public CDialog {
 
   DriverSettings chosen() const {
     DriverSettings s = start_;
-    if (kind_ >= 0 && kind_ <= static_cast<int>(ImageKind::Color)) s.imageKind = static_cast<ImageKind>(kind_);
+    if (kind_ >= 0 && kind_ <= static_cast<int>(ImageKind::Color))
+      s.imageKind = static_cast<ImageKind>(kind_);
     // 200 chosen where the driver had 0 (meaning 200) keeps the 0.
     if (resolution_ != effectiveResolution(start_.resolution)) s.resolution = resolution_;
     s.duplex = duplex_ != 0;
@@ -124,7 +143,9 @@ std::vector<int> offeredResolutions(int current) {
   return offered;
 }
 
-bool isUsableOwner(void* owner) { return owner && ::IsWindow(static_cast<HWND>(owner)); }
+bool isUsableOwner(void* owner) {
+  return owner && ::IsWindow(static_cast<HWND>(owner));
+}
 
 KdxResult runSettingsDialog(void* owner, DriverSettings& settings) {
   if (!isUsableOwner(owner)) return kErrInvalidParameter;

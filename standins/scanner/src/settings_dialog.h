@@ -17,8 +17,8 @@ enum SettingsDialogControl : int {
   kSettingsKindGray4 = 1002,
   kSettingsKindGray8 = 1003,
   kSettingsKindColor = 1004,
-  kSettingsResolution = 1010,   // drop-down list of "N dpi"
-  kSettingsDuplex = 1020,       // check boxes
+  kSettingsResolution = 1010,  // drop-down list of "N dpi"
+  kSettingsDuplex = 1020,      // check boxes
   kSettingsMicr = 1021,
   kSettingsDoubleFeed = 1022,
 };

@@ -34,7 +34,8 @@ bool applyLine(const std::string& key, const std::string& value, DriverSettings&
   if (key == "resolution") {
     int dpi = -1;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-    if (ec != std::errc() || end != value.data() + value.size() || dpi < 0 || dpi > 600 || (dpi > 0 && dpi < 50))
+    if (ec != std::errc() || end != value.data() + value.size() || dpi < 0 || dpi > 600 ||
+        (dpi > 0 && dpi < 50))
       return false;
     s.resolution = dpi;
     return true;
@@ -57,7 +58,8 @@ KdxResult loadSettingsFile(const std::string& path, DriverSettings& settings) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || !applyLine(line.substr(0, eq), line.substr(eq + 1), loaded)) allFit = false;
+    if (eq == std::string::npos || !applyLine(line.substr(0, eq), line.substr(eq + 1), loaded))
+      allFit = false;
   }
   settings = loaded;
   return allFit ? kOk : kErrFile;
@@ -66,11 +68,12 @@ KdxResult loadSettingsFile(const std::string& path, DriverSettings& settings) {
 KdxResult saveSettingsFile(const std::string& path, const DriverSettings& s) {
   const auto onOff = [](bool b) { return b ? "on" : "off"; };
   char text[256];
-  const int length = std::snprintf(text, sizeof text,
-                                   "# QX-770k driver settings\nimage-kind=%s\nresolution=%d\nduplex=%s\nmicr=%s\n"
-                                   "double-feed-detection=%s\n",
-                                   std::string(imageKindName(s.imageKind)).c_str(), s.resolution, onOff(s.duplex),
-                                   onOff(s.micr), onOff(s.doubleFeedDetection));
+  const int length =
+      std::snprintf(text, sizeof text,
+                    "# QX-770k driver settings\nimage-kind=%s\nresolution=%d\nduplex=%s\nmicr=%s\n"
+                    "double-feed-detection=%s\n",
+                    std::string(imageKindName(s.imageKind)).c_str(), s.resolution, onOff(s.duplex),
+                    onOff(s.micr), onOff(s.doubleFeedDetection));
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return kErrFile;

@@ -10,7 +10,8 @@ using kdx::Driver;
 
 namespace {
 
-KdxResult useParsed(bool parsed, kdx::Scenario& scenario, const std::string& why, char* error, std::int32_t errorSize) {
+KdxResult useParsed(bool parsed, kdx::Scenario& scenario, const std::string& why, char* error,
+                    std::int32_t errorSize) {
   if (!parsed) {
     std::int32_t size = errorSize;
     if (error && errorSize > 0) kdx::copyText(why, error, &size);
@@ -37,13 +38,21 @@ KDX_EXPORT KdxResult KdxTestLoadScenarioText(const char* text, char* error, std:
   return useParsed(parsed, scenario, why, error, errorSize);
 }
 
-KDX_EXPORT std::int32_t KdxTestOutstandingImages() { return Driver::instance().outstandingImages(); }
-KDX_EXPORT std::int32_t KdxTestReleaseErrors() { return Driver::instance().releaseErrors(); }
+KDX_EXPORT std::int32_t KdxTestOutstandingImages() {
+  return Driver::instance().outstandingImages();
+}
+KDX_EXPORT std::int32_t KdxTestReleaseErrors() {
+  return Driver::instance().releaseErrors();
+}
 KDX_EXPORT KdxResult KdxTestReadParameterLog(char* buffer, std::int32_t* size) {
   return kdx::copyText(Driver::instance().parameterLog(), buffer, size);
 }
 KDX_EXPORT KdxResult KdxTestPressPanelButton(std::int32_t button, std::int32_t action) {
   return Driver::instance().pressPanelButton(button, action);
 }
-KDX_EXPORT KdxResult KdxTestEmptyPocket(std::int32_t pocket) { return Driver::instance().emptyPocket(pocket); }
-KDX_EXPORT void KdxTestReset() { Driver::instance().reset(); }
+KDX_EXPORT KdxResult KdxTestEmptyPocket(std::int32_t pocket) {
+  return Driver::instance().emptyPocket(pocket);
+}
+KDX_EXPORT void KdxTestReset() {
+  Driver::instance().reset();
+}

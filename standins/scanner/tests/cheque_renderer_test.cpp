@@ -41,7 +41,8 @@ TEST(ChequeRenderer, TheCodeLineRunsAlongTheBottomEdge) {
   const Raster with = renderCheque(200, SheetImage::Front, 1, "T021000021T 0004455017O 0001");
   const Raster without = renderCheque(200, SheetImage::Front, 1, "");
   const int bottomBand = with.height * 3 / 4;
-  EXPECT_GT(darkPixelsInRows(with, bottomBand, with.height), darkPixelsInRows(without, bottomBand, with.height) + 500);
+  EXPECT_GT(darkPixelsInRows(with, bottomBand, with.height),
+            darkPixelsInRows(without, bottomBand, with.height) + 500);
   EXPECT_EQ(darkPixelsInRows(with, 0, bottomBand - 40), darkPixelsInRows(without, 0, bottomBand - 40));
   // Printed fields and a border, legible after reduction to one bit.
   EXPECT_GT(darkPixelsInRows(without, 0, with.height / 2), 1000);

@@ -17,7 +17,9 @@
 namespace kdx::test {
 namespace {
 
-std::intptr_t text(const std::string& s) { return reinterpret_cast<std::intptr_t>(s.c_str()); }
+std::intptr_t text(const std::string& s) {
+  return reinterpret_cast<std::intptr_t>(s.c_str());
+}
 
 using ApiTest = DriverTest;
 
@@ -36,9 +38,12 @@ TEST_F(ApiTest, ProbesConnectToTheScenariosScanners) {
     std::int32_t method;
     KdxResult expected;
   } cases[] = {
-      {"10.0.0.9", KDX_PROBE_ADDRESS, kOk},    {"10.0.0.8", KDX_PROBE_ADDRESS, kErrNoScanner},
-      {"SER-1", KDX_PROBE_SERIAL, kOk},        {"SER-2", KDX_PROBE_SERIAL, kOk},
-      {"SER-3", KDX_PROBE_SERIAL, kErrNoScanner}, {"SER-1", 3, kErrInvalidParameter},
+      {"10.0.0.9", KDX_PROBE_ADDRESS, kOk},
+      {"10.0.0.8", KDX_PROBE_ADDRESS, kErrNoScanner},
+      {"SER-1", KDX_PROBE_SERIAL, kOk},
+      {"SER-2", KDX_PROBE_SERIAL, kOk},
+      {"SER-3", KDX_PROBE_SERIAL, kErrNoScanner},
+      {"SER-1", 3, kErrInvalidParameter},
       {nullptr, KDX_PROBE_SERIAL, kErrInvalidParameter},
   };
   for (const Case& c : cases) {
@@ -94,15 +99,33 @@ TEST_F(ApiTest, EveryParameterNumberHasItsUseAndOthersAreRefused) {
   static const std::string path = "/dev/null";
   static const std::string line = "a program line";
   const Case cases[] = {
-      {KDX_PAR_FEEDER, Both, 1},   {KDX_PAR_8, Set, 0},           {KDX_PAR_17, Set, 1},
-      {KDX_PAR_19, Set, 0},        {KDX_PAR_20, Get, 0},          {KDX_PAR_MICR, Get, 0},
-      {KDX_PAR_MICR_FLAG, Get, 0}, {KDX_PAR_MICR_TEXT, Get, 0},   {KDX_PAR_169, Get, 0},
-      {KDX_PAR_172, Set, 0},       {KDX_PAR_DBLFEED, Both, 1},    {KDX_PAR_176, Set, 3},
-      {KDX_PAR_IMAGES_A, Get, 0},  {KDX_PAR_IMAGES_B, Get, 0},    {KDX_PAR_OCR_TEXT, Get, 0},
-      {KDX_PAR_OCR_LENGTH, Get, 0}, {KDX_PAR_LOG_ENABLE, Set, 0}, {KDX_PAR_LOG_FILE, Set, text(path)},
-      {KDX_PAR_PREVIEW_END, Set, 0}, {KDX_PAR_EVENT_CALLBACK, Set, 0}, {KDX_PAR_POCKET_STATUS, Get, 0},
-      {KDX_PAR_PANEL_CALLBACK, Set, 0}, {KDX_PAR_354, Get, 0},    {KDX_PAR_DBLFEED_CONTINUE, Set, 0},
-      {KDX_PAR_DBLFEED_MODE, Set, 2}, {KDX_PAR_LOG_LINE, Set, text(line)}, {KDX_PAR_436, Both, 7},
+      {KDX_PAR_FEEDER, Both, 1},
+      {KDX_PAR_8, Set, 0},
+      {KDX_PAR_17, Set, 1},
+      {KDX_PAR_19, Set, 0},
+      {KDX_PAR_20, Get, 0},
+      {KDX_PAR_MICR, Get, 0},
+      {KDX_PAR_MICR_FLAG, Get, 0},
+      {KDX_PAR_MICR_TEXT, Get, 0},
+      {KDX_PAR_169, Get, 0},
+      {KDX_PAR_172, Set, 0},
+      {KDX_PAR_DBLFEED, Both, 1},
+      {KDX_PAR_176, Set, 3},
+      {KDX_PAR_IMAGES_A, Get, 0},
+      {KDX_PAR_IMAGES_B, Get, 0},
+      {KDX_PAR_OCR_TEXT, Get, 0},
+      {KDX_PAR_OCR_LENGTH, Get, 0},
+      {KDX_PAR_LOG_ENABLE, Set, 0},
+      {KDX_PAR_LOG_FILE, Set, text(path)},
+      {KDX_PAR_PREVIEW_END, Set, 0},
+      {KDX_PAR_EVENT_CALLBACK, Set, 0},
+      {KDX_PAR_POCKET_STATUS, Get, 0},
+      {KDX_PAR_PANEL_CALLBACK, Set, 0},
+      {KDX_PAR_354, Get, 0},
+      {KDX_PAR_DBLFEED_CONTINUE, Set, 0},
+      {KDX_PAR_DBLFEED_MODE, Set, 2},
+      {KDX_PAR_LOG_LINE, Set, text(line)},
+      {KDX_PAR_436, Both, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -159,11 +182,12 @@ TEST_F(ApiTest, TheImageKindProductAndCountsFollowTheScenario) {
 }
 
 TEST_F(ApiTest, FormatStringGivesATextForEveryCode) {
-  const KdxResult codes[] = {kErrGeneral, kErrNoScanner, kErrNotConnected, kErrInvalidParameter, kErrBusy,
-                             kEndNoPaper, kErrNotScanning, kErrPaperJam, kErrDoubleFeed, kErrOutOfMemory,
-                             kErrFile, kErrScanStopped, kErrScanAborted, kErrBufferTooSmall, kErrInvalidImage,
-                             kErrParameterAccess, kErrNotAvailable, kErrCoverOpen, kErrCancelled, kErrNotSupported,
-                             kEndPocketFull, kErrDriverNotFound, kErrOpenInProgress};
+  const KdxResult codes[] = {kErrGeneral,      kErrNoScanner,      kErrNotConnected,  kErrInvalidParameter,
+                             kErrBusy,         kEndNoPaper,        kErrNotScanning,   kErrPaperJam,
+                             kErrDoubleFeed,   kErrOutOfMemory,    kErrFile,          kErrScanStopped,
+                             kErrScanAborted,  kErrBufferTooSmall, kErrInvalidImage,  kErrParameterAccess,
+                             kErrNotAvailable, kErrCoverOpen,      kErrCancelled,     kErrNotSupported,
+                             kEndPocketFull,   kErrDriverNotFound, kErrOpenInProgress};
   std::set<std::string> texts;
   for (KdxResult code : codes) {
     char buffer[kFormatStringSize];
@@ -197,7 +221,7 @@ TEST_F(ApiTest, SettingsAreSavedToAndLoadedFromTheSettingsFile) {
   EXPECT_EQ(readFile(file),
             "# QX-770k driver settings\nimage-kind=gray8\nresolution=300\nduplex=off\nmicr=off\n"
             "double-feed-detection=on\n");
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -240,7 +264,7 @@ TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
   EXPECT_EQ(got[1], "two parts");
   EXPECT_EQ(got[2], std::string(kMaxLogLine, 'x'));
   EXPECT_NE(got[3].find(" KDX scan started"), std::string::npos);
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -293,8 +317,12 @@ TEST_F(ApiTest, CreateImageRefusesLayoutsAndSizesItCannotHold) {
     std::int32_t width, height, bits, samples;
     KdxResult expected;
   } cases[] = {
-      {8, 8, 1, 1, kOk},      {8, 8, 8, 3, kOk},       {8, 8, 4, 3, kErrInvalidParameter},
-      {8, 8, 2, 1, kErrInvalidParameter}, {0, 8, 8, 1, kErrInvalidParameter}, {8, -1, 8, 1, kErrInvalidParameter},
+      {8, 8, 1, 1, kOk},
+      {8, 8, 8, 3, kOk},
+      {8, 8, 4, 3, kErrInvalidParameter},
+      {8, 8, 2, 1, kErrInvalidParameter},
+      {0, 8, 8, 1, kErrInvalidParameter},
+      {8, -1, 8, 1, kErrInvalidParameter},
       {30000, 30000, 8, 3, kErrInvalidParameter},  // too many pixels: refused before allocating
   };
   for (const Case& c : cases) {
@@ -303,7 +331,8 @@ TEST_F(ApiTest, CreateImageRefusesLayoutsAndSizesItCannotHold) {
     r.height = c.height;
     r.bitsPerSample = c.bits;
     r.samplesPerPixel = c.samples;
-    EXPECT_EQ(d.CreateImage(&r), c.expected) << c.width << "x" << c.height << " " << c.bits << "x" << c.samples;
+    EXPECT_EQ(d.CreateImage(&r), c.expected)
+        << c.width << "x" << c.height << " " << c.bits << "x" << c.samples;
     if (c.expected == kOk) {
       EXPECT_EQ(d.ReleaseImage(&r), kOk);
     }
@@ -320,7 +349,8 @@ TEST_F(ApiTest, SavedImagesReadBackWithNetpbmAndLoadAgain) {
   const std::string file = folder.file("page.pgm");
   ASSERT_EQ(d.SaveImage(file.c_str(), &page), kOk);
   ASSERT_TRUE(runIn(folder, "pamfile page.pgm > info"));
-  EXPECT_NE(readFile(folder.file("info")).find("300 by 137"), std::string::npos) << readFile(folder.file("info"));
+  EXPECT_NE(readFile(folder.file("info")).find("300 by 137"), std::string::npos)
+      << readFile(folder.file("info"));
 
   PageRecord loaded = emptyRecord();
   ASSERT_EQ(d.LoadImage(file.c_str(), &loaded), kOk);

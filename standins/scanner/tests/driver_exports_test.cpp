@@ -27,10 +27,10 @@ std::set<std::string> definedKdxExports(const std::string& library) {
 }
 
 const std::set<std::string> kDriverFunctions = {
-    "KdxProbe",       "KdxProbe2",      "KdxTerminate",       "KdxGetDeviceList", "KdxParGet",
-    "KdxParSet",      "KdxStartScan",   "KdxReadPage",        "KdxCreateImage",   "KdxReleaseImage",
-    "KdxFormatString", "KdxDrvSetDialog", "KdxStopScan",      "KdxAbortScan",     "KdxLoadImage",
-    "KdxSaveImage",   "KdxGetScannerName"};
+    "KdxProbe",        "KdxProbe2",        "KdxTerminate", "KdxGetDeviceList", "KdxParGet",
+    "KdxParSet",       "KdxStartScan",     "KdxReadPage",  "KdxCreateImage",   "KdxReleaseImage",
+    "KdxFormatString", "KdxDrvSetDialog",  "KdxStopScan",  "KdxAbortScan",     "KdxLoadImage",
+    "KdxSaveImage",    "KdxGetScannerName"};
 const std::set<std::string> kTestFunctions = {
     "KdxTestLoadScenario",     "KdxTestLoadScenarioText", "KdxTestOutstandingImages", "KdxTestReleaseErrors",
     "KdxTestReadParameterLog", "KdxTestPressPanelButton", "KdxTestEmptyPocket",       "KdxTestReset"};
@@ -56,7 +56,8 @@ TEST(DriverExports, EachLibraryExportsExactlyItsFunctions) {
       {"Tarsk Electronics/QX770k", joined(kDriverFunctions, kTestFunctions)},
       {"scanner-variants/no-optional",
        joined(without(kDriverFunctions, {"KdxProbe2", "KdxGetDeviceList"}), kTestFunctions)},
-      {"scanner-variants/no-required", joined(without(kDriverFunctions, {"KdxGetScannerName"}), kTestFunctions)},
+      {"scanner-variants/no-required",
+       joined(without(kDriverFunctions, {"KdxGetScannerName"}), kTestFunctions)},
   };
   for (const LibraryCase& c : cases) {
     SCOPED_TRACE(c.folder);

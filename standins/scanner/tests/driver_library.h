@@ -15,7 +15,9 @@
 
 namespace kdx::test {
 
-inline std::string driverPath() { return SCANDESK_BINARY_DIR "/lib/Tarsk Electronics/QX770k/libTarsDrova.so"; }
+inline std::string driverPath() {
+  return SCANDESK_BINARY_DIR "/lib/Tarsk Electronics/QX770k/libTarsDrova.so";
+}
 
 struct DriverLibrary {
   void* handle = nullptr;

@@ -1,8 +1,8 @@
 // The double-fed sheet drawn into the window the program names for it
 // (229 window, 231 page record, 230 end), through the driver loaded as the
 // program loads it.
-#include <windows.h>
 #include <win/gdi_surface.h>
+#include <windows.h>
 
 #include "driver_library.h"
 
@@ -43,10 +43,14 @@ Counts Count(HWND hwnd) {
   EXPECT_TRUE(winplat::SnapshotWindow(hwnd, &image));
   Counts c;
   for (COLORREF p : image.pixels) {
-    if (p == RGB(0, 0, 0)) ++c.black;
-    else if (p == kWhite) ++c.white;
-    else if (p == GetSysColor(COLOR_APPWORKSPACE)) ++c.grey;
-    else ++c.other;
+    if (p == RGB(0, 0, 0))
+      ++c.black;
+    else if (p == kWhite)
+      ++c.white;
+    else if (p == GetSysColor(COLOR_APPWORKSPACE))
+      ++c.grey;
+    else
+      ++c.other;
   }
   return c;
 }
@@ -123,7 +127,8 @@ TEST_F(PreviewTest, ARecordThatDoesNotFitItsBufferIsRefused) {
   for (const Case& c : cases) {
     PageRecord changed = page;
     c.change(changed);
-    EXPECT_EQ(d.ParSet(KDX_PAR_PREVIEW_PAGE, reinterpret_cast<std::intptr_t>(&changed)), kErrInvalidImage) << c.name;
+    EXPECT_EQ(d.ParSet(KDX_PAR_PREVIEW_PAGE, reinterpret_cast<std::intptr_t>(&changed)), kErrInvalidImage)
+        << c.name;
   }
   EXPECT_EQ(GetWindowLongPtrA(area, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&WhiteProc)) << "nothing drawn";
   ASSERT_EQ(d.ParSet(KDX_PAR_PREVIEW_PAGE, reinterpret_cast<std::intptr_t>(&page)), kOk);

@@ -73,7 +73,9 @@ struct KindCase {
   int bits, samples;
 };
 
-void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KindCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ScanKindTest : public ScanTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -97,8 +99,8 @@ TEST_P(ScanKindTest, ThreeDuplexSheetsWithTwoFrontImagesGiveNineRecordsThenTheEn
       SCOPED_TRACE(testing::Message() << "sheet " << sheet + 1 << " image " << static_cast<int>(image));
       PageRecord r;
       ASSERT_EQ(read(r), kOk);
-      const Raster expected = renderCheque(100, image == SheetImage::Back ? SheetImage::Back : image, sheet + 1,
-                                           image == SheetImage::Back ? "" : codeLines[sheet]);
+      const Raster expected = renderCheque(100, image == SheetImage::Back ? SheetImage::Back : image,
+                                           sheet + 1, image == SheetImage::Back ? "" : codeLines[sheet]);
       const int minimalRow = (expected.width * c.bits * c.samples + 7) / 8;
       EXPECT_EQ(r.size, sizeof(PageRecord));
       EXPECT_EQ(r.width, 600);

@@ -28,8 +28,9 @@ TEST_F(ScenarioFileTest, TheExampleScenariosLoad) {
 TEST_F(ScenarioFileTest, ImagesDrawnByOutsideToolsComeOutAsDrawn) {
   ScratchFolder folder;
   // A 40 x 20 page, black in its left ten columns; a grey ramp.
-  ASSERT_TRUE(runIn(folder, "convert -size 40x20 xc:white -fill black -draw 'rectangle 0,0 9,19' bar.png && "
-                            "mkdir pictures && pgmramp -lr 16 2 > pictures/ramp.pgm"));
+  ASSERT_TRUE(runIn(folder,
+                    "convert -size 40x20 xc:white -fill black -draw 'rectangle 0,0 9,19' bar.png && "
+                    "mkdir pictures && pgmramp -lr 16 2 > pictures/ramp.pgm"));
   std::ofstream(folder.file("scenario.txt")) << "duplex off\nresolution 300\n"
                                                 "sheet\n front file bar.png\n micr none\n"
                                                 "sheet\n front file pictures/ramp.pgm\n";

@@ -62,10 +62,10 @@ struct OwnerWindow {
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = "SettingsDialogOwner";
     RegisterClassA(&wc);
-    top = CreateWindowExA(0, wc.lpszClassName, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                          nullptr, nullptr, nullptr);
-    child = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top, nullptr, nullptr,
-                            nullptr);
+    top = CreateWindowExA(0, wc.lpszClassName, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480,
+                          nullptr, nullptr, nullptr, nullptr);
+    child = CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top, nullptr,
+                            nullptr, nullptr);
   }
   ~OwnerWindow() { DestroyWindow(top); }
 };
@@ -172,7 +172,8 @@ TEST_F(SettingsDialogTest, LooksAsDesigned) {
     winplat::PaintWindowTree(dialog.hwnd());
     winplat::RgbImage picture;
     ASSERT_TRUE(winplat::ComposeWindow(dialog.hwnd(), &picture));
-    mismatch = winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/standins/scanner/tests/golden/settings_dialog.png");
+    mismatch = winplat::CompareWithGolden(
+        picture, SCANDESK_SOURCE_DIR "/standins/scanner/tests/golden/settings_dialog.png");
     dialog.Click(IDCANCEL);
   });
   EXPECT_EQ(d.DrvSetDialog(0, owner.top), kErrCancelled);
@@ -186,13 +187,21 @@ TEST_F(SettingsDialogTest, OkAppliesEveryChoiceKeepsItInTheSettingsFileAndALoadB
     int dpi;
     const char* file;
   } cases[] = {
-      {{2, "300 dpi", false, false, true}, 8, 300,
+      {{2, "300 dpi", false, false, true},
+       8,
+       300,
        "image-kind=gray8\nresolution=300\nduplex=off\nmicr=off\ndouble-feed-detection=on\n"},
-      {{3, "600 dpi", true, false, false}, 24, 600,
+      {{3, "600 dpi", true, false, false},
+       24,
+       600,
        "image-kind=color\nresolution=600\nduplex=on\nmicr=off\ndouble-feed-detection=off\n"},
-      {{1, "100 dpi", false, true, true}, 4, 100,
+      {{1, "100 dpi", false, true, true},
+       4,
+       100,
        "image-kind=gray4\nresolution=100\nduplex=off\nmicr=on\ndouble-feed-detection=on\n"},
-      {{0, "240 dpi", true, true, false}, 1, 240,
+      {{0, "240 dpi", true, true, false},
+       1,
+       240,
        "image-kind=bilevel\nresolution=240\nduplex=on\nmicr=on\ndouble-feed-detection=off\n"},
   };
   for (const Case& c : cases) {
@@ -202,9 +211,10 @@ TEST_F(SettingsDialogTest, OkAppliesEveryChoiceKeepsItInTheSettingsFileAndALoadB
     // Every setting starts other than the choice.
     const char* kindNames[] = {"bilevel", "gray4", "gray8", "color"};
     const auto onOff = [](bool on) { return on ? "on" : "off"; };
-    useScenario(std::string("image-kind ") + kindNames[(c.choice.kind + 2) % 4] + "\nresolution 150\nduplex " +
-                onOff(!c.choice.duplex) + "\nmicr-reading " + onOff(!c.choice.micr) + "\ndouble-feed-detection " +
-                onOff(!c.choice.doubleFeed) + "\nsynthetic-sheets 2\n");
+    useScenario(std::string("image-kind ") + kindNames[(c.choice.kind + 2) % 4] +
+                "\nresolution 150\nduplex " + onOff(!c.choice.duplex) + "\nmicr-reading " +
+                onOff(!c.choice.micr) + "\ndouble-feed-detection " + onOff(!c.choice.doubleFeed) +
+                "\nsynthetic-sheets 2\n");
     loadSettings();
     op.OnDialogClass(kSettingsDialogClass, [&](automation::Dialog& dialog) {
       choose(dialog, c.choice);
@@ -239,14 +249,16 @@ TEST_F(SettingsDialogTest, OkWithoutChangesChangesNothing) {
   loadSettings();
   op.OnDialogClass(kSettingsDialogClass, [](automation::Dialog& dialog) { dialog.Click(IDOK); });
   ASSERT_EQ(d.DrvSetDialog(0, owner.top), kOk);
-  EXPECT_EQ(readFile(settingsFile), "# QX-770k driver settings\nimage-kind=gray8\nresolution=0\nduplex=off\nmicr=on\n"
-                                    "double-feed-detection=off\n");
+  EXPECT_EQ(readFile(settingsFile),
+            "# QX-770k driver settings\nimage-kind=gray8\nresolution=0\nduplex=off\nmicr=on\n"
+            "double-feed-detection=off\n");
   EXPECT_EQ(scannedResolution(), 0);
 }
 
 TEST_F(SettingsDialogTest, CancelChangesNothing) {
   useScenario(
-      "image-kind bilevel\nresolution 200\nduplex on\nmicr-reading on\ndouble-feed-detection off\nsynthetic-sheets 1\n");
+      "image-kind bilevel\nresolution 200\nduplex on\nmicr-reading on\ndouble-feed-detection "
+      "off\nsynthetic-sheets 1\n");
   const std::string saved = "# saved by hand\nimage-kind=gray8\nresolution=240\n";
   std::ofstream(settingsFile) << saved;
   loadSettings();
@@ -296,8 +308,8 @@ TEST_F(SettingsDialogTest, ChoicesAreAppliedWhenTheFileCannotBeWritten) {
 }
 
 TEST_F(SettingsDialogTest, BadCallsAreRefusedWithoutADialog) {
-  HWND gone = CreateWindowExA(0, "SettingsDialogOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
-                              nullptr, nullptr);
+  HWND gone = CreateWindowExA(0, "SettingsDialogOwner", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                              nullptr, nullptr, nullptr);
   DestroyWindow(gone);
   EXPECT_EQ(d.DrvSetDialog(0, owner.top), kErrNotConnected);
   useScenario("synthetic-sheets 2\n");
@@ -312,7 +324,8 @@ TEST_F(SettingsDialogTest, BadCallsAreRefusedWithoutADialog) {
       {0, gone, kErrInvalidParameter},
       {0, reinterpret_cast<void*>(0x1234), kErrInvalidParameter},
   };
-  for (const auto& c : cases) EXPECT_EQ(d.DrvSetDialog(c.first, c.owner), c.expected) << c.first << " " << c.owner;
+  for (const auto& c : cases)
+    EXPECT_EQ(d.DrvSetDialog(c.first, c.owner), c.expected) << c.first << " " << c.owner;
   // Not while a scan runs: the pages of one batch keep one kind.
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
   EXPECT_EQ(d.DrvSetDialog(0, owner.top), kErrBusy);
@@ -327,7 +340,8 @@ TEST_F(SettingsDialogTest, BadCallsAreRefusedWithoutADialog) {
 TEST_F(SettingsDialogTest, RunsInsideAProgramWithItsOwnApplicationObject) {
   CWinApp app("Program");
   CWnd main;
-  ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
+  ASSERT_TRUE(
+      main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr));
   app.m_pMainWnd = &main;
   useScenario("");
   bool frameworkDialog = false;
@@ -362,7 +376,8 @@ TEST_F(SettingsDialogTest, OtherThreadsUseTheDriverWhileTheDialogIsUp) {
   ASSERT_EQ(d.DrvSetDialog(0, owner.top), kOk);
   ASSERT_TRUE(before.valid());
   EXPECT_EQ(before.get(), 11);
-  std::int32_t after = std::async(std::launch::async, [this] { return kind() * 10 + getInt(KDX_PAR_FEEDER); }).get();
+  std::int32_t after =
+      std::async(std::launch::async, [this] { return kind() * 10 + getInt(KDX_PAR_FEEDER); }).get();
   EXPECT_EQ(after, 80);
 }
 

@@ -28,7 +28,8 @@ class Reader {
   }
   ~Reader() {
     // A read that hangs (a failing test) is ended so that the test ends too.
-    if (result_.valid() && result_.wait_for(std::chrono::seconds(20)) != std::future_status::ready) d_.Terminate();
+    if (result_.valid() && result_.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+      d_.Terminate();
     if (result_.valid()) result_.wait();
     if (record_.pixels) d_.ReleaseImage(&record_);
   }
@@ -50,7 +51,9 @@ class Reader {
 };
 
 enum class Ending { Stop, Abort };
-void PrintTo(Ending e, std::ostream* out) { *out << (e == Ending::Stop ? "stop" : "abort"); }
+void PrintTo(Ending e, std::ostream* out) {
+  *out << (e == Ending::Stop ? "stop" : "abort");
+}
 
 class StopTest : public DriverTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -169,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Threads, DoubleFeedTest,
                          ::testing::Values(DoubleFeedCase{"caller", false}, DoubleFeedCase{"caller", true},
                                            DoubleFeedCase{"driver", false}, DoubleFeedCase{"driver", true}),
                          [](const auto& info) {
-                           return std::string(info.param.callbacks) + (info.param.abort ? "Abort" : "Continue");
+                           return std::string(info.param.callbacks) +
+                                  (info.param.abort ? "Abort" : "Continue");
                          });
 
 // A callback on the driver's thread that does not return until released.

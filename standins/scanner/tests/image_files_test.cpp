@@ -26,8 +26,9 @@ void expectSamePixels(const Raster& a, const Raster& b) {
 
 TEST(ImageFiles, AGreyRampReadsTheSameFromRawPlainSixteenBitAndPng) {
   ScratchFolder folder;
-  ASSERT_TRUE(runIn(folder, "pgmramp -lr 17 5 > ramp.pgm && pnmtoplainpnm ramp.pgm > plain.pgm && "
-                            "convert ramp.pgm ramp.png && convert ramp.pgm -depth 16 ramp16.pgm"));
+  ASSERT_TRUE(runIn(folder,
+                    "pgmramp -lr 17 5 > ramp.pgm && pnmtoplainpnm ramp.pgm > plain.pgm && "
+                    "convert ramp.pgm ramp.png && convert ramp.pgm -depth 16 ramp16.pgm"));
   const Raster ramp = readOk(folder.file("ramp.pgm"));
   ASSERT_EQ(ramp.width, 17);
   ASSERT_EQ(ramp.height, 5);
@@ -45,9 +46,11 @@ TEST(ImageFiles, AGreyRampReadsTheSameFromRawPlainSixteenBitAndPng) {
 
 TEST(ImageFiles, ColourAndBitmapFilesKeepTheirMeaning) {
   ScratchFolder folder;
-  ASSERT_TRUE(runIn(folder, "ppmmake rgb:ff/80/00 3 2 > orange.ppm && pnmtoplainpnm orange.ppm > plain.ppm && "
-                            "convert orange.ppm orange.png && printf 'P1\\n4 2\\n1 0 0 1\\n0 1 1 0\\n' > plain.pbm && "
-                            "pamtopnm < plain.pbm > raw.pbm && convert plain.pbm bits.png"));
+  ASSERT_TRUE(
+      runIn(folder,
+            "ppmmake rgb:ff/80/00 3 2 > orange.ppm && pnmtoplainpnm orange.ppm > plain.ppm && "
+            "convert orange.ppm orange.png && printf 'P1\\n4 2\\n1 0 0 1\\n0 1 1 0\\n' > plain.pbm && "
+            "pamtopnm < plain.pbm > raw.pbm && convert plain.pbm bits.png"));
   const Raster orange = readOk(folder.file("orange.ppm"));
   ASSERT_EQ(orange.channels, 3);
   for (int i = 0; i < 6; ++i) {
@@ -73,8 +76,9 @@ TEST(ImageFiles, WrittenFilesReadBackWithNetpbm) {
   std::string error;
   ASSERT_TRUE(writePnmFile(folder.file("g.pgm"), grey, error)) << error;
   ASSERT_TRUE(writePnmFile(folder.file("b.pbm"), bitmap, error)) << error;
-  ASSERT_TRUE(runIn(folder, "pnmtoplainpnm g.pgm | tr -s ' \\n' ' ' > g.txt && "
-                            "pnmtoplainpnm b.pbm | tr -d ' \\n' > b.txt"));
+  ASSERT_TRUE(runIn(folder,
+                    "pnmtoplainpnm g.pgm | tr -s ' \\n' ' ' > g.txt && "
+                    "pnmtoplainpnm b.pbm | tr -d ' \\n' > b.txt"));
   EXPECT_EQ(test::readFile(folder.file("g.txt")), "P2 3 2 255 0 10 20 200 250 255 ");
   EXPECT_EQ(test::readFile(folder.file("b.txt")), "P131101");
 }

@@ -11,14 +11,22 @@ TEST(PageFormat, RowsArePaddedToFourBytesAndSizesAreChecked) {
     ImageKind kind;
     std::optional<std::int64_t> bytes;
   } cases[] = {
-      {1, 1, ImageKind::Bilevel, 4},     {32, 1, ImageKind::Bilevel, 4},   {33, 1, ImageKind::Bilevel, 8},
-      {7, 1, ImageKind::Gray4, 4},       {9, 1, ImageKind::Gray4, 8},      {5, 1, ImageKind::Gray8, 8},
-      {5, 1, ImageKind::Color, 16},      {1200, 550, ImageKind::Color, 3600},
-      {0, 1, ImageKind::Gray8, std::nullopt}, {1, -1, ImageKind::Gray8, std::nullopt},
-      {30001, 1, ImageKind::Gray8, std::nullopt}, {20000, 20000, ImageKind::Gray8, std::nullopt},
+      {1, 1, ImageKind::Bilevel, 4},
+      {32, 1, ImageKind::Bilevel, 4},
+      {33, 1, ImageKind::Bilevel, 8},
+      {7, 1, ImageKind::Gray4, 4},
+      {9, 1, ImageKind::Gray4, 8},
+      {5, 1, ImageKind::Gray8, 8},
+      {5, 1, ImageKind::Color, 16},
+      {1200, 550, ImageKind::Color, 3600},
+      {0, 1, ImageKind::Gray8, std::nullopt},
+      {1, -1, ImageKind::Gray8, std::nullopt},
+      {30001, 1, ImageKind::Gray8, std::nullopt},
+      {20000, 20000, ImageKind::Gray8, std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(paddedRowBytes(c.width, c.height, layoutOf(c.kind)), c.bytes) << c.width << " " << imageKindName(c.kind);
+    EXPECT_EQ(paddedRowBytes(c.width, c.height, layoutOf(c.kind)), c.bytes)
+        << c.width << " " << imageKindName(c.kind);
 }
 
 TEST(PageFormat, EachKindPacksAsThePageRecordSays) {
@@ -28,10 +36,11 @@ TEST(PageFormat, EachKindPacksAsThePageRecordSays) {
     ImageKind kind;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {ImageKind::Bilevel, {0xC8, 0, 0, 0}},  // 1 = black, leftmost in the high bit; red is dark
+      {ImageKind::Bilevel, {0xC8, 0, 0, 0}},      // 1 = black, leftmost in the high bit; red is dark
       {ImageKind::Gray4, {0x03, 0xCF, 0x40, 0}},  // high nibble first
       {ImageKind::Gray8, {0, 60, 200, 255, 76, 0, 0, 0}},
-      {ImageKind::Color, {0, 0, 0, 60, 60, 60, 200, 200, 200, 255, 255, 255, 255, 0, 0, 0}},  // red, green, blue
+      {ImageKind::Color,
+       {0, 0, 0, 60, 60, 60, 200, 200, 200, 255, 255, 255, 255, 0, 0, 0}},  // red, green, blue
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(imageKindName(c.kind));

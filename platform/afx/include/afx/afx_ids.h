@@ -42,10 +42,10 @@
 #define AFX_IDM_FIRST_MDICHILD 0xFF00
 
 // The framework's private window messages.
-#define WM_SIZEPARENT 0x0361        // lParam: AFX_SIZEPARENTPARAMS*, a frame lays out its bars
+#define WM_SIZEPARENT 0x0361  // lParam: AFX_SIZEPARENTPARAMS*, a frame lays out its bars
 #define WM_SETMESSAGESTRING 0x0362
-#define WM_IDLEUPDATECMDUI 0x0363   // wParam: disable items without handler; sent while idle
-#define WM_INITIALUPDATE 0x0364     // a view's first update after its frame is made
+#define WM_IDLEUPDATECMDUI 0x0363  // wParam: disable items without handler; sent while idle
+#define WM_INITIALUPDATE 0x0364    // a view's first update after its frame is made
 
 // Frame styles: the document's title goes into the frame's caption.
 #define FWS_ADDTOTITLE 0x00008000L

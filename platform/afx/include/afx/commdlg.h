@@ -11,23 +11,23 @@ struct OPENFILENAMEA {
   DWORD lStructSize;
   HWND hwndOwner;
   HINSTANCE hInstance;
-  LPCSTR lpstrFilter;        // pairs of description and pattern, each ended by a zero; a zero ends the list
+  LPCSTR lpstrFilter;  // pairs of description and pattern, each ended by a zero; a zero ends the list
   LPSTR lpstrCustomFilter;
   DWORD nMaxCustFilter;
-  DWORD nFilterIndex;        // from 1
-  LPSTR lpstrFile;           // in: the initial name; out: the path, or the folder and the names
+  DWORD nFilterIndex;  // from 1
+  LPSTR lpstrFile;     // in: the initial name; out: the path, or the folder and the names
   DWORD nMaxFile;
-  LPSTR lpstrFileTitle;      // out: the file name without its folder
+  LPSTR lpstrFileTitle;  // out: the file name without its folder
   DWORD nMaxFileTitle;
   LPCSTR lpstrInitialDir;
   LPCSTR lpstrTitle;
   DWORD Flags;
-  WORD nFileOffset;          // of the name in lpstrFile
-  WORD nFileExtension;       // of the extension in lpstrFile (0: none)
+  WORD nFileOffset;     // of the name in lpstrFile
+  WORD nFileExtension;  // of the extension in lpstrFile (0: none)
   LPCSTR lpstrDefExt;
   LPARAM lCustData;
   LPOFNHOOKPROC lpfnHook;
-  LPCSTR lpTemplateName;     // the child template: MAKEINTRESOURCE(id) or a name
+  LPCSTR lpTemplateName;  // the child template: MAKEINTRESOURCE(id) or a name
 };
 using LPOPENFILENAMEA = OPENFILENAMEA*;
 

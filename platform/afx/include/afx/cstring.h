@@ -14,9 +14,10 @@ class CString {
  public:
   CString() = default;
   CString(const char* text) : s_(text ? text : "") {}  // NOLINT: implicit as in the framework
-  CString(const char* text, int length) : s_(text ? std::string(text, length < 0 ? 0 : length) : std::string()) {}
+  CString(const char* text, int length)
+      : s_(text ? std::string(text, length < 0 ? 0 : length) : std::string()) {}
   CString(char ch, int repeat = 1) : s_(repeat > 0 ? repeat : 0, ch) {}
-  CString(std::string_view text) : s_(text) {}  // NOLINT
+  CString(std::string_view text) : s_(text) {}    // NOLINT
   CString(const std::string& text) : s_(text) {}  // NOLINT
 
   operator const char*() const { return s_.c_str(); }  // NOLINT
@@ -30,11 +31,26 @@ class CString {
   void SetAt(int index, char ch) { s_.at(static_cast<std::size_t>(index)) = ch; }
   char operator[](int index) const { return GetAt(index); }
 
-  CString& operator=(const char* text) { s_ = text ? text : ""; return *this; }
-  CString& operator=(char ch) { s_.assign(1, ch); return *this; }
-  CString& operator+=(const CString& other) { s_ += other.s_; return *this; }
-  CString& operator+=(const char* text) { if (text) s_ += text; return *this; }
-  CString& operator+=(char ch) { s_ += ch; return *this; }
+  CString& operator=(const char* text) {
+    s_ = text ? text : "";
+    return *this;
+  }
+  CString& operator=(char ch) {
+    s_.assign(1, ch);
+    return *this;
+  }
+  CString& operator+=(const CString& other) {
+    s_ += other.s_;
+    return *this;
+  }
+  CString& operator+=(const char* text) {
+    if (text) s_ += text;
+    return *this;
+  }
+  CString& operator+=(char ch) {
+    s_ += ch;
+    return *this;
+  }
   void Append(const char* text) { *this += text; }
   void AppendChar(char ch) { s_ += ch; }
 

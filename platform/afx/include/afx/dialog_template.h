@@ -27,19 +27,19 @@ struct DialogUnitRect {
 };
 
 struct DialogItemTemplate {
-  int id = 0;                      // -1 (IDC_STATIC) for items nobody looks up
-  const char* class_name = "";     // the control's window class
-  DWORD style = 0;                 // WS_CHILD is implied
+  int id = 0;                   // -1 (IDC_STATIC) for items nobody looks up
+  const char* class_name = "";  // the control's window class
+  DWORD style = 0;              // WS_CHILD is implied
   DialogUnitRect rect;
-  const char* text = "";           // default text
+  const char* text = "";  // default text
   DWORD ex_style = 0;
 };
 
 struct DialogTemplate {
-  UINT id = 0;                     // the template's number; 0 for a named one
-  const char* name = nullptr;      // a named template ("PRINTINGDLG"), or null
+  UINT id = 0;                 // the template's number; 0 for a named one
+  const char* name = nullptr;  // a named template ("PRINTINGDLG"), or null
   const char* caption = "";
-  DWORD style = 0;                 // WS_POPUP or WS_CHILD, WS_CAPTION, WS_VISIBLE, DS_* ...
+  DWORD style = 0;  // WS_POPUP or WS_CHILD, WS_CAPTION, WS_VISIBLE, DS_* ...
   DWORD ex_style = 0;
   DialogUnitRect rect;
   const char* font_face = "MS Shell Dlg";
@@ -69,8 +69,12 @@ inline constexpr int kDialogBaseUnitY = 13;
 
 // Pixels of a rectangle in dialog units (as MapDialogRect computes them).
 RECT DialogUnitsToPixels(const DialogUnitRect& rect);
-inline int DialogUnitsToPixelsX(int units) { return units * kDialogBaseUnitX / 4; }
-inline int DialogUnitsToPixelsY(int units) { return units * kDialogBaseUnitY / 8; }
+inline int DialogUnitsToPixelsX(int units) {
+  return units * kDialogBaseUnitX / 4;
+}
+inline int DialogUnitsToPixelsY(int units) {
+  return units * kDialogBaseUnitY / 8;
+}
 
 // Adds templates to the process's table; a template with the id (or the name)
 // of one registered before replaces it. Dialogs being shown keep theirs.

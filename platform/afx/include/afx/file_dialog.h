@@ -29,7 +29,6 @@ inline constexpr int AFX_IDC_FILE_TYPE = 1136;
 inline constexpr int AFX_IDC_FILE_FOLDER = 1137;
 inline constexpr int AFX_IDC_FILE_NAME = 1152;
 
-
 class CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)
 

@@ -54,7 +54,9 @@ class CMenu : public CObject {
   int GetMenuString(UINT item, CString& text, UINT flags) const;
   CMenu* GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_hMenu, position)); }
   UINT CheckMenuItem(UINT item, UINT check) { return ::CheckMenuItem(m_hMenu, item, check); }
-  UINT EnableMenuItem(UINT item, UINT enable) { return static_cast<UINT>(::EnableMenuItem(m_hMenu, item, enable)); }
+  UINT EnableMenuItem(UINT item, UINT enable) {
+    return static_cast<UINT>(::EnableMenuItem(m_hMenu, item, enable));
+  }
 
  private:
   bool wrapper_ = false;  // made by FromHandle: does not own the menu

@@ -37,25 +37,32 @@ class CObject {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                         \
- public:                                                    \
-  static const CRuntimeClass class##class_name;             \
-  static const CRuntimeClass* GetThisClass() { return &class##class_name; } \
+#define DECLARE_DYNAMIC(class_name)             \
+ public:                                        \
+  static const CRuntimeClass class##class_name; \
+  static const CRuntimeClass* GetThisClass() {  \
+    return &class##class_name;                  \
+  }                                             \
   const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define SCANDESK_IMPLEMENT_RUNTIMECLASS(class_name, base_name, create)                                 \
+#define SCANDESK_IMPLEMENT_RUNTIMECLASS(class_name, base_name, create)                                    \
   const CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), \
-                                                       0xFFFF, create, RUNTIME_CLASS(base_name)};          \
-  const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+                                                       0xFFFF, create, RUNTIME_CLASS(base_name)};         \
+  const CRuntimeClass* class_name::GetRuntimeClass() const {                                              \
+    return RUNTIME_CLASS(class_name);                                                                     \
+  }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_name) SCANDESK_IMPLEMENT_RUNTIMECLASS(class_name, base_name, nullptr)
+#define IMPLEMENT_DYNAMIC(class_name, base_name) \
+  SCANDESK_IMPLEMENT_RUNTIMECLASS(class_name, base_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_name)              \
-  CObject* class_name::CreateObject() { return new class_name; } \
+#define IMPLEMENT_DYNCREATE(class_name, base_name) \
+  CObject* class_name::CreateObject() {            \
+    return new class_name;                         \
+  }                                                \
   SCANDESK_IMPLEMENT_RUNTIMECLASS(class_name, base_name, class_name::CreateObject)
 
 // The object as the given class when it is one (by its run-time class), else null.

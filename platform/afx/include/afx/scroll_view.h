@@ -17,7 +17,8 @@ class CScrollView : public CView {
 
   // The total size, and how far a page and a line scroll (MM_TEXT only:
   // device pixels).
-  void SetScrollSizes(int map_mode, SIZE total, const SIZE& page = sizeDefault, const SIZE& line = sizeDefault);
+  void SetScrollSizes(int map_mode, SIZE total, const SIZE& page = sizeDefault,
+                      const SIZE& line = sizeDefault);
   SIZE GetTotalSize() const { return total_; }
   void GetDeviceScrollSizes(int& map_mode, SIZE& total, SIZE& page, SIZE& line) const;
   POINT GetScrollPosition() const;

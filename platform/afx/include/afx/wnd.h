@@ -35,8 +35,8 @@ class CWnd : public CCmdTarget {
   HWND Detach();
 
   // Creation. The class name may be null for the framework's own class.
-  virtual BOOL Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                      void* context = nullptr);
+  virtual BOOL Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT& rect, CWnd* parent,
+                      UINT id, void* context = nullptr);
   BOOL CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
                 int height, HWND parent, HMENU menu_or_id, LPVOID param = nullptr);
   virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
@@ -92,8 +92,8 @@ class CWnd : public CCmdTarget {
   // reposQuery moves nothing and reports that rectangle in rect_param;
   // reposExtra first takes rect_param's sides off the client area.
   enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
-  void RepositionBars(UINT first, UINT last, UINT left_over, UINT flag = reposDefault, LPRECT rect_param = nullptr,
-                      LPCRECT clamp = nullptr, BOOL stretch = TRUE);
+  void RepositionBars(UINT first, UINT last, UINT left_over, UINT flag = reposDefault,
+                      LPRECT rect_param = nullptr, LPCRECT clamp = nullptr, BOOL stretch = TRUE);
   // Lets the window's tools show tips (a toolbar's buttons ask their frame).
   virtual BOOL EnableToolTips(BOOL enable = TRUE);
   // A DC on the client area, released (and freed) with ReleaseDC.
@@ -106,13 +106,16 @@ class CWnd : public CCmdTarget {
   void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
   // The caption's (small) or the large icon; the window does not own it.
   HICON SetIcon(HICON icon, BOOL big) {
-    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
   }
   HICON GetIcon(BOOL big) const {
     return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
   }
   CWnd* GetLastActivePopup() const { return FromHandle(::GetLastActivePopup(m_hWnd)); }
-  UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse_ms, proc); }
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
+    return ::SetTimer(m_hWnd, id, elapse_ms, proc);
+  }
   BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
   // The font the window (a control) draws with; GetFont gives null for the
   // system font.
@@ -145,8 +148,12 @@ class CWnd : public CCmdTarget {
   CMenu* GetMenu() const;
   BOOL SetMenu(CMenu* menu);
   void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
-  BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
-  BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const {
+    return ::GetWindowPlacement(m_hWnd, placement);
+  }
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) {
+    return ::SetWindowPlacement(m_hWnd, placement);
+  }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
   BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
   DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
@@ -165,7 +172,9 @@ class CWnd : public CCmdTarget {
   void SetScrollRange(int bar, int min_pos, int max_pos, BOOL redraw = TRUE) {
     ::SetScrollRange(m_hWnd, bar, min_pos, max_pos, redraw);
   }
-  void GetScrollRange(int bar, int* min_pos, int* max_pos) const { ::GetScrollRange(m_hWnd, bar, min_pos, max_pos); }
+  void GetScrollRange(int bar, int* min_pos, int* max_pos) const {
+    ::GetScrollRange(m_hWnd, bar, min_pos, max_pos);
+  }
   void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
   // The largest position the bar can reach (max - page + 1, at least min).
   int GetScrollLimit(int bar);

@@ -1,22 +1,22 @@
 #include "cups_fixture.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, const std::string& log,
-            const std::string& out = "") {
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+            const std::string& log, const std::string& out = "") {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -47,8 +47,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   const std::string out_file = out.empty() ? (log.empty() ? std::string("/dev/null") : log) : out;
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, log.empty() ? "/dev/null" : log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, log.empty() ? "/dev/null" : log.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -193,7 +193,8 @@ bool CupsFixture::Start(std::string* why) {
   // The scheduler runs its backends as its own user (lp when it runs as
   // root): they must reach the spooled documents.
   ::chmod(folder, 0755);
-  for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp", "jobs"}) fs::create_directories(folder_ + "/" + sub);
+  for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp", "jobs"})
+    fs::create_directories(folder_ + "/" + sub);
   socket_ = folder_ + "/cups.sock";
   if (const char* old = std::getenv("CUPS_SERVER")) {
     had_server_ = true;
@@ -206,8 +207,9 @@ bool CupsFixture::Start(std::string* why) {
 // not start without a bus: a private one is enough.
 bool CupsFixture::StartDbus(std::string* why) {
   const std::string bus = folder_ + "/dbus.sock";
-  dbus_ = Spawn({FindProgram("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus}, {},
-                folder_ + "/log/dbus.log");
+  dbus_ = Spawn(
+      {FindProgram("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--address=unix:path=" + bus}, {},
+      folder_ + "/log/dbus.log");
   if (dbus_ <= 0 || !WaitFor([&bus] { return CanConnectUnix(bus); }, 10000)) {
     *why = "dbus-daemon did not start";
     return false;
@@ -218,13 +220,15 @@ bool CupsFixture::StartDbus(std::string* why) {
 bool CupsFixture::StartSimulator(std::string* why) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = FreePort();
-    simulator_ = Spawn({FindProgram("ippeveprinter"), "-d", folder_ + "/jobs", "-k", "-n", "localhost", "-p",
-                        std::to_string(port_), "-r", "off", "-f", "application/pdf", "-s", "60,60",
-                        "Scandesk Simulator"},
-                       {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + folder_ + "/dbus.sock"}, folder_ + "/log/sim.log");
+    simulator_ = Spawn(
+        {FindProgram("ippeveprinter"), "-d", folder_ + "/jobs", "-k", "-n", "localhost", "-p",
+         std::to_string(port_), "-r", "off", "-f", "application/pdf", "-s", "60,60", "Scandesk Simulator"},
+        {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + folder_ + "/dbus.sock"}, folder_ + "/log/sim.log");
     const int port = port_;
     const pid_t pid = simulator_;
-    if (simulator_ > 0 && WaitFor([port, pid] { return CanConnectTcp(port) || ::waitpid(pid, nullptr, WNOHANG) == pid; }, 10000) &&
+    if (simulator_ > 0 &&
+        WaitFor([port, pid] { return CanConnectTcp(port) || ::waitpid(pid, nullptr, WNOHANG) == pid; },
+                10000) &&
         CanConnectTcp(port_)) {
       return true;
     }
@@ -237,9 +241,9 @@ bool CupsFixture::StartSimulator(std::string* why) {
 bool CupsFixture::StartScheduler(std::string* why) {
   const std::string etc = folder_ + "/etc";
   std::string files = "ServerRoot " + etc + "\nRequestRoot " + folder_ + "/spool\nTempDir " + folder_ +
-                      "/tmp\nCacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\nAccessLog " + folder_ +
-                      "/log/access_log\nErrorLog " + folder_ + "/log/error_log\nPageLog " + folder_ +
-                      "/log/page_log\n";
+                      "/tmp\nCacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\nAccessLog " +
+                      folder_ + "/log/access_log\nErrorLog " + folder_ + "/log/error_log\nPageLog " +
+                      folder_ + "/log/page_log\n";
   const std::string conf = "Listen " + socket_ +
                            "\nLogLevel debug\nBrowsing No\nWebInterface No\n"
                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -248,8 +252,8 @@ bool CupsFixture::StartScheduler(std::string* why) {
     *why = "cannot write the scheduler's configuration";
     return false;
   }
-  scheduler_ = Spawn({FindProgram("cupsd"), "-f", "-c", etc + "/cupsd.conf", "-s", etc + "/cups-files.conf"}, {},
-                     folder_ + "/log/cupsd.log");
+  scheduler_ = Spawn({FindProgram("cupsd"), "-f", "-c", etc + "/cupsd.conf", "-s", etc + "/cups-files.conf"},
+                     {}, folder_ + "/log/cupsd.log");
   if (scheduler_ <= 0 || !WaitFor([this] { return CanConnectUnix(socket_); }, 15000)) {
     *why = "cupsd did not start (see " + folder_ + "/log/)";
     return false;
@@ -264,7 +268,8 @@ bool CupsFixture::AddQueue(std::string* why) {
   const std::string uri = "ipp://localhost:" + std::to_string(port_) + "/ipp/print";
   // The simulator stacks face up, for which CUPS would send the pages last
   // first; the tests read them in the order printed.
-  if (!RunTool({"lpadmin", "-p", queue_, "-E", "-v", uri, "-m", "everywhere"}) || !RunTool({"lpadmin", "-d", queue_}) ||
+  if (!RunTool({"lpadmin", "-p", queue_, "-E", "-v", uri, "-m", "everywhere"}) ||
+      !RunTool({"lpadmin", "-d", queue_}) ||
       !RunTool({"lpadmin", "-p", queue_, "-o", "outputorder-default=normal"})) {
     *why = "lpadmin could not add the queue";
     return false;
@@ -281,8 +286,12 @@ bool CupsFixture::RunTool(const std::vector<std::string>& args) {
   return RunProgram(args, {"CUPS_SERVER=" + socket_}, 30000) == 0;
 }
 
-void CupsFixture::StopSimulator() { Stop(&simulator_); }
-void CupsFixture::StopScheduler() { Stop(&scheduler_); }
+void CupsFixture::StopSimulator() {
+  Stop(&simulator_);
+}
+void CupsFixture::StopScheduler() {
+  Stop(&scheduler_);
+}
 
 void CupsFixture::FreezeScheduler(bool frozen) {
   if (scheduler_ > 0) ::kill(scheduler_, frozen ? SIGSTOP : SIGCONT);

@@ -5,8 +5,8 @@
 // the scheduler while the fixture runs.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace cups_testing {

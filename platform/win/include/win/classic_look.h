@@ -28,17 +28,17 @@ COLORREF Sys(int index);
 void Fill(HDC hdc, const RECT& rect, COLORREF colour);
 void HLine(HDC hdc, int x0, int x1, int y, COLORREF colour);  // x1 excluded
 void VLine(HDC hdc, int x, int y0, int y1, COLORREF colour);  // y1 excluded
-void Frame(HDC hdc, const RECT& rect, COLORREF colour);        // one pixel inside rect
+void Frame(HDC hdc, const RECT& rect, COLORREF colour);       // one pixel inside rect
 // A light top-left and dark bottom-right outline (or the reverse).
 void Bevel(HDC hdc, const RECT& rect, COLORREF top_left, COLORREF bottom_right);
 
 enum class Edge {
-  Raised,        // a button, a caption button, a window frame: two pixels
-  Pressed,       // a pushed button: dark outline, shadow inside
-  Sunken,        // a field (edit, list, combo) or a client edge: two pixels
-  ThinRaised,    // a hot toolbar button, a menu bar item under the mouse
-  ThinSunken,    // a pressed toolbar button, a status pane, a selected menu bar item
-  Etched,        // a group box, a separator
+  Raised,      // a button, a caption button, a window frame: two pixels
+  Pressed,     // a pushed button: dark outline, shadow inside
+  Sunken,      // a field (edit, list, combo) or a client edge: two pixels
+  ThinRaised,  // a hot toolbar button, a menu bar item under the mouse
+  ThinSunken,  // a pressed toolbar button, a status pane, a selected menu bar item
+  Etched,      // a group box, a separator
 };
 // Draws the edge along the inside of rect and gives the rectangle within.
 RECT DrawEdge(HDC hdc, const RECT& rect, Edge edge);
@@ -51,11 +51,11 @@ enum : unsigned {
   kTextLeft = 0,
   kTextCenter = 1,
   kTextRight = 2,
-  kTextVCenter = 4,     // one line, centred vertically
-  kTextMnemonic = 8,    // "&x" underlines x; "&&" is one '&'
-  kTextWrap = 16,       // breaks lines at spaces to fit the width
-  kTextEllipsis = 32,   // one line cut with "..." to fit the width
-  kTextBottom = 64,     // one line, at the bottom of the rectangle
+  kTextVCenter = 4,    // one line, centred vertically
+  kTextMnemonic = 8,   // "&x" underlines x; "&&" is one '&'
+  kTextWrap = 16,      // breaks lines at spaces to fit the width
+  kTextEllipsis = 32,  // one line cut with "..." to fit the width
+  kTextBottom = 64,    // one line, at the bottom of the rectangle
 };
 // The text without its mnemonic marks, and the position of the underlined
 // character in it (-1: none).

@@ -201,7 +201,7 @@ using TC_ITEM = TCITEMA;
 #define IPM_ISBLANK (WM_USER + 105)
 
 // The address packed in 32 bits, its first field in the most significant byte.
-#define MAKEIPADDRESS(b1, b2, b3, b4)                                                          \
+#define MAKEIPADDRESS(b1, b2, b3, b4)                                                    \
   (static_cast<LPARAM>((static_cast<DWORD>(b1) << 24) + (static_cast<DWORD>(b2) << 16) + \
                        (static_cast<DWORD>(b3) << 8) + static_cast<DWORD>(b4)))
 #define MAKEIPRANGE(low, high) \

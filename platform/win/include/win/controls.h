@@ -283,7 +283,9 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
 LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
 }
 
-inline BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) { return SetDlgItemTextA(dialog, id, text); }
+inline BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
+  return SetDlgItemTextA(dialog, id, text);
+}
 inline UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
   return GetDlgItemTextA(dialog, id, buffer, size);
 }

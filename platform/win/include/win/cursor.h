@@ -6,7 +6,6 @@
 #include <win/base_types.h>
 #include <win/resource_id.h>
 
-
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
 #define IDC_WAIT MAKEINTRESOURCEA(32514)

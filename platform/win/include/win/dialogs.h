@@ -4,8 +4,8 @@
 // window owned by the given owner (its top-level window), laid out from its
 // text: the icon of its kind, the text (id 0xFFFF) wrapped to a readable
 // width, and one push button per answer (ids IDOK, IDCANCEL, IDYES, IDNO ...)
-// in the platform's order, the default one (MB_DEFBUTTONn) focused. It receives sent messages, is found by GetLastActivePopup of
-// its owner and ends with EndDialog.
+// in the platform's order, the default one (MB_DEFBUTTONn) focused. It receives sent messages, is found by
+// GetLastActivePopup of its owner and ends with EndDialog.
 #pragma once
 
 #include <win/base_types.h>

@@ -25,7 +25,7 @@ struct TopLevelWindow {
   std::string title;  // UTF-8
   bool visible = false;
   bool enabled = true;
-  bool active = false;  // its thread's active window
+  bool active = false;        // its thread's active window
   bool owner_enabled = true;  // false while a modal dialog (this one) holds its owner
 };
 
@@ -48,9 +48,11 @@ std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id);
 // messages and turned into window messages there when its turn comes.
 struct DisplayInput {
   enum class Kind {
-    Pointer,   // message: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN/UP; x, y in the window
+    Pointer,   // message: WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN/UP; x, y in the
+               // window
     Wheel,     // delta: 120 a notch away from the user; x, y in the window
-    Key,       // message: WM_KEYDOWN/UP or WM_SYSKEYDOWN/UP; vkey; text_follows: a Text input carries its characters
+    Key,       // message: WM_KEYDOWN/UP or WM_SYSKEYDOWN/UP; vkey; text_follows: a Text input carries its
+               // characters
     Text,      // text: one character in UTF-8 (WM_CHAR per byte), to the focus
     Activate,  // the display gave the window the keyboard
     Resize,    // the display sized the window: width, height

@@ -54,8 +54,8 @@ void WINAPI SetLastError(DWORD code);
 // never expanded; the language is ignored), ended by CR LF, into buffer:
 // the characters written without the zero, or 0 when the code is unknown,
 // the flags ask for something else or the buffer is too small.
-DWORD WINAPI FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id, char* buffer,
-                            DWORD size, void* arguments);
+DWORD WINAPI FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id,
+                            char* buffer, DWORD size, void* arguments);
 }
 
 namespace winplat {

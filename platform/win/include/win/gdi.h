@@ -286,11 +286,11 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
 BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int x_src, int y_src,
                    DWORD rop);
 int WINAPI StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int dest_height, int x_src,
-                         int y_src, int src_width, int src_height, const void* bits,
-                         const BITMAPINFO* info, UINT usage, DWORD rop);
-int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD height, int x_src,
-                             int y_src, UINT start_scan, UINT scan_lines, const void* bits,
-                             const BITMAPINFO* info, UINT usage);
+                         int y_src, int src_width, int src_height, const void* bits, const BITMAPINFO* info,
+                         UINT usage, DWORD rop);
+int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD height, int x_src, int y_src,
+                             UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
+                             UINT usage);
 
 // ---- Fonts and text -----------------------------------------------------
 
@@ -328,8 +328,12 @@ using IconSource = bool (*)(HICON icon, IconImage* image);
 void SetIconSource(IconSource source);
 }  // namespace winplat
 
-inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) { return GetObjectA(object, size, buffer); }
-inline BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) { return TextOutA(hdc, x, y, text, length); }
+inline int GetObject(HGDIOBJ object, int size, LPVOID buffer) {
+  return GetObjectA(object, size, buffer);
+}
+inline BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
+  return TextOutA(hdc, x, y, text, length);
+}
 inline BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int length, LPSIZE size) {
   return GetTextExtentPoint32A(hdc, text, length, size);
 }

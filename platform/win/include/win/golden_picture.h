@@ -27,13 +27,15 @@ inline std::string CompareWithGolden(const RgbImage& image, const std::string& g
   if (golden.width != image.width || golden.height != image.height) {
     WritePng(image, actual);
     return "size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " instead of " +
-           std::to_string(golden.width) + "x" + std::to_string(golden.height) + " (written as " + actual + ")";
+           std::to_string(golden.width) + "x" + std::to_string(golden.height) + " (written as " + actual +
+           ")";
   }
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       if (image.At(x, y) != golden.At(x, y)) {
         WritePng(image, actual);
-        return "first difference at " + std::to_string(x) + "," + std::to_string(y) + " (written as " + actual + ")";
+        return "first difference at " + std::to_string(x) + "," + std::to_string(y) + " (written as " +
+               actual + ")";
       }
     }
   }

@@ -34,8 +34,10 @@ extern "C" {
 // "H", "HH", "m", "mm", "s", "ss", "t", "tt"; 'quoted' text). A null time is
 // the current local time (GetLocalTime). Returns the characters written
 // including the terminating zero, the size needed when size is 0, or 0.
-int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR out, int size);
-int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR out, int size);
+int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR format, LPSTR out,
+                          int size);
+int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format, LPSTR out,
+                          int size);
 LCID WINAPI GetThreadLocale();
 BOOL WINAPI SetThreadLocale(LCID locale);
 LCID WINAPI GetUserDefaultLCID();
@@ -57,5 +59,6 @@ LCID LcidFromLocaleName(const char* name);
 // locale's). Locale formats: en-US "M/d/yyyy" and "h:mm:ss tt", en-GB
 // "dd/MM/yyyy" and "HH:mm:ss", Japanese "yyyy/MM/dd" and "H:mm:ss", German
 // "dd.MM.yyyy" and "HH:mm:ss" ...
-void SetUserDateTimeFormats(const std::string& short_date, const std::string& long_date, const std::string& time);
+void SetUserDateTimeFormats(const std::string& short_date, const std::string& long_date,
+                            const std::string& time);
 }  // namespace winplat

@@ -146,8 +146,8 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 // send or by the time its thread came to it, or its thread had ended
 // (ERROR_INVALID_WINDOW_HANDLE), or when timeout_ms passed first (ERROR_TIMEOUT;
 // the message stays queued). INFINITE waits without a limit; flags are ignored.
-LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags, UINT timeout_ms,
-                                   PDWORD_PTR result);
+LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT flags,
+                                   UINT timeout_ms, PDWORD_PTR result);
 // Queues the message for a window of another thread and returns at once; on
 // the window's own thread it is a plain send.
 BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -116,4 +116,6 @@ int WINAPI AbortDoc(HDC hdc);
 inline HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* settings) {
   return CreateDCA(driver, device, port, settings);
 }
-inline int StartDoc(HDC hdc, const DOCINFOA* doc) { return StartDocA(hdc, doc); }
+inline int StartDoc(HDC hdc, const DOCINFOA* doc) {
+  return StartDocA(hdc, doc);
+}

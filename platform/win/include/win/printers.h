@@ -49,8 +49,8 @@ struct PrinterConfig {
   bool is_default = false;
   enum class Kind { Spool, Cups };
   Kind kind = Kind::Spool;
-  PaperMargins margins = {};                   // of the paper above; none for spool printers
-  std::vector<PaperChoice> papers = {};        // CUPS printers: the papers they offer
+  PaperMargins margins = {};                          // of the paper above; none for spool printers
+  std::vector<PaperChoice> papers = {};               // CUPS printers: the papers they offer
   std::vector<std::pair<int, int>> resolutions = {};  // CUPS printers: x and y dots per inch
 };
 
@@ -95,8 +95,8 @@ struct PrintedJob {
   int id = 0;
   std::string document;
   std::string printer;
-  std::string folder;              // spool printers
-  int cups_job = 0;                // CUPS printers: the server's job id
+  std::string folder;  // spool printers
+  int cups_job = 0;    // CUPS printers: the server's job id
   State state = State::Printing;
   std::vector<std::string> files;  // the spooled pages, in order
   std::vector<RgbImage> pages;     // kept only while KeepPrintedPages is on (each page once)

@@ -40,7 +40,8 @@ struct SECURITY_ATTRIBUTES;
 
 extern "C" {
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD reserved, LPSTR key_class, DWORD options,
-                               REGSAM access, SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition);
+                               REGSAM access, SECURITY_ATTRIBUTES* security, PHKEY result,
+                               LPDWORD disposition);
 LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM access, PHKEY result);
 LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                 LPDWORD data_size);

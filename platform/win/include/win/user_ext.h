@@ -56,11 +56,10 @@ bool PumpOneMessage();
 
 // Runs the modal loop of a dialog window that the caller has created, until
 // EndDialog ends it or the window is destroyed: disables the owner, shows the
-// dialog when it is hidden, and enables the owner again at the end. Returns the EndDialog result (0 when the window was
-// destroyed or WM_QUIT came; WM_QUIT stays posted). The caller destroys the
-// window afterwards. An EndDialog that came before the loop (from the dialog's
-// own initialisation) ends it at once, without showing it. Key messages that
-// pre-translation leaves go through IsDialogMessageA of the dialog.
+// dialog when it is hidden, and enables the owner again at the end. Returns the EndDialog result (0 when the
+// window was destroyed or WM_QUIT came; WM_QUIT stays posted). The caller destroys the window afterwards. An
+// EndDialog that came before the loop (from the dialog's own initialisation) ends it at once, without showing
+// it. Key messages that pre-translation leaves go through IsDialogMessageA of the dialog.
 INT_PTR RunModalLoop(HWND dialog);
 
 // Who a dialog is, for the operator: its template id and its class name
@@ -73,9 +72,9 @@ struct ModalDialogInfo {
   DWORD thread_id = 0;
   HWND owner = nullptr;
   std::string caption;
-  std::string text;          // a message box's text
-  int template_id = 0;       // a framework dialog's template
-  std::string class_name;    // a framework dialog's class
+  std::string text;        // a message box's text
+  int template_id = 0;     // a framework dialog's template
+  std::string class_name;  // a framework dialog's class
   bool is_message_box = false;
   UINT message_box_style = 0;
 };

@@ -20,17 +20,17 @@ using KdxResult = std::int32_t;
 // record is handed back with KdxReleaseImage.
 struct PageRecord {
   std::uint32_t size;
-  std::uint8_t* pixels;         // top row first
-  std::uint32_t reserved1;      // 0
-  std::uint32_t reserved2;      // 0
+  std::uint8_t* pixels;     // top row first
+  std::uint32_t reserved1;  // 0
+  std::uint32_t reserved2;  // 0
   std::int32_t width;
   std::int32_t height;
-  std::int32_t bytesPerRow;     // a multiple of 4
-  std::int32_t imageSize;       // bytesPerRow x height
-  std::int32_t bitsPerSample;   // 1 (1 = black, leftmost pixel in the high bit), 4 (high nibble first), 8
-  std::int32_t samplesPerPixel; // 1, or 3 as red, green, blue
-  std::int32_t flag;            // 1 when filled
-  std::int32_t xResolution;     // dots per inch, 0 meaning 200
+  std::int32_t bytesPerRow;      // a multiple of 4
+  std::int32_t imageSize;        // bytesPerRow x height
+  std::int32_t bitsPerSample;    // 1 (1 = black, leftmost pixel in the high bit), 4 (high nibble first), 8
+  std::int32_t samplesPerPixel;  // 1, or 3 as red, green, blue
+  std::int32_t flag;             // 1 when filled
+  std::int32_t xResolution;      // dots per inch, 0 meaning 200
   std::int32_t yResolution;
 };
 
@@ -71,8 +71,8 @@ namespace kdx {
 
 // Event reasons passed to the event callback.
 enum EventReason : std::int32_t {
-  kEventPocket = 5,         // lParam: the full-pocket bits
-  kEventDoubleFeed = 9,     // lParam: 1 (the scanner waits for a decision), status nonzero: acted on
+  kEventPocket = 5,             // lParam: the full-pocket bits
+  kEventDoubleFeed = 9,         // lParam: 1 (the scanner waits for a decision), status nonzero: acted on
   kEventImprinterWarning = 10,  // status: warning bits 0 to 2
 };
 
@@ -107,7 +107,7 @@ enum Result : KdxResult {
   kErrParameterAccess = 16,
   kErrNotAvailable = 17,
   kErrCoverOpen = 18,
-  kErrCancelled = 19,         // the user cancelled the driver's settings dialog; nothing changed
+  kErrCancelled = 19,  // the user cancelled the driver's settings dialog; nothing changed
   kErrNotSupported = 27,
   kEndPocketFull = 34,
   kErrDriverNotFound = 1001,  // the program's own: library or function missing
@@ -125,37 +125,37 @@ constexpr std::size_t kMaxLogLine = 1024;
 
 // Parameter numbers of KdxParGet and KdxParSet.
 enum KdxParameter : std::int32_t {
-  KDX_PAR_FEEDER = 3,             // int 0/1 (1: both sides)
-  KDX_PAR_8 = 8,                  // int
-  KDX_PAR_17 = 17,                // int: 1 batch, 0 single sheet
-  KDX_PAR_19 = 19,                // int
-  KDX_PAR_20 = 20,                // get int: bits per sample
-  KDX_PAR_MICR = 131,             // get int: MICR code lines are read
-  KDX_PAR_MICR_FLAG = 132,        // get int: this page has a MICR code line
-  KDX_PAR_MICR_TEXT = 133,        // get text, 128-byte buffer
-  KDX_PAR_169 = 169,              // get int: samples per pixel (times KDX_PAR_20: the image kind)
-  KDX_PAR_172 = 172,              // int: 0 batch, 1 single page
-  KDX_PAR_DBLFEED = 174,          // int: double-feed detection on
-  KDX_PAR_176 = 176,              // set 3: a one-shot command
-  KDX_PAR_IMAGES_A = 184,         // get int: images of the front per sheet
-  KDX_PAR_IMAGES_B = 185,         // get int: images of the back per sheet
-  KDX_PAR_LOAD_SETTINGS = 186,    // set path text
-  KDX_PAR_SAVE_SETTINGS = 187,    // set path text
-  KDX_PAR_OCR_TEXT = 216,         // get text, buffer of KDX_PAR_OCR_LENGTH + 1 bytes
-  KDX_PAR_OCR_LENGTH = 217,       // get int
-  KDX_PAR_LOG_ENABLE = 227,       // set int 1/0
-  KDX_PAR_LOG_FILE = 228,         // set path text
-  KDX_PAR_PREVIEW_WINDOW = 229,   // set PreviewWindowInfo*
-  KDX_PAR_PREVIEW_END = 230,      // set 0
-  KDX_PAR_PREVIEW_PAGE = 231,     // set PageRecord* of the double-fed sheet
-  KDX_PAR_EVENT_CALLBACK = 269,   // set KdxEventCallback
-  KDX_PAR_POCKET_STATUS = 274,    // get int bits
-  KDX_PAR_PANEL_CALLBACK = 324,   // set KdxPanelCallback
-  KDX_PAR_354 = 354,              // get int: pockets 1 and 2 work as one
-  KDX_PAR_DBLFEED_CONTINUE = 366, // set 0: go on after a double feed
-  KDX_PAR_DBLFEED_MODE = 389,     // set int: 1 detection, 2 one-shot, 0 off
-  KDX_PAR_LOG_LINE = 390,         // set text: one program-log line
-  KDX_PAR_436 = 436,              // int
+  KDX_PAR_FEEDER = 3,              // int 0/1 (1: both sides)
+  KDX_PAR_8 = 8,                   // int
+  KDX_PAR_17 = 17,                 // int: 1 batch, 0 single sheet
+  KDX_PAR_19 = 19,                 // int
+  KDX_PAR_20 = 20,                 // get int: bits per sample
+  KDX_PAR_MICR = 131,              // get int: MICR code lines are read
+  KDX_PAR_MICR_FLAG = 132,         // get int: this page has a MICR code line
+  KDX_PAR_MICR_TEXT = 133,         // get text, 128-byte buffer
+  KDX_PAR_169 = 169,               // get int: samples per pixel (times KDX_PAR_20: the image kind)
+  KDX_PAR_172 = 172,               // int: 0 batch, 1 single page
+  KDX_PAR_DBLFEED = 174,           // int: double-feed detection on
+  KDX_PAR_176 = 176,               // set 3: a one-shot command
+  KDX_PAR_IMAGES_A = 184,          // get int: images of the front per sheet
+  KDX_PAR_IMAGES_B = 185,          // get int: images of the back per sheet
+  KDX_PAR_LOAD_SETTINGS = 186,     // set path text
+  KDX_PAR_SAVE_SETTINGS = 187,     // set path text
+  KDX_PAR_OCR_TEXT = 216,          // get text, buffer of KDX_PAR_OCR_LENGTH + 1 bytes
+  KDX_PAR_OCR_LENGTH = 217,        // get int
+  KDX_PAR_LOG_ENABLE = 227,        // set int 1/0
+  KDX_PAR_LOG_FILE = 228,          // set path text
+  KDX_PAR_PREVIEW_WINDOW = 229,    // set PreviewWindowInfo*
+  KDX_PAR_PREVIEW_END = 230,       // set 0
+  KDX_PAR_PREVIEW_PAGE = 231,      // set PageRecord* of the double-fed sheet
+  KDX_PAR_EVENT_CALLBACK = 269,    // set KdxEventCallback
+  KDX_PAR_POCKET_STATUS = 274,     // get int bits
+  KDX_PAR_PANEL_CALLBACK = 324,    // set KdxPanelCallback
+  KDX_PAR_354 = 354,               // get int: pockets 1 and 2 work as one
+  KDX_PAR_DBLFEED_CONTINUE = 366,  // set 0: go on after a double feed
+  KDX_PAR_DBLFEED_MODE = 389,      // set int: 1 detection, 2 one-shot, 0 off
+  KDX_PAR_LOG_LINE = 390,          // set text: one program-log line
+  KDX_PAR_436 = 436,               // int
 };
 
 // Types of the exported functions, in the order the program binds them.

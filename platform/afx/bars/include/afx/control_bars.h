@@ -92,8 +92,9 @@ class CToolBar : public CControlBar {
   ~CToolBar() override;
 
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
-  BOOL CreateEx(CWnd* parent, DWORD ctrl_style = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
-                CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
+  BOOL CreateEx(CWnd* parent, DWORD ctrl_style = TBSTYLE_FLAT,
+                DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect borders = CRect(0, 0, 0, 0),
+                UINT id = AFX_IDW_TOOLBAR);
   // The buttons of a registered toolbar resource; FALSE when there is none.
   BOOL LoadToolBar(UINT resource_id);
   BOOL SetButtons(const UINT* ids, int count);

@@ -8,7 +8,7 @@
 
 struct AFX_TOOLBAR_RESOURCE {
   UINT id;
-  int image_width;   // pixels
+  int image_width;  // pixels
   int image_height;
   const UINT* items;
   int item_count;

@@ -10,8 +10,8 @@
 #include <windows.h>
 
 // Makes a control of the window class as a child of parent.
-BOOL AfxCreateControl(CWnd* control, LPCSTR class_name, LPCSTR text, DWORD style, const RECT& rect, CWnd* parent,
-                      UINT id);
+BOOL AfxCreateControl(CWnd* control, LPCSTR class_name, LPCSTR text, DWORD style, const RECT& rect,
+                      CWnd* parent, UINT id);
 
 class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
@@ -20,10 +20,13 @@ class CStatic : public CWnd {
   BOOL Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
     return AfxCreateControl(this, WC_STATICA, text, style, rect, parent, id);
   }
-  HICON SetIcon(HICON icon) { return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon))); }
+  HICON SetIcon(HICON icon) {
+    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
+  }
   HICON GetIcon() const { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, STM_GETICON, 0, 0)); }
   HBITMAP SetBitmap(HBITMAP bitmap) {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   }
   HBITMAP GetBitmap() const {
     return reinterpret_cast<HBITMAP>(::SendMessageA(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -42,13 +45,18 @@ class CButton : public CWnd {
   UINT GetState() const { return static_cast<UINT>(::SendMessageA(m_hWnd, BM_GETSTATE, 0, 0)); }
   void SetState(BOOL highlight) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(highlight)); }
   UINT GetButtonStyle() const { return static_cast<UINT>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)) & 0xFFFF; }
-  void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, MAKELPARAM(redraw, 0)); }
+  void SetButtonStyle(UINT style, BOOL redraw = TRUE) {
+    SendMessage(BM_SETSTYLE, style, MAKELPARAM(redraw, 0));
+  }
   HICON SetIcon(HICON icon) {
     return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon)));
   }
-  HICON GetIcon() const { return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, BM_GETIMAGE, IMAGE_ICON, 0)); }
+  HICON GetIcon() const {
+    return reinterpret_cast<HICON>(::SendMessageA(m_hWnd, BM_GETIMAGE, IMAGE_ICON, 0));
+  }
   HBITMAP SetBitmap(HBITMAP bitmap) {
-    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   }
   HBITMAP GetBitmap() const {
     return reinterpret_cast<HBITMAP>(::SendMessageA(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -106,17 +114,25 @@ class CComboBox : public CWnd {
   int GetCurSel() const { return Ask(CB_GETCURSEL); }
   int SetCurSel(int index) { return Ask(CB_SETCURSEL, index); }
   int AddString(LPCSTR text) { return Ask(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
-  int InsertString(int index, LPCSTR text) { return Ask(CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text)); }
+  int InsertString(int index, LPCSTR text) {
+    return Ask(CB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text));
+  }
   int DeleteString(UINT index) { return Ask(CB_DELETESTRING, static_cast<int>(index)); }
   void ResetContent() { Ask(CB_RESETCONTENT); }
-  int GetLBText(int index, LPSTR text) const { return Ask(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text)); }
+  int GetLBText(int index, LPSTR text) const {
+    return Ask(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  }
   void GetLBText(int index, CString& text) const;
   int GetLBTextLen(int index) const { return Ask(CB_GETLBTEXTLEN, index); }
-  int FindString(int start, LPCSTR text) const { return Ask(CB_FINDSTRING, start, reinterpret_cast<LPARAM>(text)); }
+  int FindString(int start, LPCSTR text) const {
+    return Ask(CB_FINDSTRING, start, reinterpret_cast<LPARAM>(text));
+  }
   int FindStringExact(int start, LPCSTR text) const {
     return Ask(CB_FINDSTRINGEXACT, start, reinterpret_cast<LPARAM>(text));
   }
-  int SelectString(int start, LPCSTR text) { return Ask(CB_SELECTSTRING, start, reinterpret_cast<LPARAM>(text)); }
+  int SelectString(int start, LPCSTR text) {
+    return Ask(CB_SELECTSTRING, start, reinterpret_cast<LPARAM>(text));
+  }
   DWORD_PTR GetItemData(int index) const {
     return static_cast<DWORD_PTR>(::SendMessageA(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
   }
@@ -129,7 +145,8 @@ class CComboBox : public CWnd {
 
  private:
   int Ask(UINT message, int wparam = 0, LPARAM lparam = 0) const {
-    return static_cast<int>(::SendMessageA(m_hWnd, message, static_cast<WPARAM>(static_cast<INT_PTR>(wparam)), lparam));
+    return static_cast<int>(
+        ::SendMessageA(m_hWnd, message, static_cast<WPARAM>(static_cast<INT_PTR>(wparam)), lparam));
   }
 };
 
@@ -145,17 +162,23 @@ class CListBox : public CWnd {
   int SetCurSel(int index) { return Ask(LB_SETCURSEL, index); }
   int GetSel(int index) const { return Ask(LB_GETSEL, index); }
   int AddString(LPCSTR text) { return Ask(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
-  int InsertString(int index, LPCSTR text) { return Ask(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text)); }
+  int InsertString(int index, LPCSTR text) {
+    return Ask(LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(text));
+  }
   int DeleteString(UINT index) { return Ask(LB_DELETESTRING, static_cast<int>(index)); }
   void ResetContent() { Ask(LB_RESETCONTENT); }
   int GetText(int index, LPSTR text) const { return Ask(LB_GETTEXT, index, reinterpret_cast<LPARAM>(text)); }
   void GetText(int index, CString& text) const;
   int GetTextLen(int index) const { return Ask(LB_GETTEXTLEN, index); }
-  int FindString(int start, LPCSTR text) const { return Ask(LB_FINDSTRING, start, reinterpret_cast<LPARAM>(text)); }
+  int FindString(int start, LPCSTR text) const {
+    return Ask(LB_FINDSTRING, start, reinterpret_cast<LPARAM>(text));
+  }
   int FindStringExact(int start, LPCSTR text) const {
     return Ask(LB_FINDSTRINGEXACT, start, reinterpret_cast<LPARAM>(text));
   }
-  int SelectString(int start, LPCSTR text) { return Ask(LB_SELECTSTRING, start, reinterpret_cast<LPARAM>(text)); }
+  int SelectString(int start, LPCSTR text) {
+    return Ask(LB_SELECTSTRING, start, reinterpret_cast<LPARAM>(text));
+  }
   DWORD_PTR GetItemData(int index) const {
     return static_cast<DWORD_PTR>(::SendMessageA(m_hWnd, LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
   }
@@ -167,7 +190,8 @@ class CListBox : public CWnd {
 
  private:
   int Ask(UINT message, int wparam = 0, LPARAM lparam = 0) const {
-    return static_cast<int>(::SendMessageA(m_hWnd, message, static_cast<WPARAM>(static_cast<INT_PTR>(wparam)), lparam));
+    return static_cast<int>(
+        ::SendMessageA(m_hWnd, message, static_cast<WPARAM>(static_cast<INT_PTR>(wparam)), lparam));
   }
 };
 
@@ -179,10 +203,13 @@ class CTabCtrl : public CWnd {
     return AfxCreateControl(this, WC_TABCONTROLA, "", style, rect, parent, id);
   }
   LONG InsertItem(int index, TCITEMA* item) {
-    return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<LONG>(
+        SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
   }
   LONG InsertItem(int index, LPCSTR text) { return InsertItem(TCIF_TEXT, index, text, 0, 0); }
-  LONG InsertItem(int index, LPCSTR text, int image) { return InsertItem(TCIF_TEXT | TCIF_IMAGE, index, text, image, 0); }
+  LONG InsertItem(int index, LPCSTR text, int image) {
+    return InsertItem(TCIF_TEXT | TCIF_IMAGE, index, text, image, 0);
+  }
   LONG InsertItem(UINT mask, int index, LPCSTR text, int image, LPARAM param) {
     TCITEMA item{};
     item.mask = mask;
@@ -196,12 +223,17 @@ class CTabCtrl : public CWnd {
         ::SendMessageA(m_hWnd, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
   }
   BOOL SetItem(int index, TCITEMA* item) {
-    return static_cast<BOOL>(SendMessage(TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item)));
   }
   int GetItemCount() const { return static_cast<int>(::SendMessageA(m_hWnd, TCM_GETITEMCOUNT, 0, 0)); }
   int GetCurSel() const { return static_cast<int>(::SendMessageA(m_hWnd, TCM_GETCURSEL, 0, 0)); }
-  int SetCurSel(int index) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index))); }
-  BOOL DeleteItem(int index) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index))); }
+  int SetCurSel(int index) {
+    return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index)));
+  }
+  BOOL DeleteItem(int index) {
+    return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index)));
+  }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
 };
 
@@ -220,8 +252,12 @@ class CSliderCtrl : public CWnd {
     min = GetRangeMin();
     max = GetRangeMax();
   }
-  void SetRangeMin(int min, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMIN, static_cast<WPARAM>(redraw), min); }
-  void SetRangeMax(int max, BOOL redraw = FALSE) { SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(redraw), max); }
+  void SetRangeMin(int min, BOOL redraw = FALSE) {
+    SendMessage(TBM_SETRANGEMIN, static_cast<WPARAM>(redraw), min);
+  }
+  void SetRangeMax(int max, BOOL redraw = FALSE) {
+    SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(redraw), max);
+  }
   void SetRange(int min, int max, BOOL redraw = FALSE) {
     SetRangeMin(min, FALSE);
     SetRangeMax(max, redraw);
@@ -243,7 +279,8 @@ class CSliderCtrl : public CWnd {
         TBM_SETBUDDY, static_cast<WPARAM>(left), reinterpret_cast<LPARAM>(buddy ? buddy->m_hWnd : nullptr))));
   }
   CWnd* GetBuddy(BOOL left = TRUE) const {
-    return CWnd::FromHandle(reinterpret_cast<HWND>(::SendMessageA(m_hWnd, TBM_GETBUDDY, static_cast<WPARAM>(left), 0)));
+    return CWnd::FromHandle(
+        reinterpret_cast<HWND>(::SendMessageA(m_hWnd, TBM_GETBUDDY, static_cast<WPARAM>(left), 0)));
   }
 
  private:

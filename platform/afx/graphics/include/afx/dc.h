@@ -69,24 +69,30 @@ class CDC : public CObject {
   CPoint GetViewportOrg() const;
 
   // Drawing.
-  void FillRect(LPCRECT rect, CBrush* brush) { ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
+  void FillRect(LPCRECT rect, CBrush* brush) {
+    ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr);
+  }
   void FillSolidRect(LPCRECT rect, COLORREF colour);
   void FillSolidRect(int x, int y, int width, int height, COLORREF colour);
   BOOL BitBlt(int x, int y, int width, int height, CDC* source, int x_src, int y_src, DWORD rop);
-  int StretchDIBits(int x_dest, int y_dest, int dest_width, int dest_height, int x_src, int y_src, int src_width,
-                    int src_height, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    return ::StretchDIBits(m_hDC, x_dest, y_dest, dest_width, dest_height, x_src, y_src, src_width, src_height, bits,
-                           info, usage, rop);
+  int StretchDIBits(int x_dest, int y_dest, int dest_width, int dest_height, int x_src, int y_src,
+                    int src_width, int src_height, const void* bits, const BITMAPINFO* info, UINT usage,
+                    DWORD rop) {
+    return ::StretchDIBits(m_hDC, x_dest, y_dest, dest_width, dest_height, x_src, y_src, src_width,
+                           src_height, bits, info, usage, rop);
   }
-  int SetDIBitsToDevice(int x_dest, int y_dest, DWORD width, DWORD height, int x_src, int y_src, UINT start_scan,
-                        UINT scan_lines, const void* bits, const BITMAPINFO* info, UINT usage) {
-    return ::SetDIBitsToDevice(m_hDC, x_dest, y_dest, width, height, x_src, y_src, start_scan, scan_lines, bits,
-                               info, usage);
+  int SetDIBitsToDevice(int x_dest, int y_dest, DWORD width, DWORD height, int x_src, int y_src,
+                        UINT start_scan, UINT scan_lines, const void* bits, const BITMAPINFO* info,
+                        UINT usage) {
+    return ::SetDIBitsToDevice(m_hDC, x_dest, y_dest, width, height, x_src, y_src, start_scan, scan_lines,
+                               bits, info, usage);
   }
 
   // Text.
   BOOL TextOut(int x, int y, LPCSTR text, int length) { return ::TextOutA(m_hDC, x, y, text, length); }
-  BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text.GetString(), text.GetLength()); }
+  BOOL TextOut(int x, int y, const CString& text) {
+    return TextOut(x, y, text.GetString(), text.GetLength());
+  }
   CSize GetTextExtent(LPCSTR text, int length) const;
   CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
 

@@ -36,10 +36,11 @@ class CRect : public RECT {
   CRect() : RECT{0, 0, 0, 0} {}
   CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
   CRect(const RECT& r) : RECT(r) {}  // NOLINT: as in the framework
-  CRect(POINT top_left, SIZE size) : RECT{top_left.x, top_left.y, top_left.x + size.cx, top_left.y + size.cy} {}
+  CRect(POINT top_left, SIZE size)
+      : RECT{top_left.x, top_left.y, top_left.x + size.cx, top_left.y + size.cy} {}
 
-  operator LPRECT() { return this; }              // NOLINT: as in the framework
-  operator LPCRECT() const { return this; }       // NOLINT
+  operator LPRECT() { return this; }         // NOLINT: as in the framework
+  operator LPCRECT() const { return this; }  // NOLINT
 
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
