@@ -1,6 +1,7 @@
 #include "app/res/program_resources.h"
 
 #include "app/res/dialog_templates.h"
+#include "app/res/toolbar_images.h"
 
 #include <afx/dialog_template.h>
 #include <afx/resources.h>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,19 @@ afxres::Icon MakeStepIcon(bool right) {
   return icon;
 }
 
+// A toolbar's resource: its buttons and the bitmap of their images.
+AFX_TOOLBAR_RESOURCE ToolbarResource(UINT id, std::span<const UINT> buttons,
+                                     const std::vector<std::uint32_t>& bitmap) {
+  constexpr std::size_t kImagePixels = static_cast<std::size_t>(kToolbarImageSize) * kToolbarImageSize;
+  return {id,
+          kToolbarImageSize,
+          kToolbarImageSize,
+          buttons.data(),
+          static_cast<int>(buttons.size()),
+          bitmap.data(),
+          static_cast<int>(bitmap.size() / kImagePixels)};
+}
+
 // The main window's title, and the page windows' document strings (window
 // title, document name, file type name).
 constexpr char kMainTitle[] = "Pagedesk for QX-335k/770k";
@@ -121,13 +136,13 @@ std::span<const UINT> ToolbarButtons(UINT toolbar_id) {
 }
 
 void RegisterProgramResources() {
+  static const std::vector<std::uint32_t> main_bitmap = ToolbarBitmap(kToolbarMainButtons);
+  static const std::vector<std::uint32_t> no_panel_bitmap = ToolbarBitmap(kToolbarNoPanelButtons);
+  static const std::vector<std::uint32_t> override_bitmap = ToolbarBitmap(kToolbarOverrideButtons);
   static const AFX_TOOLBAR_RESOURCE toolbars[] = {
-      {IDR_MAINFRAME, kToolbarImageSize, kToolbarImageSize, kToolbarMainButtons,
-       static_cast<int>(std::size(kToolbarMainButtons))},
-      {IDR_TOOLBAR_NO_PANEL, kToolbarImageSize, kToolbarImageSize, kToolbarNoPanelButtons,
-       static_cast<int>(std::size(kToolbarNoPanelButtons))},
-      {IDR_TOOLBAR_OVERRIDE, kToolbarImageSize, kToolbarImageSize, kToolbarOverrideButtons,
-       static_cast<int>(std::size(kToolbarOverrideButtons))},
+      ToolbarResource(IDR_MAINFRAME, kToolbarMainButtons, main_bitmap),
+      ToolbarResource(IDR_TOOLBAR_NO_PANEL, kToolbarNoPanelButtons, no_panel_bitmap),
+      ToolbarResource(IDR_TOOLBAR_OVERRIDE, kToolbarOverrideButtons, override_bitmap),
   };
   AfxRegisterToolBarResources(toolbars, static_cast<int>(std::size(toolbars)));
   static const afxres::Icon main_icon = MakeMainIcon();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +20,32 @@ namespace {
 enum : UINT { ID_OPEN = 57601, ID_ZOOM = 32782, ID_GRAY = 32795, ID_NONE = 32790, ID_UNTIPPED = 32700 };
 
 const UINT kButtons[] = {ID_OPEN, 0, ID_ZOOM, ID_GRAY, ID_NONE, ID_UNTIPPED};
-const AFX_TOOLBAR_RESOURCE kToolbars[] = {{128, 32, 32, kButtons, 6}};
+
+// The toolbar's bitmap: one 32 by 32 image for each of the five buttons.
+// Image n is a square of its own dark colour in a black frame from (8, 8) to
+// (23, 23), with a white pixel at (16, 16), on the face grey.
+constexpr int kImages = 5;
+constexpr std::uint32_t kImageColours[kImages] = {0x800000, 0x008000, 0x000080, 0x808000, 0x800080};
+
+const std::vector<std::uint32_t>& Bitmap() {
+  static const std::vector<std::uint32_t> bitmap = [] {
+    constexpr int kWidth = 32 * kImages;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * 32, 0xC0C0C0);
+    for (int n = 0; n < kImages; ++n) {
+      for (int y = 8; y < 24; ++y) {
+        for (int x = 8; x < 24; ++x) {
+          const bool frame = x == 8 || y == 8 || x == 23 || y == 23;
+          pixels[static_cast<std::size_t>(y) * kWidth + n * 32 + x] = frame ? 0x000000 : kImageColours[n];
+        }
+      }
+      pixels[static_cast<std::size_t>(16) * kWidth + n * 32 + 16] = 0xFFFFFF;
+    }
+    return pixels;
+  }();
+  return bitmap;
+}
+
+const AFX_TOOLBAR_RESOURCE kToolbars[] = {{128, 32, 32, kButtons, 6, Bitmap().data(), kImages}};
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
 
 // A frame with the program's kind of handlers: one command always enabled,
@@ -190,6 +216,83 @@ TEST_F(BarsTest, IdleUpdateSetsButtonStateAndClicksSendCommands) {
   ::ShowWindow(toolbar, SW_HIDE);
   Idle();
   EXPECT_TRUE(toolbar.GetButtonStyle(2) & TBBS_DISABLED);
+}
+
+// Each button shows its own image from the bitmap, set in its place as its
+// state draws it.
+TEST_F(BarsTest, ButtonsShowTheirImagesAsTheirStateDrawsThem) {
+  Idle();
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF highlight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  auto picture = [&] {
+    toolbar.Invalidate();
+    toolbar.UpdateWindow();
+    winplat::RgbImage image;
+    EXPECT_TRUE(winplat::SnapshotWindow(toolbar, &image));
+    return image;
+  };
+  auto colour_of = [](int image) {
+    const std::uint32_t rgb = kImageColours[image];
+    return RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  };
+  auto count = [](const winplat::RgbImage& image, COLORREF colour) {
+    int n = 0;
+    for (COLORREF pixel : image.pixels) n += pixel == colour;
+    return n;
+  };
+  // Where a button's image starts: centred, set in by `shift` pixels.
+  auto origin = [&](int index, int shift) {
+    CRect r;
+    toolbar.GetItemRect(index, r);
+    return CPoint(r.left + (r.Width() - 32) / 2 + shift, r.top + (r.Height() - 32) / 2 + shift);
+  };
+
+  struct Case {
+    const char* what;
+    int index;
+    int image;
+    int shift;
+  };
+  // The separator takes no image, so the last button shows the fifth.
+  const Case shown[] = {{"enabled", 0, 0, 0}, {"enabled after a separator", 5, 4, 0}, {"checked", 3, 2, 1}};
+  winplat::RgbImage image = picture();
+  for (const Case& c : shown) {
+    SCOPED_TRACE(c.what);
+    const CPoint o = origin(c.index, c.shift);
+    EXPECT_EQ(count(image, colour_of(c.image)), 14 * 14 - 1) << "the image's own colour, once";
+    EXPECT_EQ(image.At(o.x + 12, o.y + 12), colour_of(c.image));
+    EXPECT_EQ(image.At(o.x + 8, o.y + 8), RGB(0, 0, 0));
+    EXPECT_EQ(image.At(o.x + 16, o.y + 16), RGB(255, 255, 255));
+  }
+  // The images' grey lets the face show: plain, or dithered when checked.
+  EXPECT_EQ(image.At(origin(0, 0).x + 7, origin(0, 0).y + 7), face);
+  const CPoint checked = origin(3, 1);
+  EXPECT_NE(image.At(checked.x + 4, checked.y + 4), image.At(checked.x + 5, checked.y + 4));
+
+  // Disabled buttons (one by its update handler, one without a handler):
+  // the image's dark shapes in the shadow colour over a highlight one pixel
+  // below and right; none of its own colours.
+  for (int index : {2, 4}) {
+    const CPoint o = origin(index, 0);
+    const int n = index - 1;
+    EXPECT_EQ(count(image, colour_of(n)), 0) << index;
+    EXPECT_EQ(image.At(o.x + 8, o.y + 8), shadow) << index;
+    EXPECT_EQ(image.At(o.x + 12, o.y + 12), shadow) << index;
+    EXPECT_EQ(image.At(o.x + 24, o.y + 24), highlight) << index;
+    EXPECT_EQ(image.At(o.x + 7, o.y + 7), face) << index;
+  }
+
+  // Held down, the image moves one pixel right and down.
+  CRect open;
+  toolbar.GetItemRect(0, open);
+  toolbar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(open));
+  image = picture();
+  const CPoint held = origin(0, 1);
+  EXPECT_EQ(image.At(held.x + 8, held.y + 8), RGB(0, 0, 0));
+  EXPECT_EQ(image.At(held.x + 16, held.y + 16), RGB(255, 255, 255));
+  EXPECT_EQ(count(image, colour_of(0)), 14 * 14 - 1);
+  toolbar.SendMessage(WM_LBUTTONUP, 0, At(open));
 }
 
 TEST_F(BarsTest, TooltipsAskTheFrame) {

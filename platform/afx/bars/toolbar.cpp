@@ -78,16 +78,40 @@ BOOL CToolBar::LoadToolBar(UINT resource_id) {
     return FALSE;
   SetSizes(CSize(resource->image_width + 7, resource->image_height + 6),
            CSize(resource->image_width, resource->image_height));
-  return SetButtons(resource->items, resource->item_count);
+  if (!SetButtons(resource->items, resource->item_count)) return FALSE;
+  return resource->bitmap ? LoadBitmap(resource_id) : TRUE;
+}
+
+BOOL CToolBar::LoadBitmap(UINT resource_id) {
+  const AFX_TOOLBAR_RESOURCE* resource = AfxFindToolBarResource(resource_id);
+  if (!resource || !resource->bitmap || resource->bitmap_images < 0 || resource->image_width <= 0 ||
+      resource->image_height <= 0)
+    return FALSE;
+  const std::size_t count = static_cast<std::size_t>(resource->image_width) *
+                            static_cast<std::size_t>(resource->image_height) *
+                            static_cast<std::size_t>(resource->bitmap_images);
+  // The face grey is the images' background: it lets the button's own face
+  // show, whatever it is drawn with (a checked button's dither).
+  bitmap_.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t rgb = resource->bitmap[i] & 0xFFFFFF;
+    bitmap_[i] = rgb == 0xC0C0C0 ? 0 : 0xFF000000 | rgb;
+  }
+  images_ = resource->bitmap_images;
+  bitmap_image_ = CSize(resource->image_width, resource->image_height);
+  if (m_hWnd) Invalidate(FALSE);
+  return TRUE;
 }
 
 BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   if (count < 0 || (count > 0 && !ids)) return FALSE;
   buttons_.clear();
+  int image = 0;
   for (int i = 0; i < count; ++i) {
     Button b;
     b.id = ids[i];
     b.style = ids[i] == ID_SEPARATOR ? TBBS_SEPARATOR : TBBS_BUTTON;
+    if (ids[i] != ID_SEPARATOR) b.image = image++;
     buttons_.push_back(b);
   }
   pressed_ = tip_index_ = -1;
@@ -247,23 +271,22 @@ void CToolBar::Draw(HDC dc, const CRect& client) {
     } else if (hot) {
       DrawEdge(dc, r, Edge::ThinRaised);
     }
-    // A button's image: its tile, in the button's own colour, set in by one
-    // pixel while it is held down, embossed grey when disabled.
+    // The image is set in by one pixel while the button is held down or
+    // checked, and embossed grey when it is disabled.
     const int shift = (pressed || checked) ? 1 : 0;
-    CRect image(CPoint(r.left + (r.Width() - image_size_.cx) / 2 + shift,
-                       r.top + (r.Height() - image_size_.cy) / 2 + shift),
-                image_size_);
-    image.DeflateRect(image_size_.cx / 6, image_size_.cy / 6);
-    const COLORREF own = RGB((b.id * 67) & 0xFF, (b.id * 131) & 0x7F, (b.id * 29) & 0xFF);
-    if (disabled) {
-      Fill(dc, CRect(image.left + 1, image.top + 1, image.right + 1, image.bottom + 1),
-           Sys(COLOR_BTNHIGHLIGHT));
-      Fill(dc, image, Sys(COLOR_BTNSHADOW));
-    } else {
-      Fill(dc, image, own);
-      Bevel(dc, image, RGB(255, 255, 255), RGB(0, 0, 0));
-    }
+    const CRect place(CPoint(r.left + (r.Width() - image_size_.cx) / 2 + shift,
+                             r.top + (r.Height() - image_size_.cy) / 2 + shift),
+                      image_size_);
+    DrawButtonImage(dc, b, place, disabled);
   }
+}
+
+void CToolBar::DrawButtonImage(HDC dc, const Button& button, const CRect& place, bool disabled) const {
+  if (button.image < 0 || button.image >= images_) return;
+  const int stride = bitmap_image_.cx * images_;
+  const std::uint32_t* first = bitmap_.data() + static_cast<std::ptrdiff_t>(button.image) * bitmap_image_.cx;
+  winplat::look::DrawImage(dc, place.left, place.top, first, std::min<int>(bitmap_image_.cx, place.Width()),
+                           std::min<int>(bitmap_image_.cy, place.Height()), stride, disabled);
 }
 
 void CToolBar::ShowTip(int index) {

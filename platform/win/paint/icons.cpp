@@ -40,19 +40,49 @@ void SetIconSource(IconSource source) {
 
 namespace look {
 
+void DrawImage(HDC hdc, int x, int y, const std::uint32_t* pixels, int width, int height, int stride,
+               bool disabled) {
+  if (!pixels || width <= 0 || height <= 0 || stride < width) return;
+  // One pass puts the pixels that `colour_of` gives a colour, shifted by
+  // `shift`, each row as runs of one colour.
+  auto pass = [&](int shift, auto colour_of) {
+    for (int row = 0; row < height; ++row) {
+      const std::uint32_t* line = pixels + static_cast<std::ptrdiff_t>(row) * stride;
+      COLORREF colour = 0;
+      for (int column = 0; column < width;) {
+        if (!colour_of(line[column], &colour)) {
+          ++column;
+          continue;
+        }
+        int end = column + 1;
+        COLORREF next = 0;
+        while (end < width && colour_of(line[end], &next) && next == colour) ++end;
+        const int top = y + row + shift;
+        Fill(hdc, RECT{x + column + shift, top, x + end + shift, top + 1}, colour);
+        column = end;
+      }
+    }
+  };
+  if (!disabled) {
+    pass(0, [](std::uint32_t argb, COLORREF* colour) {
+      *colour = ColourOf(argb);
+      return Opaque(argb);
+    });
+    return;
+  }
+  for (int index : {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW}) {
+    const COLORREF emboss = Sys(index);
+    pass(index == COLOR_BTNHIGHLIGHT ? 1 : 0, [emboss](std::uint32_t argb, COLORREF* colour) {
+      *colour = emboss;
+      return Opaque(argb) && Dark(argb);
+    });
+  }
+}
+
 bool DrawDisabledIcon(HDC hdc, int x, int y, HICON icon) {
   IconImage image;
   if (!ReadIcon(icon, &image)) return false;
-  for (int pass = 0; pass < 2; ++pass) {
-    const int shift = pass == 0 ? 1 : 0;
-    const COLORREF colour = Sys(pass == 0 ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW);
-    for (int row = 0; row < image.height; ++row) {
-      for (int column = 0; column < image.width; ++column) {
-        const std::uint32_t argb = image.pixels[static_cast<std::size_t>(row) * image.width + column];
-        if (Opaque(argb) && Dark(argb)) SetPixelColour(hdc, x + column + shift, y + row + shift, colour);
-      }
-    }
-  }
+  DrawImage(hdc, x, y, image.pixels.data(), image.width, image.height, image.width, true);
   return true;
 }
 

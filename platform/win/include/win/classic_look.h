@@ -88,6 +88,13 @@ void DrawCaptionButton(HDC hdc, const RECT& rect, CaptionButton kind, bool pushe
 template <class ColourOf>
 void DrawPattern(HDC hdc, int x, int y, const char* const* rows, int count, ColourOf colour_of);
 void SetPixelColour(HDC hdc, int x, int y, COLORREF colour);
+// A picture of 0xAARRGGBB pixels (rows from the top, `stride` pixels from
+// one row to the next) with its top left corner at (x, y), as it is or as
+// something disabled shows it: its dark shapes in the shadow colour, raised
+// by a highlight one pixel below and right. Pixels less than half opaque
+// leave what is under them.
+void DrawImage(HDC hdc, int x, int y, const std::uint32_t* pixels, int width, int height, int stride,
+               bool disabled);
 // An icon as a disabled control shows it: its dark shapes in the shadow
 // colour, raised by a highlight one pixel below and right. False for a handle
 // that is not an icon.

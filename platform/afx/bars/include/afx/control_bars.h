@@ -12,6 +12,7 @@
 #include <afx/geometry.h>
 #include <afx/wnd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ class CToolBar : public CControlBar {
                 UINT id = AFX_IDW_TOOLBAR);
   // The buttons of a registered toolbar resource; FALSE when there is none.
   BOOL LoadToolBar(UINT resource_id);
+  // The button images from a toolbar resource's bitmap: the n-th button that
+  // is not a separator shows the n-th image. FALSE when there is no such
+  // resource or its bitmap does not fit its image size.
+  BOOL LoadBitmap(UINT resource_id);
   BOOL SetButtons(const UINT* ids, int count);
   void SetSizes(SIZE button, SIZE image);
 
@@ -125,10 +130,17 @@ class CToolBar : public CControlBar {
   struct Button {
     UINT id = 0;
     UINT style = TBBS_BUTTON;
+    int image = -1;  // in the bitmap; -1 for none
   };
   bool Enabled(int index) const { return !(buttons_[static_cast<std::size_t>(index)].style & TBBS_DISABLED); }
   void ShowTip(int index);
+  void DrawButtonImage(HDC dc, const Button& button, const CRect& place, bool disabled) const;
   std::vector<Button> buttons_;
+  // The loaded bitmap as 0xAARRGGBB with its face grey clear: images_
+  // images of bitmap_image_ each, side by side.
+  std::vector<std::uint32_t> bitmap_;
+  int images_ = 0;
+  CSize bitmap_image_{0, 0};
   CSize button_size_{39, 38};
   CSize image_size_{32, 32};
   int pressed_ = -1;
