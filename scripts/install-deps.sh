@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libfreetype-dev fonts-dejavu-core
+  fonts-wqy-microhei  # the interface font's fallback for Japanese, Chinese and Korean texts
   libtiff-tools netpbm imagemagick libjpeg-turbo-progs
   libtiff-dev  # test oracle: libtiff's own compression 2 coder
   valgrind

@@ -75,7 +75,7 @@ for f in ./usr/bin/scandesk ./usr/bin/LumioUs.txt ./usr/bin/ScandeskQX770kE.hlp 
   grep -qF -- "$f" <<<"$listing" || fail "the package has no $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libpng16-16 libfreetype6 libjpeg62-turbo fonts-dejavu-core; do
+for d in libpng16-16 libfreetype6 libjpeg62-turbo fonts-dejavu-core fonts-wqy-microhei; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 echo "installed tree ran and ended cleanly; package $(basename "$deb") holds the program"

@@ -27,9 +27,37 @@ FT_Library Library() {
   return library;
 }
 
+// The fallback face (Debian's fonts-wqy-microhei): the Japanese, Chinese and
+// Korean characters of the language texts.
+constexpr char kFallbackFontFile[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
 std::string FontFolder() {
   const char* folder = std::getenv("SCANDESK_FONT_DIR");
   return folder && *folder ? folder : "/usr/share/fonts/truetype/dejavu";
+}
+
+// Renders one character of a sized face.
+Glyph Render(FT_Face face, char32_t c, bool antialiased) {
+  Glyph glyph;
+  const FT_Int32 flags = FT_LOAD_RENDER | (antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
+  if (FT_Load_Char(face, c, flags) != 0) return glyph;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& bm = slot->bitmap;
+  glyph.left = slot->bitmap_left;
+  glyph.top = slot->bitmap_top;
+  glyph.width = static_cast<int>(bm.width);
+  glyph.height = static_cast<int>(bm.rows);
+  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+  glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
+  for (int y = 0; y < glyph.height; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+    for (int x = 0; x < glyph.width; ++x) {
+      const std::uint8_t value =
+          bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0) : row[x];
+      glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = value;
+    }
+  }
+  return glyph;
 }
 
 std::string Lower(std::string s) {
@@ -129,10 +157,26 @@ bool Font::Open(const std::string& path, int height, int /*weight*/, bool /*ital
     cell = static_cast<int>(std::lround(em * cell_units / units));
   }
   if (FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72) != 0) return false;
+  em_ = em;
   ascent_ = static_cast<int>(std::lround(cell * f->ascender / cell_units));
   descent_ = cell - ascent_;
   face_ = std::move(face);
   return true;
+}
+
+Font::Face* Font::Fallback() {
+  if (!fallback_tried_) {
+    fallback_tried_ = true;
+    auto face = std::make_unique<Face>();
+    {
+      std::lock_guard lock(LibraryMutex());
+      if (!Library() || FT_New_Face(Library(), kFallbackFontFile, 0, &face->face) != 0) face->face = nullptr;
+    }
+    if (face->face &&
+        FT_Set_Char_Size(face->face, 0, static_cast<FT_F26Dot6>(std::lround(em_ * 64)), 72, 72) == 0)
+      fallback_ = std::move(face);
+  }
+  return fallback_.get();
 }
 
 const Glyph& Font::GlyphOf(char32_t c) {
@@ -141,26 +185,14 @@ const Glyph& Font::GlyphOf(char32_t c) {
   if (found != glyphs_.end()) return found->second;
   Glyph glyph;
   if (face_) {
-    FT_Face f = face_->face;
-    const FT_Int32 flags = FT_LOAD_RENDER | (antialiased_ ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO);
-    if (FT_Load_Char(f, c, flags) == 0) {
-      const FT_GlyphSlot slot = f->glyph;
-      const FT_Bitmap& bm = slot->bitmap;
-      glyph.left = slot->bitmap_left;
-      glyph.top = slot->bitmap_top;
-      glyph.width = static_cast<int>(bm.width);
-      glyph.height = static_cast<int>(bm.rows);
-      glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-      glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
-      for (int y = 0; y < glyph.height; ++y) {
-        const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-        for (int x = 0; x < glyph.width; ++x) {
-          const std::uint8_t value =
-              bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0) : row[x];
-          glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = value;
-        }
-      }
+    // A character the face lacks comes from the fallback face when that one
+    // has it, and is the face's own missing-character box otherwise.
+    FT_Face from = face_->face;
+    if (c >= 0x80 && FT_Get_Char_Index(from, c) == 0) {
+      Face* fallback = Fallback();
+      if (fallback && FT_Get_Char_Index(fallback->face, c) != 0) from = fallback->face;
     }
+    glyph = Render(from, c, antialiased_);
   }
   return glyphs_.emplace(c, std::move(glyph)).first->second;
 }

@@ -1,5 +1,6 @@
 // Fonts: a face file chosen for the requested face and family, sized and
-// rendered with FreeType.
+// rendered with FreeType. A character the face lacks (Japanese, Chinese or
+// Korean text) comes from a fallback face of the same size.
 #pragma once
 
 #include "object_table.h"
@@ -38,13 +39,20 @@ class Font : public GdiObject {
   int Ascent() const { return ascent_; }
   int Descent() const { return descent_; }
   int CellHeight() const { return ascent_ + descent_; }
-  // The glyph of a character (cached); never null.
+  // The glyph of a character (cached), from the fallback face when only
+  // that one has it; never null.
   const Glyph& GlyphOf(char32_t c);
 
  private:
   struct Face;
+  // The fallback face, opened at this font's size when first needed; null
+  // when it cannot be used.
+  Face* Fallback();
   std::mutex mutex_;  // FreeType faces are not safe to share between threads
   std::unique_ptr<Face> face_;
+  std::unique_ptr<Face> fallback_;
+  bool fallback_tried_ = false;
+  double em_ = 0;  // pixels
   std::map<char32_t, Glyph> glyphs_;
   bool antialiased_ = false;
   int ascent_ = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,35 +40,41 @@ Box PixelsOf(const winplat::RgbImage& image, COLORREF colour) {
 }
 
 TEST(TextOut, ARedLabelStaysInsideItsReportedExtent) {
-  const std::string label = "T0123456789A jgQ|W";
-  for (int height : {16, 20, 24}) {
-    Canvas canvas(400, 60);
-    HFONT font = LabelFont(height);
-    ASSERT_NE(font, nullptr);
-    HGDIOBJ previous = SelectObject(canvas.dc(), font);
-    SetTextColor(canvas.dc(), kRed);
-    SIZE extent{};
-    ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), label.c_str(), static_cast<int>(label.size()), &extent));
-    EXPECT_EQ(extent.cy, height);
-    ASSERT_TRUE(TextOutA(canvas.dc(), 5, 5, label.c_str(), static_cast<int>(label.size())));
-    const winplat::RgbImage image = canvas.Image();
-    int red = 0;
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        const COLORREF p = image.At(x, y);
-        const bool inside = x >= 5 && x < 5 + extent.cx && y >= 5 && y < 5 + extent.cy;
-        if (!inside) {
-          EXPECT_EQ(p, kWhite) << "outside the extent at " << x << "," << y << " height " << height;
-        } else {
-          EXPECT_TRUE(p == kWhite || p == kRed) << "unsmoothed text is the text colour only";
+  // Latin text, and Japanese and Korean text whose characters the fallback
+  // face draws: measured and drawn alike.
+  // The least ink each is drawn with, per pixel of the font's height.
+  const std::pair<std::string, int> labels[] = {
+      {"T0123456789A jgQ|W", 20}, {"ファイルを開く 日本語", 20}, {"Scan 한국어 页", 10}};
+  for (const auto& [label, ink_per_height] : labels)
+    for (int height : {16, 20, 24}) {
+      SCOPED_TRACE(label);
+      Canvas canvas(400, 60);
+      HFONT font = LabelFont(height);
+      ASSERT_NE(font, nullptr);
+      HGDIOBJ previous = SelectObject(canvas.dc(), font);
+      SetTextColor(canvas.dc(), kRed);
+      SIZE extent{};
+      ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), label.c_str(), static_cast<int>(label.size()), &extent));
+      EXPECT_EQ(extent.cy, height);
+      ASSERT_TRUE(TextOutA(canvas.dc(), 5, 5, label.c_str(), static_cast<int>(label.size())));
+      const winplat::RgbImage image = canvas.Image();
+      int red = 0;
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          const COLORREF p = image.At(x, y);
+          const bool inside = x >= 5 && x < 5 + extent.cx && y >= 5 && y < 5 + extent.cy;
+          if (!inside) {
+            EXPECT_EQ(p, kWhite) << "outside the extent at " << x << "," << y << " height " << height;
+          } else {
+            EXPECT_TRUE(p == kWhite || p == kRed) << "unsmoothed text is the text colour only";
+          }
+          red += p == kRed;
         }
-        red += p == kRed;
       }
+      EXPECT_GT(red, ink_per_height * height) << "the label was drawn";
+      SelectObject(canvas.dc(), previous);
+      DeleteObject(font);
     }
-    EXPECT_GT(red, 20 * height) << "the label was drawn";
-    SelectObject(canvas.dc(), previous);
-    DeleteObject(font);
-  }
 }
 
 TEST(TextOut, CharactersAdvancedByTheirExtentsDoNotOverlap) {
@@ -106,6 +113,39 @@ TEST(TextOut, CharactersAdvancedByTheirExtentsDoNotOverlap) {
   }
   SelectObject(canvas.dc(), previous);
   DeleteObject(font);
+}
+
+// The sans face has no Japanese, Chinese or Korean characters; each is drawn
+// with its own glyph from the fallback face, a full em wide, not with the
+// box the face shows for a character it lacks (U+0378 is in no face).
+TEST(TextOut, CjkCharactersHaveGlyphsOfTheirOwnAtTheFontsSize) {
+  constexpr int kEm = 20;
+  auto draw = [](const std::string& text, SIZE* extent) {
+    Canvas canvas(40, 40);
+    HFONT font = LabelFont(-kEm);
+    HGDIOBJ previous = SelectObject(canvas.dc(), font);
+    SetTextColor(canvas.dc(), kRed);
+    GetTextExtentPoint32A(canvas.dc(), text.c_str(), static_cast<int>(text.size()), extent);
+    TextOutA(canvas.dc(), 5, 5, text.c_str(), static_cast<int>(text.size()));
+    winplat::RgbImage image = canvas.Image();
+    SelectObject(canvas.dc(), previous);
+    DeleteObject(font);
+    return image;
+  };
+  SIZE extent{};
+  const winplat::RgbImage box = draw("\xCD\xB8", &extent);
+  std::vector<winplat::RgbImage> seen;
+  for (const char* character : {"日", "本", "ア", "を", "中", "页", "한", "국"}) {
+    SCOPED_TRACE(character);
+    const winplat::RgbImage image = draw(character, &extent);
+    EXPECT_EQ(extent.cx, kEm);
+    int ink = 0;
+    for (COLORREF pixel : image.pixels) ink += pixel == kRed;
+    EXPECT_GT(ink, 25);
+    EXPECT_NE(image.pixels, box.pixels) << "drawn as the missing-character box";
+    for (const winplat::RgbImage& other : seen) EXPECT_NE(image.pixels, other.pixels);
+    seen.push_back(image);
+  }
 }
 
 TEST(TextOut, AnOpaqueBackgroundFillsTheCellAndATransparentOneLeavesIt) {
