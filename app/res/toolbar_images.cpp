@@ -154,7 +154,7 @@ void Sheet(Canvas& c, int left, int top, int right, int bottom, bool lines = tru
   for (int y = top + fold + 2; y < bottom - 2; y += 3) c.Paint(Box(left + 3, y, right - 3, y + 1), kTextLine);
 }
 
-// The simulated cheque scanner from the front: a grey body with a slot on
+// The cheque scanner from the front: a grey body with a slot on
 // top, its lamp on the right.
 void Scanner(Canvas& c, std::uint32_t lamp) {
   c.Paint(Polygon({{2, 17}, {30, 17}, {30, 29}, {2, 29}}), kMachine, kInk);
