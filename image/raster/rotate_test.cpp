@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "image/raster/bit_turn.h"
 #include "image/raster/netpbm_oracle.h"
 
 namespace {
@@ -61,6 +62,50 @@ TEST(Rotate, MatchesPamflipForRandomSizesAndDepths) {
       EXPECT_TRUE(raster_test::same_pixels(right, raster_test::through_netpbm(src, "pamflip -cw")));
       expect_rows_end_clean(left);
       expect_rows_end_clean(right);
+    }
+  }
+}
+
+// The bi-level turn has a vector kernel per instruction set; rotate_left and
+// rotate_right use only the fastest, so every kernel this machine runs is
+// checked here against the plain 8x8 one (the last) on sizes around its
+// blocks: 16-byte columns, bands of 16 or 32 rows, tiles of 64 bytes, and
+// the partial byte column and rows the kernels leave to the plain code.
+TEST(Rotate, EveryBiLevelKernelTurnsAsThePlainOne) {
+  using raster::detail::Row;
+  int count = 0;
+  const raster::detail::BitTurnKernel* kernels = raster::detail::bit_turn_kernels(&count);
+  ASSERT_GE(count, 1);
+  const raster::detail::BitTurnKernel& plain = kernels[count - 1];
+  auto turn_with = [](const raster::detail::BitTurnKernel& kernel, const Image& src, Turn turn) {
+    Image dst;
+    dst.width = src.height, dst.height = src.width, dst.depth = 1;
+    dst.stride = Image::row_bytes(dst.width, 1) + 4;
+    dst.bytes.assign(std::size_t(dst.stride) * dst.height, kUntouched);
+    if (turn == Turn::kLeft) {
+      raster::detail::turn_bits(kernel, dst.bytes.data() + Row{src.width - 1} * dst.stride, -Row{dst.stride},
+                                src.bytes.data(), src.stride, src.width, src.height);
+    } else {
+      raster::detail::turn_bits(kernel, dst.bytes.data(), dst.stride,
+                                src.bytes.data() + Row{src.height - 1} * src.stride, -Row{src.stride},
+                                src.width, src.height);
+    }
+    return dst;
+  };
+  std::mt19937 rng(3216);
+  for (int width : {127, 128, 135, 136, 263, 520, 1031, 1160}) {
+    for (int height : {15, 16, 31, 32, 33, 47, 64, 71}) {
+      const Image src = raster_test::random_image(rng, width, height, 1);
+      for (Turn turn : {Turn::kLeft, Turn::kRight}) {
+        const Image want = turn_with(plain, src, turn);
+        for (int k = 0; k + 1 < count; ++k) {
+          SCOPED_TRACE(testing::Message() << kernels[k].name << ", " << width << "x" << height
+                                          << (turn == Turn::kLeft ? " left" : " right"));
+          const Image got = turn_with(kernels[k], src, turn);
+          ASSERT_EQ(got.bytes, want.bytes);
+        }
+        expect_rows_end_clean(want);
+      }
     }
   }
 }
