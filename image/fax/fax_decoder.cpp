@@ -8,40 +8,51 @@
 namespace fax {
 namespace {
 
-using detail::BitReader;
+using detail::BitReader32;
+using detail::BitReader64;
 
 // Writes a decoder-form list without passing its capacity or width + 6.
+// Elements go to `next` while it does not pass `last`, which leaves room for
+// the four closing copies of the width.
 class ListWriter {
  public:
-  ListWriter(FaxChangeList list, int width, int next = 1) : data_(list.data()), n_(next) {
+  ListWriter(FaxChangeList list, int width, int next = 1) : begin_(list.data()) {
     std::size_t cap = list.size();
     std::size_t most = static_cast<std::size_t>(width) + 6;
     if (cap > most) cap = most;
-    // Room for four closing copies of the width after the last element.
-    last_element_ = cap >= 5 ? static_cast<int>(cap) - 5 : -1;
+    usable_ = cap >= 5 && next >= 0 && static_cast<std::size_t>(next) <= cap - 4;
+    if (usable_) {
+      next_ = begin_ + next;
+      last_ = begin_ + (cap - 5);
+    }
   }
-  bool usable() const { return last_element_ >= 0 && n_ >= 0 && n_ <= last_element_ + 1; }
+  bool usable() const { return usable_; }
   bool push(int value) {
-    if (n_ > last_element_) return false;
-    data_[n_++] = value;
+    if (next_ > last_) return false;
+    *next_++ = value;
     return true;
   }
   void close(int width) {
-    for (int i = 0; i < 4; ++i) data_[n_++] = width;
+    for (int i = 0; i < 4; ++i) *next_++ = width;
   }
-  int count() const { return n_; }
+  int count() const { return static_cast<int>(next_ - begin_); }
+  // For a loop that keeps the write position in a register of its own.
+  std::int32_t* next() const { return next_; }
+  std::int32_t* last() const { return last_; }
+  void set_next(std::int32_t* next) { next_ = next; }
 
  private:
-  std::int32_t* data_;
-  int n_;
-  int last_element_;
+  std::int32_t* begin_;
+  std::int32_t* next_ = nullptr;
+  std::int32_t* last_ = nullptr;
+  bool usable_ = false;
 };
 
-// Vertical modes by how b1 moves on: V0; VR1 and VL1; VR2, VR3; VL2, VL3.
+// Vertical modes by how b1 moves on: V0, VR1 and VL1 (one path, told apart
+// by `step`); VR2, VR3; VL2, VL3.
 enum class Mode : std::uint8_t {
   kInvalid,
-  kV0,
-  kVertical1,
+  kVerticalNear,
   kVerticalRight,
   kVerticalLeft,
   kHorizontal,
@@ -53,6 +64,9 @@ struct ModeEntry {
   Mode mode = Mode::kInvalid;
   std::int8_t delta = 0;  // a1 - b1 of a vertical mode
   std::uint8_t length = 7;
+  // After VR1 and VL1, b1 moves two elements on when the next one is not
+  // right of a1; after V0 it stays.
+  std::uint8_t step = 0;
 };
 
 struct ModeTable {
@@ -67,15 +81,15 @@ constexpr void claim_mode(ModeTable& t, FaxCode code, ModeEntry e) {
 constexpr ModeTable build_modes() {
   ModeTable t{};
   for (int d = -3; d <= 3; ++d) {
-    const Mode mode = d == 0              ? Mode::kV0
-                      : d == 1 || d == -1 ? Mode::kVertical1
-                      : d > 0             ? Mode::kVerticalRight
-                                          : Mode::kVerticalLeft;
-    claim_mode(t, kVerticalCodes[d + 3], {mode, static_cast<std::int8_t>(d), 0});
+    const Mode mode = d >= -1 && d <= 1 ? Mode::kVerticalNear
+                      : d > 0           ? Mode::kVerticalRight
+                                        : Mode::kVerticalLeft;
+    claim_mode(t, kVerticalCodes[d + 3],
+               {mode, static_cast<std::int8_t>(d), 0, static_cast<std::uint8_t>(d != 0 ? 2 : 0)});
   }
-  claim_mode(t, kHorizontalCode, {Mode::kHorizontal, 0, 0});
-  claim_mode(t, kPassCode, {Mode::kPass, 0, 0});
-  claim_mode(t, FaxCode{64, 7}, {Mode::kExtension, 0, 0});  // 0000001xxx
+  claim_mode(t, kHorizontalCode, {Mode::kHorizontal, 0, 0, 0});
+  claim_mode(t, kPassCode, {Mode::kPass, 0, 0, 0});
+  claim_mode(t, FaxCode{64, 7}, {Mode::kExtension, 0, 0, 0});  // 0000001xxx
   return t;
 }
 
@@ -84,11 +98,12 @@ constexpr ModeTable kModes = build_modes();
 // One run of `colour`: make-up codes, then a terminating code. Gives the run
 // length, kDecodeUncompressed for the uncompressed-mode entry code where a
 // run begins, or -1. A run longer than `room` fails at once.
-[[gnu::always_inline]] inline int read_run(BitReader& r, const FaxTables& t, int colour, int room) {
+template <class Reader>
+[[gnu::always_inline]] inline int read_run(Reader& r, const FaxTables& t, int colour, int room) {
   const std::int32_t* table = t.decode[colour];
   int run = 0;
   for (;;) {
-    if (r.exhausted()) return -1;
+    r.ensure(kLookupBits);
     const std::int32_t e = table[r.peek() & (kLookupSize - 1)];
     if (e < 64) {
       if (e < 0) return (run == 0 && e == kDecodeUncompressed) ? e : -1;
@@ -106,9 +121,10 @@ constexpr ModeTable kModes = build_modes();
 // and a 1 are as many white pixels and a black one, 000001 five white
 // pixels; six to ten 0s and a 1 leave the mode after h - 6 white pixels (h
 // the number of 0s), a tag bit after them naming the colour that follows.
-int uncompressed(BitReader& r, ListWriter& out, int colour, int p, int width) {
+template <class Reader>
+int uncompressed(Reader& r, ListWriter& out, int colour, int p, int width) {
   for (;;) {
-    if (r.exhausted()) return 1;
+    r.ensure(11);
     const unsigned bits = r.peek() & 0x7FF;
     if (bits == 0) return 1;
     const int h = std::countr_zero(bits);
@@ -143,7 +159,8 @@ int uncompressed(BitReader& r, ListWriter& out, int colour, int p, int width) {
 
 // A line of the one-dimensional coding scheme (T.4 clause 4.1): white and
 // black runs in turn, the first white (possibly of length 0).
-int mh_row(BitReader& r, ListWriter& out, int width) {
+template <class Reader>
+int mh_row(Reader& r, ListWriter& out, int width) {
   const FaxTables& t = fax_tables();
   int p = 0;
   for (int colour = kWhite;; colour ^= 1) {
@@ -165,60 +182,57 @@ int mh_row(BitReader& r, ListWriter& out, int width) {
 // A line of the two-dimensional coding scheme (T.4 clause 4.2, every line of
 // T.6): the mode codes read against the reference line's changing elements
 // b1 and b2, as the encoder (fax_encoder.cpp) writes them.
-int mr_row(BitReader& r, ListWriter& out, std::span<const std::int32_t> ref, int width) {
+template <class Reader>
+int mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int width) {
   const FaxTables& t = fax_tables();
+  const std::int32_t* const b = ref.data();
   const int refs = static_cast<int>(ref.size() < (1u << 30) ? ref.size() : (1u << 30));
+  auto in_ref = [refs](int index) { return static_cast<unsigned>(index) < static_cast<unsigned>(refs); };
   // Steps b1 on by pairs (same colour) while it does not lie right of `a`.
   auto step_past = [&](int b1, int a) {
-    while (b1 >= 0 && b1 < refs && ref[b1] < width && ref[b1] <= a) b1 += 2;
+    while (in_ref(b1) && b[b1] < width && b[b1] <= a) b1 += 2;
     return b1;
+  };
+  // The write position lives here, in a register, while the row is read.
+  std::int32_t* o = out.next();
+  std::int32_t* const o_last = out.last();
+  auto end_row = [&] {
+    out.set_next(o);
+    out.close(width);
+    return r.overran() ? -1 : 0;
   };
   int a0 = 0;
   int colour = kWhite;
   int b1 = 1;
   for (;;) {
-    if (r.exhausted()) return -1;
+    r.ensure(kUncompressed2d.length);  // the longest mode code
     const std::uint32_t bits = r.peek();
-    // V0, VR1 and VL1, the commonest modes, without the table.
-    if ((bits & 1) || (bits & 3) == 2) {
-      if (b1 < 0 || b1 >= refs) return -1;
-      int a1 = ref[b1++];
-      if (bits & 1) {
-        r.skip(1);
-      } else {
-        r.skip(3);
-        a1 += (bits & 4) ? 1 : -1;
-        if (b1 < refs && ref[b1] < width && ref[b1] <= a1) b1 += 2;
-      }
-      if (a1 < a0 || !out.push(a1)) return -1;
+    const ModeEntry m = kModes.entry[bits & 0x7F];
+    if (m.mode == Mode::kVerticalNear) {  // V0, VR1 and VL1: most codes
+      if (!in_ref(b1)) return -1;
+      r.skip(m.length);
+      const int a1 = b[b1] + m.delta;
+      ++b1;
+      // (The next element is compared with a1 only; one at the width that is
+      // not right of a1 means a1 ends the row or passes it.)
+      if (b1 < refs) b1 += m.step & -static_cast<int>(b[b1] <= a1);
+      if (a1 < a0 || o > o_last) return -1;
+      *o++ = a1;
       a0 = a1;
       colour ^= 1;
-      if (a0 == width) {
-        out.close(width);
-        return r.overran() ? -1 : 0;
-      }
-      if (a0 > width) return -1;
+      if (a0 >= width) return a0 == width ? end_row() : -1;
       continue;
     }
-    const ModeEntry m = kModes.entry[bits & 0x7F];
     switch (m.mode) {
-      case Mode::kV0:
-      case Mode::kVertical1:
+      case Mode::kVerticalNear:
       case Mode::kVerticalRight:
       case Mode::kVerticalLeft: {
-        if (b1 < 0 || b1 >= refs) return -1;
+        if (!in_ref(b1)) return -1;
         r.skip(m.length);
-        const int a1 = ref[b1] + m.delta;
-        if (m.mode == Mode::kV0) {
-          ++b1;
-        } else if (m.mode == Mode::kVertical1) {
-          ++b1;
-          if (b1 < refs && ref[b1] < width && ref[b1] <= a1) b1 += 2;
-        } else {
-          b1 = step_past(m.mode == Mode::kVerticalRight ? b1 + 1 : b1 - 1, a1);
-        }
-        if (a1 < a0) return -1;
-        if (!out.push(a1)) return -1;
+        const int a1 = b[b1] + m.delta;
+        b1 = step_past(m.mode == Mode::kVerticalRight ? b1 + 1 : b1 - 1, a1);
+        if (a1 < a0 || o > o_last) return -1;
+        *o++ = a1;
         a0 = a1;
         colour ^= 1;
         break;
@@ -227,17 +241,17 @@ int mr_row(BitReader& r, ListWriter& out, std::span<const std::int32_t> ref, int
         r.skip(m.length);
         for (int i = 0; i < 2; ++i) {
           const int run = read_run(r, t, colour ^ i, width - a0);
-          if (run < 0) return -1;
+          if (run < 0 || o > o_last) return -1;
           a0 += run;
-          if (!out.push(a0)) return -1;
+          *o++ = a0;
         }
         b1 = step_past(b1, a0);
         break;
       }
       case Mode::kPass: {
-        if (b1 < 0 || b1 + 1 >= refs) return -1;
+        if (b1 < 0 || !in_ref(b1 + 1)) return -1;
         r.skip(m.length);
-        const int b2 = ref[b1 + 1];
+        const int b2 = b[b1 + 1];
         if (b2 < a0) return -1;
         a0 = b2;
         b1 += 2;
@@ -246,23 +260,22 @@ int mr_row(BitReader& r, ListWriter& out, std::span<const std::int32_t> ref, int
       case Mode::kExtension:
         if ((r.peek() & 0x3FF) != kUncompressed2d.value) return -1;
         r.skip(kUncompressed2d.length);
+        out.set_next(o);
         return uncompressed(r, out, colour, a0, width);
       case Mode::kInvalid:
         return -1;
     }
-    if (a0 == width) {
-      out.close(width);
-      return r.overran() ? -1 : 0;
-    }
-    if (a0 > width) return -1;
+    if (a0 >= width) return a0 == width ? end_row() : -1;
   }
 }
 
 // Skips 0 fill bits up to the next code, which must be EOL (eleven 0s and a
 // 1; T.4 lets any number of 0 fill bits stand before it).
-bool consume_eol(BitReader& r) {
+template <class Reader>
+bool consume_eol(Reader& r) {
   const std::int32_t* white = fax_tables().decode[kWhite];
   for (;;) {
+    r.ensure(kLookupBits);
     if (r.exhausted()) return false;
     const std::int32_t e = white[r.peek() & (kLookupSize - 1)];
     if (e == kDecodeEol) {
@@ -274,61 +287,67 @@ bool consume_eol(BitReader& r) {
   }
 }
 
-int finish(int result, const BitReader& r, const ListWriter& out, const std::uint8_t*& cursor, int& offset,
-           int* entries) {
-  r.store(cursor, offset);
-  if (result == 0 && entries) *entries = out.count();
-  return result;
+// Runs `decode` (a function of the reader) from the position, and hands the
+// position back. Data with a known end is read eight bytes at a time; data
+// without one (the library export's) four, as its callers expect.
+template <class Decode>
+int with_reader(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, Decode&& decode) {
+  auto run = [&](auto&& reader) {
+    const int result = decode(reader);
+    reader.store(cursor, offset);
+    return result;
+  };
+  return end ? run(BitReader64(cursor, offset, end)) : run(BitReader32(cursor, offset));
 }
 
 }  // namespace
 
 int seek_eol(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end) {
-  BitReader r(cursor, offset, end);
-  const int result = consume_eol(r) ? 0 : -1;
-  r.store(cursor, offset);
-  return result;
+  return with_reader(cursor, offset, end, [](auto& r) { return consume_eol(r) ? 0 : -1; });
 }
 
 int check_eofb(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end) {
-  BitReader r(cursor, offset, end);
-  int result = -1;
-  if (consume_eol(r) && !r.exhausted() &&
-      fax_tables().decode[kWhite][r.peek() & (kLookupSize - 1)] == kDecodeEol) {
+  return with_reader(cursor, offset, end, [](auto& r) {
+    if (!consume_eol(r)) return -1;
+    r.ensure(kLookupBits);
+    if (r.exhausted() || fax_tables().decode[kWhite][r.peek() & (kLookupSize - 1)] != kDecodeEol) return -1;
     r.skip(kEolCode.length);
-    if (!r.overran()) result = 0;
-  }
-  r.store(cursor, offset);
-  return result;
+    return r.overran() ? -1 : 0;
+  });
 }
 
 int dec_mh(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list, int width,
            int* entries) {
   if (width <= 0) return -1;
-  BitReader r(cursor, offset, end);
   ListWriter out(list, width);
   if (!out.usable()) return -1;
   list[0] = 0;
-  return finish(mh_row(r, out, width), r, out, cursor, offset, entries);
+  const int result = with_reader(cursor, offset, end, [&](auto& r) { return mh_row(r, out, width); });
+  if (result == 0 && entries) *entries = out.count();
+  return result;
 }
 
 int dec_mr(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list,
            std::span<const std::int32_t> reference, int width, int* entries) {
   if (width <= 0) return -1;
-  BitReader r(cursor, offset, end);
   ListWriter out(list, width);
   if (!out.usable()) return -1;
   list[0] = 0;
-  return finish(mr_row(r, out, reference, width), r, out, cursor, offset, entries);
+  const int result =
+      with_reader(cursor, offset, end, [&](auto& r) { return mr_row(r, out, reference, width); });
+  if (result == 0 && entries) *entries = out.count();
+  return result;
 }
 
 int dec_uncomp(int colour, const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
                FaxChangeList list, int next_entry, int position, int width, int* entries) {
   if (width <= 0 || position < 0 || position > width) return 1;
-  BitReader r(cursor, offset, end);
   ListWriter out(list, width, next_entry);
   if (!out.usable()) return 1;
-  return finish(uncompressed(r, out, colour & 1, position, width), r, out, cursor, offset, entries);
+  const int result = with_reader(cursor, offset, end,
+                                 [&](auto& r) { return uncompressed(r, out, colour & 1, position, width); });
+  if (result == 0 && entries) *entries = out.count();
+  return result;
 }
 
 }  // namespace fax

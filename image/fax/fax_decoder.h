@@ -4,10 +4,10 @@
 // order, bit 0 first); on every return the cursor holds the byte of the next
 // unread bit. After a failure the position is not meaningful.
 //
-// `end` is one past the last byte of coded data; the buffer must stay
-// readable (for instance zero-filled) for 4 bytes beyond it. A row that would
-// need bits beyond `end` fails. A null `end` means the caller vouches that the
-// data extends far enough (4 bytes beyond the last code read).
+// `end` is one past the last byte of coded data; nothing at or beyond it is
+// read, and a row that would need bits beyond it fails. A null `end` means the
+// caller vouches that the data extends far enough: the decoders then read up
+// to 4 bytes beyond the byte of the next unread bit.
 //
 // Change lists in decoder form: entry 0 holds 0, the changing elements
 // follow, then the width four times (five when the last run ended exactly at

@@ -2,9 +2,12 @@
 // one-dimensional row codes, uncompressed mode and painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "image/fax/fax_bit_order.h"
 #include "image/fax/fax_decoder.h"
 #include "image/fax/fax_encoder.h"
 #include "image/fax/fax_fill.h"
@@ -406,6 +409,41 @@ TEST(FaxDecoderBounds, ARowRunningIntoTheEndOfTheDataFails) {
   }
 }
 
+// Coded rows read from data that ends exactly where its buffer ends (ASan
+// reports any read past it), whole and cut short at every byte near the end:
+// the reader never looks at a byte beyond `end`, and a row that needs one
+// fails instead of decoding from whatever lies there.
+TEST(FaxDecoderBounds, RowsAreReadUpToTheEndOfTheDataAndNoFurther) {
+  const int width = 300, height = 24;
+  const test::Bitmap page = test::random_bitmap(width, height, 21, 30);
+  std::vector<std::uint8_t> code = test::encode_mmr(page);
+  filo_change(code.data(), static_cast<int>(code.size()));
+  for (std::size_t cut = code.size() - 40; cut <= code.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::vector<std::uint8_t> data(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(cut));
+    const std::uint8_t* cursor = data.data();
+    const std::uint8_t* const end = data.data() + data.size();
+    int offset = 0;
+    List reference = {0, width, width, width, width}, list(width + 6);
+    int row = 0, entries = 0, result = 0;
+    for (; row < height; ++row) {
+      result = dec_mr(cursor, offset, end, list, reference, width, &entries);
+      if (result != 0) break;
+      test::Bitmap decoded(width, 1);
+      fill_image(list.data() + 1, 0, width, decoded.row(0), 7);
+      ASSERT_TRUE(std::equal(decoded.row(0), decoded.row(0) + page.row_bytes(), page.row(row)))
+          << "row " << row;
+      reference.assign(list.begin(), list.begin() + entries);
+    }
+    if (cut == code.size()) {
+      EXPECT_EQ(row, height);
+      EXPECT_EQ(check_eofb(cursor, offset, end), 0);
+    } else {
+      EXPECT_TRUE(result != 0 || check_eofb(cursor, offset, end) != 0);
+    }
+  }
+}
+
 TEST(FaxFillImage, PaintsRunsAndKeepsBytesOutsideTheRow) {
   struct Case {
     const char* name;
@@ -439,6 +477,54 @@ TEST(FaxFillImage, PaintsRunsAndKeepsBytesOutsideTheRow) {
     std::vector<std::uint8_t> out = c.before;
     fill_image(c.list.data(), 0, c.width, out.data(), c.first_bit);
     EXPECT_EQ(out, c.after);
+  }
+}
+
+// The Part's painting rule, pixel by pixel: alternate white and black runs
+// from `start`, each ending at the next entry; an entry not right of the
+// position is an empty run.
+std::vector<std::uint8_t> painted(const List& list, int start, int width, std::vector<std::uint8_t> out,
+                                  int first_bit) {
+  const int lead = 7 - first_bit;
+  for (int i = 0; i < width; ++i) {  // clear the row's pixels
+    const int bit = lead + i;
+    out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] & ~(0x80 >> (bit % 8)));
+  }
+  const int last_bit = lead + width - 1;
+  out[last_bit / 8] = static_cast<std::uint8_t>(out[last_bit / 8] & (0xFF00 >> (last_bit % 8 + 1)));
+  int p = start, colour = 0;
+  for (std::size_t k = 0; k < list.size() && p < start + width; ++k, colour ^= 1) {
+    const int e = std::min(list[k], start + width);
+    for (; p < e; ++p) {
+      const int bit = lead + p - start;
+      if (colour) out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | 0x80 >> (bit % 8));
+    }
+  }
+  return out;
+}
+
+TEST(FaxFillImage, AgreesWithPaintingPixelByPixel) {
+  std::mt19937 rng(1101);
+  for (int round = 0; round < 400; ++round) {
+    const int width = 1 + static_cast<int>(rng() % 300);
+    const int start = round % 3 == 0 ? static_cast<int>(rng() % 50) : 0;
+    const int first_bit = round % 4 == 0 ? static_cast<int>(rng() % 8) : 7;
+    // Rising entries with runs of every length (0 included), long runs over
+    // several words; every fifth list also steps back now and then.
+    List list;
+    int e = start;
+    while (e < start + width) {
+      e += static_cast<int>(rng() % (rng() % 4 == 0 ? 200 : 12));
+      if (round % 5 == 0 && rng() % 6 == 0) e -= static_cast<int>(rng() % 20);
+      list.push_back(e);
+    }
+    list.insert(list.end(), 4, start + width);
+    std::vector<std::uint8_t> before((7 - first_bit + width + 7) / 8 + 2);
+    for (auto& b : before) b = static_cast<std::uint8_t>(rng());
+    std::vector<std::uint8_t> out = before;
+    fill_image(list.data(), start, width, out.data(), first_bit);
+    ASSERT_EQ(out, painted(list, start, width, before, first_bit))
+        << "width " << width << ", start " << start << ", first bit " << first_bit;
   }
 }
 

@@ -6,33 +6,27 @@
 #include "image/fax/fax_bit_order.h"
 
 namespace fax {
-namespace {
-// Beyond the data: the 4 bytes a decoder's window may read, and some slack.
-constexpr std::size_t kPadding = 8;
-}  // namespace
-
 FaxStripWindow::FaxStripWindow(std::FILE* stream, std::size_t capacity)
-    : stream_(stream), capacity_(capacity), buffer_(capacity + kPadding, 0) {
+    : stream_(stream), capacity_(capacity), buffer_(new std::uint8_t[capacity]) {
   fill_from(0);
 }
 
 const std::uint8_t* FaxStripWindow::slide(const std::uint8_t* keep) {
-  const std::size_t from = static_cast<std::size_t>(keep - buffer_.data());
+  const std::size_t from = static_cast<std::size_t>(keep - buffer_.get());
   const std::size_t kept = size_ - std::min(from, size_);
-  std::memmove(buffer_.data(), buffer_.data() + from, kept);
+  std::memmove(buffer_.get(), buffer_.get() + from, kept);
   fill_from(kept);
-  return buffer_.data();
+  return buffer_.get();
 }
 
 void FaxStripWindow::fill_from(std::size_t at) {
   std::size_t got = 0;
   if (more_ && at < capacity_) {
-    got = std::fread(buffer_.data() + at, 1, capacity_ - at, stream_);
+    got = std::fread(buffer_.get() + at, 1, capacity_ - at, stream_);
     more_ = got == capacity_ - at;
   }
-  filo_change(buffer_.data() + at, static_cast<int>(got));
+  filo_change(buffer_.get() + at, static_cast<int>(got));
   size_ = at + got;
-  std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(size_), buffer_.end(), 0);
 }
 
 }  // namespace fax

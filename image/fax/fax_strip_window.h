@@ -4,20 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace fax {
 
 // Holds up to `capacity` bytes of the stream, bit-reversed into the coder's
-// inner order, followed by zero bytes (so a decoder's 32-bit window may look
-// past the data, never at stale bytes). Reads go on only while every read
-// filled the window; a short read or a read error ends the data.
+// inner order; the decoders read nothing past end(). Reads go on only while
+// every read filled the window; a short read or a read error ends the data.
 class FaxStripWindow {
  public:
   FaxStripWindow(std::FILE* stream, std::size_t capacity);
 
-  const std::uint8_t* begin() const { return buffer_.data(); }
-  const std::uint8_t* end() const { return buffer_.data() + size_; }
+  const std::uint8_t* begin() const { return buffer_.get(); }
+  const std::uint8_t* end() const { return buffer_.get() + size_; }
   std::size_t capacity() const { return capacity_; }
   // The last read filled the window: the stream may hold more.
   bool more() const { return more_; }
@@ -31,7 +30,7 @@ class FaxStripWindow {
 
   std::FILE* stream_;
   std::size_t capacity_;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;  // not cleared: only read bytes are used
   std::size_t size_ = 0;
   bool more_ = true;
 };
