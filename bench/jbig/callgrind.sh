@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Instructions per pixel (of the full-resolution page) of encode and decode of
 # a 1728 x 2376 text page, as one layer and with three differential layers
-# (D = 3), counted by callgrind inside the coding calls only.
+# (D = 3), counted by callgrind inside the coding calls only: the encoder from
+# taking the rows to the last layer, the decoder layer by layer. Typical
+# prediction on and off, and on with deterministic prediction (which only the
+# differential layers use).
 #   bench/jbig/callgrind.sh [build dir, default build/bench]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -11,17 +14,21 @@ cmake --build "$build" --target jbig_page_coder jbig_bench >/dev/null
 coder="$build/bin/jbig_page_coder"
 "$coder" 1 >/dev/null  # renders the page fixture outside the count
 out=$(mktemp -d)
-for tp in 1 0; do
-  for d in 0 3; do
-    # jbigEncode by its exact name: the layer coders inside it begin with it too.
-    for phase in jbigEncode 'jbigDecodeNextLayer*'; do
-      valgrind --tool=callgrind --callgrind-out-file="$out/cg" --collect-atstart=no \
-        "--toggle-collect=$phase" "$coder" "$tp" "$d" >"$out/size" 2>/dev/null
-      read -r w h bytes <"$out/size"
-      ir=$(callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
-      awk -v ir="$ir" -v px=$((w * h)) -v tp="$tp" -v d="$d" -v phase="${phase%\*}" -v bytes="$bytes" \
-        'BEGIN { printf "tp=%d D=%d %-20s %12d instructions  %6.2f per pixel  (%d coded bytes)\n", tp, d, phase, ir, ir / px, bytes }'
-    done
+trap 'rm -rf "$out"' EXIT
+for case in "1 0" "1 3" "0 0" "0 3" "1 3 1"; do
+  read -r tp d dp <<<"$case"
+  dp=${dp:-0}
+  for phase in encode decode; do
+    if [ "$phase" = encode ]; then
+      toggles=(--toggle-collect='jbigTakeRows*' --toggle-collect='jbigEncodeNextLayer*')
+    else
+      toggles=(--toggle-collect='jbigDecodeNextLayer*')
+    fi
+    valgrind --tool=callgrind --callgrind-out-file="$out/cg" --collect-atstart=no "${toggles[@]}" \
+      "$coder" "$tp" "$d" "$dp" >"$out/size" 2>/dev/null
+    read -r w h bytes <"$out/size"
+    ir=$(callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
+    awk -v ir="$ir" -v px=$((w * h)) -v tp="$tp" -v dp="$dp" -v d="$d" -v phase="$phase" -v bytes="$bytes" \
+      'BEGIN { printf "tp=%d dp=%d D=%d %-7s %12d instructions  %6.2f per pixel  (%d coded bytes)\n", tp, dp, d, phase, ir, ir / px, bytes }'
   done
 done
-rm -rf "$out"
