@@ -18,16 +18,19 @@ struct EncodeSide {
   static constexpr bool kEncoder = true;
   JbigArithEncoder& enc;
   JbigCoderRegs r;
+  // Held here, since the coder's stores into the memory could otherwise
+  // change enc.mem as far as the compiler can tell.
+  JbigCxEntry* const mem;
   unsigned Code(unsigned cx, unsigned pixel) {
-    jbigArithEncodeWith(enc, r, enc.mem, cx, pixel);
+    jbigArithEncodeWith(enc, r, mem, cx, pixel);
     return pixel;
   }
-  bool CodeWhiteByte(unsigned label) { return jbigArithEncodeMpsRun2(r, enc.mem, label, label | 0x80, 0, 4); }
+  bool CodeWhiteByte(unsigned label) { return jbigArithEncodeMpsRun2(r, mem, label, label | 0x80, 0, 4); }
 };
 
 template <bool kTypical, bool kDp>
 void EncodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  EncodeSide side{ctx->enc, jbigLoadRegs(ctx->enc)};
+  EncodeSide side{ctx->enc, jbigLoadRegs(ctx->enc), ctx->enc.mem};
   jbigCodeDiffPair<EncodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
   jbigStoreRegs(ctx->enc, side.r);
 }

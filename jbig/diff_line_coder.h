@@ -95,26 +95,49 @@ inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uin
   return (j & 1) ? pair.odd : pair.even;
 }
 
-// The deterministic-prediction entry of pixel b of byte j: 0 or 1 when the
-// tables fix it, else kJbigDpCoded. a1, a2, lA, lK: windows of bytes j - 1 ..
-// j + 1 of lines y - 1 and y - 2 and of reduced bytes j / 2 - 1 .. j / 2 + 1 of
-// reduced lines k - 1 and k; hist: the line's pixels before x, x - 1 in bit 0.
-inline unsigned jbigDiffDpEntry(unsigned odd, std::uint32_t j, unsigned b, std::uint32_t a1, std::uint32_t a2,
-                                std::uint32_t lA, std::uint32_t lK, std::uint32_t hist) {
-  const unsigned q = (j & 1) * 4 + (b >> 1);
-  const unsigned reduced = (((lA >> (15 - q)) & 3) << 2) | ((lK >> (15 - q)) & 3);
-  const unsigned parentColumn = b & ~1u;  // the window's pixels 2X - 1 .. 2X + 1
-  const unsigned up1 = (a1 >> (14 - parentColumn)) & 7;
-  const unsigned left = hist & 3;  // H(x - 2, y), H(x - 1, y)
-  unsigned index;
-  if (!odd) {
-    index = (b & 1) ? (reduced << 5) | (up1 << 2) | left : (reduced << 4) | (up1 << 1) | (left & 1);
-  } else {
-    const unsigned up2 = (a2 >> (14 - parentColumn)) & 7;
-    index = (b & 1) ? (reduced << 8) | (up2 << 5) | (up1 << 2) | left
-                    : (reduced << 7) | (up2 << 4) | (up1 << 1) | (left & 1);
+// The contexts of the eight pixels of a byte at once, one 16-bit lane per
+// pixel (lane b for pixel 8j + b): each part of the context moves by a
+// different amount from pixel to pixel, and a multiplication by a power of
+// two per lane moves all eight copies of it in one step. The bits a lane
+// needs all stay below bit 16, so what the lanes lose at the top is never
+// read. `line` is the encoder's (byte before, byte) of line y, 0 for the
+// decoder, which adds the two pixels left of each pixel as it decodes them.
+using JbigDiffLabels = std::uint16_t __attribute__((vector_size(16)));
+
+template <bool kOdd>
+inline JbigDiffLabels jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg, std::uint32_t line) {
+  constexpr JbigDiffLabels kPerPixel = {1, 2, 4, 8, 16, 32, 64, 128};
+  // Reduced pixels move on at pixels 1, 3, 5 and 7.
+  constexpr JbigDiffLabels kPerReduced = {1, 2, 2, 4, 4, 8, 8, 16};
+  constexpr JbigDiffLabels kPhase = {0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
+  const JbigDiffLabels up = JbigDiffLabels{} + static_cast<std::uint16_t>(high & 0x3FF);
+  const JbigDiffLabels up2 = JbigDiffLabels{} + static_cast<std::uint16_t>(high >> 11);
+  const JbigDiffLabels low = JbigDiffLabels{} + static_cast<std::uint16_t>(lowReg);
+  JbigDiffLabels labels = (((up * kPerPixel) >> 7) & 0x7) | ((up2 * (kPerPixel << 4)) & 0x800) |
+                          (((low * kPerReduced) >> 4) & 0x618) | kPhase;
+  if constexpr (kOdd) labels |= 0x100;
+  if (line != 0) {
+    const JbigDiffLabels left = JbigDiffLabels{} + static_cast<std::uint16_t>(line);
+    labels |= ((left * kPerPixel) >> 3) & 0x60;
   }
-  return jbigDpTables[(odd << 1) | (b & 1)][index];
+  return labels;
+}
+
+// The deterministic-prediction tables are indexed by the four reduced pixels
+// around a parent, the parent's window in the lines above the pixel, then the
+// pixels left of it on its own line. All but the last do not change between
+// the two pixels of a parent on one line: jbigDiffDpParent gathers them once
+// for parent p (0 to 3) of byte j, from the windows of bytes j - 1 .. j + 1 of
+// lines y - 1 and y - 2 (a1, a2) and of the reduced bytes j / 2 - 1 ..
+// j / 2 + 1 of reduced lines k - 1 and k (lA, lK), the reduced ones already
+// shifted left by 4 (j mod 2).
+template <bool kOdd>
+inline unsigned jbigDiffDpParent(unsigned p, std::uint32_t a1, std::uint32_t a2, std::uint32_t lA,
+                                 std::uint32_t lK) {
+  const unsigned reduced = (((lA >> (15 - p)) & 3) << 2) | ((lK >> (15 - p)) & 3);
+  const unsigned up1 = (a1 >> (14 - 2 * p)) & 7;
+  if constexpr (kOdd) return (reduced << 6) | (((a2 >> (14 - 2 * p)) & 7) << 3) | up1;
+  return (reduced << 3) | up1;
 }
 
 // Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
@@ -134,9 +157,10 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   std::uint32_t a1 = 0, a2 = 0, lA = 0, lK = 0;
   if constexpr (kDp) {
     a1 = jbigRowWindow(l.above, j);
-    a2 = jbigRowWindow(l.above2, j);
-    lA = jbigRowWindow(l.lowAbove, j >> 1);
-    lK = jbigRowWindow(l.low, j >> 1);
+    if constexpr (kOdd) a2 = jbigRowWindow(l.above2, j);
+    const unsigned half = (j & 1) * 4;
+    lA = jbigRowWindow(l.lowAbove, j >> 1) << half;
+    lK = jbigRowWindow(l.low, j >> 1) << half;
   }
   std::uint8_t* const line = l.line;
   // The line's pixels before x: the encoder's as (byte before, byte) with
@@ -154,6 +178,12 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       return;
     }
   }
+  unsigned parent = 0;  // the parent's part of the prediction index
+  std::uint16_t labels[8];
+  {
+    const JbigDiffLabels v = jbigDiffByteLabels<kOdd>(high, lowReg, Side::kEncoder ? hist : 0);
+    std::memcpy(labels, &v, sizeof labels);
+  }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Pixels x - 1 and x - 2 in bits 0 and 1.
@@ -162,12 +192,17 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     if (kTypical && ((predicted >> (7 - b)) & 1)) {
       pixel = (predictedValue >> (7 - b)) & 1;
     } else {
-      const unsigned dp = kDp ? jbigDiffDpEntry(kOdd, j, b, a1, a2, lA, lK, left) : kJbigDpCoded;
+      unsigned dp = kJbigDpCoded;
+      if constexpr (kDp) {
+        // Both pixels of a parent are passed over by typical prediction, or neither.
+        if ((b & 1) == 0) parent = jbigDiffDpParent<kOdd>(b >> 1, a1, a2, lA, lK);
+        const unsigned index = (b & 1) ? (parent << 2) | (left & 3) : (parent << 1) | (left & 1);
+        dp = jbigDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
+      }
       if (dp != kJbigDpCoded) {
         pixel = dp;
       } else {
-        const unsigned label = ((high >> (7 - b)) & 0x807) | ((lowReg >> (4 - ((b + 1) >> 1))) & 0x618) |
-                               ((left << 5) & 0x60) | ((b & 1) << 7) | (unsigned{kOdd} << 8);
+        const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
         pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
       }
     }
