@@ -163,15 +163,16 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     lK = jbigRowWindow(l.low, j >> 1) << half;
   }
   std::uint8_t* const line = l.line;
-  // The line's pixels before x: the encoder's as (byte before, byte) with
-  // pixel 8j + b in bit 7 - b, the decoder's with the last one in bit 0.
+  // The line's pixels as (byte before, byte), pixel 8j + b in bit 7 - b: the
+  // encoder's all known, the decoder's filled in as they are decoded, the
+  // pixels typical prediction passes over known from the start.
   const std::uint32_t before = j > 0 ? line[j - 1] : 0;
-  std::uint32_t hist = Side::kEncoder ? (before << 8) | line[j] : before;
+  std::uint32_t hist = (before << 8) | (Side::kEncoder ? line[j] : kTypical ? predictedValue : 0);
   if constexpr (kPixels == 8 && !kDp) {
     // Eight white pixels among white neighbours (the bulk of a page without
     // typical prediction) have only the two contexts of their phases, and
     // are coded at once when all of them are more probable symbols.
-    const std::uint32_t lineBits = Side::kEncoder ? 0x3FF : 3;
+    const std::uint32_t lineBits = Side::kEncoder ? 0x3FF : 0x300;
     if ((!kTypical || predicted == 0) && (high | lowReg | (hist & lineBits)) == 0 &&
         side.CodeWhiteByte(unsigned{kOdd} << 8)) {
       if constexpr (!Side::kEncoder) line[j] = 0;
@@ -186,29 +187,27 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
+    if (kTypical && ((predicted >> (7 - b)) & 1)) continue;
     // Pixels x - 1 and x - 2 in bits 0 and 1.
-    const std::uint32_t left = Side::kEncoder ? hist >> (8 - b) : hist;
-    unsigned pixel;
-    if (kTypical && ((predicted >> (7 - b)) & 1)) {
-      pixel = (predictedValue >> (7 - b)) & 1;
-    } else {
-      unsigned dp = kJbigDpCoded;
-      if constexpr (kDp) {
-        // Both pixels of a parent are passed over by typical prediction, or neither.
-        if ((b & 1) == 0) parent = jbigDiffDpParent<kOdd>(b >> 1, a1, a2, lA, lK);
-        const unsigned index = (b & 1) ? (parent << 2) | (left & 3) : (parent << 1) | (left & 1);
-        dp = jbigDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
-      }
-      if (dp != kJbigDpCoded) {
-        pixel = dp;
-      } else {
-        const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
-        pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
-      }
+    const std::uint32_t left = hist >> (8 - b);
+    unsigned dp = kJbigDpCoded;
+    if constexpr (kDp) {
+      // Both pixels of a parent are passed over by typical prediction, or neither.
+      if ((b & 1) == 0) parent = jbigDiffDpParent<kOdd>(b >> 1, a1, a2, lA, lK);
+      const unsigned index = (b & 1) ? (parent << 2) | (left & 3) : (parent << 1) | (left & 1);
+      dp = jbigDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
     }
-    if constexpr (!Side::kEncoder) hist = (hist << 1) | pixel;
+    unsigned pixel;
+    if (dp != kJbigDpCoded) {
+      pixel = dp;
+    } else {
+      const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
+      pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
+    }
+    if constexpr (!Side::kEncoder) hist |= pixel << (7 - b);
   }
-  if constexpr (!Side::kEncoder) line[j] = static_cast<std::uint8_t>(hist << (8 - n));
+  // Pixels right of the image stay white, whatever their parents predict.
+  if constexpr (!Side::kEncoder) line[j] = static_cast<std::uint8_t>(hist & (0xFF00u >> n));
 }
 
 // Codes a line; the arguments as for jbigCodeDiffByte.
@@ -284,8 +283,12 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
 
 // Codes the one or two lines of the current pair of the higher image (one for
 // the last pair of an odd-height image), as encoder and decoder share it.
+// Inlined into its caller, so that the coder's registers in `side` stay in
+// machine registers rather than being read and written around every store
+// into the context memory.
 template <class Side, bool kTypical, bool kDp>
-void jbigCodeDiffPair(Side& side, JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
+[[gnu::always_inline]] inline void jbigCodeDiffPair(Side& side, JbigContext* ctx, bool singleLine,
+                                                    bool lastPairOfStripe) {
   const JbigImageBlock& hi = ctx->current;
   const std::int64_t k = ctx->diff.pair;
   const JbigLowerLines lower = jbigLowerLines(ctx, lastPairOfStripe);
