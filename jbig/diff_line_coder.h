@@ -4,6 +4,7 @@
 // and the decoder walk the same code, so they cannot disagree on a context.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -58,9 +59,13 @@ inline constexpr unsigned jbigDiffLabel(unsigned context) {
 inline constexpr unsigned kJbigTpdContext = 0xC3F;
 inline constexpr unsigned kJbigTpdLabel = jbigDiffLabel(kJbigTpdContext);
 
-// Bytes j - 1, j and j + 1 of a row; rows hold zeros right of their pixels.
-inline std::uint32_t jbigRowWindow(const std::uint8_t* row, std::uint32_t j) {
-  return (j > 0 ? std::uint32_t{row[j - 1]} << 16 : 0) | (std::uint32_t{row[j]} << 8) | row[j + 1];
+// Pixels 8j - 1 .. 8j + 8 of a row, pixel 8j + i in bit 8 - i; rows hold
+// zeros right of their pixels.
+inline std::uint32_t jbigRowTen(const std::uint8_t* row, std::uint32_t j) {
+  std::uint16_t bytes;  // j and j + 1, in one load
+  std::memcpy(&bytes, row + j, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap16(bytes);
+  return (j > 0 ? (row[j - 1] & 1u) << 9 : 0) | (bytes >> 7u);
 }
 
 // The registers the contexts of the eight pixels of byte j are taken from.
@@ -68,25 +73,20 @@ inline std::uint32_t jbigRowWindow(const std::uint8_t* row, std::uint32_t j) {
 // to bit 11), both after a shift by 7 - b for pixel 8j + b:
 inline std::uint32_t jbigDiffHighRegister(const std::uint8_t* above, const std::uint8_t* above2,
                                           std::uint32_t j) {
-  const std::uint32_t before = j > 0 ? above[j - 1] & 1u : 0;
-  return (before << 9) | (std::uint32_t{above[j]} << 1) | (above[j + 1] >> 7u) |
-         (std::uint32_t{above2[j]} << 11);
+  return jbigRowTen(above, j) | (std::uint32_t{above2[j]} << 11);
 }
 
 // Reduced pixels Xr - 1 and Xr of reduced lines k and k'' (to bits 4, 3 and
 // 10, 9) after a shift by 4 - (b + 1) / 2: the six reduced pixels 4j - 1 ..
 // 4j + 4 of each line, at bits 8 .. 3 and 14 .. 9. Both bytes under reduced
 // byte m take theirs from the ten pixels 8m - 1 .. 8m + 8 of each line.
-inline std::uint32_t jbigDiffLowTen(const std::uint8_t* low, std::uint32_t m) {
-  return (m > 0 ? (low[m - 1] & 1u) << 9 : 0) | (std::uint32_t{low[m]} << 1) | (low[m + 1] >> 7u);
-}
 struct JbigDiffLowPair {
   std::uint32_t even;  // byte 2m
   std::uint32_t odd;   // byte 2m + 1
 };
 inline JbigDiffLowPair jbigDiffLowRegisters(const std::uint8_t* low, const std::uint8_t* lowBelow,
                                             std::uint32_t m) {
-  const std::uint32_t both = jbigDiffLowTen(low, m) | (jbigDiffLowTen(lowBelow, m) << 10);
+  const std::uint32_t both = jbigRowTen(low, m) | (jbigRowTen(lowBelow, m) << 10);
   return {((both >> 1) & 0x1F8) | ((both >> 5) & 0x7E00), ((both << 3) & 0x1F8) | ((both >> 1) & 0x7E00)};
 }
 inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uint8_t* lowBelow,
@@ -102,42 +102,58 @@ inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uin
 // needs all stay below bit 16, so what the lanes lose at the top is never
 // read. `line` is the encoder's (byte before, byte) of line y, 0 for the
 // decoder, which adds the two pixels left of each pixel as it decodes them.
-using JbigDiffLabels = std::uint16_t __attribute__((vector_size(16)));
+using JbigDiffLanes = std::uint16_t __attribute__((vector_size(16)));
 
 template <bool kOdd>
-inline JbigDiffLabels jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg, std::uint32_t line) {
-  constexpr JbigDiffLabels kPerPixel = {1, 2, 4, 8, 16, 32, 64, 128};
+inline JbigDiffLanes jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg, std::uint32_t line) {
+  constexpr JbigDiffLanes kPerPixel = {1, 2, 4, 8, 16, 32, 64, 128};
   // Reduced pixels move on at pixels 1, 3, 5 and 7.
-  constexpr JbigDiffLabels kPerReduced = {1, 2, 2, 4, 4, 8, 8, 16};
-  constexpr JbigDiffLabels kPhase = {0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
-  const JbigDiffLabels up = JbigDiffLabels{} + static_cast<std::uint16_t>(high & 0x3FF);
-  const JbigDiffLabels up2 = JbigDiffLabels{} + static_cast<std::uint16_t>(high >> 11);
-  const JbigDiffLabels low = JbigDiffLabels{} + static_cast<std::uint16_t>(lowReg);
-  JbigDiffLabels labels = (((up * kPerPixel) >> 7) & 0x7) | ((up2 * (kPerPixel << 4)) & 0x800) |
-                          (((low * kPerReduced) >> 4) & 0x618) | kPhase;
+  constexpr JbigDiffLanes kPerReduced = {1, 2, 2, 4, 4, 8, 8, 16};
+  constexpr JbigDiffLanes kPhase = {0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
+  const JbigDiffLanes up = JbigDiffLanes{} + static_cast<std::uint16_t>(high & 0x3FF);
+  const JbigDiffLanes up2 = JbigDiffLanes{} + static_cast<std::uint16_t>(high >> 11);
+  const JbigDiffLanes low = JbigDiffLanes{} + static_cast<std::uint16_t>(lowReg);
+  JbigDiffLanes labels = (((up * kPerPixel) >> 7) & 0x7) | ((up2 * (kPerPixel << 4)) & 0x800) |
+                         (((low * kPerReduced) >> 4) & 0x618) | kPhase;
   if constexpr (kOdd) labels |= 0x100;
   if (line != 0) {
-    const JbigDiffLabels left = JbigDiffLabels{} + static_cast<std::uint16_t>(line);
+    const JbigDiffLanes left = JbigDiffLanes{} + static_cast<std::uint16_t>(line);
     labels |= ((left * kPerPixel) >> 3) & 0x60;
   }
   return labels;
 }
 
-// The deterministic-prediction tables are indexed by the four reduced pixels
-// around a parent, the parent's window in the lines above the pixel, then the
-// pixels left of it on its own line. All but the last do not change between
-// the two pixels of a parent on one line: jbigDiffDpParent gathers them once
-// for parent p (0 to 3) of byte j, from the windows of bytes j - 1 .. j + 1 of
-// lines y - 1 and y - 2 (a1, a2) and of the reduced bytes j / 2 - 1 ..
-// j / 2 + 1 of reduced lines k - 1 and k (lA, lK), the reduced ones already
-// shifted left by 4 (j mod 2).
+// The deterministic-prediction indexes (jbigDiffDpTables' order) of the
+// eight pixels of a byte, lane b for pixel 8j + b, parent p = b / 2: `up`
+// and `up2` hold pixels 8j - 1 .. 8j + 8 of lines y - 1 and y - 2 (pixel 8j + i
+// in bit 8 - i), `reduced` the reduced pixels 4j - 1 .. 4j + 3 of reduced
+// lines k - 1 (bits 9 .. 5) and k (bits 4 .. 0), pixel 4j - 1 highest;
+// `line` as for the contexts.
 template <bool kOdd>
-inline unsigned jbigDiffDpParent(unsigned p, std::uint32_t a1, std::uint32_t a2, std::uint32_t lA,
-                                 std::uint32_t lK) {
-  const unsigned reduced = (((lA >> (15 - p)) & 3) << 2) | ((lK >> (15 - p)) & 3);
-  const unsigned up1 = (a1 >> (14 - 2 * p)) & 7;
-  if constexpr (kOdd) return (reduced << 6) | (((a2 >> (14 - 2 * p)) & 7) << 3) | up1;
-  return (reduced << 3) | up1;
+inline JbigDiffLanes jbigDiffDpIndexes(std::uint32_t up, std::uint32_t up2, std::uint32_t reduced,
+                                       std::uint32_t line) {
+  constexpr JbigDiffLanes kPerParent = {1, 1, 2, 2, 4, 4, 8, 8};
+  constexpr JbigDiffLanes kLeft = {0x400, 0xC00, 0x400, 0xC00, 0x400, 0xC00, 0x400, 0xC00};
+  const JbigDiffLanes windows = (JbigDiffLanes{} + static_cast<std::uint16_t>(up)) * kPerParent * kPerParent;
+  const JbigDiffLanes parents = (JbigDiffLanes{} + static_cast<std::uint16_t>(reduced)) * kPerParent;
+  JbigDiffLanes indexes = ((windows >> 7) & 0x7) | ((parents << 3) & 0xC0) | (parents & 0x300);
+  if constexpr (kOdd) {
+    const JbigDiffLanes windows2 =
+        (JbigDiffLanes{} + static_cast<std::uint16_t>(up2)) * kPerParent * kPerParent;
+    indexes |= (windows2 >> 4) & 0x38;
+  }
+  if (line != 0) {
+    constexpr JbigDiffLanes kPerPixel = {4, 8, 16, 32, 64, 128, 256, 512};
+    indexes |= ((JbigDiffLanes{} + static_cast<std::uint16_t>(line)) * kPerPixel) & kLeft;
+  }
+  return indexes;
+}
+
+// Reduced pixels 4j - 1 .. 4j + 3 of a reduced line, the first in bit 4.
+inline std::uint32_t jbigDiffReducedFive(const std::uint8_t* low, std::uint32_t j) {
+  const std::uint32_t m = j >> 1;
+  const std::uint32_t pair = (m > 0 ? std::uint32_t{low[m - 1]} << 8 : 0) | low[m];
+  return (pair >> (4 - 4 * (j & 1))) & 0x1F;
 }
 
 // Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
@@ -154,14 +170,6 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
                              std::uint32_t high, std::uint32_t lowReg, unsigned predicted,
                              unsigned predictedValue) {
   if constexpr (kPixels != 0) n = kPixels;
-  std::uint32_t a1 = 0, a2 = 0, lA = 0, lK = 0;
-  if constexpr (kDp) {
-    a1 = jbigRowWindow(l.above, j);
-    if constexpr (kOdd) a2 = jbigRowWindow(l.above2, j);
-    const unsigned half = (j & 1) * 4;
-    lA = jbigRowWindow(l.lowAbove, j >> 1) << half;
-    lK = jbigRowWindow(l.low, j >> 1) << half;
-  }
   std::uint8_t* const line = l.line;
   // The line's pixels as (byte before, byte), pixel 8j + b in bit 7 - b: the
   // encoder's all known, the decoder's filled in as they are decoded, the
@@ -179,11 +187,17 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       return;
     }
   }
-  unsigned parent = 0;  // the parent's part of the prediction index
   std::uint16_t labels[8];
   {
-    const JbigDiffLabels v = jbigDiffByteLabels<kOdd>(high, lowReg, Side::kEncoder ? hist : 0);
+    const JbigDiffLanes v = jbigDiffByteLabels<kOdd>(high, lowReg, Side::kEncoder ? hist : 0);
     std::memcpy(labels, &v, sizeof labels);
+  }
+  std::uint16_t dpIndexes[8];
+  if constexpr (kDp) {
+    const std::uint32_t up2 = kOdd ? jbigRowTen(l.above2, j) : 0;
+    const std::uint32_t reduced = (jbigDiffReducedFive(l.lowAbove, j) << 5) | jbigDiffReducedFive(l.low, j);
+    const JbigDiffLanes v = jbigDiffDpIndexes<kOdd>(high & 0x3FF, up2, reduced, Side::kEncoder ? hist : 0);
+    std::memcpy(dpIndexes, &v, sizeof dpIndexes);
   }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
@@ -192,10 +206,9 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     const std::uint32_t left = hist >> (8 - b);
     unsigned dp = kJbigDpCoded;
     if constexpr (kDp) {
-      // Both pixels of a parent are passed over by typical prediction, or neither.
-      if ((b & 1) == 0) parent = jbigDiffDpParent<kOdd>(b >> 1, a1, a2, lA, lK);
-      const unsigned index = (b & 1) ? (parent << 2) | (left & 3) : (parent << 1) | (left & 1);
-      dp = jbigDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
+      const unsigned index =
+          Side::kEncoder ? dpIndexes[b] : dpIndexes[b] | ((left << 10) & ((b & 1) ? 0xC00 : 0x400));
+      dp = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
     }
     unsigned pixel;
     if (dp != kJbigDpCoded) {

@@ -32,6 +32,28 @@ constexpr std::array<std::array<std::uint8_t, 4096>, 4> BuildDpTables() {
   return tables;
 }
 
+constexpr std::array<std::array<std::uint8_t, 4096>, 4> InLineCoderOrder(
+    const std::array<std::array<std::uint8_t, 4096>, 4>& standard) {
+  std::array<std::array<std::uint8_t, 4096>, 4> tables{};
+  for (unsigned phase = 0; phase < 4; ++phase) {
+    const unsigned oddColumn = phase & 1;
+    for (unsigned index = 0; index < 4096; ++index) {
+      const unsigned above = index & 7, above2 = (index >> 3) & 7;
+      const unsigned reduced = (((index >> 8) & 3) << 2) | ((index >> 6) & 3);
+      const unsigned left = oddColumn ? (index >> 10) & 3 : (index >> 10) & 1;
+      const unsigned lines =
+          phase < 2 ? above : (above2 << 3) | above;  // the window lines before the target's
+      const unsigned bits = phase < 2 ? 3 : 6;
+      tables[phase][index] = standard[phase][(((reduced << bits) | lines) << (1 + oddColumn)) | left];
+    }
+  }
+  return tables;
+}
+
+constexpr std::array<std::array<std::uint8_t, 4096>, 4> kStandardOrder = BuildDpTables();
+
 }  // namespace
 
-constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDpTables = BuildDpTables();
+constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDpTables = kStandardOrder;
+constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDiffDpTables =
+    InLineCoderOrder(kStandardOrder);
