@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/imgtool/command_registry.h"
+#include "tools/imgtool/shell_module.h"
 
 namespace {
 
@@ -31,23 +33,34 @@ bool SeparateDataFromDiagnostics() {
   return true;
 }
 
+std::optional<ImgtoolCommand> FindCommand(const char* name) {
+  for (const ImgtoolCommand& command : ImgtoolCommands()) {
+    if (std::strcmp(command.name, name) == 0) return command;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  ImgtoolInstallLazyServices();
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
+    ImgtoolLoadShell();
     PrintHelp(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
-  for (const ImgtoolCommand& command : ImgtoolCommands()) {
-    if (std::strcmp(command.name, argv[1]) != 0) continue;
-    if (!SeparateDataFromDiagnostics()) {
-      std::perror("imgtool");
-      return 1;
-    }
-    const int status = command.run(std::vector<std::string>(argv + 2, argv + argc));
-    if (std::fflush(ImgtoolDataOut()) != 0) return 1;
-    return status;
+  // A command that is not built in comes with the module.
+  std::optional<ImgtoolCommand> command = FindCommand(argv[1]);
+  if (!command && ImgtoolLoadShell()) command = FindCommand(argv[1]);
+  if (!command) {
+    std::fprintf(stderr, "imgtool: unknown command %s (imgtool help lists them)\n", argv[1]);
+    return 2;
   }
-  std::fprintf(stderr, "imgtool: unknown command %s (imgtool help lists them)\n", argv[1]);
-  return 2;
+  if (!SeparateDataFromDiagnostics()) {
+    std::perror("imgtool");
+    return 1;
+  }
+  const int status = command->run(std::vector<std::string>(argv + 2, argv + argc));
+  if (std::fflush(ImgtoolDataOut()) != 0) return 1;
+  return status;
 }
