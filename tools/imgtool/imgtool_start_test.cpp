@@ -50,16 +50,11 @@ TEST_F(ImgtoolStartTest, OnlyCommandsThatNeedTheWindowsLayerLoadIt) {
     bool loads_the_layer;
   };
   const Case cases[] = {
-      {"rotate right page.pbm turned.pbm", false},
-      {"pnm2tiff page.pbm page.tif none", false},
-      {"faxencode page.tif g4.tif", false},
-      {"pnm2tiff grey.pgm plain.tif none", false},
-      {"tiff2pnm plain.tif 1 plain.pgm", false},
-      {"pnm2tiff grey.pgm jpeg.tif jpeg", true},
-      {"tiff2pnm jpeg.tif 1 jpeg.pgm", true},
-      {"jbigencode page.pbm page.jbg", true},
-      {"jbigdecode page.jbg back.pbm", true},
-      {"help", true},
+      {"rotate right page.pbm turned.pbm", false}, {"pnm2tiff page.pbm page.tif none", false},
+      {"faxencode page.tif g4.tif", false},        {"pnm2tiff grey.pgm plain.tif none", false},
+      {"tiff2pnm plain.tif 1 plain.pgm", false},   {"pnm2tiff grey.pgm jpeg.tif jpeg", true},
+      {"tiff2pnm jpeg.tif 1 jpeg.pgm", true},      {"jbigencode page.pbm page.jbg", true},
+      {"jbigdecode page.jbg back.pbm", true},      {"help", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -81,19 +81,29 @@ bool Fail(std::string* error, const char* text) {
 
 }  // namespace
 
-bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
+bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error) {
   char magic[2];
   if (std::fread(magic, 1, 2, in) != 2 || magic[0] != 'P' || magic[1] < '4' || magic[1] > '6') {
     return Fail(error, "not a binary PBM, PGM or PPM file");
   }
-  const char kind = magic[1];
-  std::int64_t width = 0, height = 0, maxval = 1;
-  if (!ReadNumber(in, &width) || !ReadNumber(in, &height) || (kind != '4' && !ReadNumber(in, &maxval))) {
+  PnmHeader h;
+  h.kind = magic[1];
+  if (!ReadNumber(in, &h.width) || !ReadNumber(in, &h.height) ||
+      (h.kind != '4' && !ReadNumber(in, &h.maxval))) {
     return Fail(error, "bad PNM header");
   }
-  if (width < 1 || height < 1 || maxval < 1) return Fail(error, "bad PNM size");
-  if (maxval > 255) return Fail(error, "16-bit PNM is not supported");
+  if (h.width < 1 || h.height < 1 || h.maxval < 1) return Fail(error, "bad PNM size");
+  if (h.maxval > 255) return Fail(error, "16-bit PNM is not supported");
   if (std::fgetc(in) == EOF) return Fail(error, "PNM header without data");
+  *header = h;
+  return true;
+}
+
+bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
+  PnmHeader header;
+  if (!ReadPnmHeader(in, &header, error)) return false;
+  const char kind = header.kind;
+  const std::int64_t width = header.width, height = header.height, maxval = header.maxval;
 
   int bits = kind == '4' ? 1 : kind == '6' ? 24 : maxval <= 15 ? 4 : 8;
   const std::int64_t stride = TiffRowStride(width, bits);

@@ -50,6 +50,19 @@ struct BufferImage {
   PixelBytes pixels;
 };
 
+// The header of a binary PNM file: kind '4' (PBM), '5' (PGM) or '6' (PPM),
+// the size and the maximum value (1 for PBM).
+struct PnmHeader {
+  char kind = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int64_t maxval = 1;
+};
+
+// Reads the header up to the data (1 x 1 and larger; maximum values up to
+// 255); false with a message in *error.
+bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error);
+
 // PBM gives 1 bit; PGM with a maximum value of 15 or less gives 4 bits
 // (scaled to 0..15), any other PGM 8 bits (scaled to 0..255); PPM 24 bits.
 // Maximum values above 255 are refused. Returns false with a message in

@@ -1,6 +1,10 @@
 // Raster subcommands over PNM (or PNG) images: quarter turns, display scaling,
 // pseudo-grey reduction and band copies, as the page view and printing use
 // them. Outputs are PNM again, top-down.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -59,9 +63,76 @@ bool IsRasterDepth(const BufferImage& image) {
   return false;
 }
 
+// A PBM file turned straight from the file's own pages, mapped, to the
+// output in bands of destination rows: neither image is copied into a buffer
+// of its own, so no page of either is cleared or copied first. Gives -1 when
+// the input is not a whole PBM file (standard input, another format, a short
+// file): the caller then reads it as any image.
+constexpr std::int64_t kBandRows = 512;
+
+int RotatePbmFile(bool left, const std::string& in_path, const std::string& out_path) {
+  if (in_path == "-") return -1;
+  std::FILE* in = std::fopen(in_path.c_str(), "rb");
+  if (!in) return -1;
+  PnmHeader header;
+  std::string error;
+  struct stat status {};
+  const bool pbm = ReadPnmHeader(in, &header, &error) && header.kind == '4';
+  const long data = std::ftell(in);
+  const bool regular = fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode);
+  const int fd = fileno(in);
+  const std::int64_t row_bytes = (header.width + 7) / 8;
+  if (!pbm || !regular || data < 0 || status.st_size - data < row_bytes * header.height) {
+    std::fclose(in);
+    return -1;
+  }
+  const std::size_t mapped = static_cast<std::size_t>(status.st_size);
+  void* file = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, fd, 0);
+  std::fclose(in);
+  if (file == MAP_FAILED) return -1;
+  const auto* src = static_cast<const std::uint8_t*>(file) + data;
+  const auto width = static_cast<std::int32_t>(header.width),
+             height = static_cast<std::int32_t>(header.height);
+
+  std::FILE* out = ImgtoolOpenOutput(out_path);
+  if (!out) {
+    munmap(file, mapped);
+    return 1;
+  }
+  // The output's rows are the input's columns, each a PBM row of its own.
+  const std::int64_t out_row = (std::int64_t{height} + 7) / 8;
+  std::vector<std::uint8_t> band(
+      static_cast<std::size_t>(out_row * std::min<std::int64_t>(kBandRows, width)));
+  bool written = std::fprintf(out, "P4\n%d %d\n", height, width) > 0;
+  // Bands of source columns from the first byte column of a band: left turns
+  // take them from the right, so that the output's rows come in order.
+  for (std::int64_t done = 0; written && done < width;) {
+    std::int64_t first, columns;
+    if (left) {
+      const std::int64_t end = width - done;
+      first = std::max<std::int64_t>(0, (end - kBandRows + 7) / 8 * 8);
+      columns = end - first;
+      rotate_left(1, band.data(), static_cast<int>(out_row), src + first / 8, static_cast<int>(row_bytes),
+                  static_cast<int>(columns), height);
+    } else {
+      first = done;
+      columns = std::min<std::int64_t>(kBandRows, width - done);
+      rotate_right(1, band.data(), static_cast<int>(out_row), src + first / 8, static_cast<int>(row_bytes),
+                   static_cast<int>(columns), height);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(out_row * columns);
+    written = std::fwrite(band.data(), 1, bytes, out) == bytes;
+    done += columns;
+  }
+  munmap(file, mapped);
+  return ImgtoolFinishOutput(out, out_path, written) ? 0 : 1;
+}
+
 // rotate left|right IN OUT
 int RunRotate(const std::vector<std::string>& args) {
   if (args.size() != 3 || (args[0] != "left" && args[0] != "right")) return ImgtoolUsage("rotate");
+  const int streamed = RotatePbmFile(args[0] == "left", args[1], args[2]);
+  if (streamed >= 0) return streamed;
   BufferImage in;
   if (!ReadImageInput(args[1], &in) || !IsRasterDepth(in)) return 1;
   // The turn writes every pixel of the output.
