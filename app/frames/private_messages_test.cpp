@@ -203,7 +203,7 @@ TEST_F(PrivateMessages, PanelButtonsGoToAnOpenDialogOrElseToTheApplication) {
                        "MS Shell Dlg",
                        8,
                        {{IDCANCEL, "Button", WS_TABSTOP, {10, 10, 50, 14}, "Cancel"}}};
-  afxres::RegisterDialogTemplate(popup);
+  winres::RegisterDialogTemplate(popup);
   PanelDialog dialog;
   ASSERT_TRUE(dialog.Create(kPopupTemplate, frame_));
   ASSERT_EQ(GetLastActivePopup(main()), dialog.m_hWnd);
@@ -219,7 +219,7 @@ TEST_F(PrivateMessages, PanelButtonsGoToAnOpenDialogOrElseToTheApplication) {
   ASSERT_TRUE(PostMessageA(main(), WM_APP_PANELEVENT, 1, 2));
   PumpUntilCalls(1);
   EXPECT_EQ(app_->calls, (std::vector<Call>{{"OnPanelStop", nullptr, FALSE}}));
-  afxres::UnregisterDialogTemplate(kPopupTemplate);
+  winres::UnregisterDialogTemplate(kPopupTemplate);
 }
 
 TEST_F(PrivateMessages, ABatchPageReleasesItsWorkerOnlyAfterTheHandlerReturned) {

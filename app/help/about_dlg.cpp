@@ -7,7 +7,7 @@
 #include "app/res/dialog_ids.h"
 #include "app/settings/product_names.h"
 
-#include <afx/resources.h>
+#include <win/resources.h>
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "app/testing/dialog_picture.h"
 #include "app/testing/running_program.h"
 
-#include <afx/resources.h>
+#include <win/resources.h>
 
 #include <gtest/gtest.h>
 
@@ -88,16 +88,16 @@ TEST_F(HelpDialogs, AboutShowsTheVersionBlocksFileVersion) {
 
 TEST_F(HelpDialogs, AboutKeepsItsTemplateLinesWithoutAVersionBlockOrValue) {
   // The program's own block is registered again at the next start-up.
-  afxres::RegisterVersionInfo(nullptr);
+  winres::RegisterVersionInfo(nullptr);
   DialogTexts texts = About();
   EXPECT_EQ(texts.at(0), "Pagedesk for QX-335k/770k - About");
   EXPECT_EQ(texts.at(IDC_ABOUT_VERSION), "Pagedesk Version 1.0");
   EXPECT_EQ(texts.at(IDC_ABOUT_NOTICE), "Copyright (C) 2018");
 
   // A block without the Japanese table's file version: nothing after " Version ".
-  static const afxres::VersionInfo english_only{
+  static const winres::VersionInfo english_only{
       {2, 0, 0, 0}, {2, 0, 0, 0}, 0x0409, 0x04B0, {{"FileVersion", "2.0"}}};
-  afxres::RegisterVersionInfo(&english_only);
+  winres::RegisterVersionInfo(&english_only);
   texts = About();
   EXPECT_EQ(texts.at(IDC_ABOUT_VERSION), "Pagedesk for QX-335k/770k Version ");
   EXPECT_NE(texts.at(IDC_ABOUT_NOTICE).find("2018"), std::string::npos);

@@ -10,8 +10,8 @@
 #include "app/res/dialog_ids.h"
 #include "app/settings/product_names.h"
 
-#include <afx/resources.h>
 #include <afx/wnd_messages.h>
+#include <win/resources.h>
 
 #include <cstdio>
 #include <cstring>

@@ -18,10 +18,10 @@
 #include "app/res/dialog_templates.h"
 #include "app/testing/running_program.h"
 
-#include <afx/resources.h>
 #include <operator/operator.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
+#include <win/resources.h>
 
 #include <gtest/gtest.h>
 
@@ -504,9 +504,9 @@ TEST_F(MicrReview, TheCommandIsOfferedWithPagesAndASettingAndGuardsThePageComman
 TEST_F(MicrReview, AReviewThatCannotBeMadeLeavesNothingBehind) {
   Start();
   Pages(kBatch);
-  ASSERT_TRUE(afxres::UnregisterDialogTemplate(IDD_MICR_CONF));
+  ASSERT_TRUE(winres::UnregisterDialogTemplate(IDD_MICR_CONF));
   app_->OnMicrConfirm();
-  afxres::RegisterDialogTemplate(MicrConfDialogTemplate());
+  winres::RegisterDialogTemplate(MicrConfDialogTemplate());
   EXPECT_EQ(app_->m_Review.m_pMicrConf, nullptr);
   EXPECT_EQ(app_->m_Scan.MicrList.GetSize(), static_cast<int>(kBatch.size())) << "nothing changed";
   EXPECT_EQ(app_->m_Windows.m_nViewCount, 1);

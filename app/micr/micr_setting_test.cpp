@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class MicrSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(MicrSettingDialogTemplate());
+    winres::RegisterDialogTemplate(MicrSettingDialogTemplate());
     env_.LoadTestLanguage(
         "082,\"Abbrechen\"\n337,\"Tag\"\n338,\"Name\"\n339,\"Prefix\"\n340,\"Log\"\n341,\"Browse\"\n"
         "351,\"MICR caption\"\n353,\"Log file:\"\n370,\"MICR logs \"\n");

@@ -36,7 +36,7 @@ class ColourScanner : public app_testing::FakeScanner {
 class TiffOptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(TiffSettingDialogTemplate());
+    winres::RegisterDialogTemplate(TiffSettingDialogTemplate());
     env_.LoadTestLanguage(
         "076,\"Grey\"\n077,\"Colour\"\n078,\"TIFF caption\"\n079,\"Compress:\"\n082,\"Abbrechen\"\n"
         "205,\"G4|None|\"\n206,\"JPEG|None|\"\n221,\"B/W\"\n");

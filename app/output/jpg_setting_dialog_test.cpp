@@ -25,7 +25,7 @@ using app_testing::StoreSetting;
 class JpegOptions : public ::testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(JpegSettingDialogTemplate());
+    winres::RegisterDialogTemplate(JpegSettingDialogTemplate());
     env_.LoadTestLanguage(
         "082,\"Abbrechen\"\n236,\"small\"\n252,\"Presets\"\n255,\"JPEG caption\"\n277,\"HQ\"\n278,\"Std\"\n"
         "279,\"HC\"\n280,\"Own\"\n281,\"good\"\n293,\"Value\"\n");

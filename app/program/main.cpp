@@ -6,7 +6,7 @@
 #include "app/res/command_ids.h"
 #include "app/res/program_resources.h"
 
-#include <afx/resources.h>
+#include <win/resources.h>
 #include <x11/presenter.h>
 #endif
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   if (!headless_asked || std::strcmp(headless_asked, "1") != 0) {
     winplat::x11::PresenterOptions options;
     RegisterProgramResources();
-    if (const afxres::Icon* icon = afxres::FindIcon(IDR_MAINFRAME)) {
+    if (const winres::Icon* icon = winres::FindIcon(IDR_MAINFRAME)) {
       options.icon_width = icon->width;
       options.icon_height = icon->height;
       options.icon_argb = icon->pixels;

@@ -4,8 +4,8 @@
 #include "app/res/toolbar_images.h"
 
 #include <afx/dialog_template.h>
-#include <afx/resources.h>
 #include <afx/toolbar_resource.h>
+#include <win/resources.h>
 
 #include <cstdint>
 #include <iterator>
@@ -15,7 +15,7 @@ namespace {
 
 // Menu 128 is the frame's menu only until the frame builds its own from the
 // language texts, so it holds just the way out.
-const afxres::Menu kMainMenu{{
+const winres::Menu kMainMenu{{
     {MF_POPUP,
      0,
      "&File",
@@ -25,7 +25,7 @@ const afxres::Menu kMainMenu{{
 
 // Zoom by the plus and minus characters as typed, open and print with Ctrl,
 // scroll with the arrow keys.
-const afxres::Accelerators kAccelerators{{
+const winres::Accelerators kAccelerators{{
     {0, '+', ID_ZOOM_IN},
     {0, '-', ID_ZOOM_OUT},
     {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
@@ -38,12 +38,12 @@ const afxres::Accelerators kAccelerators{{
 
 // The main window's icon: a white sheet with a folded corner and a few dark
 // text lines on a blue ground.
-afxres::Icon MakeMainIcon() {
+winres::Icon MakeMainIcon() {
   constexpr std::uint32_t kGround = 0xFF1F5FA8;
   constexpr std::uint32_t kSheet = 0xFFFFFFFF;
   constexpr std::uint32_t kFold = 0xFFC8D4E4;
   constexpr std::uint32_t kLine = 0xFF303030;
-  afxres::Icon icon;
+  winres::Icon icon;
   icon.pixels.assign(static_cast<std::size_t>(icon.width * icon.height), kGround);
   for (int y = 3; y < 29; ++y) {
     for (int x = 7; x < 25; ++x) {
@@ -59,13 +59,13 @@ afxres::Icon MakeMainIcon() {
 
 // The MICR review's step icons: a sheet with text lines on a clear ground,
 // and over it a green arrow pointing right (the next page) or left.
-afxres::Icon MakeStepIcon(bool right) {
+winres::Icon MakeStepIcon(bool right) {
   constexpr std::uint32_t kClear = 0x00000000;
   constexpr std::uint32_t kEdge = 0xFF606060;
   constexpr std::uint32_t kSheet = 0xFFFFFFFF;
   constexpr std::uint32_t kLine = 0xFF9090A0;
   constexpr std::uint32_t kArrow = 0xFF1E8C32;
-  afxres::Icon icon;
+  winres::Icon icon;
   icon.pixels.assign(static_cast<std::size_t>(icon.width * icon.height), kClear);
   auto put = [&](int x, int y, std::uint32_t colour) {
     if (!right) x = icon.width - 1 - x;
@@ -108,7 +108,7 @@ constexpr char kPageDocumentStrings[] = "\nPage\nPage\n\n\nScandesk.Page\nPage";
 
 // The program's version block. The About box reads its file version from the
 // Japanese string table (language 0x0411, code page 0x04B0).
-const afxres::VersionInfo kVersionInfo{{1, 0, 0, 0},
+const winres::VersionInfo kVersionInfo{{1, 0, 0, 0},
                                        {1, 0, 0, 0},
                                        0x0411,
                                        0x04B0,
@@ -145,18 +145,18 @@ void RegisterProgramResources() {
       ToolbarResource(IDR_TOOLBAR_OVERRIDE, kToolbarOverrideButtons, override_bitmap),
   };
   AfxRegisterToolBarResources(toolbars, static_cast<int>(std::size(toolbars)));
-  static const afxres::Icon main_icon = MakeMainIcon();
-  static const afxres::Icon previous_icon = MakeStepIcon(false);
-  static const afxres::Icon next_icon = MakeStepIcon(true);
-  afxres::RegisterMenu(IDR_MAINFRAME, &kMainMenu);
-  afxres::RegisterAccelerators(IDR_MAINFRAME, &kAccelerators);
-  afxres::RegisterIcon(IDR_MAINFRAME, &main_icon);
-  afxres::RegisterIcon(IDI_MICR_PREV, &previous_icon);
-  afxres::RegisterIcon(IDI_MICR_NEXT, &next_icon);
-  afxres::RegisterString(IDR_MAINFRAME, kMainTitle);
-  afxres::RegisterString(IDR_TESTTYPE, kPageDocumentStrings);
-  afxres::RegisterVersionInfo(&kVersionInfo);
-  afxres::RegisterDialogTemplates({
+  static const winres::Icon main_icon = MakeMainIcon();
+  static const winres::Icon previous_icon = MakeStepIcon(false);
+  static const winres::Icon next_icon = MakeStepIcon(true);
+  winres::RegisterMenu(IDR_MAINFRAME, &kMainMenu);
+  winres::RegisterAccelerators(IDR_MAINFRAME, &kAccelerators);
+  winres::RegisterIcon(IDR_MAINFRAME, &main_icon);
+  winres::RegisterIcon(IDI_MICR_PREV, &previous_icon);
+  winres::RegisterIcon(IDI_MICR_NEXT, &next_icon);
+  winres::RegisterString(IDR_MAINFRAME, kMainTitle);
+  winres::RegisterString(IDR_TESTTYPE, kPageDocumentStrings);
+  winres::RegisterVersionInfo(&kVersionInfo);
+  winres::RegisterDialogTemplates({
       OverwriteDialogTemplate(),
       FileSettingsDialogTemplate(),
       TiffSettingDialogTemplate(),

@@ -3,8 +3,8 @@
 #include "app/res/command_ids.h"
 #include "app/res/program_resources.h"
 
-#include <afx/resources.h>
 #include <win/gdi_surface.h>
+#include <win/resources.h>
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   RegisterProgramResources();
-  const afxres::Icon* icon = afxres::FindIcon(IDR_MAINFRAME);
+  const winres::Icon* icon = winres::FindIcon(IDR_MAINFRAME);
   if (!icon || icon->pixels.size() != static_cast<std::size_t>(icon->width) * icon->height) {
     std::fprintf(stderr, "the program has no icon\n");
     return 1;

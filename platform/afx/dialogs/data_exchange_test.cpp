@@ -75,7 +75,7 @@ class ExchangeDialog : public CDialog {
 class DataExchangeTest : public testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(ExchangeTemplate());
+    winres::RegisterDialogTemplate(ExchangeTemplate());
     ASSERT_TRUE(dialog.Create(kExchangeDialog, CWnd::GetDesktopWindow()));
   }
   std::string Text(int id) {

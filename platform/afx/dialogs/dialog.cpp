@@ -1,7 +1,7 @@
 #include <afx/dialog.h>
-#include <afx/resources.h>
 #include <afx/win_app.h>
 #include <afx/wnd_messages.h>
+#include <win/resources.h>
 
 #include <windows.h>
 
@@ -94,8 +94,8 @@ CDialog::~CDialog() {
 }
 
 std::shared_ptr<const DialogTemplate> CDialog::FindTemplate() const {
-  if (m_lpszTemplateName) return afxres::FindDialogTemplate(m_lpszTemplateName);
-  return afxres::FindDialogTemplate(m_nIDHelp);
+  if (m_lpszTemplateName) return winres::FindDialogTemplate(m_lpszTemplateName);
+  return winres::FindDialogTemplate(m_nIDHelp);
 }
 
 HWND CDialog::ModalOwner() const {
@@ -129,7 +129,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
   const bool child = (t.style & WS_CHILD) != 0;
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   if (!child) style |= WS_POPUP;
-  RECT rect = afxres::DialogUnitsToPixels(t.rect);
+  RECT rect = winres::DialogUnitsToPixels(t.rect);
   // The template gives the client area; the frame goes around it.
   RECT frame{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   ::AdjustWindowRectEx(&frame, style, FALSE, t.ex_style);
@@ -160,7 +160,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
   HFONT font = MakeTemplateFont(t, hwnd);
   if (font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const DialogItemTemplate& item : t.items) {
-    const RECT r = afxres::DialogUnitsToPixels(item.rect);
+    const RECT r = winres::DialogUnitsToPixels(item.rect);
     // In the 3-D look a bordered field is drawn sunken.
     DWORD item_style = item.style | WS_CHILD;
     DWORD item_ex_style = item.ex_style;
@@ -274,8 +274,8 @@ void CDialog::SetDefID(UINT id) {
 
 void CDialog::MapDialogRect(LPRECT rect) const {
   if (!rect) return;
-  *rect = RECT{afxres::DialogUnitsToPixelsX(rect->left), afxres::DialogUnitsToPixelsY(rect->top),
-               afxres::DialogUnitsToPixelsX(rect->right), afxres::DialogUnitsToPixelsY(rect->bottom)};
+  *rect = RECT{winres::DialogUnitsToPixelsX(rect->left), winres::DialogUnitsToPixelsY(rect->top),
+               winres::DialogUnitsToPixelsX(rect->right), winres::DialogUnitsToPixelsY(rect->bottom)};
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {

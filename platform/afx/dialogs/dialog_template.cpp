@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-namespace afxres {
+namespace winres {
 namespace {
 
 // Templates by number, and named ones by their name ignoring case, as resource
@@ -118,4 +118,4 @@ std::shared_ptr<const DialogTemplate> FindDialogTemplate(const char* name) {
   return it == table.by_name.end() ? nullptr : it->second;
 }
 
-}  // namespace afxres
+}  // namespace winres

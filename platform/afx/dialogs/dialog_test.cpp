@@ -1,8 +1,8 @@
 #include <afx/afx.h>
 #include <afx/dialog.h>
-#include <afx/resources.h>
 #include <afx/wnd_messages.h>
 #include <operator/operator.h>
+#include <win/resources.h>
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,15 @@ DialogTemplate SettingsTemplate() {
 class DialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(SettingsTemplate());
+    winres::RegisterDialogTemplate(SettingsTemplate());
     DialogTemplate review = SettingsTemplate();
     review.id = kReviewDialog;
     review.style |= WS_VISIBLE;
-    afxres::RegisterDialogTemplate(review);
+    winres::RegisterDialogTemplate(review);
     DialogTemplate broken = SettingsTemplate();
     broken.id = kBrokenDialog;
     broken.items.push_back({1099, "NoSuchControlClass", 0, {0, 0, 10, 10}, ""});
-    afxres::RegisterDialogTemplate(broken);
+    winres::RegisterDialogTemplate(broken);
   }
 };
 
@@ -333,7 +333,7 @@ TEST_F(DialogTest, ControlsGetTheTemplatesFont) {
   t.id = 9104;
   t.font_points = 9;
   t.items.push_back({1050, "DialogTestFontProbe", 0, {0, 0, 10, 10}, ""});
-  afxres::RegisterDialogTemplate(t);
+  winres::RegisterDialogTemplate(t);
   CDialog dialog;
   ASSERT_TRUE(dialog.Create(9104u, CWnd::GetDesktopWindow()));
   auto font = reinterpret_cast<HFONT>(dialog.SendDlgItemMessage(1050, WM_GETFONT));
@@ -341,14 +341,14 @@ TEST_F(DialogTest, ControlsGetTheTemplatesFont) {
 }
 
 TEST_F(DialogTest, AnIconStaticShowsTheIconItsTemplateNames) {
-  static const afxres::Icon icon{};
-  afxres::RegisterIcon(9110, &icon);
+  static const winres::Icon icon{};
+  winres::RegisterIcon(9110, &icon);
   DialogTemplate t = SettingsTemplate();
   t.id = 9105;
   t.items.push_back({1060, "Static", SS_ICON, {0, 0, 20, 20}, "#9110"});
   t.items.push_back({1061, "Static", SS_ICON, {30, 0, 20, 20}, "#9111"});  // no such icon
   t.items.push_back({1062, "Static", SS_LEFT, {60, 0, 40, 8}, "#9110"});   // a text, not an icon
-  afxres::RegisterDialogTemplate(t);
+  winres::RegisterDialogTemplate(t);
   CDialog dialog;
   ASSERT_TRUE(dialog.Create(9105u, CWnd::GetDesktopWindow()));
   EXPECT_EQ(reinterpret_cast<HICON>(dialog.SendDlgItemMessage(1060, STM_GETICON)),
@@ -356,11 +356,11 @@ TEST_F(DialogTest, AnIconStaticShowsTheIconItsTemplateNames) {
   EXPECT_EQ(dialog.SendDlgItemMessage(1061, STM_GETICON), 0);
   EXPECT_EQ(dialog.SendDlgItemMessage(1062, STM_GETICON), 0);
   dialog.DestroyWindow();
-  afxres::RegisterIcon(9110, nullptr);
+  winres::RegisterIcon(9110, nullptr);
 }
 
 TEST(DialogTemplates, DialogUnitsAndLookup) {
-  const RECT r = afxres::DialogUnitsToPixels({11, 23, 327, 16});
+  const RECT r = winres::DialogUnitsToPixels({11, 23, 327, 16});
   EXPECT_EQ(r.left, 16);  // 11 * 6 / 4
   EXPECT_EQ(r.top, 37);   // 23 * 13 / 8
   EXPECT_EQ(r.right - r.left, 490);
@@ -369,14 +369,14 @@ TEST(DialogTemplates, DialogUnitsAndLookup) {
   std::string caption = "Printer Routine";
   DialogTemplate named{0, "PRINTINGDLG", caption.c_str(), WS_POPUP, 0, {0, 0, 100, 50}, "MS Shell Dlg", 8,
                        {}};
-  afxres::RegisterDialogTemplate(named);
+  winres::RegisterDialogTemplate(named);
   caption = "changed";  // the table keeps its own copy
-  auto found = afxres::FindDialogTemplate("printingdlg");
+  auto found = winres::FindDialogTemplate("printingdlg");
   ASSERT_NE(found, nullptr);
   EXPECT_STREQ(found->caption, "Printer Routine");
-  EXPECT_EQ(afxres::FindDialogTemplate("#9999"), nullptr);
-  EXPECT_TRUE(afxres::UnregisterDialogTemplate("PRINTINGDLG"));
-  EXPECT_EQ(afxres::FindDialogTemplate("PRINTINGDLG"), nullptr);
+  EXPECT_EQ(winres::FindDialogTemplate("#9999"), nullptr);
+  EXPECT_TRUE(winres::UnregisterDialogTemplate("PRINTINGDLG"));
+  EXPECT_EQ(winres::FindDialogTemplate("PRINTINGDLG"), nullptr);
 }
 
 }  // namespace

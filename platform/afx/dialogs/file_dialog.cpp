@@ -130,8 +130,8 @@ INT_PTR CFileDialog::DoModal() {
   if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName) {
     child =
         IS_INTRESOURCE(m_ofn.lpTemplateName)
-            ? afxres::FindDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_ofn.lpTemplateName)))
-            : afxres::FindDialogTemplate(m_ofn.lpTemplateName);
+            ? winres::FindDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_ofn.lpTemplateName)))
+            : winres::FindDialogTemplate(m_ofn.lpTemplateName);
     if (!child) {
       afxdlg::SetLastCommonDialogError(CDERR_FINDRESFAILURE);
       return IDCANCEL;

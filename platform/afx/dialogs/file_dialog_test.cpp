@@ -87,7 +87,7 @@ END_MESSAGE_MAP()
 class FileDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    afxres::RegisterDialogTemplate(
+    winres::RegisterDialogTemplate(
         DialogTemplate{kMultiPageTemplate,
                        nullptr,
                        "",

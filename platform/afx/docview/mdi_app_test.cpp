@@ -127,7 +127,7 @@ ON_COMMAND(kDisabled, OnDisabledCommand)
 ON_UPDATE_COMMAND_UI(kRadio, OnUpdateRadio)
 END_MESSAGE_MAP()
 
-const afxres::Menu kMenu{{
+const winres::Menu kMenu{{
     {MF_POPUP,
      0,
      "File",
@@ -142,7 +142,7 @@ const afxres::Menu kMenu{{
       {MF_STRING, kNoHandler, "Nobody"},
       {MF_STRING, kRadio, "Radio"}}},
 }};
-const afxres::Accelerators kAccelerators{
+const winres::Accelerators kAccelerators{
     {{FVIRTKEY | FCONTROL, 'O', kFirstRouted + 4}, {0, '+', kFirstRouted}}};
 
 class MdiProgram : public ::testing::Test {
@@ -150,8 +150,8 @@ class MdiProgram : public ::testing::Test {
   void SetUp() override {
     handled.clear();
     winplat::ResetKeyboardState();
-    afxres::RegisterMenu(kResource, &kMenu);
-    afxres::RegisterAccelerators(kResource, &kAccelerators);
+    winres::RegisterMenu(kResource, &kMenu);
+    winres::RegisterAccelerators(kResource, &kAccelerators);
     AfxRegisterToolBarResources(kToolbars, 1);
     app_ = std::make_unique<TestApp>();
     app_->AddDocTemplate(new CMultiDocTemplate(kResource, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChild),
@@ -174,8 +174,8 @@ class MdiProgram : public ::testing::Test {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     app_.reset();
-    afxres::RegisterMenu(kResource, nullptr);
-    afxres::RegisterAccelerators(kResource, nullptr);
+    winres::RegisterMenu(kResource, nullptr);
+    winres::RegisterAccelerators(kResource, nullptr);
     winplat::ResetKeyboardState();
   }
 

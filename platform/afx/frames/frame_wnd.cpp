@@ -2,9 +2,9 @@
 
 #include <afx/document.h>
 #include <afx/mdi_wnd.h>
-#include <afx/resources.h>
 #include <afx/view.h>
 #include <afx/win_app.h>
+#include <win/resources.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,13 +160,13 @@ BOOL CFrameWnd::LoadFrame(UINT resource_id, DWORD style, CWnd* parent, CCreateCo
     }
   }
   m_nIDHelp = resource_id;
-  const bool has_menu = afxres::FindMenu(resource_id) != nullptr;
+  const bool has_menu = winres::FindMenu(resource_id) != nullptr;
   if (!Create(nullptr, title, style, rectDefault, parent, has_menu ? MAKEINTRESOURCEA(resource_id) : nullptr,
               0, context)) {
     return FALSE;
   }
   m_hMenuDefault = ::GetMenu(m_hWnd);
-  if (afxres::FindAccelerators(resource_id))
+  if (winres::FindAccelerators(resource_id))
     m_hAccelTable = ::LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(resource_id));
   if (context == nullptr) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
   return TRUE;

@@ -1,5 +1,5 @@
 #include <afx/menu.h>
-#include <afx/resources.h>
+#include <win/resources.h>
 
 #include <map>
 #include <memory>

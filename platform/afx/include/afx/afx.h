@@ -23,7 +23,6 @@
 #include <afx/menu.h>
 #include <afx/object.h>
 #include <afx/print_info.h>
-#include <afx/resources.h>
 #include <afx/scroll_view.h>
 #include <afx/toolbar_resource.h>
 #include <afx/view.h>

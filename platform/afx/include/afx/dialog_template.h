@@ -62,7 +62,7 @@ struct DialogTemplate {
 #define IDC_STATIC (-1)
 #endif
 
-namespace afxres {
+namespace winres {
 
 inline constexpr int kDialogBaseUnitX = 6;
 inline constexpr int kDialogBaseUnitY = 13;
@@ -88,4 +88,4 @@ bool UnregisterDialogTemplate(const char* name);
 std::shared_ptr<const DialogTemplate> FindDialogTemplate(UINT id);
 std::shared_ptr<const DialogTemplate> FindDialogTemplate(const char* name);
 
-}  // namespace afxres
+}  // namespace winres

@@ -14,6 +14,7 @@
 #include <win/menus.h>
 #include <win/messages.h>
 #include <win/placement.h>
+#include <win/resources.h>
 #include <win/scroll_bars.h>
 #include <win/sync.h>
 #include <win/threads.h>

@@ -1,4 +1,4 @@
-#include <afx/afx.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@ namespace {
 constexpr UINT kId = 700;
 
 TEST(Resources, AMenuTableBecomesAMenuBarWithPopupsAndStates) {
-  static const afxres::Menu menu{{
+  static const winres::Menu menu{{
       {MF_POPUP,
        0,
        "File",
        {{MF_STRING, 1, "Open"}, {MF_SEPARATOR}, {MF_POPUP, 0, "Print", {{MF_CHECKED, 2, "Fit"}}}}},
       {MF_GRAYED, 3, "Help"},
   }};
-  afxres::RegisterMenu(kId, &menu);
+  winres::RegisterMenu(kId, &menu);
   HMENU bar = LoadMenuA(nullptr, MAKEINTRESOURCEA(kId));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetMenuItemCount(bar), 2);
@@ -29,16 +29,16 @@ TEST(Resources, AMenuTableBecomesAMenuBarWithPopupsAndStates) {
   EXPECT_TRUE(GetMenuState(bar, 2, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(GetMenuState(bar, 3, MF_BYCOMMAND) & MF_GRAYED);
   DestroyMenu(bar);
-  afxres::RegisterMenu(kId, nullptr);
+  winres::RegisterMenu(kId, nullptr);
   EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(kId)), nullptr);
 }
 
 TEST(Resources, AcceleratorsIconsAndStringsLoadByIdOrNumberName) {
-  static const afxres::Accelerators accel{{{FVIRTKEY | FCONTROL, 'P', 57607}}};
-  static const afxres::Icon icon{16, 16, std::vector<std::uint32_t>(256, 0xFF0000FFu)};
-  afxres::RegisterAccelerators(kId, &accel);
-  afxres::RegisterIcon(kId, &icon);
-  afxres::RegisterString(kId, "Pagedesk");
+  static const winres::Accelerators accel{{{FVIRTKEY | FCONTROL, 'P', 57607}}};
+  static const winres::Icon icon{16, 16, std::vector<std::uint32_t>(256, 0xFF0000FFu)};
+  winres::RegisterAccelerators(kId, &accel);
+  winres::RegisterIcon(kId, &icon);
+  winres::RegisterString(kId, "Pagedesk");
   HACCEL table = LoadAcceleratorsA(nullptr, "#700");
   ASSERT_NE(table, nullptr);
   ACCEL entry{};
@@ -46,7 +46,7 @@ TEST(Resources, AcceleratorsIconsAndStringsLoadByIdOrNumberName) {
   EXPECT_EQ(entry.cmd, 57607);
   DestroyAcceleratorTable(table);
   HICON handle = LoadIconA(nullptr, MAKEINTRESOURCEA(kId));
-  EXPECT_EQ(afxres::IconFromHandle(handle), &icon);
+  EXPECT_EQ(winres::IconFromHandle(handle), &icon);
   EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(kId)), handle);  // shared
   EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
   char text[5];
@@ -54,25 +54,25 @@ TEST(Resources, AcceleratorsIconsAndStringsLoadByIdOrNumberName) {
   EXPECT_STREQ(text, "Page");  // cut to the buffer
   EXPECT_EQ(LoadStringA(nullptr, kId + 1, text, sizeof text), 0);
   EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(kId + 1)), nullptr);
-  afxres::RegisterAccelerators(kId, nullptr);
-  afxres::RegisterIcon(kId, nullptr);
-  afxres::RegisterString(kId, nullptr);
+  winres::RegisterAccelerators(kId, nullptr);
+  winres::RegisterIcon(kId, nullptr);
+  winres::RegisterString(kId, nullptr);
 }
 
 class VersionBlock : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const afxres::VersionInfo info{{2, 1, 0, 7},
+    static const winres::VersionInfo info{{2, 1, 0, 7},
                                           {2, 1, 0, 0},
                                           0x0409,
                                           0x04B0,
                                           {{"ProductName", "Pagedesk"}, {"FileVersion", "2.1.0.7"}}};
-    afxres::RegisterVersionInfo(&info);
+    winres::RegisterVersionInfo(&info);
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, sizeof path);
     self_ = path;
   }
-  void TearDown() override { afxres::RegisterVersionInfo(nullptr); }
+  void TearDown() override { winres::RegisterVersionInfo(nullptr); }
   std::string self_;
 };
 

@@ -5,7 +5,9 @@
 // as the program has one module of resources.
 #pragma once
 
-#include <windows.h>
+#include <win/base_types.h>
+#include <win/menus.h>
+#include <win/resource_id.h>
 
 #include <cstdint>
 #include <string>
@@ -36,7 +38,7 @@ struct VS_FIXEDFILEINFO {
   DWORD dwFileDateLS;
 };
 
-namespace afxres {
+namespace winres {
 
 // A menu item: a string with its command id, a separator, or a popup with
 // its items. flags take MF_STRING, MF_SEPARATOR, MF_POPUP, MF_GRAYED, MF_CHECKED.
@@ -93,7 +95,7 @@ const Icon* IconFromHandle(HICON icon);
 // Builds a menu bar from a table (the caller owns the result).
 HMENU BuildMenu(const Menu& menu);
 
-}  // namespace afxres
+}  // namespace winres
 
 extern "C" {
 HMENU WINAPI LoadMenuA(HINSTANCE instance, LPCSTR name);

@@ -1,5 +1,6 @@
 // The registered resource tables and the Windows calls that load them.
-#include <afx/resources.h>
+#include <win/resources.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,14 +15,14 @@ namespace {
 
 struct Registry {
   std::mutex lock;
-  std::map<UINT, const afxres::Menu*> menus;
-  std::map<UINT, const afxres::Accelerators*> accelerators;
-  std::map<UINT, const afxres::Icon*> icons;
+  std::map<UINT, const winres::Menu*> menus;
+  std::map<UINT, const winres::Accelerators*> accelerators;
+  std::map<UINT, const winres::Icon*> icons;
   std::map<UINT, std::string> strings;
-  const afxres::VersionInfo* version = nullptr;
+  const winres::VersionInfo* version = nullptr;
   // Icon handles stand for their table; they are never reused.
-  std::map<std::uintptr_t, const afxres::Icon*> icon_handles;
-  std::map<const afxres::Icon*, std::uintptr_t> handle_of_icon;
+  std::map<std::uintptr_t, const winres::Icon*> icon_handles;
+  std::map<const winres::Icon*, std::uintptr_t> handle_of_icon;
   std::uintptr_t next_icon = 0x10000;
 };
 
@@ -61,8 +62,8 @@ bool ResourceId(LPCSTR name, UINT* id) {
   return false;
 }
 
-void AppendItems(HMENU menu, const std::vector<afxres::MenuItem>& items, int depth) {
-  for (const afxres::MenuItem& item : items) {
+void AppendItems(HMENU menu, const std::vector<winres::MenuItem>& items, int depth) {
+  for (const winres::MenuItem& item : items) {
     if ((item.flags & MF_POPUP) && depth < 8) {
       HMENU popup = CreatePopupMenu();
       AppendItems(popup, item.items, depth + 1);
@@ -83,7 +84,7 @@ struct BlockHeader {
   DWORD string_count;
 };
 
-std::vector<char> BuildVersionBlock(const afxres::VersionInfo& info) {
+std::vector<char> BuildVersionBlock(const winres::VersionInfo& info) {
   BlockHeader header{};
   std::memcpy(header.magic, "SDVI", 4);
   VS_FIXEDFILEINFO& f = header.fixed;
@@ -125,7 +126,7 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 // What the window layer draws of an icon handle.
 bool LoadedIconPixels(HICON handle, winplat::IconImage* image) {
-  const afxres::Icon* icon = afxres::IconFromHandle(handle);
+  const winres::Icon* icon = winres::IconFromHandle(handle);
   if (!icon) return false;
   image->width = icon->width;
   image->height = icon->height;
@@ -135,7 +136,7 @@ bool LoadedIconPixels(HICON handle, winplat::IconImage* image) {
 
 }  // namespace
 
-namespace afxres {
+namespace winres {
 
 void RegisterMenu(UINT id, const Menu* menu) {
   Put(R().menus, id, menu);
@@ -181,21 +182,21 @@ HMENU BuildMenu(const Menu& menu) {
   return bar;
 }
 
-}  // namespace afxres
+}  // namespace winres
 
 extern "C" HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR name) {
   UINT id = 0;
-  const afxres::Menu* menu = ResourceId(name, &id) ? afxres::FindMenu(id) : nullptr;
+  const winres::Menu* menu = ResourceId(name, &id) ? winres::FindMenu(id) : nullptr;
   if (!menu) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return afxres::BuildMenu(*menu);
+  return winres::BuildMenu(*menu);
 }
 
 extern "C" HACCEL WINAPI LoadAcceleratorsA(HINSTANCE, LPCSTR name) {
   UINT id = 0;
-  const afxres::Accelerators* table = ResourceId(name, &id) ? afxres::FindAccelerators(id) : nullptr;
+  const winres::Accelerators* table = ResourceId(name, &id) ? winres::FindAccelerators(id) : nullptr;
   if (!table || table->entries.empty()) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
@@ -205,13 +206,13 @@ extern "C" HACCEL WINAPI LoadAcceleratorsA(HINSTANCE, LPCSTR name) {
 }
 
 extern "C" HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-  static const afxres::Icon application_icon{};
+  static const winres::Icon application_icon{};
   UINT id = 0;
-  const afxres::Icon* icon = nullptr;
+  const winres::Icon* icon = nullptr;
   if (!instance && name == IDI_APPLICATION) {
     icon = &application_icon;
   } else if (ResourceId(name, &id)) {
-    icon = afxres::FindIcon(id);
+    icon = winres::FindIcon(id);
   }
   if (!icon) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -231,7 +232,7 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
 
 extern "C" BOOL WINAPI DestroyIcon(HICON icon) {
   // Loaded icons are shared and live as long as the program.
-  return afxres::IconFromHandle(icon) ? TRUE : FALSE;
+  return winres::IconFromHandle(icon) ? TRUE : FALSE;
 }
 
 extern "C" int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
@@ -255,7 +256,7 @@ extern "C" int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
 
 extern "C" DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR file_name, LPDWORD handle) {
   if (handle) *handle = 0;
-  const afxres::VersionInfo* info;
+  const winres::VersionInfo* info;
   {
     std::lock_guard lock(R().lock);
     info = R().version;
@@ -268,7 +269,7 @@ extern "C" DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR file_name, LPDWORD handle
 }
 
 extern "C" BOOL WINAPI GetFileVersionInfoA(LPCSTR file_name, DWORD, DWORD size, LPVOID data) {
-  const afxres::VersionInfo* info;
+  const winres::VersionInfo* info;
   {
     std::lock_guard lock(R().lock);
     info = R().version;
