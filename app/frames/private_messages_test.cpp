@@ -7,8 +7,8 @@
 #include "app/testing/app_test_environment.h"
 
 #include <afx/dialog.h>
-#include <afx/dialog_template.h>
 #include <operator/operator.h>
+#include <win/dialog_template.h>
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "app/language/text_ids.h"
 #include "app/pages/page_entries.h"
 
-#include <afx/commdlg.h>
 #include <afx/file_dialog.h>
+#include <win/commdlg.h>
 
 #include <strings.h>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "app/res/dialog_ids.h"
 
-#include <afx/dialog_template.h>
+#include <win/dialog_template.h>
 
 DialogTemplate OverwriteDialogTemplate();
 DialogTemplate FileSettingsDialogTemplate();

@@ -3,8 +3,8 @@
 #include "app/res/dialog_templates.h"
 #include "app/res/toolbar_images.h"
 
-#include <afx/dialog_template.h>
 #include <afx/toolbar_resource.h>
+#include <win/dialog_template.h>
 #include <win/resources.h>
 
 #include <cstdint>

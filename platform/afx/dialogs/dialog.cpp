@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <strings.h>
-#include <memory>
-
 namespace {
 
 // The desktop as a parent: a CWnd without a window.
@@ -28,29 +25,6 @@ HWND FirstTabStop(HWND dialog) {
     if ((style & WS_TABSTOP) && !(style & WS_DISABLED) && (style & WS_VISIBLE)) return child;
   }
   return nullptr;
-}
-
-// The font of a dialog's template, which the dialog and its controls use; it
-// goes with the dialog's window.
-struct DialogFont : winplat::WindowExtension {
-  HFONT font = nullptr;
-  void OnWindowDestroyed(HWND) override {
-    if (font) ::DeleteObject(font);
-    font = nullptr;
-  }
-};
-
-HFONT MakeTemplateFont(const DialogTemplate& t, HWND dialog) {
-  if (!t.font_face || !*t.font_face || t.font_points <= 0) return nullptr;
-  // Points at 96 pixels per inch, as a negative (character) height.
-  const int height = -((t.font_points * 96 + 36) / 72);
-  HFONT font = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                             t.font_face);
-  if (!font) return nullptr;
-  auto holder = std::make_shared<DialogFont>();
-  holder->font = font;
-  winplat::SetWindowExtension(dialog, "afx.dlgfont", holder);
-  return font;
 }
 
 }  // namespace
@@ -105,86 +79,29 @@ HWND CDialog::ModalOwner() const {
   return main ? main->m_hWnd : nullptr;
 }
 
-namespace {
-
-bool IsFieldClass(const char* name) {
-  return name && (strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ListBox") == 0);
-}
-
-// An icon static of a template names its icon ("#128"), as a dialog
-// resource does; the dialog gives it that icon.
-void GiveTemplateIcon(HWND control, const DialogItemTemplate& item) {
-  const bool icon_static =
-      item.class_name && strcasecmp(item.class_name, "Static") == 0 && (item.style & SS_TYPEMASK) == SS_ICON;
-  if (!icon_static || !item.text || !item.text[0]) return;
-  if (HICON icon = ::LoadIconA(nullptr, item.text)) {
-    ::SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-  }
-}
-
-}  // namespace
-
-BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
-  if (m_hWnd) return FALSE;
-  const bool child = (t.style & WS_CHILD) != 0;
-  DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
-  if (!child) style |= WS_POPUP;
-  RECT rect = winres::DialogUnitsToPixels(t.rect);
-  // The template gives the client area; the frame goes around it.
-  RECT frame{0, 0, rect.right - rect.left, rect.bottom - rect.top};
-  ::AdjustWindowRectEx(&frame, style, FALSE, t.ex_style);
-  rect.right = rect.left + (frame.right - frame.left);
-  rect.bottom = rect.top + (frame.bottom - frame.top);
-  if (!child && parent) {
-    // A popup is placed from its owner's corner, or centred on it.
-    RECT owner{};
-    ::GetWindowRect(parent, &owner);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    int x = owner.left + rect.left;
-    int y = owner.top + rect.top;
-    if (t.style & DS_CENTER) {
-      x = owner.left + ((owner.right - owner.left) - width) / 2;
-      y = owner.top + ((owner.bottom - owner.top) - height) / 2;
-    }
-    rect = RECT{x, y, x + width, y + height};
-  }
-  HWND hwnd =
-      ::CreateWindowExA(t.ex_style, WC_DIALOG, t.caption ? t.caption : "", style, rect.left, rect.top,
-                        rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
-  if (!hwnd) return FALSE;
+void CDialog::SubclassDialog(HWND hwnd) {
   Attach(hwnd);
   super_proc_ = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
+}
 
-  HFONT font = MakeTemplateFont(t, hwnd);
-  if (font) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (const DialogItemTemplate& item : t.items) {
-    const RECT r = winres::DialogUnitsToPixels(item.rect);
-    // In the 3-D look a bordered field is drawn sunken.
-    DWORD item_style = item.style | WS_CHILD;
-    DWORD item_ex_style = item.ex_style;
-    if ((item_style & WS_BORDER) && IsFieldClass(item.class_name)) {
-      item_style &= ~static_cast<DWORD>(WS_BORDER);
-      item_ex_style |= WS_EX_CLIENTEDGE;
-    }
-    HWND control =
-        ::CreateWindowExA(item_ex_style, item.class_name, item.text ? item.text : "", item_style, r.left,
-                          r.top, r.right - r.left, r.bottom - r.top, hwnd,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
-    if (!control) {
-      // A dialog without all its controls would misbehave: it is not made.
-      DestroyWindow();
-      return FALSE;
-    }
-    if (font) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    GiveTemplateIcon(control, item);
-  }
-  HWND first = FirstTabStop(hwnd);
-  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && m_hWnd) {
+BOOL CDialog::SendInitDialog(LPARAM init_param) {
+  HWND first = FirstTabStop(m_hWnd);
+  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init_param) && m_hWnd) {
     if (HWND focus = FirstTabStop(m_hWnd)) ::SetFocus(focus);
   }
-  if (!m_hWnd) return FALSE;  // destroyed by its own initialisation
+  return m_hWnd != nullptr;  // false when destroyed by its own initialisation
+}
+
+BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
+  if (m_hWnd) return FALSE;
+  // The object takes the window before its font and controls come.
+  HWND hwnd = winres::CreateDialogWindow(t, parent, [this](HWND created) { SubclassDialog(created); });
+  if (!hwnd) {
+    if (m_hWnd) Detach();
+    return FALSE;
+  }
+  if (!SendInitDialog(0)) return FALSE;
   if (t.style & WS_VISIBLE) ShowWindow(SW_SHOW);
   return TRUE;
 }

@@ -1,97 +1,25 @@
 #include <afx/file_dialog.h>
-
 #include <windows.h>
-#include "common_dialog_frame.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-
-struct FileDialogFrame : winplat::WindowExtension {
-  CFileDialog* dialog = nullptr;
-  bool Command(HWND frame, int id, int code) { return dialog && dialog->HandleFrameCommand(frame, id, code); }
-};
+#include <vector>
 
 namespace {
 
-constexpr char kFrameKey[] = "afx.filedlg";
-constexpr int kFrameWidth = 480;
-constexpr int kFrameHeight = 150;
-constexpr char kReplaceQuestion[] = "%s already exists.\nDo you want to replace it?";
-
-LRESULT CALLBACK FileDialogFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
-
-std::string CurrentFolder() {
-  char buffer[4096];
-  return ::getcwd(buffer, sizeof buffer) ? buffer : ".";
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+// The dialog whose Windows dialog is being made on this thread: its hook
+// takes the child window for it.
+thread_local CFileDialog* dialog_being_made = nullptr;
 
 std::size_t LastSeparator(const std::string& path) {
   return path.find_last_of("/\\");
-}
-
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = LastSeparator(path);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The position of the extension's dot in a name, or npos.
 std::size_t ExtensionDot(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   const std::size_t slash = LastSeparator(name);
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
-  return dot;
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  if (!name.empty() && name[0] == '/') return name;  // a full path typed
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// Names typed for a multiple selection: each in double quotes; text outside
-// quotes counts as one name.
-std::vector<std::string> SplitQuoted(const std::string& text) {
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == ' ') {
-      ++i;
-    } else if (text[i] == '"') {
-      const std::size_t end = text.find('"', i + 1);
-      const std::string name = text.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
-      if (!name.empty()) names.push_back(name);
-      i = end == std::string::npos ? text.size() : end + 1;
-    } else {
-      const std::size_t end = text.find(' ', i);
-      names.push_back(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
-      i = end == std::string::npos ? text.size() : end;
-    }
-  }
-  return names;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-LRESULT CALLBACK FileDialogFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) {
-    auto state = winplat::GetWindowExtensionAs<FileDialogFrame>(frame, kFrameKey);
-    if (state && state->Command(frame, LOWORD(wParam), HIWORD(wParam))) return 0;
-  }
-  return ::DefDlgProcA(frame, message, wParam, lParam);
+  return slash != std::string::npos && dot != std::string::npos && dot < slash ? std::string::npos : dot;
 }
 
 }  // namespace
@@ -119,207 +47,61 @@ CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_
   }
 }
 
-HWND CFileDialog::Frame() const {
-  return m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+UINT_PTR CALLBACK CFileDialog::Hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    CFileDialog* dialog = dialog_being_made;
+    dialog_being_made = nullptr;
+    if (!dialog || dialog->m_hWnd) return 0;
+    dialog->SubclassDialog(child);
+    const UINT id = dialog->m_bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE;
+    winplat::SetDialogIdentity(::GetParent(child), static_cast<int>(id),
+                               dialog->GetRuntimeClass()->m_lpszClassName);
+    dialog->SendInitDialog(lParam);
+    return 0;
+  }
+  if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FILEOK) {
+    auto* dialog = dynamic_cast<CFileDialog*>(CWnd::FromHandlePermanent(child));
+    return dialog && dialog->OnFileNameOK() ? 1 : 0;
+  }
+  return 0;
 }
 
 INT_PTR CFileDialog::DoModal() {
-  afxdlg::SetLastCommonDialogError(0);
-  // The child template, found before anything is shown.
-  std::shared_ptr<const DialogTemplate> child;
-  if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName) {
-    child =
-        IS_INTRESOURCE(m_ofn.lpTemplateName)
-            ? winres::FindDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(m_ofn.lpTemplateName)))
-            : winres::FindDialogTemplate(m_ofn.lpTemplateName);
-    if (!child) {
-      afxdlg::SetLastCommonDialogError(CDERR_FINDRESFAILURE);
-      return IDCANCEL;
-    }
-  }
-  static const DialogTemplate kEmptyChild{
-      0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, {0, 0, 0, 0}, "MS Shell Dlg", 8, {}};
-
-  const char* title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : (m_bOpenFileDialog ? "Open" : "Save As");
-  const std::vector<afxdlg::FrameControl> controls = {
-      {-1, "Static", 0, {8, 12, 80, 28}, "Look in:"},
-      {AFX_IDC_FILE_FOLDER, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {90, 8, 470, 30}, ""},
-      {-1, "Static", 0, {8, 52, 80, 68}, "File name:"},
-      {AFX_IDC_FILE_NAME, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {90, 48, 380, 70}, ""},
-      {IDOK,
-       "Button",
-       WS_TABSTOP | BS_DEFPUSHBUTTON,
-       {390, 48, 470, 72},
-       m_bOpenFileDialog ? "&Open" : "&Save"},
-      {-1, "Static", 0, {8, 88, 80, 104}, "Files of type:"},
-      {AFX_IDC_FILE_TYPE, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {90, 84, 380, 200}, ""},
-      {IDCANCEL, "Button", WS_TABSTOP, {390, 84, 470, 108}, "Cancel"},
-  };
-  HWND owner = m_ofn.hwndOwner ? m_ofn.hwndOwner : ModalOwner();
-  HWND frame = afxdlg::MakeFrame(owner, title, kFrameWidth, kFrameHeight, controls, FileDialogFrameProc);
-  if (!frame) {
-    afxdlg::SetLastCommonDialogError(CDERR_INITIALIZATION);
-    return IDCANCEL;
-  }
-  auto state = std::make_shared<FileDialogFrame>();
-  state->dialog = this;
-  winplat::SetWindowExtension(frame, kFrameKey, state);
-
-  // The filter descriptions, the starting filter, folder and name.
-  HWND types = ::GetDlgItem(frame, AFX_IDC_FILE_TYPE);
-  int type_count = 0;
-  for (const char* p = m_ofn.lpstrFilter; p && *p;) {
-    const char* pattern = p + std::strlen(p) + 1;
-    ::SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
-    ++type_count;
-    if (!*pattern) break;
-    p = pattern + std::strlen(pattern) + 1;
-  }
-  const int first_type = m_ofn.nFilterIndex >= 1 && static_cast<int>(m_ofn.nFilterIndex) <= type_count
-                             ? static_cast<int>(m_ofn.nFilterIndex) - 1
-                             : 0;
-  if (type_count > 0) ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(first_type), 0);
-  const std::string folder =
-      m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : CurrentFolder();
-  ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_FILE_FOLDER), folder.c_str());
-  std::string initial;
-  if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0)
-    initial.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
-  ::SetWindowTextA(::GetDlgItem(frame, AFX_IDC_FILE_NAME), initial.c_str());
-
-  // The object's own window: the child dialog below the frame's controls.
-  const DialogTemplate& child_template = child ? *child : kEmptyChild;
-  if (!CreateFromTemplate(child_template, frame)) {
-    ::DestroyWindow(frame);
-    afxdlg::SetLastCommonDialogError(CDERR_INITIALIZATION);
-    return IDCANCEL;
-  }
-  RECT child_rect{};
-  ::GetWindowRect(m_hWnd, &child_rect);
-  const int child_height = child_rect.bottom - child_rect.top;
-  ::MoveWindow(m_hWnd, 0, kFrameHeight - 30, kFrameWidth, child_height, FALSE);
-  ::SetWindowPos(frame, nullptr, 0, 0, kFrameWidth, kFrameHeight + child_height, SWP_NOMOVE | SWP_NOZORDER);
-  ::SetFocus(::GetDlgItem(frame, AFX_IDC_FILE_NAME));
-
-  const INT_PTR result =
-      RunModal(frame, static_cast<int>(m_bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE));
-  return result == IDOK ? IDOK : IDCANCEL;
-}
-
-bool CFileDialog::HandleFrameCommand(HWND frame, int id, int code) {
-  if (id == IDOK && code == BN_CLICKED) {
-    switch (AcceptName(frame)) {
-      case Accept::Accepted:
-        ::EndDialog(frame, IDOK);
-        break;
-      case Accept::Failed:
-        ::EndDialog(frame, IDCANCEL);
-        break;
-      case Accept::Refused:
-        break;
-    }
-    return true;
-  }
-  if (id == IDCANCEL && code == BN_CLICKED) {
-    ::EndDialog(frame, IDCANCEL);
-    return true;
-  }
-  if (id == AFX_IDC_FILE_TYPE && code == CBN_SELCHANGE) {
-    const LRESULT selection = ::SendMessageA(::GetDlgItem(frame, AFX_IDC_FILE_TYPE), CB_GETCURSEL, 0, 0);
-    if (selection >= 0) m_ofn.nFilterIndex = static_cast<DWORD>(selection + 1);
-    return true;
-  }
-  return false;
-}
-
-void CFileDialog::TypedNames(std::string* folder, std::vector<std::string>* names) const {
-  HWND frame = Frame();
-  *folder = afxdlg::WindowText(::GetDlgItem(frame, AFX_IDC_FILE_FOLDER));
-  const std::string typed = afxdlg::WindowText(::GetDlgItem(frame, AFX_IDC_FILE_NAME));
-  names->clear();
-  if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && typed.find('"') != std::string::npos) {
-    *names = SplitQuoted(typed);
-  } else if (!Trimmed(typed).empty()) {
-    names->push_back(Trimmed(typed));
-  }
-  if (m_ofn.lpstrDefExt && *m_ofn.lpstrDefExt) {
-    for (std::string& name : *names) {
-      if (ExtensionDot(name) == std::string::npos) name += std::string(".") + m_ofn.lpstrDefExt;
-    }
-  }
-}
-
-CFileDialog::Accept CFileDialog::AcceptName(HWND frame) {
-  std::string folder;
-  std::vector<std::string> names;
-  TypedNames(&folder, &names);
-  if (names.empty()) return Accept::Refused;  // nothing typed yet
-  const LRESULT selection = ::SendMessageA(::GetDlgItem(frame, AFX_IDC_FILE_TYPE), CB_GETCURSEL, 0, 0);
-  if (selection >= 0) m_ofn.nFilterIndex = static_cast<DWORD>(selection + 1);
-
-  if (names.size() == 1) {
-    const std::string path = Join(folder, names[0]);
-    if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path)) {
-      CString question;
-      question.Format(kReplaceQuestion, NamePart(path).c_str());
-      const char* title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "Save As";
-      if (::MessageBoxA(frame, question, title, MB_YESNO | MB_ICONWARNING) != IDYES) return Accept::Refused;
-    }
-    if (!m_ofn.lpstrFile || path.size() + 1 > m_ofn.nMaxFile) {
-      afxdlg::SetLastCommonDialogError(FNERR_BUFFERTOOSMALL);
-      return Accept::Failed;
-    }
-    std::memcpy(m_ofn.lpstrFile, path.c_str(), path.size() + 1);
-    if (path.size() + 2 <= m_ofn.nMaxFile) m_ofn.lpstrFile[path.size() + 1] = '\0';
-    const std::size_t slash = LastSeparator(path);
-    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = ExtensionDot(path);
-    m_ofn.nFileOffset = static_cast<WORD>(std::min<std::size_t>(name_at, 0xFFFF));
-    m_ofn.nFileExtension =
-        static_cast<WORD>(dot == std::string::npos ? 0 : std::min<std::size_t>(dot + 1, 0xFFFF));
-    if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle > 0) {
-      std::snprintf(m_ofn.lpstrFileTitle, m_ofn.nMaxFileTitle, "%s", path.c_str() + name_at);
-    }
-  } else {
-    // The folder, then each name, each ended by a zero, and one zero more.
-    std::string list = folder;
-    list.push_back('\0');
-    for (const std::string& name : names) {
-      list += name;
-      list.push_back('\0');
-    }
-    list.push_back('\0');
-    if (!m_ofn.lpstrFile || list.size() > m_ofn.nMaxFile) {
-      afxdlg::SetLastCommonDialogError(FNERR_BUFFERTOOSMALL);
-      return Accept::Failed;
-    }
-    std::memcpy(m_ofn.lpstrFile, list.data(), list.size());
-    m_ofn.nFileOffset = static_cast<WORD>(std::min<std::size_t>(folder.size() + 1, 0xFFFF));
-    m_ofn.nFileExtension = 0;
-    if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle > 0) m_ofn.lpstrFileTitle[0] = '\0';
-  }
-  if (OnFileNameOK()) return Accept::Refused;
-  return Accept::Accepted;
+  const HWND given_owner = m_ofn.hwndOwner;
+  if (!given_owner) m_ofn.hwndOwner = ModalOwner();
+  m_ofn.Flags |= OFN_ENABLEHOOK;
+  m_ofn.lpfnHook = &CFileDialog::Hook;
+  dialog_being_made = this;
+  const BOOL chosen = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+  dialog_being_made = nullptr;
+  m_ofn.hwndOwner = given_owner;
+  return chosen ? IDOK : IDCANCEL;
 }
 
 BOOL CFileDialog::OnFileNameOK() {
   return FALSE;
 }
 
+CString CFileDialog::FrameText(UINT query) const {
+  HWND frame = ::GetParent(m_hWnd);
+  const auto needed = ::SendMessageA(frame, query, 0, 0);
+  if (needed <= 0) return CString();
+  std::vector<char> text(static_cast<std::size_t>(needed));
+  ::SendMessageA(frame, query, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  return CString(text.data());
+}
+
 CString CFileDialog::GetPathName() const {
-  if (m_hWnd && Frame()) {
-    std::string folder;
-    std::vector<std::string> names;
-    TypedNames(&folder, &names);
-    return CString(names.size() == 1 ? Join(folder, names[0]) : folder);
-  }
+  if (m_hWnd) return FrameText(CDM_GETFILEPATH);
   return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
 }
 
 CString CFileDialog::GetFileName() const {
-  if (m_hWnd && Frame()) return CString(afxdlg::WindowText(::GetDlgItem(Frame(), AFX_IDC_FILE_NAME)));
+  if (m_hWnd) return FrameText(CDM_GETSPEC);
   if (m_ofn.lpstrFileTitle && *m_ofn.lpstrFileTitle) return CString(m_ofn.lpstrFileTitle);
-  return CString(NamePart(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""));
+  const std::string path = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
+  const std::size_t slash = LastSeparator(path);
+  return CString(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 CString CFileDialog::GetFileExt() const {
@@ -335,7 +117,7 @@ CString CFileDialog::GetFileTitle() const {
 }
 
 CString CFileDialog::GetFolderPath() const {
-  if (m_hWnd && Frame()) return CString(afxdlg::WindowText(::GetDlgItem(Frame(), AFX_IDC_FILE_FOLDER)));
+  if (m_hWnd) return FrameText(CDM_GETFOLDERPATH);
   const std::string path = m_ofn.lpstrFile ? m_ofn.lpstrFile : "";
   if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.lpstrFile && m_ofn.nFileOffset == path.size() + 1) {
     return CString(path);  // several files: the buffer starts with their folder
@@ -363,8 +145,11 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
     }
     at = after;
   }
+  // Several: the folder, then the names.
+  const std::string folder = buffer;
   const std::string name = at;
   const char* next = at + name.size() + 1;
   pos = *next ? reinterpret_cast<POSITION>(const_cast<char*>(next)) : nullptr;
-  return CString(Join(buffer, name));
+  if (!name.empty() && name[0] == '/') return CString(name);
+  return CString(folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name);
 }

@@ -1,6 +1,8 @@
 // The printers (CUPS destinations and spool printers), their DEVMODE and
 // DEVNAMES, the spool folder, injected failures and the record of printed
 // jobs.
+#include <win/memory.h>
+
 #include "cups_printers.h"
 #include "printer_registry.h"
 #include "surface_impl.h"
@@ -148,6 +150,21 @@ bool FillDevNames(const PrinterConfig& printer, void* block, std::size_t size) {
   std::memcpy(base + at, PortName(printer), std::strlen(PortName(printer)) + 1);
   names->wDefault = printer.is_default ? DN_DEFAULTPRN : 0;
   return true;
+}
+
+std::string DevNamesEntry(HGLOBAL block, WORD DEVNAMES::*offset) {
+  if (!block) return {};
+  const auto* names = static_cast<const DEVNAMES*>(::GlobalLock(block));
+  if (!names) return {};
+  const std::size_t size = ::GlobalSize(block);
+  const std::size_t at = names->*offset;
+  std::string text;
+  if (at < size) {
+    const char* entry = reinterpret_cast<const char*>(names) + at;
+    text.assign(entry, strnlen(entry, size - at));
+  }
+  ::GlobalUnlock(block);
+  return text;
 }
 
 std::string SpoolFolder() {

@@ -10,8 +10,8 @@
 #pragma once
 
 #include <afx/data_exchange.h>
-#include <afx/dialog_template.h>
 #include <afx/wnd.h>
+#include <win/dialog_template.h>
 
 #include <memory>
 
@@ -67,6 +67,12 @@ class CDialog : public CWnd {
   // WM_INITDIALOG; parent is the owner of a popup or the parent of a child
   // template. FALSE, with nothing left, when a window cannot be made.
   BOOL CreateFromTemplate(const DialogTemplate& dialog_template, HWND parent);
+  // Takes a dialog window made elsewhere: attaches it and routes its messages
+  // through the message map, the dialog class's procedure behind it.
+  void SubclassDialog(HWND hwnd);
+  // Sends WM_INITDIALOG through the message map and, on TRUE, focuses the
+  // first control that takes Tab. FALSE when the dialog destroyed itself.
+  BOOL SendInitDialog(LPARAM init_param);
   // The window a modal dialog is owned by.
   HWND ModalOwner() const;
   // The modal loop over an existing dialog window: identity for the operator,

@@ -1,33 +1,27 @@
-// CFileDialog: the common dialog for choosing files to open or a file to save.
+// CFileDialog: the common dialog for choosing files to open or a file to save,
+// over GetOpenFileNameA and GetSaveFileNameA (see <win/commdlg.h> for the
+// dialog's frame and its controls).
 //
-// Headless it is a dialog like any other, answered by the operator. Its frame
-// is a dialog window (template id AFX_IDD_FILEOPEN or AFX_IDD_FILESAVE for the
-// operator, class name the object's run-time class) with these controls:
-//   AFX_IDC_FILE_FOLDER  (1137, "Edit")     the folder shown, initially m_ofn.lpstrInitialDir
-//   AFX_IDC_FILE_TYPE    (1136, "ComboBox") the filter descriptions; a choice sends CBN_SELCHANGE
-//                                           to the frame's window procedure
-//   AFX_IDC_FILE_NAME    (1152, "Edit")     the name typed: one name, a path, or with
-//                                           OFN_ALLOWMULTISELECT several names in double quotes
-//   IDOK, IDCANCEL       ("Button")
-// The object's own window (m_hWnd) is a child dialog inside the frame, made
+// The object's own window (m_hWnd) is the child dialog inside the frame, made
 // from the program's template (OFN_ENABLETEMPLATE with m_ofn.lpTemplateName)
 // or empty; its controls report to the object's message map, and GetParent()
-// is the frame. OK asks before replacing an existing file (OFN_OVERWRITEPROMPT,
-// save mode), then calls OnFileNameOK, which may keep the dialog open.
+// is the frame. The operator knows the frame by template id AFX_IDD_FILEOPEN
+// or AFX_IDD_FILESAVE and by the object's run-time class name. OK calls
+// OnFileNameOK, which may keep the dialog open.
 #pragma once
 
-#include <afx/commdlg.h>
 #include <afx/dialog.h>
 #include <afx/position.h>
+#include <win/commdlg.h>
 
 #include <string>
 #include <vector>
 
-inline constexpr UINT AFX_IDD_FILEOPEN = 1536;
-inline constexpr UINT AFX_IDD_FILESAVE = 1537;
-inline constexpr int AFX_IDC_FILE_TYPE = 1136;
-inline constexpr int AFX_IDC_FILE_FOLDER = 1137;
-inline constexpr int AFX_IDC_FILE_NAME = 1152;
+inline constexpr UINT AFX_IDD_FILEOPEN = FILE_DIALOG_OPEN_TEMPLATE;
+inline constexpr UINT AFX_IDD_FILESAVE = FILE_DIALOG_SAVE_TEMPLATE;
+inline constexpr int AFX_IDC_FILE_TYPE = FILE_DIALOG_TYPE;
+inline constexpr int AFX_IDC_FILE_FOLDER = FILE_DIALOG_FOLDER;
+inline constexpr int AFX_IDC_FILE_NAME = FILE_DIALOG_NAME;
 
 class CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)
@@ -64,14 +58,11 @@ class CFileDialog : public CDialog {
   virtual BOOL OnFileNameOK();
 
  private:
-  friend struct FileDialogFrame;
-  // The frame's handling of OK, Cancel and the type box.
-  bool HandleFrameCommand(HWND frame, int id, int code);
-  enum class Accept { Refused, Accepted, Failed };
-  Accept AcceptName(HWND frame);
-  // The folder and the names typed (several only with multiple selection).
-  void TypedNames(std::string* folder, std::vector<std::string>* names) const;
-  HWND Frame() const;
+  // The hook of the Windows dialog: takes the child dialog and passes its
+  // initialisation and the name check to this object.
+  static UINT_PTR CALLBACK Hook(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+  // A text the open dialog's frame answers (CDM_GETSPEC ...).
+  CString FrameText(UINT query) const;
 
   char file_name_[260] = {};
   char file_title_[260] = {};

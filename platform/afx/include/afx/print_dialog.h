@@ -1,32 +1,22 @@
 // CPrintDialog: the common dialog for choosing a printer, its settings and
-// the pages to print; in setup mode only the printer.
-//
-// Headless its frame is a dialog window (template id AFX_IDD_PRINT or
-// AFX_IDD_PRINTSETUP, class name the object's run-time class) with:
-//   AFX_IDC_PRINT_PRINTER (1139, "ComboBox") the printers of the printer stand-in
-//   AFX_IDC_PRINT_ALL (1056), AFX_IDC_PRINT_SELECTION (1057), AFX_IDC_PRINT_PAGES (1058)
-//                         ("Button", radio) the range; selection and pages are
-//                         disabled by PD_NOSELECTION and PD_NOPAGENUMS
-//   AFX_IDC_PRINT_FROM (1152), AFX_IDC_PRINT_TO (1153), AFX_IDC_PRINT_COPIES (1154) ("Edit")
-//   IDOK, IDCANCEL
-// (setup mode has the printer box and the buttons only). OK gives the chosen
-// printer's DEVMODE and DEVNAMES in new global blocks (the ones given are
-// freed), the range, and with PD_RETURNDC a DC of that printer, which the
-// caller deletes.
+// the pages to print; in setup mode only the printer. It runs PrintDlgA on
+// m_pd (see <win/commdlg.h> for the dialog's frame and its controls); the
+// operator knows the frame by template id AFX_IDD_PRINT or AFX_IDD_PRINTSETUP
+// and by the object's run-time class name.
 #pragma once
 
-#include <afx/commdlg.h>
 #include <afx/dialog.h>
+#include <win/commdlg.h>
 
-inline constexpr UINT AFX_IDD_PRINT = 1538;
-inline constexpr UINT AFX_IDD_PRINTSETUP = 1539;
-inline constexpr int AFX_IDC_PRINT_ALL = 1056;
-inline constexpr int AFX_IDC_PRINT_SELECTION = 1057;
-inline constexpr int AFX_IDC_PRINT_PAGES = 1058;
-inline constexpr int AFX_IDC_PRINT_PRINTER = 1139;
-inline constexpr int AFX_IDC_PRINT_FROM = 1152;
-inline constexpr int AFX_IDC_PRINT_TO = 1153;
-inline constexpr int AFX_IDC_PRINT_COPIES = 1154;
+inline constexpr UINT AFX_IDD_PRINT = PRINT_DIALOG_TEMPLATE;
+inline constexpr UINT AFX_IDD_PRINTSETUP = PRINT_DIALOG_SETUP_TEMPLATE;
+inline constexpr int AFX_IDC_PRINT_ALL = PRINT_DIALOG_ALL;
+inline constexpr int AFX_IDC_PRINT_SELECTION = PRINT_DIALOG_SELECTION;
+inline constexpr int AFX_IDC_PRINT_PAGES = PRINT_DIALOG_PAGES;
+inline constexpr int AFX_IDC_PRINT_PRINTER = PRINT_DIALOG_PRINTER;
+inline constexpr int AFX_IDC_PRINT_FROM = PRINT_DIALOG_FROM;
+inline constexpr int AFX_IDC_PRINT_TO = PRINT_DIALOG_TO;
+inline constexpr int AFX_IDC_PRINT_COPIES = PRINT_DIALOG_COPIES;
 
 class CPrintDialog : public CDialog {
   DECLARE_DYNAMIC(CPrintDialog)
@@ -62,7 +52,6 @@ class CPrintDialog : public CDialog {
   CString GetPortName() const;
 
  private:
-  friend struct PrintDialogFrame;
-  bool HandleFrameCommand(HWND frame, int id);
-  bool Accept(HWND frame);
+  // The hook of the Windows dialog: names the dialog for the operator.
+  static UINT_PTR CALLBACK Hook(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 };

@@ -75,6 +75,9 @@ void FillDevMode(const PrinterConfig& printer, DEVMODEA* settings);
 // returns false when `size` is too small.
 std::size_t DevNamesSize(const PrinterConfig& printer);
 bool FillDevNames(const PrinterConfig& printer, void* block, std::size_t size);
+// The name at one of the offsets of a DEVNAMES global block (wDriverOffset,
+// wDeviceOffset, wOutputOffset); empty for a null block or an offset past it.
+std::string DevNamesEntry(HGLOBAL block, WORD DEVNAMES::*offset);
 
 // Where jobs are spooled: $SCANDESK_SPOOL_DIR, else
 // $XDG_DATA_HOME/scandesk/spool (default ~/.local/share/scandesk/spool).

@@ -1,6 +1,7 @@
 #include "common_dialog_frame.h"
 
-#include <afx/commdlg.h>
+#include <win/commdlg.h>
+#include <windows.h>
 
 namespace {
 
@@ -8,7 +9,7 @@ thread_local DWORD last_error = 0;
 
 }  // namespace
 
-namespace afxdlg {
+namespace commdlg {
 
 HWND MakeFrame(HWND owner, const char* caption, int width, int height,
                const std::vector<FrameControl>& controls, WNDPROC proc) {
@@ -42,7 +43,7 @@ std::string WindowText(HWND hwnd) {
   return text;
 }
 
-}  // namespace afxdlg
+}  // namespace commdlg
 
 extern "C" DWORD WINAPI CommDlgExtendedError() {
   return last_error;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace afxdlg {
+namespace commdlg {
 
 struct FrameControl {
   int id;
@@ -27,4 +27,4 @@ void SetLastCommonDialogError(DWORD code);
 
 std::string WindowText(HWND hwnd);
 
-}  // namespace afxdlg
+}  // namespace commdlg

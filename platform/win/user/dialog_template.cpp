@@ -1,4 +1,4 @@
-#include <afx/dialog_template.h>
+#include <win/dialog_template.h>
 
 #include <strings.h>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Dialog templates: the program's dialogs as C++ tables (app/res), found by
-// the framework by number or by name when a dialog is created.
+// number or by name when a dialog is created.
 //
 // A template gives the dialog's caption, style, font and rectangle in dialog
 // units, and one item per control: its id, window class ("Button", "Edit",
@@ -14,6 +14,7 @@
 
 #include <win/base_types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,5 +88,17 @@ bool UnregisterDialogTemplate(const char* name);
 // The registered template, or null. A name of the form "#123" finds number 123.
 std::shared_ptr<const DialogTemplate> FindDialogTemplate(UINT id);
 std::shared_ptr<const DialogTemplate> FindDialogTemplate(const char* name);
+
+// Makes a dialog window from a template: a window of the dialog class
+// ("#32770"), a popup owned by parent or, for a WS_CHILD template, a child of
+// it; a popup is placed from its owner's corner, or centred on it
+// (DS_CENTER). The template gives the client area. The window and its
+// controls get the template's font; a bordered edit or list field is drawn
+// sunken; an icon static named "#123" shows icon 123. created runs on the
+// new window before anything else is sent to it. The window stays hidden and
+// gets no WM_INITDIALOG: the caller sends it and shows the window. Null, with
+// nothing left, when a window cannot be made.
+HWND CreateDialogWindow(const DialogTemplate& dialog_template, HWND parent,
+                        const std::function<void(HWND)>& created = {});
 
 }  // namespace winres

@@ -1,0 +1,87 @@
+#include <operator/operator.h>
+#include <win/commdlg.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a hook saw of the dialog, and whether it refuses the next name.
+struct HookLog {
+  LPOPENFILENAMEA init_record = nullptr;
+  std::vector<std::string> checked;  // the path stored at each CDN_FILEOK
+  std::vector<LRESULT> path_sizes;   // CDM_GETFILEPATH with no buffer, at each check
+  std::string spec_in_small_buffer;  // CDM_GETSPEC into a buffer one byte short
+  int refusals_left = 1;
+};
+thread_local HookLog* hook_log = nullptr;
+
+UINT_PTR CALLBACK Hook(HWND child, UINT message, WPARAM, LPARAM lparam) {
+  if (message == WM_INITDIALOG) hook_log->init_record = reinterpret_cast<LPOPENFILENAMEA>(lparam);
+  if (message != WM_NOTIFY) return 0;
+  const auto* notify = reinterpret_cast<const OFNOTIFYA*>(lparam);
+  if (notify->hdr.code != CDN_FILEOK) return 0;
+  HWND frame = GetParent(child);
+  EXPECT_EQ(notify->hdr.hwndFrom, frame);
+  hook_log->checked.push_back(notify->lpOFN->lpstrFile);
+  hook_log->path_sizes.push_back(SendMessageA(frame, CDM_GETFILEPATH, 0, 0));
+  const auto spec_size = static_cast<std::size_t>(SendMessageA(frame, CDM_GETSPEC, 0, 0));
+  std::string small(spec_size - 1, 'x');
+  EXPECT_EQ(SendMessageA(frame, CDM_GETSPEC, small.size(), reinterpret_cast<LPARAM>(small.data())),
+            static_cast<LRESULT>(spec_size));
+  hook_log->spec_in_small_buffer = small;
+  return hook_log->refusals_left-- > 0 ? 1 : 0;
+}
+
+TEST(FileDialogCall, TheHookSeesTheRecordAndMayRefuseTheStoredName) {
+  HookLog log;
+  hook_log = &log;
+  automation::Operator op;
+  op.SetStrict(true);
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = "/srv/scans";
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK;
+  ofn.lpfnHook = &Hook;
+  int oks = 0;
+  op.OnDialog(FILE_DIALOG_SAVE_TEMPLATE, [&](automation::Dialog& d) {
+    d.SetText(FILE_DIALOG_NAME, "first.tif");
+    d.Click(IDOK);
+    ++oks;
+    EXPECT_TRUE(IsWindow(d.hwnd())) << "the hook refused the first name";
+    d.SetText(FILE_DIALOG_NAME, "second.tif");
+    d.Click(IDOK);
+    ++oks;
+  });
+  ASSERT_TRUE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(oks, 2);
+  EXPECT_EQ(log.init_record, &ofn);
+  EXPECT_EQ(log.checked, (std::vector<std::string>{"/srv/scans/first.tif", "/srv/scans/second.tif"}));
+  EXPECT_EQ(log.path_sizes, (std::vector<LRESULT>{21, 22})) << "the size with the terminating zero";
+  EXPECT_EQ(log.spec_in_small_buffer, std::string(10, 'x')) << "nothing copied into too small a buffer";
+  EXPECT_STREQ(file, "/srv/scans/second.tif");
+  EXPECT_EQ(ofn.nFileOffset, 11);
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  hook_log = nullptr;
+}
+
+TEST(PrintDialogCall, ReturnDefaultRefusesBlocksAlreadyGiven) {
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDEFAULT;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  ASSERT_NE(pd.hDevNames, nullptr);
+  EXPECT_EQ(pd.hDC, nullptr) << "no DC asked for";
+  EXPECT_FALSE(PrintDlgA(&pd));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(PDERR_RETDEFFAILURE));
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// PrintDlgA: the print and print-setup dialogs, and the default printer's
+// settings without a dialog.
+#include <win/commdlg.h>
+#include <win/printers.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common_dialog_frame.h"
+
+namespace {
+
+constexpr char kFrameKey[] = "commdlg.print";
+constexpr char kOutOfRange[] = "This value is not within the page range.\nEnter a number between %d and %d.";
+constexpr char kBadCopies[] = "Enter a number of copies between 1 and 9999.";
+constexpr int kMaxCopies = 9999;
+
+// A whole number in [low, high] typed in a box; false otherwise.
+bool ReadNumber(HWND box, long low, long high, long* value) {
+  const std::string text = commdlg::WindowText(box);
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str()) return false;
+  while (*end == ' ') ++end;
+  if (*end || v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+std::string DeviceNameOf(const DEVMODEA& dm) {
+  return std::string(reinterpret_cast<const char*>(dm.dmDeviceName),
+                     strnlen(reinterpret_cast<const char*>(dm.dmDeviceName), CCHDEVICENAME));
+}
+
+HGLOBAL NewBlock(const void* data, std::size_t size) {
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (!block) return nullptr;
+  std::memcpy(::GlobalLock(block), data, size);
+  ::GlobalUnlock(block);
+  return block;
+}
+
+// New DEVMODE and DEVNAMES blocks for a printer; settings of the previous
+// DEVMODE stay when it names the same printer.
+bool MakeBlocks(const winplat::PrinterConfig& printer, HGLOBAL previous_mode, HGLOBAL* mode, HGLOBAL* names) {
+  DEVMODEA dm{};
+  winplat::FillDevMode(printer, &dm);
+  if (previous_mode && ::GlobalSize(previous_mode) >= sizeof(DEVMODEA)) {
+    const auto* old = static_cast<const DEVMODEA*>(::GlobalLock(previous_mode));
+    if (old && DeviceNameOf(*old) == printer.name) dm = *old;
+    ::GlobalUnlock(previous_mode);
+  }
+  dm.dmDriverExtra = 0;
+  std::vector<char> name_block(winplat::DevNamesSize(printer));
+  if (!winplat::FillDevNames(printer, name_block.data(), name_block.size())) return false;
+  *mode = NewBlock(&dm, sizeof dm);
+  *names = NewBlock(name_block.data(), name_block.size());
+  if (*mode && *names) return true;
+  if (*mode) ::GlobalFree(*mode);
+  if (*names) ::GlobalFree(*names);
+  return false;
+}
+
+void SetBlocks(PRINTDLGA& pd, HGLOBAL mode, HGLOBAL names) {
+  if (pd.hDevMode) ::GlobalFree(pd.hDevMode);
+  if (pd.hDevNames) ::GlobalFree(pd.hDevNames);
+  pd.hDevMode = mode;
+  pd.hDevNames = names;
+}
+
+// The copies a DEVMODE block holds, or 0.
+int DevModeCopies(HGLOBAL block) {
+  if (!block || ::GlobalSize(block) < sizeof(DEVMODEA)) return 0;
+  const int copies = static_cast<const DEVMODEA*>(::GlobalLock(block))->dmCopies;
+  ::GlobalUnlock(block);
+  return copies;
+}
+
+// With PD_RETURNDC: a DC of the printer the blocks name.
+void ReturnDc(PRINTDLGA& pd) {
+  if (!(pd.Flags & PD_RETURNDC)) return;
+  const std::string device = winplat::DevNamesEntry(pd.hDevNames, &DEVNAMES::wDeviceOffset);
+  const DEVMODEA* dm = pd.hDevMode && ::GlobalSize(pd.hDevMode) >= sizeof(DEVMODEA)
+                           ? static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode))
+                           : nullptr;
+  pd.hDC = ::CreateDCA(nullptr, device.c_str(), nullptr, dm);
+  if (dm) ::GlobalUnlock(pd.hDevMode);
+}
+
+BOOL ReturnDefault(PRINTDLGA& pd) {
+  if (pd.hDevMode || pd.hDevNames) {
+    commdlg::SetLastCommonDialogError(PDERR_RETDEFFAILURE);
+    return FALSE;
+  }
+  winplat::PrinterConfig printer;
+  if (!winplat::DefaultPrinter(&printer)) {
+    commdlg::SetLastCommonDialogError(PDERR_NODEFAULTPRN);
+    return FALSE;
+  }
+  HGLOBAL mode = nullptr, names = nullptr;
+  if (!MakeBlocks(printer, nullptr, &mode, &names)) {
+    commdlg::SetLastCommonDialogError(CDERR_MEMALLOCFAILURE);
+    return FALSE;
+  }
+  SetBlocks(pd, mode, names);
+  ReturnDc(pd);
+  return TRUE;
+}
+
+// OK: the choices checked and stored; false keeps the dialog open.
+bool Accept(HWND frame, PRINTDLGA& pd) {
+  const std::vector<winplat::PrinterConfig> printers = winplat::Printers();
+  const LRESULT index = ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_PRINTER), CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= printers.size()) return false;
+  const winplat::PrinterConfig& printer = printers[static_cast<std::size_t>(index)];
+
+  const bool setup = (pd.Flags & PD_PRINTSETUP) != 0;
+  DWORD range = PD_ALLPAGES;
+  long from = pd.nFromPage, to = pd.nToPage, copies = 1;
+  if (!setup) {
+    auto checked = [frame](int id) {
+      return ::SendMessageA(::GetDlgItem(frame, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    };
+    if (checked(PRINT_DIALOG_PAGES) && !(pd.Flags & PD_NOPAGENUMS)) {
+      range = PD_PAGENUMS;
+      const int low = pd.nMinPage, high = pd.nMaxPage;
+      if (!ReadNumber(::GetDlgItem(frame, PRINT_DIALOG_FROM), low, high, &from) ||
+          !ReadNumber(::GetDlgItem(frame, PRINT_DIALOG_TO), low, high, &to)) {
+        char message[sizeof kOutOfRange + 24];
+        std::snprintf(message, sizeof message, kOutOfRange, low, high);
+        ::MessageBoxA(frame, message, "Print", MB_OK | MB_ICONWARNING);
+        return false;
+      }
+    } else if (checked(PRINT_DIALOG_SELECTION) && !(pd.Flags & PD_NOSELECTION)) {
+      range = PD_SELECTION;
+    }
+    if (!ReadNumber(::GetDlgItem(frame, PRINT_DIALOG_COPIES), 1, kMaxCopies, &copies)) {
+      ::MessageBoxA(frame, kBadCopies, "Print", MB_OK | MB_ICONWARNING);
+      return false;
+    }
+  }
+
+  HGLOBAL mode = nullptr, names = nullptr;
+  if (!MakeBlocks(printer, pd.hDevMode, &mode, &names)) {
+    commdlg::SetLastCommonDialogError(CDERR_MEMALLOCFAILURE);
+    ::EndDialog(frame, IDCANCEL);
+    return false;
+  }
+  if (!setup) {
+    auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
+    if (pd.Flags & PD_USEDEVMODECOPIES) {
+      dm->dmCopies = static_cast<short>(copies);
+      dm->dmFields |= DM_COPIES;
+      pd.nCopies = 1;
+    } else {
+      pd.nCopies = static_cast<WORD>(copies);
+    }
+    ::GlobalUnlock(mode);
+    pd.Flags = (pd.Flags & ~static_cast<DWORD>(PD_PAGENUMS | PD_SELECTION)) | range;
+    pd.nFromPage = static_cast<WORD>(from);
+    pd.nToPage = static_cast<WORD>(to);
+  }
+  SetBlocks(pd, mode, names);
+  ReturnDc(pd);
+  return true;
+}
+
+// The dialog's record, kept with its frame window.
+struct PrintDialog : winplat::WindowExtension {
+  LPPRINTDLGA pd = nullptr;
+};
+
+LRESULT CALLBACK PrintDialogFrameProc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+    auto state = winplat::GetWindowExtensionAs<PrintDialog>(frame, kFrameKey);
+    if (state && LOWORD(wparam) == IDOK) {
+      if (Accept(frame, *state->pd)) ::EndDialog(frame, IDOK);
+      return 0;
+    }
+    if (state && LOWORD(wparam) == IDCANCEL) {
+      ::EndDialog(frame, IDCANCEL);
+      return 0;
+    }
+  }
+  return ::DefDlgProcA(frame, message, wparam, lparam);
+}
+
+// The printer given in the DEVNAMES (or DEVMODE), the range and the copies.
+void FillFrame(HWND frame, const PRINTDLGA& pd, const std::vector<winplat::PrinterConfig>& printers) {
+  std::string wanted = winplat::DevNamesEntry(pd.hDevNames, &DEVNAMES::wDeviceOffset);
+  if (wanted.empty() && pd.hDevMode && ::GlobalSize(pd.hDevMode) >= sizeof(DEVMODEA)) {
+    wanted = DeviceNameOf(*static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode)));
+    ::GlobalUnlock(pd.hDevMode);
+  }
+  HWND combo = ::GetDlgItem(frame, PRINT_DIALOG_PRINTER);
+  int selected = -1;
+  for (std::size_t i = 0; i < printers.size(); ++i) {
+    ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(printers[i].name.c_str()));
+    if (printers[i].name == wanted || (selected < 0 && printers[i].is_default))
+      selected = static_cast<int>(i);
+    if (printers[i].name == wanted) wanted.clear();  // found: keep this one
+  }
+  ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
+  if (pd.Flags & PD_PRINTSETUP) return;
+
+  const int range = (pd.Flags & PD_PAGENUMS)    ? PRINT_DIALOG_PAGES
+                    : (pd.Flags & PD_SELECTION) ? PRINT_DIALOG_SELECTION
+                                                : PRINT_DIALOG_ALL;
+  ::SendMessageA(::GetDlgItem(frame, range), BM_SETCHECK, BST_CHECKED, 0);
+  if (pd.Flags & PD_NOSELECTION) ::EnableWindow(::GetDlgItem(frame, PRINT_DIALOG_SELECTION), FALSE);
+  if (pd.Flags & PD_NOPAGENUMS) {
+    for (int id : {PRINT_DIALOG_PAGES, PRINT_DIALOG_FROM, PRINT_DIALOG_TO}) {
+      ::EnableWindow(::GetDlgItem(frame, id), FALSE);
+    }
+  }
+  ::SetWindowTextA(::GetDlgItem(frame, PRINT_DIALOG_FROM), std::to_string(pd.nFromPage).c_str());
+  ::SetWindowTextA(::GetDlgItem(frame, PRINT_DIALOG_TO), std::to_string(pd.nToPage).c_str());
+  int copies = pd.nCopies;
+  if ((pd.Flags & PD_USEDEVMODECOPIES) && pd.hDevMode) copies = DevModeCopies(pd.hDevMode);
+  ::SetWindowTextA(::GetDlgItem(frame, PRINT_DIALOG_COPIES), std::to_string(copies < 1 ? 1 : copies).c_str());
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA pd) {
+  commdlg::SetLastCommonDialogError(0);
+  if (!pd) {
+    commdlg::SetLastCommonDialogError(CDERR_INITIALIZATION);
+    return FALSE;
+  }
+  if (pd->Flags & PD_RETURNDEFAULT) return ReturnDefault(*pd);
+  const std::vector<winplat::PrinterConfig> printers = winplat::Printers();
+  if (printers.empty()) {
+    commdlg::SetLastCommonDialogError(PDERR_NODEFAULTPRN);
+    return FALSE;
+  }
+  const bool setup = (pd->Flags & PD_PRINTSETUP) != 0;
+  std::vector<commdlg::FrameControl> controls = {
+      {-1, "Static", 0, {8, 12, 80, 28}, "Name:"},
+      {PRINT_DIALOG_PRINTER, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {90, 8, 380, 200}, ""},
+  };
+  if (!setup) {
+    controls.insert(
+        controls.end(),
+        {
+            {PRINT_DIALOG_ALL,
+             "Button",
+             WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+             {8, 48, 120, 64},
+             "&All"},
+            {PRINT_DIALOG_SELECTION, "Button", BS_AUTORADIOBUTTON, {8, 68, 120, 84}, "&Selection"},
+            {PRINT_DIALOG_PAGES, "Button", BS_AUTORADIOBUTTON, {8, 88, 120, 104}, "&Pages"},
+            {-1, "Static", WS_GROUP, {130, 88, 170, 104}, "from:"},
+            {PRINT_DIALOG_FROM, "Edit", WS_TABSTOP | WS_BORDER, {170, 84, 220, 106}, ""},
+            {-1, "Static", 0, {230, 88, 260, 104}, "to:"},
+            {PRINT_DIALOG_TO, "Edit", WS_TABSTOP | WS_BORDER, {260, 84, 310, 106}, ""},
+            {-1, "Static", 0, {8, 124, 120, 140}, "Number of &copies:"},
+            {PRINT_DIALOG_COPIES, "Edit", WS_TABSTOP | WS_BORDER, {130, 120, 180, 142}, ""},
+        });
+  }
+  const int height = setup ? 100 : 200;
+  controls.push_back(
+      {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {220, height - 40, 300, height - 16}, "OK"});
+  controls.push_back({IDCANCEL, "Button", WS_TABSTOP, {310, height - 40, 390, height - 16}, "Cancel"});
+
+  HWND frame = commdlg::MakeFrame(pd->hwndOwner, setup ? "Print Setup" : "Print", 400, height, controls,
+                                  PrintDialogFrameProc);
+  if (!frame) {
+    commdlg::SetLastCommonDialogError(CDERR_INITIALIZATION);
+    return FALSE;
+  }
+  auto state = std::make_shared<PrintDialog>();
+  state->pd = pd;
+  winplat::SetWindowExtension(frame, kFrameKey, state);
+  winplat::SetDialogIdentity(frame, setup ? PRINT_DIALOG_SETUP_TEMPLATE : PRINT_DIALOG_TEMPLATE, "");
+  FillFrame(frame, *pd, printers);
+  const LPPRINTHOOKPROC hook = setup ? ((pd->Flags & PD_ENABLESETUPHOOK) ? pd->lpfnSetupHook : nullptr)
+                                     : ((pd->Flags & PD_ENABLEPRINTHOOK) ? pd->lpfnPrintHook : nullptr);
+  if (hook) hook(frame, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(pd));
+
+  const INT_PTR result = winplat::RunModalLoop(frame);
+  if (::IsWindow(frame)) {
+    ::ShowWindow(frame, SW_HIDE);
+    ::DestroyWindow(frame);
+  }
+  return result == IDOK ? TRUE : FALSE;
+}
