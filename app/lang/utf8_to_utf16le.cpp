@@ -5,6 +5,8 @@
 //
 //   utf8_to_utf16le SOURCE TARGET
 
+#include <win/utf8.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -18,37 +20,13 @@ namespace {
 // The code points of a UTF-8 text; none when it is not valid UTF-8.
 std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& bytes) {
   std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int extra = 0;
     char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      cp = lead & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= bytes.size() && extra > 0) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(bytes[i + k]);
-      if ((cont & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    // Overlong forms, surrogates and values above U+10FFFF are not UTF-8.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return std::nullopt;
-    }
+    const std::size_t used = winplat::DecodeUtf8(p + i, bytes.size() - i, &cp);
+    if (used == 0) return std::nullopt;
     out.push_back(cp);
-    i += 1 + extra;
+    i += used;
   }
   return out;
 }

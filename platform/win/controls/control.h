@@ -67,9 +67,6 @@ void SetStyleBits(HWND hwnd, DWORD bits, bool on);
 // keep their text elsewhere mirror it there, so another thread reads it too.
 std::string StoredText(HWND hwnd);
 void StoreText(HWND hwnd, const std::string& text);
-// Copies text into a caller's buffer of `size` bytes as WM_GETTEXT does;
-// returns the characters copied.
-LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer);
 // Case-insensitive comparison as the lists sort and search.
 int CompareNoCase(const std::string& a, const std::string& b);
 

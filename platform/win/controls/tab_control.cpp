@@ -7,6 +7,7 @@
 #include <win/classic_look.h>
 
 #include <vector>
+#include "../core/copy_out.h"
 
 namespace winplat::controls {
 namespace {
@@ -46,7 +47,7 @@ class TabControl : public Control {
         if (!item || !Valid(index)) return FALSE;
         const Tab& tab = tabs_[static_cast<std::size_t>(index)];
         if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-          CopyOut(tab.text, static_cast<WPARAM>(item->cchTextMax), reinterpret_cast<LPARAM>(item->pszText));
+          winplat::CopyOutCut(tab.text, item->pszText, static_cast<std::size_t>(item->cchTextMax));
         }
         if (item->mask & TCIF_PARAM) item->lParam = tab.param;
         if (item->mask & TCIF_IMAGE) item->iImage = tab.image;

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <vector>
+#include "../core/copy_out.h"
 
 namespace winplat::controls {
 namespace {
@@ -115,7 +116,7 @@ class ToolTip : public Control {
           if (tool->callback) {
             info->lpszText = LPSTR_TEXTCALLBACKA;
           } else {
-            CopyOut(tool->text, 80, reinterpret_cast<LPARAM>(info->lpszText));
+            winplat::CopyOutCut(tool->text, info->lpszText, 80);
           }
         }
         return TRUE;
@@ -125,7 +126,7 @@ class ToolTip : public Control {
         Tool* tool = Find(info->hwnd, info->uId);
         const std::string text = tool ? TextOf(hwnd, *tool) : std::string();
         // The buffer size is given by newer callers; older ones pass 80 bytes.
-        return CopyOut(text, wparam ? wparam : 80, reinterpret_cast<LPARAM>(info->lpszText));
+        return static_cast<LRESULT>(winplat::CopyOutCut(text, info->lpszText, wparam ? wparam : 80));
       }
       case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(tools_.size());

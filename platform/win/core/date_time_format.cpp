@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include "copy_out.h"
 
 namespace {
 
@@ -155,17 +156,6 @@ bool Valid(const SYSTEMTIME& t, bool date) {
   return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60;
 }
 
-int CopyOut(const std::string& text, LPSTR out, int size) {
-  const int needed = static_cast<int>(text.size()) + 1;
-  if (size == 0) return needed;
-  if (!out || size < needed) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(out, text.c_str(), static_cast<std::size_t>(needed));
-  return needed;
-}
-
 }  // namespace
 
 namespace winplat {
@@ -201,7 +191,7 @@ extern "C" int WINAPI GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME*
                               : (flags & DATE_LONGDATE)
                                   ? Picture(f.long_date, &UserFormats::long_date, locale, flags)
                                   : Picture(f.short_date, &UserFormats::short_date, locale, flags);
-  return CopyOut(Expand(picture, t, f, true, flags), out, size);
+  return winplat::CopyOutWhole(Expand(picture, t, f, true, flags), out, size);
 }
 
 extern "C" int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCSTR format,
@@ -223,5 +213,5 @@ extern "C" int WINAPI GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME*
   const LocaleFormats& f = FormatsOf(locale);
   const std::string picture =
       format ? std::string(format) : Picture(f.time, &UserFormats::time, locale, flags);
-  return CopyOut(Expand(Shorten(picture, flags), t, f, false, flags), out, size);
+  return winplat::CopyOutWhole(Expand(Shorten(picture, flags), t, f, false, flags), out, size);
 }

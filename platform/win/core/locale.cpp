@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "copy_out.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ LCID UserLcid() {
 }
 
 thread_local LCID thread_locale = 0;  // 0: not set on this thread yet
-
-int CopyOut(const std::string& text, LPSTR data, int size) {
-  const int needed = static_cast<int>(text.size()) + 1;
-  if (size == 0) return needed;
-  if (!data || size < needed) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(data, text.c_str(), static_cast<std::size_t>(needed));
-  return needed;
-}
 
 }  // namespace
 
@@ -103,11 +93,11 @@ extern "C" int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int s
     case LOCALE_ILANGUAGE: {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(LANGIDFROMLCID(locale)));
-      return CopyOut(hex, data, size);
+      return winplat::CopyOutWhole(hex, data, size);
     }
     case LOCALE_SENGLANGUAGE: {
       const LanguageEntry* e = FindByLcid(locale);
-      return CopyOut(e ? e->english_name : "English", data, size);
+      return winplat::CopyOutWhole(e ? e->english_name : "English", data, size);
     }
     default:
       SetLastError(ERROR_INVALID_PARAMETER);

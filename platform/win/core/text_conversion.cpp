@@ -1,5 +1,6 @@
 #include <win/errors.h>
 #include <win/text_conversion.h>
+#include <win/utf8.h>
 
 #include <cstring>
 #include <string>
@@ -46,33 +47,9 @@ std::u16string Utf8ToUtf16(const unsigned char* in, std::size_t n) {
   std::u16string out;
   out.reserve(n);
   for (std::size_t i = 0; i < n;) {
-    unsigned char b = in[i];
-    char32_t cp;
-    std::size_t len;
-    if (b < 0x80) {
-      cp = b;
-      len = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      len = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      len = 4;
-    } else {
-      out += static_cast<char16_t>(kReplacement);
-      ++i;
-      continue;
-    }
-    bool ok = i + len <= n;
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      ok = (in[i + k] & 0xC0) == 0x80;
-      if (ok) cp = (cp << 6) | (in[i + k] & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    char32_t cp = 0;
+    const std::size_t len = winplat::DecodeUtf8(in + i, n - i, &cp);
+    if (len == 0) {
       out += static_cast<char16_t>(kReplacement);
       ++i;
       continue;

@@ -1,4 +1,5 @@
 #include "font.h"
+#include <win/utf8.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -200,35 +201,17 @@ const Glyph& Font::GlyphOf(char32_t c) {
 std::u32string DecodeText(const char* text, int length) {
   std::u32string out;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  int i = 0;
-  while (i < length) {
-    const unsigned char b = p[i];
-    const int extra = b >= 0xC2 && b <= 0xDF   ? 1
-                      : b >= 0xE0 && b <= 0xEF ? 2
-                      : b >= 0xF0 && b <= 0xF4 ? 3
-                                               : 0;
-    if (extra == 0 || i + extra >= length) {
-      out.push_back(b);  // ASCII, or a byte taken as Latin-1
+  const std::size_t n = length > 0 ? static_cast<std::size_t>(length) : 0;
+  for (std::size_t i = 0; i < n;) {
+    char32_t c = 0;
+    const std::size_t used = DecodeUtf8(p + i, n - i, &c);
+    if (used == 0) {
+      out.push_back(p[i]);  // a byte that is not UTF-8 is taken as Latin-1
       ++i;
-      continue;
+    } else {
+      out.push_back(c);
+      i += used;
     }
-    char32_t c = b & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      c = (c << 6) | (p[i + k] & 0x3F);
-    }
-    const char32_t minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-    if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += extra + 1;
   }
   return out;
 }

@@ -242,6 +242,10 @@ TEST(DecodeText, TakesUtf8AndFallsBackToLatin1ByteByByte) {
       {"\xC3", U"\u00C3"},                      // cut short
       {"\xC0\xAF", U"\u00C0\u00AF"},            // overlong
       {"\xED\xA0\x80", U"\u00ED\u00A0\u0080"},  // a surrogate
+      {"\xF0\x9F\x93\x84", U"\U0001F4C4"},
+      {"\xF4\x90\x80\x80", U"\u00F4\u0090\u0080\u0080"},  // above U+10FFFF
+      {"\xE0\x80\xAF", U"\u00E0\u0080\u00AF"},            // overlong in three bytes
+      {"\xE2\x82", U"\u00E2\u0082"},                      // cut short after two
   };
   for (const auto& c : cases)
     EXPECT_EQ(winplat::gdi::DecodeText(c.bytes.data(), static_cast<int>(c.bytes.size())), c.chars);

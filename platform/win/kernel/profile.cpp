@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "../core/copy_out.h"
 
 namespace {
 
@@ -71,22 +72,6 @@ std::vector<Line> ReadLines(const std::string& path, bool* crlf) {
   return lines;
 }
 
-// Copies a text or a zero-separated list into the caller's buffer the way
-// Windows does: truncated to fit, with the length it stored.
-DWORD CopyOut(const std::string& text, LPSTR out, DWORD size, bool list) {
-  if (!out || size == 0) return 0;
-  const DWORD reserve = list ? 2 : 1;
-  if (size < reserve) {
-    out[0] = '\0';
-    return 0;
-  }
-  const std::size_t n = std::min<std::size_t>(text.size(), size - reserve);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-  if (list) out[n + 1] = '\0';
-  return static_cast<DWORD>(n);
-}
-
 std::string Unquote(const std::string& value) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
     return value.substr(1, value.size() - 2);
@@ -117,20 +102,20 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
       if (!section && line.is_section) list += line.section + '\0';
       if (section && inside && line.is_key) list += line.key + '\0';
     }
-    if (!list.empty()) list.pop_back();  // CopyOut adds the two final zeros
-    return CopyOut(list, out, size, true);
+    if (!list.empty()) list.pop_back();  // the copy adds the two final zeros
+    return static_cast<DWORD>(winplat::CopyOutCut(list, out, size, 2));
   }
   bool inside = false;
   for (const Line& line : lines) {
     if (line.is_section)
       inside = SameName(line.section, section);
     else if (inside && line.is_key && SameName(line.key, key))
-      return CopyOut(Unquote(line.value), out, size, false);
+      return static_cast<DWORD>(winplat::CopyOutCut(Unquote(line.value), out, size));
   }
   std::string fallback = default_value ? default_value : "";
   while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
   SetLastError(ERROR_FILE_NOT_FOUND);
-  return CopyOut(fallback, out, size, false);
+  return static_cast<DWORD>(winplat::CopyOutCut(fallback, out, size));
 }
 
 UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value, LPCSTR file) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include "../core/copy_out.h"
 
 namespace {
 
@@ -258,10 +259,7 @@ extern "C" int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int si
   if (!ref.menu) return 0;
   const std::string& text = ref.menu->items[ref.index].text;
   if (!buffer || size <= 0) return static_cast<int>(text.size());
-  const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size) - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
+  return static_cast<int>(winplat::CopyOutCut(text, buffer, static_cast<std::size_t>(size)));
 }
 
 extern "C" UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags) {

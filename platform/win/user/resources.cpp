@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include "../core/copy_out.h"
 
 namespace {
 
@@ -247,11 +248,8 @@ extern "C" int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size) {
     }
     text = it->second;
   }
-  if (!buffer || size <= 0) return 0;
-  const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size) - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<int>(n);
+  if (size <= 0) return 0;
+  return static_cast<int>(winplat::CopyOutCut(text, buffer, static_cast<std::size_t>(size)));
 }
 
 extern "C" DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR file_name, LPDWORD handle) {

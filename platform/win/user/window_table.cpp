@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include "../core/copy_out.h"
 
 namespace winplat::user {
 namespace {
@@ -204,9 +205,6 @@ extern "C" int WINAPI GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
     }
     name = w->class_name;
   }
-  if (!buffer || size <= 0) return 0;
-  int n = std::min<int>(static_cast<int>(name.size()), size - 1);
-  std::copy_n(name.data(), n, buffer);
-  buffer[n] = '\0';
-  return n;
+  if (size <= 0) return 0;
+  return static_cast<int>(winplat::CopyOutCut(name, buffer, static_cast<std::size_t>(size)));
 }

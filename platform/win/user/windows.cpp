@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include "../core/copy_out.h"
 
 namespace winplat::user {
 namespace {
@@ -94,16 +95,6 @@ void SendNcDestroy(HWND hwnd) {
   for (HWND child : Children(hwnd)) SendNcDestroy(child);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   ForgetWindow(hwnd);
-}
-
-// Writes a window text into a caller's buffer as WM_GETTEXT does.
-LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
-  char* out = reinterpret_cast<char*>(buffer);
-  if (!out || size == 0) return 0;
-  std::size_t n = std::min<std::size_t>(text.size(), size - 1);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-  return static_cast<LRESULT>(n);
 }
 
 }  // namespace
@@ -305,7 +296,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
         if (!w) return 0;
         text = w->text;
       }
-      return CopyText(text, wparam, lparam);
+      return static_cast<LRESULT>(winplat::CopyOutCut(text, reinterpret_cast<char*>(lparam), wparam));
     }
     case WM_GETTEXTLENGTH: {
       std::lock_guard lock(UserLock());
@@ -754,7 +745,8 @@ extern "C" int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
     if (w->thread_id != GetCurrentThreadId()) {
       // Another thread's window: its stored text, without waiting on that
       // thread (as Windows does).
-      return static_cast<int>(CopyText(text, size > 0 ? size : 0, reinterpret_cast<LPARAM>(buffer)));
+      return static_cast<int>(
+          winplat::CopyOutCut(text, buffer, size > 0 ? static_cast<std::size_t>(size) : 0));
     }
   }
   if (!buffer || size <= 0) return 0;
