@@ -1,62 +1,33 @@
 #include <win/errors.h>
+#include <win/handle_registry.h>
 #include <win/handles.h>
-
-#include <mutex>
-#include <unordered_map>
 
 namespace winplat {
 namespace {
 
-struct HandleTable {
-  std::mutex mutex;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<KernelObject>> objects;
-  // Handles are multiples of 4 counting up from here and never reused.
-  std::uintptr_t next = 0x1000;
-};
-
-HandleTable& Table() {
-  static HandleTable* table = new HandleTable;  // outlives static destructors
-  return *table;
-}
+using KernelHandles = HandleTable<HandleKind::kernel, HANDLE, KernelObject>;
 
 }  // namespace
 
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
-  if (!object) return nullptr;
-  HandleTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  std::uintptr_t value = table.next;
-  table.next += 4;
-  table.objects.emplace(value, std::move(object));
-  return reinterpret_cast<HANDLE>(value);
+  return KernelHandles::Add(std::move(object));
 }
 
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
-  HandleTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  auto it = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == table.objects.end() ? nullptr : it->second;
+  return KernelHandles::Find(handle);
 }
 
 bool UnregisterHandle(HANDLE handle) {
-  std::shared_ptr<KernelObject> object;
-  {
-    HandleTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    auto it = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == table.objects.end()) return false;
-    object = std::move(it->second);
-    table.objects.erase(it);
-  }
-  // Outside the lock: closing may block (a file flush) or re-enter the table.
+  std::shared_ptr<KernelObject> object = KernelHandles::Remove(handle);
+  if (!object) return false;
+  // Outside the registry's lock: closing may block (a file flush) or issue
+  // and close other handles.
   object->OnLastHandleClosed();
   return true;
 }
 
 std::size_t OpenHandleCount() {
-  HandleTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  return table.objects.size();
+  return KernelHandles::Count();
 }
 
 }  // namespace winplat

@@ -1,64 +1,33 @@
 #include "object_table.h"
 
 #include <win/gdi_surface.h>
-
-#include <mutex>
-#include <unordered_map>
+#include <win/handle_registry.h>
 
 namespace winplat::gdi {
 namespace {
 
-struct ObjectTable {
-  std::mutex mutex;
-  std::unordered_map<std::uintptr_t, std::shared_ptr<GdiObject>> objects;
-  std::size_t stock_count = 0;
-  // Far above the kernel handles, so the two kinds never share a value.
-  std::uintptr_t next = 0x40000000;
-};
-
-ObjectTable& Table() {
-  static ObjectTable* table = new ObjectTable;  // outlives static destructors
-  return *table;
-}
+using GdiHandles = HandleTable<HandleKind::gdi, HGDIOBJ, GdiObject>;
 
 }  // namespace
 
 HGDIOBJ Register(std::shared_ptr<GdiObject> object) {
   if (!object) return nullptr;
-  ObjectTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  const std::uintptr_t value = table.next;
-  table.next += 4;
-  object->handle = reinterpret_cast<HGDIOBJ>(value);
-  if (object->stock) ++table.stock_count;
-  table.objects.emplace(value, std::move(object));
-  return reinterpret_cast<HGDIOBJ>(value);
+  // Stock objects are never deleted and are not counted as live.
+  const HandleLife life = object->stock ? HandleLife::permanent : HandleLife::removable;
+  return GdiHandles::Add(std::move(object), life, [](GdiObject& o, HGDIOBJ handle) { o.handle = handle; });
 }
 
 std::shared_ptr<GdiObject> Lookup(HGDIOBJ handle) {
-  ObjectTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  auto it = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == table.objects.end() ? nullptr : it->second;
+  return GdiHandles::Find(handle);
 }
 
 bool Unregister(HGDIOBJ handle) {
-  std::shared_ptr<GdiObject> object;
-  {
-    ObjectTable& table = Table();
-    std::lock_guard lock(table.mutex);
-    auto it = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == table.objects.end() || it->second->stock) return false;
-    object = std::move(it->second);
-    table.objects.erase(it);
-  }
-  return true;  // the object itself goes when its last user lets go
+  // The object itself goes when its last user lets go.
+  return GdiHandles::Remove(handle) != nullptr;
 }
 
 std::size_t LiveCount() {
-  ObjectTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  return table.objects.size() - table.stock_count;
+  return GdiHandles::Count();
 }
 
 }  // namespace winplat::gdi

@@ -44,7 +44,7 @@ Node SnapshotTreeLocked(const user::Window& w) {
   node.frame.width = w.rect.right - w.rect.left;
   node.frame.height = w.rect.bottom - w.rect.top;
   node.frame.active = !(w.style & WS_CHILD) && w.queue && w.queue->active == w.handle;
-  for (auto& [key, child] : user::WindowTableLocked()) {
+  for (user::Window* child : user::WindowsLocked()) {
     if (!(child->style & WS_CHILD) || child->parent != w.handle || !(child->style & WS_VISIBLE)) continue;
     node.children.push_back(SnapshotTreeLocked(*child));
   }

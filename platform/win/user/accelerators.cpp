@@ -1,28 +1,23 @@
 // Accelerator tables: keys and characters that stand for commands.
 #include <win/errors.h>
+#include <win/handle_registry.h>
 #include <win/input.h>
 #include <win/menus.h>
 #include <win/user.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <vector>
 
 namespace {
 
-std::mutex& AccelLock() {
-  static std::mutex lock;
-  return lock;
-}
+// A table never changes once made, so finding it is all the locking it needs.
+struct AcceleratorTable {
+  std::vector<ACCEL> entries;
+};
 
-std::map<std::uintptr_t, std::vector<ACCEL>>& TablesLocked() {
-  static std::map<std::uintptr_t, std::vector<ACCEL>> tables;
-  return tables;
-}
-
-std::uintptr_t next_table = 0x8000;
+using AcceleratorHandles =
+    winplat::HandleTable<winplat::HandleKind::accelerator, HACCEL, const AcceleratorTable>;
 
 bool Down(int vkey) {
   return GetKeyState(vkey) < 0;
@@ -54,51 +49,39 @@ extern "C" HACCEL WINAPI CreateAcceleratorTableA(LPACCEL entries, int count) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::lock_guard lock(AccelLock());
-  next_table += 4;
-  TablesLocked()[next_table].assign(entries, entries + count);
-  return reinterpret_cast<HACCEL>(next_table);
+  return AcceleratorHandles::Add(
+      std::make_shared<const AcceleratorTable>(AcceleratorTable{{entries, entries + count}}));
 }
 
 extern "C" BOOL WINAPI DestroyAcceleratorTable(HACCEL table) {
-  std::lock_guard lock(AccelLock());
-  return TablesLocked().erase(reinterpret_cast<std::uintptr_t>(table)) ? TRUE : FALSE;
+  return AcceleratorHandles::Remove(table) ? TRUE : FALSE;
 }
 
 extern "C" int WINAPI CopyAcceleratorTableA(HACCEL table, LPACCEL entries, int count) {
-  std::lock_guard lock(AccelLock());
-  auto it = TablesLocked().find(reinterpret_cast<std::uintptr_t>(table));
-  if (it == TablesLocked().end()) {
+  auto found = AcceleratorHandles::Find(table);
+  if (!found) {
     SetLastError(ERROR_INVALID_ACCEL_HANDLE);
     return 0;
   }
-  const int total = static_cast<int>(it->second.size());
+  const int total = static_cast<int>(found->entries.size());
   if (!entries) return total;
   const int n = std::min(total, std::max(count, 0));
-  std::copy_n(it->second.begin(), n, entries);
+  std::copy_n(found->entries.begin(), n, entries);
   return n;
 }
 
 extern "C" int WINAPI TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg) {
   if (!msg || !hwnd) return 0;
-  WORD command = 0;
-  bool found = false;
-  {
-    std::lock_guard lock(AccelLock());
-    auto it = TablesLocked().find(reinterpret_cast<std::uintptr_t>(table));
-    if (it == TablesLocked().end()) {
-      SetLastError(ERROR_INVALID_ACCEL_HANDLE);
-      return 0;
-    }
-    for (const ACCEL& a : it->second) {
-      if (Matches(a, *msg)) {
-        command = a.cmd;
-        found = true;
-        break;
-      }
+  auto found = AcceleratorHandles::Find(table);
+  if (!found) {
+    SetLastError(ERROR_INVALID_ACCEL_HANDLE);
+    return 0;
+  }
+  for (const ACCEL& a : found->entries) {
+    if (Matches(a, *msg)) {
+      SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+      return 1;
     }
   }
-  if (!found) return 0;
-  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(command, 1), 0);
-  return 1;
+  return 0;
 }

@@ -128,7 +128,7 @@ std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id) {
   std::vector<std::pair<std::uint64_t, TopLevelWindow>> found;
   {
     std::lock_guard lock(UserLock());
-    for (auto& [key, w] : WindowTableLocked()) {
+    for (Window* w : WindowsLocked()) {
       if ((w->style & WS_CHILD) || w->thread_id != thread_id || w->destroying) continue;
       TopLevelWindow t;
       t.hwnd = w->handle;

@@ -270,7 +270,7 @@ extern "C" BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     std::lock_guard lock(UserLock());
     if (!hwnd) {
       // All windows, as Windows does for a null window.
-      for (auto& [key, w] : WindowTableLocked()) {
+      for (Window* w : WindowsLocked()) {
         InvalidateLocked(*w, nullptr, erase != FALSE);
         wake.push_back(w->queue);
       }

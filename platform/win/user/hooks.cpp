@@ -1,6 +1,7 @@
 #include "user_state.h"
 
 #include <win/errors.h>
+#include <win/handle_registry.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,11 +16,13 @@ struct Hook {
   DWORD thread_id;
 };
 
+// The hooks in the order they were set; the registry gives their handles.
 struct HookTable {
   std::mutex mutex;
   std::vector<std::shared_ptr<Hook>> hooks;  // oldest first
-  std::uintptr_t next = 0x30000;
 };
+
+using HookHandles = winplat::HandleTable<winplat::HandleKind::hook, HHOOK, Hook>;
 
 HookTable& Hooks() {
   static HookTable* table = new HookTable;
@@ -66,7 +69,11 @@ void RunCallWndProcHooks(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, 
 void RemoveThreadHooks(DWORD thread_id) {
   HookTable& table = Hooks();
   std::lock_guard lock(table.mutex);
-  std::erase_if(table.hooks, [&](const std::shared_ptr<Hook>& h) { return h->thread_id == thread_id; });
+  std::erase_if(table.hooks, [&](const std::shared_ptr<Hook>& h) {
+    if (h->thread_id != thread_id) return false;
+    HookHandles::Remove(h->handle);
+    return true;
+  });
 }
 
 }  // namespace winplat::user
@@ -91,8 +98,8 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE mod
   }
   HookTable& table = Hooks();
   std::lock_guard lock(table.mutex);
-  auto hook = std::make_shared<Hook>(Hook{reinterpret_cast<HHOOK>(table.next), kind, proc, thread_id});
-  table.next += 4;
+  auto hook = std::make_shared<Hook>(Hook{nullptr, kind, proc, thread_id});
+  HookHandles::Add(hook, winplat::HandleLife::removable, [](Hook& h, HHOOK handle) { h.handle = handle; });
   table.hooks.push_back(hook);
   return hook->handle;
 }
@@ -100,12 +107,12 @@ extern "C" HHOOK WINAPI SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE mod
 extern "C" BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
   HookTable& table = Hooks();
   std::lock_guard lock(table.mutex);
-  auto removed =
-      std::erase_if(table.hooks, [&](const std::shared_ptr<Hook>& h) { return h->handle == hook; });
-  if (removed == 0) {
+  std::shared_ptr<Hook> removed = HookHandles::Remove(hook);
+  if (!removed) {
     SetLastError(ERROR_INVALID_HOOK_HANDLE);
     return FALSE;
   }
+  std::erase(table.hooks, removed);
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 #include "user_state.h"
 
 #include <win/errors.h>
+#include <win/handle_registry.h>
 #include <win/menus.h>
 #include <win/user.h>
 
@@ -31,34 +32,25 @@ struct Menu {
 
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MFT_RADIOCHECK;
 
+// Guards the items of every menu; the registry gives the handles.
 std::mutex& MenuLock() {
   static std::mutex lock;
   return lock;
 }
 
-// Handles are never reused, so a stale one fails cleanly.
-std::map<std::uintptr_t, Menu>& MenusLocked() {
-  static std::map<std::uintptr_t, Menu> menus;
-  return menus;
-}
+using MenuHandles = winplat::HandleTable<winplat::HandleKind::menu, HMENU, Menu>;
 
-std::uintptr_t next_menu = 0x4000;
-
+// Under MenuLock: the menu stays until DestroyLocked, which needs the lock.
 Menu* FindLocked(HMENU menu) {
-  auto& menus = MenusLocked();
-  auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
-  if (it == menus.end()) {
-    SetLastError(ERROR_INVALID_MENU_HANDLE);
-    return nullptr;
-  }
-  return &it->second;
+  Menu* found = MenuHandles::Find(menu).get();
+  if (!found) SetLastError(ERROR_INVALID_MENU_HANDLE);
+  return found;
 }
 
 HMENU NewMenu(bool popup) {
-  std::lock_guard lock(MenuLock());
-  next_menu += 4;
-  MenusLocked()[next_menu].is_popup = popup;
-  return reinterpret_cast<HMENU>(next_menu);
+  auto menu = std::make_shared<Menu>();
+  menu->is_popup = popup;
+  return MenuHandles::Add(std::move(menu));
 }
 
 // Where an item is: by position in the menu itself, or by command id in the
@@ -102,15 +94,12 @@ bool MakeItemLocked(UINT flags, UINT_PTR new_item, LPCSTR text, MenuItem* out) {
 }
 
 void DestroyLocked(HMENU handle, int depth = 0) {
-  auto& menus = MenusLocked();
-  auto it = menus.find(reinterpret_cast<std::uintptr_t>(handle));
-  if (it == menus.end() || depth > 16) return;
-  std::vector<HMENU> popups;
-  for (const MenuItem& item : it->second.items) {
-    if (item.popup) popups.push_back(item.popup);
+  if (depth > 16) return;
+  std::shared_ptr<Menu> menu = MenuHandles::Remove(handle);
+  if (!menu) return;
+  for (const MenuItem& item : menu->items) {
+    if (item.popup) DestroyLocked(item.popup, depth + 1);
   }
-  menus.erase(it);
-  for (HMENU popup : popups) DestroyLocked(popup, depth + 1);
 }
 
 // A window's menu bar; destroyed with the window.
@@ -126,11 +115,10 @@ bool PathToCommand(HMENU menu, UINT id, std::vector<std::pair<HMENU, UINT>>* pat
   std::lock_guard lock(MenuLock());
   struct Walker {
     static bool Walk(HMENU handle, UINT id, std::vector<std::pair<HMENU, UINT>>* p, int depth) {
-      auto& menus = MenusLocked();
-      auto it = menus.find(reinterpret_cast<std::uintptr_t>(handle));
-      if (it == menus.end() || depth > 16) return false;
-      for (std::size_t i = 0; i < it->second.items.size(); ++i) {
-        const MenuItem& item = it->second.items[i];
+      const Menu* menu = MenuHandles::Find(handle).get();
+      if (!menu || depth > 16) return false;
+      for (std::size_t i = 0; i < menu->items.size(); ++i) {
+        const MenuItem& item = menu->items[i];
         if (item.flags & MF_POPUP) {
           p->emplace_back(item.popup, static_cast<UINT>(i));
           if (Walk(item.popup, id, p, depth + 1)) return true;
@@ -163,8 +151,7 @@ extern "C" BOOL WINAPI DestroyMenu(HMENU menu) {
 }
 
 extern "C" BOOL WINAPI IsMenu(HMENU menu) {
-  std::lock_guard lock(MenuLock());
-  return MenusLocked().count(reinterpret_cast<std::uintptr_t>(menu)) ? TRUE : FALSE;
+  return MenuHandles::Find(menu) ? TRUE : FALSE;
 }
 
 extern "C" BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR new_item, LPCSTR text) {
@@ -345,8 +332,7 @@ bool ChooseMenuItem(HWND hwnd, UINT command_id) {
 }
 
 std::size_t LiveMenuCount() {
-  std::lock_guard lock(MenuLock());
-  return MenusLocked().size();
+  return MenuHandles::Count();
 }
 
 }  // namespace winplat

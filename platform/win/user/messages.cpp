@@ -32,11 +32,11 @@ DWORD MessageTime() {
 bool FindPaint(DWORD thread_id, HWND filter, UINT low, UINT high, MSG* msg) {
   if (!InRange(WM_PAINT, low, high) || filter == reinterpret_cast<HWND>(-1)) return false;
   std::lock_guard lock(UserLock());
-  for (auto& [key, w] : WindowTableLocked()) {
+  for (Window* w : WindowsLocked()) {
     if (w->thread_id != thread_id || !w->needs_paint || w->destroying) continue;
     if (filter && w->handle != filter) continue;
     bool visible = true;
-    for (Window* v = w.get(); v; v = (v->style & WS_CHILD) ? FindWindowLocked(v->parent) : nullptr) {
+    for (Window* v = w; v; v = (v->style & WS_CHILD) ? FindWindowLocked(v->parent) : nullptr) {
       if (!(v->style & WS_VISIBLE)) {
         visible = false;
         break;

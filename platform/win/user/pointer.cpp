@@ -49,9 +49,9 @@ Hit HitTestLocked(const Window& w, POINT p) {
     return hit;
   }
   std::vector<const Window*> children;
-  for (auto& [key, child] : WindowTableLocked()) {
+  for (Window* child : WindowsLocked()) {
     if ((child->style & WS_CHILD) && child->parent == w.handle && (child->style & WS_VISIBLE)) {
-      children.push_back(child.get());
+      children.push_back(child);
     }
   }
   std::stable_sort(children.begin(), children.end(),

@@ -164,7 +164,7 @@ std::shared_ptr<ThreadQueue> QueueForWindow(HWND hwnd);
 // Copy of a field without holding the lock.
 std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd);
 // Every live window in creation order (under UserLock).
-std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked();
+std::vector<Window*> WindowsLocked();
 
 // Calls the window procedure (hooks first when the message was sent).
 // Runs the window's procedure; *found (when given) tells whether the window

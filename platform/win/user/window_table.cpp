@@ -5,6 +5,7 @@
 #include <win/mdi.h>
 
 #include <win/errors.h>
+#include <win/handle_registry.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,11 +16,10 @@ namespace {
 
 struct Tables {
   std::mutex mutex;
-  std::map<std::uintptr_t, std::shared_ptr<Window>> windows;
   std::map<std::string, WindowClass> classes;  // key: lower-case name
-  // Window handles count up in steps of 4 and are never reused.
-  std::uintptr_t next_handle = 0x20000;
 };
+
+using WindowHandles = HandleTable<HandleKind::window, HWND, Window>;
 
 Tables& T() {
   static Tables* tables = new Tables;  // outlives static destructors
@@ -38,14 +38,12 @@ std::mutex& UserLock() {
   return T().mutex;
 }
 
-std::map<std::uintptr_t, std::shared_ptr<Window>>& WindowTableLocked() {
-  return T().windows;
+std::vector<Window*> WindowsLocked() {
+  return WindowHandles::Objects();
 }
 
 Window* FindWindowLocked(HWND hwnd) {
-  auto& windows = T().windows;
-  auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-  return it == windows.end() ? nullptr : it->second.get();
+  return WindowHandles::Find(hwnd).get();
 }
 
 Window* LookupLocked(HWND hwnd) {
@@ -68,21 +66,12 @@ std::shared_ptr<ThreadQueue> WindowQueue(HWND hwnd) {
 }
 
 HWND AddWindowLocked(std::shared_ptr<Window> window) {
-  Tables& t = T();
-  window->handle = reinterpret_cast<HWND>(t.next_handle);
-  t.next_handle += 4;
-  HWND handle = window->handle;
-  t.windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(window));
-  return handle;
+  return WindowHandles::Add(std::move(window), HandleLife::removable,
+                            [](Window& w, HWND handle) { w.handle = handle; });
 }
 
 std::shared_ptr<Window> RemoveWindowLocked(HWND hwnd) {
-  auto& windows = T().windows;
-  auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-  if (it == windows.end()) return nullptr;
-  std::shared_ptr<Window> window = std::move(it->second);
-  windows.erase(it);
-  return window;
+  return WindowHandles::Remove(hwnd);
 }
 
 bool FindClassLocked(LPCSTR name, WindowClass* out) {
@@ -159,7 +148,7 @@ extern "C" ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
 extern "C" BOOL WINAPI UnregisterClassA(LPCSTR class_name, HINSTANCE) {
   std::lock_guard lock(UserLock());
   std::string key = ClassKey(class_name);
-  for (auto& [handle, window] : T().windows) {
+  for (Window* window : WindowsLocked()) {
     if (ClassKey(window->class_name.c_str()) == key) {
       SetLastError(ERROR_ACCESS_DENIED);  // windows of the class still exist
       return FALSE;

@@ -23,7 +23,7 @@ constexpr int kDefaultHeight = 600;
 
 std::vector<HWND> ChildrenLocked(HWND parent) {
   std::vector<HWND> children;
-  for (auto& [key, w] : WindowTableLocked()) {
+  for (Window* w : WindowsLocked()) {
     if (w->parent == parent && (w->style & WS_CHILD)) children.push_back(w->handle);
   }
   return children;
@@ -72,7 +72,7 @@ void ForgetWindow(HWND hwnd) {
         // The owner is held by a modal dialog (a box closed over it): that
         // dialog, the one of its windows last active, takes the activation.
         std::uint64_t latest = 0;
-        for (auto& [key, other] : WindowTableLocked()) {
+        for (Window* other : WindowsLocked()) {
           if (other->owner != owner->handle || other->queue != window->queue || (other->style & WS_CHILD) ||
               !(other->style & WS_VISIBLE) || (other->style & WS_DISABLED) || other->destroying) {
             continue;
@@ -136,7 +136,7 @@ void DropThreadWindows(DWORD thread_id) {
   auto mine = [&](bool top_level_only) {
     std::vector<HWND> found;
     std::lock_guard lock(UserLock());
-    for (auto& [key, w] : WindowTableLocked()) {
+    for (Window* w : WindowsLocked()) {
       if (w->thread_id == thread_id && !(top_level_only && (w->style & WS_CHILD))) found.push_back(w->handle);
     }
     return found;
@@ -265,7 +265,7 @@ extern "C" BOOL WINAPI DestroyWindow(HWND hwnd) {
     }
     if (w->destroying) return TRUE;
     w->destroying = true;
-    for (auto& [key, other] : WindowTableLocked()) {
+    for (Window* other : WindowsLocked()) {
       if (other->owner == hwnd && other->thread_id == w->thread_id) owned.push_back(other->handle);
     }
   }
@@ -326,7 +326,7 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam,
         WindowClass cls;
         if (w && FindClassLocked(w->class_name.c_str(), &cls)) background = cls.background;
         if (w && (w->style & WS_CLIPCHILDREN)) {
-          for (auto& [key, child] : WindowTableLocked()) {
+          for (Window* child : WindowsLocked()) {
             if (child->parent == hwnd && (child->style & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE))
               children.push_back(child->rect);
           }
@@ -481,7 +481,7 @@ extern "C" HWND WINAPI GetWindow(HWND hwnd, UINT relation) {
   // Siblings keep their creation order.
   HWND parent = (w->style & WS_CHILD) ? w->parent : nullptr;
   std::vector<HWND> siblings;
-  for (auto& [key, other] : WindowTableLocked()) {
+  for (Window* other : WindowsLocked()) {
     HWND other_parent = (other->style & WS_CHILD) ? other->parent : nullptr;
     if (other_parent == parent) siblings.push_back(other->handle);
   }
@@ -528,7 +528,7 @@ extern "C" HWND WINAPI GetAncestor(HWND hwnd, UINT kind) {
 extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id) {
   std::lock_guard lock(UserLock());
   if (!Lookup(dialog)) return nullptr;
-  for (auto& [key, w] : WindowTableLocked()) {
+  for (Window* w : WindowsLocked()) {
     if ((w->style & WS_CHILD) && w->parent == dialog && w->id == id) return w->handle;
   }
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -548,7 +548,7 @@ extern "C" HWND WINAPI GetLastActivePopup(HWND hwnd) {
   // owns (directly or through other popups), whatever thread runs them.
   HWND best = hwnd;
   std::uint64_t best_activation = 0;
-  for (auto& [key, w] : WindowTableLocked()) {
+  for (Window* w : WindowsLocked()) {
     if ((w->style & WS_CHILD) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying)
       continue;
     if (w->activation <= best_activation) continue;
