@@ -1,15 +1,23 @@
+#include <afx/handle_map.h>
 #include <afx/wnd.h>
 #include <afx/wnd_messages.h>
 
 #include <memory>
 
-// Which CWnd belongs to a window: kept as an extension of the window, so it
-// goes away with the window. Wrappers made by FromHandle are owned by it.
+// The CWnd of each window: permanent ones attached by the program (Attach,
+// CreateEx), temporary ones made by FromHandle for a window without one and
+// kept until the window is gone.
+using WndMap = CHandleMap<HWND, CWnd>;
+
+// Tells the map when a window is gone: its permanent CWnd loses the handle
+// and its temporary one is freed.
 struct WndAttachment : winplat::WindowExtension {
-  CWnd* wnd = nullptr;
-  std::unique_ptr<CWnd> owned_wrapper;
-  void OnWindowDestroyed(HWND) override {
-    if (wnd && !owned_wrapper) wnd->m_hWnd = nullptr;
+  void OnWindowDestroyed(HWND hwnd) override {
+    if (CWnd* wnd = WndMap::Shared().LookupPermanent(hwnd)) {
+      wnd->m_hWnd = nullptr;
+      WndMap::Shared().RemovePermanent(hwnd, wnd);
+    }
+    WndMap::Shared().DeleteTemporary(hwnd);
   }
 };
 
@@ -31,12 +39,17 @@ struct CurrentMessage {
 };
 thread_local CurrentMessage current_message;
 
-void AttachWnd(CWnd* wnd, HWND hwnd, std::unique_ptr<CWnd> owned = nullptr) {
-  auto attachment = std::make_shared<WndAttachment>();
-  attachment->wnd = wnd;
-  attachment->owned_wrapper = std::move(owned);
+// Makes sure the map hears of the window's end.
+void WatchWindow(HWND hwnd) {
+  if (!winplat::GetWindowExtension(hwnd, kAttachmentKey)) {
+    winplat::SetWindowExtension(hwnd, kAttachmentKey, std::make_shared<WndAttachment>());
+  }
+}
+
+void AttachWnd(CWnd* wnd, HWND hwnd) {
   wnd->m_hWnd = hwnd;
-  winplat::SetWindowExtension(hwnd, kAttachmentKey, attachment);
+  WndMap::Shared().SetPermanent(hwnd, wnd);
+  WatchWindow(hwnd);
 }
 
 bool RegisterFrameworkClass() {
@@ -54,8 +67,7 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
-  // A wrapper dies with its window's extension, possibly inside the window
-  // layer's lock: it must not call back into that layer.
+  // A temporary wrapper is freed by the map, which it must not reach again.
   if (wrapper_) return;
   if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
     // A window must not outlive its object: the object is the window's
@@ -72,22 +84,24 @@ const char* CWnd::FrameworkClassName() {
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
-  if (!hwnd) return nullptr;
-  auto attachment = winplat::GetWindowExtensionAs<WndAttachment>(hwnd, kAttachmentKey);
-  return attachment ? attachment->wnd : nullptr;
+  return hwnd ? WndMap::Shared().LookupPermanent(hwnd) : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd || !::IsWindow(hwnd)) return nullptr;
-  if (CWnd* wnd = FromHandlePermanent(hwnd)) return wnd;
-  auto wrapper = std::make_unique<CWnd>();
-  wrapper->wrapper_ = true;
-  CWnd* raw = wrapper.get();
-  AttachWnd(raw, hwnd, std::move(wrapper));
-  return raw;
+  CWnd* wnd = WndMap::Shared().FromHandle(hwnd, [hwnd] {
+    auto wrapper = std::make_unique<CWnd>();
+    wrapper->wrapper_ = true;
+    wrapper->m_hWnd = hwnd;
+    return wrapper;
+  });
+  if (wnd->wrapper_) WatchWindow(hwnd);
+  return wnd;
 }
 
 BOOL CWnd::Attach(HWND hwnd) {
+  // A temporary wrapper FromHandle made does not stand in the way; it stays
+  // valid for whoever holds it until the window is gone.
   if (!hwnd || m_hWnd || FromHandlePermanent(hwnd)) return FALSE;
   AttachWnd(this, hwnd);
   return TRUE;
@@ -96,10 +110,7 @@ BOOL CWnd::Attach(HWND hwnd) {
 HWND CWnd::Detach() {
   HWND hwnd = m_hWnd;
   m_hWnd = nullptr;
-  // A wrapper belongs to its window's extension: removing that would free it.
-  if (hwnd && !wrapper_ && FromHandlePermanent(hwnd) == this) {
-    winplat::SetWindowExtension(hwnd, kAttachmentKey, nullptr);
-  }
+  if (hwnd && !wrapper_) WndMap::Shared().RemovePermanent(hwnd, this);
   return hwnd;
 }
 
@@ -171,7 +182,7 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 void CWnd::OnNcDestroyed() {
-  if (wrapper_) return;  // freed with the window's extension
+  if (wrapper_) return;  // freed by the map when the window is gone
   Detach();
   PostNcDestroy();  // may delete this
 }

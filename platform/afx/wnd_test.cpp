@@ -128,4 +128,31 @@ TEST(Wnd, WrapperForForeignWindowGoesWithIt) {
   EXPECT_FALSE(IsWindow(child));
 }
 
+TEST(Wnd, MemberTakesOverFromTemporaryWrapperAndLosesWindowWithIt) {
+  // A window of a class that is not the framework's: only the window layer
+  // sees its destruction.
+  HWND hwnd =
+      CreateWindowExA(0, "STATIC", "s", WS_OVERLAPPED, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  CWnd* temporary = CWnd::FromHandle(hwnd);
+  ASSERT_NE(temporary, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr) << "a wrapper is not attached";
+
+  CWnd member;
+  ASSERT_TRUE(member.Attach(hwnd)) << "the wrapper does not stand in the way";
+  EXPECT_EQ(CWnd::FromHandle(hwnd), &member);
+  EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), &member);
+  EXPECT_EQ(temporary->m_hWnd, hwnd) << "whoever holds the wrapper may still use it";
+  CWnd other;
+  EXPECT_FALSE(other.Attach(hwnd)) << "one permanent object per window";
+
+  EXPECT_EQ(member.Detach(), hwnd);
+  EXPECT_EQ(CWnd::FromHandle(hwnd), temporary);
+  ASSERT_TRUE(member.Attach(hwnd));
+  ASSERT_TRUE(DestroyWindow(hwnd));
+  EXPECT_EQ(member.m_hWnd, nullptr) << "the member hears of its window's end";
+  EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+  EXPECT_EQ(CWnd::FromHandle(hwnd), nullptr);
+}
+
 }  // namespace

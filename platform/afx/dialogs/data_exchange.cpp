@@ -128,14 +128,9 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
   if (dx->m_bFailed || control.m_hWnd) return;
   HWND hwnd = dx->PrepareCtrl(id);
   if (!hwnd) return;
-  // A control that only has the temporary wrapper FromHandle made is taken
-  // over by the member (the wrapper goes with the window's attachment, under
-  // the framework's key "afx.wnd"); one attached to another object stays.
-  if (CWnd* existing = CWnd::FromHandlePermanent(hwnd); existing && existing != &control) {
-    if (existing->GetRuntimeClass() != RUNTIME_CLASS(CWnd)) return;
-    existing->Detach();
-    winplat::SetWindowExtension(hwnd, "afx.wnd", nullptr);
-  }
+  // A control with only the temporary wrapper FromHandle made is taken over
+  // by the member; one attached to another object stays.
+  if (CWnd* existing = CWnd::FromHandlePermanent(hwnd); existing && existing != &control) return;
   control.Attach(hwnd);
 }
 

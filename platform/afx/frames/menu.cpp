@@ -1,25 +1,12 @@
+#include <afx/handle_map.h>
 #include <afx/menu.h>
 #include <win/resources.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 
-namespace {
-
-// The CMenu objects FromHandle hands out, one per handle. Entries of menus
-// that are gone are dropped now and then.
-struct Wrappers {
-  std::mutex lock;
-  std::map<HMENU, std::unique_ptr<CMenu>> map;
-};
-
-Wrappers& W() {
-  static Wrappers wrappers;
-  return wrappers;
-}
-
-}  // namespace
+// The CMenu objects FromHandle hands out, one per menu for every thread.
+// Those of menus that are gone are freed now and then.
+using MenuMap = CHandleMap<HMENU, CMenu>;
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
@@ -29,20 +16,21 @@ CMenu::~CMenu() {
 
 CMenu* CMenu::FromHandle(HMENU menu) {
   if (!menu || !::IsMenu(menu)) return nullptr;
-  std::lock_guard lock(W().lock);
-  auto& map = W().map;
-  if (map.size() > 256) {
-    for (auto it = map.begin(); it != map.end();) {
-      it = ::IsMenu(it->first) ? std::next(it) : map.erase(it);
-    }
+  MenuMap& map = MenuMap::Shared();
+  if (map.TemporaryCount() > 256) map.DeleteTemporaries([](HMENU gone) { return !::IsMenu(gone); });
+  auto make = [menu] {
+    auto wrapper = std::make_unique<CMenu>();
+    wrapper->wrapper_ = true;
+    wrapper->m_hMenu = menu;
+    return wrapper;
+  };
+  CMenu* wrapper = map.FromHandle(menu, make);
+  if (wrapper->m_hMenu != menu) {
+    // The wrapper was detached from its menu: a fresh one stands for it.
+    map.DeleteTemporary(menu);
+    wrapper = map.FromHandle(menu, make);
   }
-  auto& slot = map[menu];
-  if (!slot || slot->m_hMenu != menu) {
-    slot = std::make_unique<CMenu>();
-    slot->wrapper_ = true;
-    slot->m_hMenu = menu;
-  }
-  return slot.get();
+  return wrapper;
 }
 
 BOOL CMenu::Attach(HMENU menu) {

@@ -1,17 +1,12 @@
 #include <afx/dc.h>
+#include <afx/handle_map.h>
 #include <afx/wnd.h>
 
-#include <map>
 #include <memory>
 
-namespace {
-
-std::map<HDC, std::unique_ptr<CDC>>& TempDCs() {
-  thread_local std::map<HDC, std::unique_ptr<CDC>> dcs;
-  return dcs;
-}
-
-}  // namespace
+// The CDC objects FromHandle hands out are the calling thread's, until
+// DeleteTempMap or the thread's end.
+using DcMap = CHandleMap<HDC, CDC>;
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
@@ -23,17 +18,16 @@ CDC::~CDC() {
 
 CDC* CDC::FromHandle(HDC hdc) {
   if (!hdc) return nullptr;
-  auto& slot = TempDCs()[hdc];
-  if (!slot) {
-    slot = std::make_unique<CDC>();
-    slot->temporary_ = true;
-    slot->m_hDC = slot->m_hAttribDC = hdc;
-  }
-  return slot.get();
+  return DcMap::OfThisThread().FromHandle(hdc, [hdc] {
+    auto dc = std::make_unique<CDC>();
+    dc->temporary_ = true;
+    dc->m_hDC = dc->m_hAttribDC = hdc;
+    return dc;
+  });
 }
 
 void CDC::DeleteTempMap() {
-  TempDCs().clear();
+  DcMap::OfThisThread().DeleteTemporaries();
 }
 
 BOOL CDC::Attach(HDC hdc) {

@@ -1,21 +1,15 @@
 #include <afx/dc.h>
 #include <afx/gdi_object.h>
+#include <afx/handle_map.h>
 
-#include <map>
 #include <memory>
 #include <typeindex>
 #include <utility>
 
-namespace {
-
+// The wrappers FromHandle hands out are the calling thread's, one per handle
+// and class, until DeleteTempMap or the thread's end.
 using TempKey = std::pair<HGDIOBJ, std::type_index>;
-
-std::map<TempKey, std::unique_ptr<CGdiObject>>& TempObjects() {
-  thread_local std::map<TempKey, std::unique_ptr<CGdiObject>> objects;
-  return objects;
-}
-
-}  // namespace
+using GdiObjectMap = CHandleMap<TempKey, CGdiObject>;
 
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
@@ -27,18 +21,16 @@ CGdiObject::~CGdiObject() {
 
 CGdiObject* CGdiObject::Temporary(HGDIOBJ object, const std::type_info& type, CGdiObject* (*make)()) {
   if (!object) return nullptr;
-  auto& objects = TempObjects();
-  auto& slot = objects[TempKey(object, std::type_index(type))];
-  if (!slot) {
-    slot.reset(make());
-    slot->temporary_ = true;
-    slot->m_hObject = object;
-  }
-  return slot.get();
+  return GdiObjectMap::OfThisThread().FromHandle(TempKey(object, std::type_index(type)), [object, make] {
+    std::unique_ptr<CGdiObject> wrapper(make());
+    wrapper->temporary_ = true;
+    wrapper->m_hObject = object;
+    return wrapper;
+  });
 }
 
 void CGdiObject::DeleteTempMap() {
-  TempObjects().clear();
+  GdiObjectMap::OfThisThread().DeleteTemporaries();
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ object) {

@@ -1,7 +1,7 @@
 // CWnd: the framework's object for a window. It owns the window's handle,
 // receives the window's messages through its message map and routes commands.
 // Windows made by CWnd use the framework's window procedure, which finds the
-// CWnd of a window through a per-window extension of the window layer.
+// CWnd of a window through the framework's handle map (afx/handle_map.h).
 #pragma once
 
 #include <afx/cmd_target.h>
@@ -28,7 +28,8 @@ class CWnd : public CCmdTarget {
   HWND GetSafeHwnd() const { return m_hWnd; }
 
   // The CWnd attached to a window, or null (FromHandlePermanent). FromHandle
-  // gives a wrapper for a window without one, valid until the window is gone.
+  // gives the attached one, or else a wrapper of the framework's, valid until
+  // the window is gone.
   static CWnd* FromHandlePermanent(HWND hwnd);
   static CWnd* FromHandle(HWND hwnd);
   BOOL Attach(HWND hwnd);
