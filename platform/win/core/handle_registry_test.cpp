@@ -132,7 +132,12 @@ TEST(HandleRegistry, KindsNeverShareAValueAcrossThreads) {
   for (int t = 0; t < kThreads; ++t) threads.emplace_back([&made, t] { made[t] = MakeMixed(kPerThread); });
   for (auto& thread : threads) thread.join();
 
-  std::set<std::uintptr_t> seen;
+  // A loaded icon is shared and never freed: its one value is no other's.
+  HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+  ASSERT_NE(icon, nullptr);
+  for (const Kind& kind : Kinds()) EXPECT_FALSE(kind.live(icon)) << "an icon taken for a " << kind.name;
+
+  std::set<std::uintptr_t> seen{reinterpret_cast<std::uintptr_t>(icon)};
   for (const auto& values : made) {
     EXPECT_EQ(values.size(), static_cast<std::size_t>(kPerThread));
     for (std::uintptr_t value : values) {

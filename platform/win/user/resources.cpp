@@ -2,6 +2,8 @@
 #include <win/resources.h>
 #include <windows.h>
 
+#include <win/handle_registry.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -21,11 +23,12 @@ struct Registry {
   std::map<UINT, const winres::Icon*> icons;
   std::map<UINT, std::string> strings;
   const winres::VersionInfo* version = nullptr;
-  // Icon handles stand for their table; they are never reused.
-  std::map<std::uintptr_t, const winres::Icon*> icon_handles;
-  std::map<const winres::Icon*, std::uintptr_t> handle_of_icon;
-  std::uintptr_t next_icon = 0x10000;
+  // The handle each loaded icon was given (by the handle registry); a loaded
+  // icon is shared and lives as long as the program.
+  std::map<const winres::Icon*, HICON> handle_of_icon;
 };
+
+using IconHandles = winplat::HandleTable<winplat::HandleKind::icon, HICON, const winres::Icon>;
 
 Registry& R() {
   static Registry registry;
@@ -172,9 +175,7 @@ const Icon* FindIcon(UINT id) {
 }
 
 const Icon* IconFromHandle(HICON icon) {
-  std::lock_guard lock(R().lock);
-  auto it = R().icon_handles.find(reinterpret_cast<std::uintptr_t>(icon));
-  return it == R().icon_handles.end() ? nullptr : it->second;
+  return IconHandles::Find(icon).get();
 }
 
 HMENU BuildMenu(const Menu& menu) {
@@ -223,12 +224,13 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   winplat::SetIconSource(&LoadedIconPixels);
   // Loading an icon again gives the same (shared) handle, as on Windows.
   std::lock_guard lock(R().lock);
-  auto& handle = R().handle_of_icon[icon];
+  HICON& handle = R().handle_of_icon[icon];
+  // The registry only points at the icon: the tables are the program's own.
   if (!handle) {
-    handle = (R().next_icon += 4);
-    R().icon_handles[handle] = icon;
+    handle = IconHandles::Add(std::shared_ptr<const winres::Icon>(std::shared_ptr<void>(), icon),
+                              winplat::HandleLife::permanent);
   }
-  return reinterpret_cast<HICON>(handle);
+  return handle;
 }
 
 extern "C" BOOL WINAPI DestroyIcon(HICON icon) {
