@@ -1,9 +1,11 @@
 // Benchmarks of the raster operations on full scanner pages, in-process. The
 // peer of the turn is netpbm's pamflip's own turn: pamflip in the same
 // direction minus pamflip -null (both whole processes on the same page);
-// memcpy of the page is the floor. Whole processes against whole processes
-// are timed by run_raster_bench.sh.
+// memcpy of the page is the floor. run_raster_bench.sh compares processor
+// times (cpu_time here; the pamflip runs report theirs as manual time). Whole processes against whole
+// processes are timed by run_raster_bench.sh.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +79,21 @@ void BM_Memcpy_A4_1bit(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy_A4_1bit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The processor time (user and system) of the finished child processes so far.
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // pamflip on the same page as a process, each turn in its own direction, and
 // with -null, which reads the page and writes nothing: the difference is
-// pamflip's own turn, the figure to set beside the in-process one.
+// pamflip's own turn, the figure to set beside the in-process one. Timed by
+// the processor time of the processes (the shell's included, which the
+// difference cancels), as ours is by its thread's processor time: on a busy
+// machine the time a process waits for a processor would swamp a turn of a
+// few milliseconds.
 void BM_Pamflip_A4_1bit(benchmark::State& state, const char* option) {
   const Page& src = a4_page();
   const auto path = std::filesystem::temp_directory_path() / "raster_bench_a4.pbm";
@@ -92,10 +106,12 @@ void BM_Pamflip_A4_1bit(benchmark::State& state, const char* option) {
   }
   const std::string cmd = std::string("pamflip ") + option + " '" + path.string() + "' > /dev/null";
   for (auto _ : state) {
+    const double before = ChildrenCpuSeconds();
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("pamflip failed");
       break;
     }
+    state.SetIterationTime(ChildrenCpuSeconds() - before);
   }
   std::filesystem::remove(path);
 }
