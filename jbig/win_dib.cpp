@@ -1,5 +1,6 @@
 // Packed DIBs: the layout of their headers and colour tables, the DIBs the
 // library makes, and the copies of a decoded image into DIB rows.
+#include <dib/row_stride.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -94,7 +95,7 @@ HGLOBAL jbigCreateDib(std::uint32_t width, std::uint32_t height, std::uint16_t b
   if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX || bitCount == 0 || bitCount > 32)
     return nullptr;
   const std::uint64_t entries = bitCount <= 8 ? std::uint64_t{1} << bitCount : 0;
-  const std::uint64_t rowBytes = (std::uint64_t{width} * bitCount + 31) / 32 * 4;
+  const auto rowBytes = static_cast<std::uint64_t>(dib::RowStride(width, bitCount));
   if (rowBytes > kJbigMaxImageBytes / height) return nullptr;
   const std::uint64_t tableBytes = entries * sizeof(RGBQUAD);
   const std::uint64_t total = sizeof(BITMAPINFOHEADER) + tableBytes + rowBytes * height;

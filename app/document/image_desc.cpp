@@ -1,5 +1,6 @@
 #include "app/document/image_desc.h"
 
+#include <dib/row_stride.h>
 #include <atomic>
 #include <cstdlib>
 
@@ -23,14 +24,9 @@ bool TakeAllocation() {
 }  // namespace
 
 std::int64_t ImageRowBytes(std::int64_t width, int samples, int bits) {
-  if (samples == 1) {
-    if (bits == 4 || bits == 8) return (width + 3) / 4 * 4;
-    return ((width + 7) / 8 + 3) / 4 * 4;
-  }
-  if (samples == 3) {
-    if (bits == 8) return (3 * width + 3) / 4 * 4;
-    return ((3 * width + 1) / 2 + 3) / 4 * 4;
-  }
+  // A 4-bit grey page is held a byte a pixel; 4-bit colour stays packed.
+  if (samples == 1) return dib::RowStride(width, bits == 4 || bits == 8 ? 8 : 1);
+  if (samples == 3) return dib::RowStride(width, bits == 8 ? 24 : 12);
   return -1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "image/raster/rotate.h"
 
+#include <dib/row_stride.h>
 #include <cstring>
 
 namespace {
@@ -232,17 +233,17 @@ void CTestDoc::Rotate(bool left) {
     case 24:
       depth = 24;
       bytes = (w + 7) * (h + 1) * 3;
-      stride = (3 * h + 3) / 4 * 4;
+      stride = dib::RowStride(h, 24);
       break;
     case 4:
     case 8:
       depth = 8;  // 4-bit grey is held a byte per pixel
       bytes = (w + 3) * (h + 7);
-      stride = (h + 3) / 4 * 4;
+      stride = dib::RowStride(h, 8);
       break;
     default:
       depth = 1;
-      stride = ((h + 7) / 8 + 3) / 4 * 4;
+      stride = dib::RowStride(h, 1);
       bytes = stride * (w + 7);
       break;
   }

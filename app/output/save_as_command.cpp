@@ -14,6 +14,7 @@
 #include "app/settings/product_names.h"
 #include "app/settings/settings_store.h"
 
+#include <dib/row_stride.h>
 #include <cstring>
 #include <new>
 #include <string>
@@ -53,7 +54,7 @@ bool ChoiceFor(const ImageDesc& image, SaveAsChoice* choice) {
 // pixels a byte into `packed`, rows padded to 4 bytes; the record then points
 // at it. False when the memory cannot be had.
 bool PackFourBitPage(const ImageDesc& image, PageRecord* record, std::vector<std::uint8_t>* packed) {
-  const int stride = ((image.width + 1) / 2 + 3) / 4 * 4;
+  const int stride = static_cast<int>(dib::RowStride(image.width, 4));
   try {
     packed->assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(image.height), 0);
   } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 
 #include "image/raster/band_copy.h"
 
+#include <dib/row_stride.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,8 +46,7 @@ void MakeBandInfo(BandInfo* info, int width, int rows, int depth) {
 }
 
 int BandRowBytes(int columns, int depth) {
-  const std::int64_t bits = std::int64_t{columns} * depth;
-  return static_cast<int>((bits + 31) / 32 * 4);
+  return static_cast<int>(dib::RowStride(columns, depth));
 }
 
 const char* FormatName(int format) {

@@ -5,6 +5,7 @@
 // colour in blue, green, red order.
 #pragma once
 
+#include <dib/row_stride.h>
 #include <cstdint>
 
 // What ReadInfo reports. A 4- or 8-bit file whose palette is not the grey
@@ -47,5 +48,5 @@ class CBmpFile {
                            const std::uint8_t* palette);
 
   // The row size of a depth in buffers and files: padded to 4 bytes.
-  static std::int64_t RowSize(std::int64_t width, int bit_count) { return (width * bit_count + 31) / 32 * 4; }
+  static std::int64_t RowSize(std::int64_t width, int bit_count) { return dib::RowStride(width, bit_count); }
 };

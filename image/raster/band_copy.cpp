@@ -1,5 +1,6 @@
 #include "image/raster/band_copy.h"
 
+#include <dib/row_stride.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -13,7 +14,7 @@ void copy_dib_band(std::uint8_t* dst, int x0, int y0, int x1, int y1, const std:
   std::ptrdiff_t row_bytes, copy_bytes, start;
   switch (bits_per_pixel) {
     case 1:
-      row_bytes = copy_bytes = (std::ptrdiff_t{dw} + 31) / 32 * 4;
+      row_bytes = copy_bytes = static_cast<std::ptrdiff_t>(dib::RowStride(dw, 1));
       start = sx0 / 8;
       break;
     case 8:

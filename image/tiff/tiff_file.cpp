@@ -2,6 +2,7 @@
 // caches for either mode.
 #include "image/tiff/tiff_file.h"
 
+#include <dib/row_stride.h>
 #include <cstring>
 #include <string>
 
@@ -93,13 +94,10 @@ std::int64_t TiffRowStride(std::int64_t width, int bits_per_pixel) {
   if (width <= 0) return 0;
   switch (bits_per_pixel) {
     case 1:
-      return ((width + 7) / 8 + 3) / 4 * 4;
     case 4:
-      return ((width + 1) / 2 + 3) / 4 * 4;
     case 8:
-      return (width + 3) / 4 * 4;
     case 24:
-      return (3 * width + 3) / 4 * 4;
+      return dib::RowStride(width, bits_per_pixel);
     default:
       return 0;
   }

@@ -1,5 +1,6 @@
 #include "raster.h"
 
+#include <dib/row_stride.h>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -60,7 +61,7 @@ std::uint64_t DeviceRowBytes(int width, int bits_per_pixel) {
 }
 
 std::uint64_t DibRowBytes(int width, int bits_per_pixel) {
-  return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bits_per_pixel) + 31) / 32 * 4;
+  return static_cast<std::uint64_t>(dib::RowStride(width, bits_per_pixel));
 }
 
 bool Allocate(Raster& raster, PixelFormat format, int width, int height, std::uint64_t row_bytes,
