@@ -27,6 +27,12 @@ struct DefaultId : WindowExtension {
   int id = 0;
 };
 
+// The control that had the keyboard when the dialog last lost the activation.
+constexpr char kSavedFocusKey[] = "user.dlg.focus";
+struct SavedFocus : WindowExtension {
+  HWND control = nullptr;
+};
+
 bool IsButton(HWND hwnd) {
   char name[32] = {};
   GetClassNameA(hwnd, name, sizeof name);
@@ -253,6 +259,28 @@ void SetDefaultButtonId(HWND dialog, int id) {
   set->id = id;
   SetWindowExtension(dialog, kDefaultIdKey, set);
   SetPushButtonLook(GetDlgItem(dialog, id), true);
+}
+
+void RememberDialogControl(HWND dialog, HWND control) {
+  if (!control || !IsChild(dialog, control)) return;
+  auto saved = std::make_shared<SavedFocus>();
+  saved->control = control;
+  SetWindowExtension(dialog, kSavedFocusKey, saved);
+}
+
+void RememberDialogFocus(HWND dialog) {
+  RememberDialogControl(dialog, GetFocus());
+}
+
+void RestoreDialogFocus(HWND dialog) {
+  HWND focus = GetFocus();
+  if (focus && IsChild(dialog, focus)) return;
+  auto saved = GetWindowExtensionAs<SavedFocus>(dialog, kSavedFocusKey);
+  HWND control = saved ? saved->control : nullptr;
+  if (!control || !IsWindow(control) || !IsChild(dialog, control) || !CanTakeFocus(control)) {
+    control = NextTabStop(dialog, nullptr, false);
+  }
+  SetFocus(control ? control : dialog);
 }
 
 }  // namespace winplat::user

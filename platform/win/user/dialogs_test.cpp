@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -122,6 +123,37 @@ TEST(MessageBox, BadTypeOrOwnerFailsAtOnce) {
   HWND gone = MakeWindow();
   DestroyWindow(gone);
   EXPECT_EQ(MessageBoxA(gone, "x", "y", MB_OK), 0);
+}
+
+// A box over a dialog takes the keyboard; closed, it gives the keyboard back
+// to the dialog's control that had it. A control gone meanwhile leaves the
+// keyboard to the dialog's first control that takes it.
+TEST(ModalLoop, ADialogHasItsKeyboardBackWhenABoxOverItCloses) {
+  HWND main = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND dialog = CreateWindowExA(0, WC_DIALOG, "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100,
+                                main, nullptr, nullptr, nullptr);
+  HWND label = MakeWindow(nullptr, dialog, WS_CHILD | WS_VISIBLE, 1);
+  HWND folder = MakeWindow(nullptr, dialog, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 2);
+  HWND name = MakeWindow(nullptr, dialog, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 3);
+  (void)label;
+  EnableWindow(main, FALSE);  // the dialog holds its owner
+  auto box_over_dialog = [&](const std::function<void()>& meanwhile) {
+    HWND box = CreateWindowExA(0, WC_DIALOG, "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 50, main,
+                               nullptr, nullptr, nullptr);
+    HWND ok = MakeWindow(nullptr, box, WS_CHILD | WS_VISIBLE | WS_TABSTOP, IDOK);
+    SetFocus(ok);
+    EXPECT_EQ(GetActiveWindow(), box);
+    meanwhile();
+    DestroyWindow(box);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+  };
+  SetFocus(name);
+  box_over_dialog([] {});
+  EXPECT_EQ(GetFocus(), name) << "the control the user left";
+  box_over_dialog([&] { DestroyWindow(name); });
+  EXPECT_EQ(GetFocus(), folder) << "the first control that takes the keyboard";
+  DestroyWindow(dialog);
+  DestroyWindow(main);
 }
 
 TEST(ModalLoop, EndsByEndDialogFromTheDialogsOwnCodeAndLeavesQuitPosted) {

@@ -117,6 +117,14 @@ extern "C" LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wparam, 
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
     return 0;
   }
+  if (message == WM_ACTIVATE) {
+    if (LOWORD(wparam) == WA_INACTIVE) {
+      RememberDialogFocus(dialog);
+    } else {
+      RestoreDialogFocus(dialog);
+    }
+    return 0;
+  }
   if (message == DM_GETDEFID) return GetDefaultButtonId(dialog);
   if (message == DM_SETDEFID) {
     SetDefaultButtonId(dialog, static_cast<int>(wparam));

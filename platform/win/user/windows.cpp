@@ -1,4 +1,5 @@
 // Window creation, destruction, relations and state.
+#include "dialog_manager.h"
 #include "user_state.h"
 
 #include <win/errors.h>
@@ -700,6 +701,7 @@ extern "C" HWND WINAPI GetActiveWindow() {
 extern "C" HWND WINAPI SetFocus(HWND hwnd) {
   auto queue = CurrentQueue();
   HWND previous;
+  HWND left_window = nullptr;
   {
     std::lock_guard lock(UserLock());
     if (hwnd) {
@@ -712,7 +714,14 @@ extern "C" HWND WINAPI SetFocus(HWND hwnd) {
     }
     previous = queue->focus;
     queue->focus = hwnd;
+    if (previous && previous != hwnd) {
+      const HWND left = RootLocked(previous);
+      if (left && left != previous && left != (hwnd ? RootLocked(hwnd) : nullptr)) left_window = left;
+    }
   }
+  // The keyboard leaves a top-level window (a box takes it from a dialog):
+  // the control that had it is kept for when the window is active again.
+  if (left_window) RememberDialogControl(left_window, previous);
   if (previous != hwnd) {
     if (previous) SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
