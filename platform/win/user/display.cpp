@@ -54,6 +54,30 @@ void DisplayIdle(ThreadQueue& queue) {
   if (std::shared_ptr<DisplaySink> sink = Sink()) sink->OnThreadIdle(queue.thread_id);
 }
 
+bool IsKeyboardDisplayInput(const MSG& msg) {
+  const WPARAM kind = msg.wParam & 0xFF;
+  return msg.message == kDisplayInputMessage && (kind == kKey || kind == kKeyText || kind == kText);
+}
+
+std::vector<MSG> KeyboardInputMessages(const MSG& msg) {
+  std::vector<MSG> messages;
+  HWND target = KeyTarget(msg.hwnd);
+  if (!target) return messages;
+  const WPARAM kind = msg.wParam & 0xFF;
+  if (kind == kText) {
+    for (char c : UnpackText(msg.lParam)) {
+      messages.push_back(MSG{target, WM_CHAR, static_cast<unsigned char>(c), 1, msg.time, msg.pt});
+    }
+    return messages;
+  }
+  const UINT message = static_cast<UINT>(msg.wParam >> 8);
+  const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
+  LPARAM data = 1 | (up ? static_cast<LPARAM>(0xC0000000u) : 0);
+  if (kind == kKeyText) data |= kKeyTextFollows;
+  messages.push_back(MSG{target, message, static_cast<WPARAM>(msg.lParam), data, msg.time, msg.pt});
+  return messages;
+}
+
 void HandleDisplayInput(const MSG& msg) {
   HWND top = msg.hwnd;
   const WPARAM kind = msg.wParam & 0xFF;
@@ -77,17 +101,11 @@ void HandleDisplayInput(const MSG& msg) {
       break;
     }
     case kKey:
-    case kKeyText: {
-      const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
-      LPARAM data = 1 | (up ? static_cast<LPARAM>(0xC0000000u) : 0);
-      if (kind == kKeyText) data |= kKeyTextFollows;
-      if (HWND target = KeyTarget(top)) PostMessageA(target, message, static_cast<WPARAM>(lparam), data);
-      break;
-    }
+    case kKeyText:
     case kText:
-      if (HWND target = KeyTarget(top)) {
-        for (char c : UnpackText(lparam)) PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1);
-      }
+      // Taken from the queue by a filter that let the input itself through.
+      for (const MSG& real : KeyboardInputMessages(msg))
+        PostMessageA(real.hwnd, real.message, real.wParam, real.lParam);
       break;
     case kActivate:
       // A window that takes no input (one with a modal dialog over it) stays

@@ -62,23 +62,44 @@ bool Retrieve(MSG* msg, HWND filter, UINT low, UINT high, bool remove, DWORD wai
   for (;;) {
     ProcessIncomingSent(queue);
     std::uint64_t seen;
+    MSG keyboard{};
+    std::ptrdiff_t keyboard_at = -1;
     {
       std::lock_guard lock(queue->mutex);
       if (!queue->incoming.empty()) continue;
       for (auto it = queue->posted.begin(); it != queue->posted.end(); ++it) {
         if (!Matches(*it, filter, low, high)) continue;
+        if (IsKeyboardDisplayInput(*it)) {
+          // Turned into its messages outside this lock (finding the focus
+          // takes the windows' lock), which are then taken in its place.
+          keyboard = *it;
+          keyboard_at = it - queue->posted.begin();
+          queue->posted.erase(it);
+          break;
+        }
         *msg = *it;
         if (remove) queue->posted.erase(it);
         queue->message_time = msg->time;
         return true;
       }
-      if (queue->quit) {
-        // WM_QUIT comes after every posted message, whatever the filter.
-        *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue->quit_code), 0, MessageTime(), POINT{}};
-        if (remove) queue->quit = false;
-        return true;
+      if (keyboard_at < 0) {
+        if (queue->quit) {
+          // WM_QUIT comes after every posted message, whatever the filter.
+          *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue->quit_code), 0, MessageTime(), POINT{}};
+          if (remove) queue->quit = false;
+          return true;
+        }
+        seen = queue->wake_seq;
       }
-      seen = queue->wake_seq;
+    }
+    if (keyboard_at >= 0) {
+      const std::vector<MSG> messages = KeyboardInputMessages(keyboard);
+      std::lock_guard lock(queue->mutex);
+      // Only this thread takes messages out: the place is still the same.
+      const auto at =
+          std::min<std::ptrdiff_t>(keyboard_at, static_cast<std::ptrdiff_t>(queue->posted.size()));
+      queue->posted.insert(queue->posted.begin() + at, messages.begin(), messages.end());
+      continue;
     }
     if (FindPaint(queue->thread_id, filter, low, high, msg)) return true;
     std::unique_lock lock(queue->mutex);

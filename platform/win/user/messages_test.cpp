@@ -1,11 +1,14 @@
 #include "test_support.h"
 
+#include <win/display.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <latch>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -327,6 +330,50 @@ TEST(PostThreadMessage, ReachesANewThreadAtOnceAndFailsForUnknownIds) {
   EXPECT_FALSE(PostThreadMessageA(id, WM_APP, 0, 0)) << "the thread has ended";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_THREAD_ID));
   CloseHandle(thread);
+}
+
+// Keys and text typed faster than the program takes them: each goes to the
+// focus the keys before it left, as the user meant (Tab, then the name).
+TEST(DisplayInput, TypedAheadTextFollowsTheFocusTheKeysBeforeItMoved) {
+  usertest::DrainQueue();
+  std::string first_got, second_got;
+  HWND top = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND second = MakeWindow(
+      [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_CHAR) second_got += static_cast<char>(w);
+        return DefWindowProcA(h, m, w, l);
+      },
+      top, WS_CHILD | WS_VISIBLE, 2);
+  HWND first = MakeWindow(
+      [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_CHAR) first_got += static_cast<char>(w);
+        if (m == WM_KEYDOWN && w == VK_TAB) SetFocus(second);
+        return DefWindowProcA(h, m, w, l);
+      },
+      top, WS_CHILD | WS_VISIBLE, 1);
+  SetFocus(first);
+  auto key = [&](UINT message, int vkey) {
+    winplat::DisplayInput input;
+    input.kind = winplat::DisplayInput::Kind::Key;
+    input.message = message;
+    input.vkey = vkey;
+    ASSERT_TRUE(winplat::PostDisplayInput(top, input));
+  };
+  auto text = [&](const char* character) {
+    winplat::DisplayInput input;
+    input.kind = winplat::DisplayInput::Kind::Text;
+    input.text = character;
+    ASSERT_TRUE(winplat::PostDisplayInput(top, input));
+  };
+  text("a");
+  key(WM_KEYDOWN, VK_TAB);
+  key(WM_KEYUP, VK_TAB);
+  text("b");
+  text("\xC3\xA9");  // one character, two bytes
+  EXPECT_TRUE(PumpUntil([&] { return second_got.size() == 3; }, 5000)) << "second: " << second_got;
+  EXPECT_EQ(first_got, "a");
+  EXPECT_EQ(second_got, "b\xC3\xA9");
+  DestroyWindow(top);
 }
 
 TEST(TranslateMessage, KeyDownPostsTheCharacter) {

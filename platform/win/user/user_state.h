@@ -243,6 +243,12 @@ std::vector<RECT> RectsOutside(const std::vector<RECT>& rects, const RECT& hole)
 // the window's thread and no window procedure ever sees it.
 inline constexpr UINT kDisplayInputMessage = 0x03E7;
 void HandleDisplayInput(const MSG& msg);
+// Keys and text from a display become their messages when they are taken from
+// the queue, not before: the focus they go to is the one the keys before them
+// left (a Tab moves it, the letters after it follow).
+bool IsKeyboardDisplayInput(const MSG& msg);
+// What such input becomes (nothing when its window is gone).
+std::vector<MSG> KeyboardInputMessages(const MSG& msg);
 // A key-down whose character comes as display text: TranslateMessage makes
 // no WM_CHAR of it (bit 25 of the key data, unused by key messages).
 inline constexpr LPARAM kKeyTextFollows = LPARAM{1} << 25;
