@@ -4,11 +4,17 @@
 #include <win/display.h>
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
+#include <win/timers.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,7 +38,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
       Commands().push_back(LOWORD(wparam));
       return 0;
     case kProbe:
-      if (OnProbe()) OnProbe()();
+      // A copy runs: a probe may put the next one in its place.
+      if (auto probe = OnProbe()) probe();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -262,6 +269,104 @@ TEST_F(Menus, APressOnTheBarOpensItsMenuAndLettingGoOverAnItemRunsIt) {
     EXPECT_TRUE(winplat::OpenMenuPopups().empty());
   }
   KillTimer(nullptr, guard);
+}
+
+// A submenu opens when the pointer rests on its item, as on any desktop; only
+// passing over the item opens nothing. Time runs on a test clock.
+TEST_F(Menus, ASubmenuOpensWhenThePointerRestsOnItsItem) {
+  auto clock = std::make_shared<winplat::ManualTimerClock>();
+  winplat::SetTimerClock(clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { winplat::SetTimerClock(nullptr); }
+  } real_clock_again;
+  // Should the menus stay open, Escape comes after five seconds of real time.
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread guard([&] {
+    std::unique_lock lock(mutex);
+    if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
+    for (int i = 0; i < 3; ++i) PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+
+  auto pointer = [](HWND top, UINT message, int x, int y) {
+    winplat::DisplayInput input;
+    input.kind = winplat::DisplayInput::Kind::Pointer;
+    input.message = message;
+    input.x = x;
+    input.y = y;
+    EXPECT_TRUE(winplat::PostDisplayInput(top, input));
+  };
+  // Runs `next` once the pointer input posted before it has been handled:
+  // the display's input becomes its message at the end of the queue.
+  auto after_input = [this](std::function<void()> next) {
+    OnProbe() = [this, next] {
+      OnProbe() = next;
+      PostMessageA(frame_, kProbe, 0, 0);
+    };
+    PostMessageA(frame_, kProbe, 0, 0);
+  };
+  // Runs `next` once the test clock has moved on by `ms` and the timers due
+  // by then (the menu's first) have come.
+  static std::function<void()> later;
+  static UINT_PTR later_timer;
+  auto after_time = [clock](std::uint64_t ms, std::function<void()> next) {
+    later = std::move(next);
+    later_timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+      KillTimer(nullptr, later_timer);
+      auto run = std::move(later);
+      later = nullptr;
+      run();
+    });
+    clock->Advance(std::max<std::uint64_t>(ms, 10));
+  };
+  const int status_bar_y = 3 + 17 + 8, zoom_y = 3 + 2 * 17 + 8;
+
+  struct Case {
+    const char* name;
+    bool rest_on_zoom;
+    std::vector<std::size_t> popups;  // open while resting, and a moment later
+    std::vector<UINT> commands;
+  } cases[] = {
+      {"resting on Zoom opens it, and Fit to window runs", true, {1, 2}, {kZoom}},
+      {"passing over Zoom to Status Bar opens nothing", false, {1, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Commands().clear();
+    std::vector<std::size_t> popups;
+    OnProbe() = [&] {
+      const HWND view = winplat::OpenMenuPopups().back();
+      pointer(view, WM_MOUSEMOVE, 30, zoom_y);
+      if (!c.rest_on_zoom) pointer(view, WM_MOUSEMOVE, 30, status_bar_y);
+      after_input([&] {
+        after_time(399, [&] {
+          popups.push_back(winplat::OpenMenuPopups().size());
+          after_time(10, [&] {
+            const std::vector<HWND> open = winplat::OpenMenuPopups();
+            popups.push_back(open.size());
+            if (open.size() == 2) {
+              pointer(open.back(), WM_MOUSEMOVE, 30, 3 + 8);
+              pointer(open.back(), WM_LBUTTONUP, 30, 3 + 8);
+            } else {
+              PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+              PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+          });
+        });
+      });
+    };
+    Keys({{WM_SYSKEYDOWN, 'V'}, {kProbe, 0}});
+    EXPECT_EQ(popups, c.popups);
+    EXPECT_EQ(Commands(), c.commands);
+    EXPECT_TRUE(winplat::OpenMenuPopups().empty());
+  }
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  guard.join();
 }
 
 }  // namespace

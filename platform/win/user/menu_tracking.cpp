@@ -28,6 +28,10 @@ constexpr int kSeparatorHeight = 9;
 constexpr int kCheckColumn = 18;
 constexpr int kArrowColumn = 18;
 constexpr int kPopupEdge = 3;  // the raised edge and one pixel of face
+// A submenu opens when the pointer has rested this long on its item, so that
+// passing over items on the way elsewhere opens nothing.
+constexpr UINT kSubmenuDelayMs = 400;
+constexpr UINT_PTR kSubmenuTimer = 1;  // a timer of the popup window
 
 struct MenuTrack : WindowExtension {
   int hot = -1;
@@ -251,6 +255,9 @@ class MenuLoop {
         case WM_NCLBUTTONUP:
           Mouse(msg);
           break;
+        case WM_TIMER:
+          if (!Rested(msg)) DispatchMessageA(&msg);
+          break;
         default:
           DispatchMessageA(&msg);
       }
@@ -433,10 +440,17 @@ class MenuLoop {
           at = static_cast<int>(i);
         }
       }
-      if (at < 0 || ItemsOf(popup.menu)[static_cast<std::size_t>(at)].separator()) return;
+      if (at < 0) return;
+      const Item item = ItemsOf(popup.menu)[static_cast<std::size_t>(at)];
+      if (item.separator()) return;
       if (at != popup.hot || depth < Depth()) {
         CloseFrom(depth);
         SetHot(at);
+        if (item.popup && !item.grey()) {
+          SetTimer(popup.window, kSubmenuTimer, kSubmenuDelayMs, nullptr);
+        } else {
+          KillTimer(popup.window, kSubmenuTimer);
+        }
       }
       if (msg.message == WM_LBUTTONUP) Enter();
       return;
@@ -456,6 +470,25 @@ class MenuLoop {
       return;
     }
     if (press) done_ = true;
+  }
+
+  // The pointer rested on an item with a submenu: it opens, unless the user
+  // has moved on (another item is marked, or the submenu is open already).
+  bool Rested(const MSG& msg) {
+    if (msg.wParam != kSubmenuTimer) return false;
+    const OpenPopup popup = Innermost();
+    bool ours = false;
+    {
+      std::lock_guard lock(PopupsMutex());
+      for (const OpenPopup& p : Popups()) ours |= p.window == msg.hwnd;
+    }
+    if (!ours) return false;
+    KillTimer(msg.hwnd, kSubmenuTimer);
+    if (popup.window != msg.hwnd || popup.hot < 0) return true;
+    const std::vector<Item> items = ItemsOf(popup.menu);
+    const Item& item = items[static_cast<std::size_t>(popup.hot)];
+    if (item.popup && !item.grey()) Enter();
+    return true;
   }
 
   // The bar item under a screen point, or -1.
