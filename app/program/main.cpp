@@ -1,6 +1,7 @@
 // The scandesk program: its windows on the display named by DISPLAY when one
 // can be opened, headless otherwise or when SCANDESK_HEADLESS=1.
 #include "app/program/program_main.h"
+#include "app/program/stop_on_signal.h"
 
 #ifdef SCANDESK_WITH_X11
 #include "app/res/command_ids.h"
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
       options.icon_height = icon->height;
       options.icon_argb = icon->pixels;
     }
+    // Without its display the program ends as when the user closes it.
+    options.on_display_lost = [] {
+      std::fprintf(stderr, "scandesk: the display went away; closing\n");
+      AskProgramToStop();
+    };
     presenter = winplat::x11::StartPresenter(options, &why);
   }
   if (presenter) {

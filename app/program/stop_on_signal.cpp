@@ -2,12 +2,17 @@
 
 #include <afx/win_app.h>
 
+#include <atomic>
+
 namespace {
 
-volatile std::sig_atomic_t stop_requested = 0;
+// Set by a signal handler or by another thread (a lock-free atomic is safe in
+// both); read on the user interface thread.
+std::atomic<int> stop_requested{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void RequestStop(int) {
-  stop_requested = 1;
+  stop_requested.store(1);
 }
 
 // Looks for a request a few times a second from the message loop; a signal
@@ -15,15 +20,18 @@ void RequestStop(int) {
 constexpr UINT kPollMs = 100;
 
 void CALLBACK PollStopRequest(HWND, UINT, UINT_PTR, DWORD) {
-  if (!stop_requested) return;
-  stop_requested = 0;
+  if (!stop_requested.exchange(0)) return;
   if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
 }
 
 }  // namespace
 
+void AskProgramToStop() {
+  stop_requested.store(1);
+}
+
 StopOnSignal::StopOnSignal() {
-  stop_requested = 0;
+  stop_requested.store(0);
   struct sigaction action {};
   action.sa_handler = &RequestStop;
   sigemptyset(&action.sa_mask);

@@ -9,6 +9,10 @@
 
 #include <csignal>
 
+// The same request from any thread (the display went away): the main window
+// is closed as on a signal, while a StopOnSignal lives.
+void AskProgramToStop();
+
 class StopOnSignal {
  public:
   // Takes SIGINT and SIGTERM over while it lives, on the calling (user

@@ -16,6 +16,7 @@
 #include <X11/cursorfont.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -113,6 +114,14 @@ int CountError(Display*, XErrorEvent*) {
   return 0;
 }
 
+// The connection of a presenter whose server went away.
+std::atomic<Display*> abandoned_display{nullptr};
+
+// Xlib's own message for a lost connection is left out: the program says it.
+int QuietLostConnection(Display*) {
+  return 0;
+}
+
 // True when the server can read our shared memory (it is on this machine).
 bool SharedMemoryWorks(Display* d) {
   if (!XShmQueryExtension(d)) return false;
@@ -147,11 +156,17 @@ std::vector<std::string> Characters(const std::string& text) {
 
 class X11Presenter : public Presenter {
  public:
-  X11Presenter(XContext context, std::string name) : x_(std::move(context)), name_(std::move(name)) {
+  X11Presenter(XContext context, std::string name, std::function<void()> on_lost)
+      : x_(std::move(context)), name_(std::move(name)), on_lost_(std::move(on_lost)) {
+    XSetIOErrorExitHandler(x_.display, &X11Presenter::ConnectionLost, this);
     scene_ = std::make_shared<Scene>();
     scene_->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     sink_ = std::make_shared<IdleSink>(scene_);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+      thread_id_.store(std::this_thread::get_id());
+      Run();
+      finished_.store(true);
+    });
     SetDisplaySink(sink_);
   }
 
@@ -159,17 +174,45 @@ class X11Presenter : public Presenter {
     SetDisplaySink(nullptr);
     stop_.store(true);
     scene_->Wake();
-    thread_.join();
+    // The thread ends, or it stays where the lost connection stopped it.
+    while (!finished_.load() && !lost_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (lost_.load()) {
+      thread_.detach();
+    } else {
+      thread_.join();
+    }
+    x_.lost = lost_.load();
     windows_.clear();
-    for (auto& [id, cursor] : cursors_) XFreeCursor(x_.display, cursor);
-    if (x_.input_method) XCloseIM(x_.input_method);
-    XCloseDisplay(x_.display);
+    if (x_.lost) {
+      // Kept reachable, not closed: closing talks to the server that is gone.
+      abandoned_display.store(x_.display);
+    } else {
+      for (auto& [id, cursor] : cursors_) XFreeCursor(x_.display, cursor);
+      if (x_.input_method) XCloseIM(x_.input_method);
+      XCloseDisplay(x_.display);
+    }
     close(scene_->wake_fd);
   }
 
   std::string DisplayName() const override { return name_; }
 
  private:
+  // Xlib's exit handler of a lost connection, on the thread whose call
+  // found it. Xlib's default ends the process there, with no clean-up; and
+  // returning leaves Xlib's lock of the connection undone. So the program is
+  // told, and the presenter's thread stays here, holding that lock, until the
+  // process ends: nothing uses the connection again.
+  static void ConnectionLost(Display*, void* presenter) {
+    auto* self = static_cast<X11Presenter*>(presenter);
+    if (std::this_thread::get_id() != self->thread_id_.load()) return;
+    // The windows' threads stop composing pictures nobody shows.
+    SetDisplaySink(nullptr);
+    if (self->on_lost_) self->on_lost_();
+    // The last use of the presenter here: it may go from now on.
+    self->lost_.store(true);
+    for (;;) pause();
+  }
+
   void Run() {
     Display* d = x_.display;
     while (!stop_.load()) {
@@ -423,6 +466,10 @@ class X11Presenter : public Presenter {
 
   XContext x_;
   std::string name_;
+  std::function<void()> on_lost_;
+  std::atomic<std::thread::id> thread_id_{};
+  std::atomic<bool> lost_{false};
+  std::atomic<bool> finished_{false};
   std::shared_ptr<Scene> scene_;
   std::shared_ptr<IdleSink> sink_;
   std::thread thread_;
@@ -455,6 +502,7 @@ std::unique_ptr<Presenter> StartPresenter(const PresenterOptions& options, std::
   x.display = XOpenDisplay(nullptr);
   if (!x.display) return fail(std::string("cannot open display ") + name);
   XSetErrorHandler(&CountError);
+  XSetIOErrorHandler(&QuietLostConnection);
   x.screen = DefaultScreen(x.display);
   x.visual = DefaultVisual(x.display, x.screen);
   x.depth = DefaultDepth(x.display, x.screen);
@@ -484,7 +532,7 @@ std::unique_ptr<Presenter> StartPresenter(const PresenterOptions& options, std::
     for (std::uint32_t argb : options.icon_argb) x.icon.push_back(argb);
   }
   std::string display_name = DisplayString(x.display);
-  return std::make_unique<X11Presenter>(std::move(x), std::move(display_name));
+  return std::make_unique<X11Presenter>(std::move(x), std::move(display_name), options.on_display_lost);
 }
 
 }  // namespace winplat::x11

@@ -125,9 +125,9 @@ XWindow::XWindow(XContext& x, const TopLevelWindow& state, Window owner) : x_(x)
 }
 
 XWindow::~XWindow() {
-  if (input_context_) XDestroyIC(input_context_);
+  if (input_context_ && !x_.lost) XDestroyIC(input_context_);
   Release();
-  if (window_) XDestroyWindow(x_.display, window_);
+  if (window_ && !x_.lost) XDestroyWindow(x_.display, window_);
 }
 
 void XWindow::SetTitle(const std::string& title) {
@@ -239,8 +239,10 @@ bool XWindow::Allocate(int width, int height) {
 
 void XWindow::Release() {
   if (attached_) {
-    XShmDetach(x_.display, &shm_);
-    XSync(x_.display, False);
+    if (!x_.lost) {
+      XShmDetach(x_.display, &shm_);
+      XSync(x_.display, False);
+    }
     shmdt(shm_.shmaddr);
     attached_ = false;
   }

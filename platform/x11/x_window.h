@@ -34,6 +34,9 @@ struct XContext {
   XIM input_method = nullptr;
   std::vector<unsigned long> icon;  // _NET_WM_ICON: width, height, ARGB...
   std::string app_class;
+  // The connection to the server was lost: nothing may be sent on it again
+  // (Xlib would wait for ever for the answers); only our own memory is freed.
+  bool lost = false;
 };
 
 class XWindow {

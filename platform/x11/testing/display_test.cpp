@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,8 @@ class VirtualScreen {
     return "";
   }
   const std::string& display() const { return display_; }
+  // The server ends, as when the session it belongs to closes.
+  void Stop() { server_.Kill(); }
 
  private:
   Child server_;
@@ -302,6 +305,38 @@ class OnScreen : public ::testing::Test {
     ASSERT_TRUE(Drive({"click", std::to_string(window.x + x), std::to_string(window.y + y)}));
   }
 
+  // Keys typed before the server gives a new window the keyboard would go
+  // to the window that had it: a user waits for the window to be ready too.
+  bool HasKeyboard(const Shown& window) { return Drive({"focus", std::to_string(window.id), "20000"}); }
+
+  // True once the window is no longer shown (waited for up to ten seconds).
+  bool Gone(const Shown& window) {
+    for (int tries = 0; tries < 100; ++tries) {
+      std::string list;
+      if (!Drive({"list"}, &list)) return false;
+      if (list.find(std::to_string(window.id) + " ") == std::string::npos) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  // The latest picture the layer composed for the window.
+  bool ComposedPicture(const Shown& window, winplat::RgbImage* picture) {
+    char name[32];
+    std::snprintf(name, sizeof name, "0x%lx.png", window.id);
+    return winplat::ReadPng((work_ / "pictures" / name).string(), picture);
+  }
+
+  // A shown window with this title other than `other`, waited for.
+  Shown FindAnother(const std::string& title, const Shown& other) {
+    for (int tries = 0; tries < 300; ++tries) {
+      const Shown shown = Find(title, 1000);
+      if (shown.id != 0 && shown.id != other.id) return shown;
+      std::this_thread::sleep_for(100ms);
+    }
+    return Shown{};
+  }
+
   VirtualScreen screen_;
   fs::path work_;
   Child program_;
@@ -334,10 +369,12 @@ TEST_F(OnScreen, AUserOpensAFileByKeysAndAnswersTheProgramsBoxByAClick) {
     std::ofstream bad(work_ / "bad.tif");
     bad << "not a picture";
   }
+  ASSERT_TRUE(HasKeyboard(main));
   ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
   const Shown open = Find("Open");
   ASSERT_NE(open.id, 0u);
   EXPECT_EQ(open.owner, main.id);
+  ASSERT_TRUE(HasKeyboard(open));
   ASSERT_TRUE(Drive({"type", (work_ / "bad.tif").string()}));
   ASSERT_TRUE(Drive({"key", "Return"}));
 
@@ -348,15 +385,7 @@ TEST_F(OnScreen, AUserOpensAFileByKeysAndAnswersTheProgramsBoxByAClick) {
   EXPECT_TRUE(ShowsComposedPicture(box, &why)) << why;
   // Its one button, OK, centred under the text.
   Click(box, box.width / 2, box.height - 27);
-  for (int tries = 0; tries < 100; ++tries) {
-    std::string list;
-    ASSERT_TRUE(Drive({"list"}, &list));
-    if (list.find(std::to_string(box.id)) == std::string::npos) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  std::string list;
-  ASSERT_TRUE(Drive({"list"}, &list));
-  EXPECT_EQ(list.find(std::to_string(box.id)), std::string::npos) << "the box is still shown";
+  EXPECT_TRUE(Gone(box)) << "the box is still shown";
   EXPECT_TRUE(program_.Running());
   EXPECT_EQ(ProgramErrors().find("headless"), std::string::npos) << ProgramErrors();
 }
@@ -383,6 +412,152 @@ TEST_F(OnScreen, TheDriversModalDialogIsOwnedByTheMainWindowAndAnsweredByAClick)
     std::this_thread::sleep_for(100ms);
   }
   EXPECT_NE(ProgramErrors().find("KdxDrvSetDialog 19"), std::string::npos) << ProgramErrors();
+}
+
+// How much of a picture is paper white (a page shown in a page window).
+std::size_t WhitePixels(const winplat::RgbImage& picture) {
+  std::size_t white = 0;
+  for (COLORREF pixel : picture.pixels) white += pixel == RGB(255, 255, 255);
+  return white;
+}
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(OnScreen, AUserScansABatchOfChequesToFilesThroughTheMenuAndTheFileSettings) {
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  const fs::path folder = work_ / "cheques of today";
+  fs::create_directories(folder);
+  std::string why;
+  ASSERT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  winplat::RgbImage before;
+  ASSERT_TRUE(ComposedPicture(main, &before));
+
+  // File on the menu bar, then Scan batch to file (under Open, Save As, the
+  // three print items, Scanner Settings and Scan page, and two separators).
+  Click(main, 18, 30);
+  const Shown menu = FindOwned(main, "");
+  ASSERT_NE(menu.id, 0u) << "the File menu did not open";
+  Click(menu, 40, 3 + 7 * 17 + 2 * 9 + 8);
+  const Shown settings = Find("Scan batch to file");
+  ASSERT_NE(settings.id, 0u) << ProgramErrors();
+  EXPECT_EQ(settings.owner, main.id);
+  EXPECT_TRUE(ShowsComposedPicture(settings, &why)) << why;
+
+  // A whole path typed as the name is refused by the program's box, which
+  // the user answers with a click on OK.
+  ASSERT_TRUE(HasKeyboard(settings));
+  ASSERT_TRUE(Drive({"type", (folder / "cheque").string()}));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  const Shown box = FindOwned(main, kMainTitle);
+  ASSERT_NE(box.id, 0u) << "no box for a path typed as the name";
+  EXPECT_TRUE(ShowsComposedPicture(box, &why)) << why;
+  Click(box, box.width / 2, box.height - 27);
+  ASSERT_TRUE(Gone(box));
+
+  // The folder goes into Look in (Shift+Tab from the name selects it all),
+  // the name into File name; Return saves.
+  ASSERT_TRUE(HasKeyboard(settings));
+  ASSERT_TRUE(Drive({"key", "Shift+Tab"}));
+  ASSERT_TRUE(Drive({"type", folder.string()}));
+  ASSERT_TRUE(Drive({"key", "Tab"}));
+  ASSERT_TRUE(Drive({"type", "cheque"}));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+
+  // Start Scanning (the default button) for both sides of the feeder; at the
+  // end of the stack the same dialog asks again and Escape stops.
+  const Shown start = Find("Continue Scanning");
+  ASSERT_NE(start.id, 0u) << ProgramErrors();
+  EXPECT_EQ(start.owner, main.id);
+  ASSERT_TRUE(HasKeyboard(start));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  const Shown again = FindAnother("Continue Scanning", start);
+  ASSERT_NE(again.id, 0u) << "the batch did not end: " << ProgramErrors();
+  ASSERT_TRUE(HasKeyboard(again));
+  ASSERT_TRUE(Drive({"key", "Escape"}));
+  ASSERT_TRUE(Gone(again));
+
+  // The simulated scanner's twelve cheques, front and back, each a TIFF
+  // file that libtiff reads.
+  std::vector<std::string> expected;
+  for (int sheet = 1; sheet <= 12; ++sheet) {
+    for (const char* side : {"_A", "_B"}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "cheque%04d%s.tif", sheet, side);
+      expected.push_back(name);
+    }
+  }
+  EXPECT_EQ(FileNames(folder), expected);
+  for (const std::string& name : FileNames(folder)) {
+    Child info;
+    const int devnull = open("/dev/null", O_WRONLY);
+    ASSERT_TRUE(info.Start({"/usr/bin/tiffinfo", (folder / name).string()}, Environment(), devnull));
+    close(devnull);
+    const int status = info.Wait(30s);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " is not a TIFF file libtiff reads";
+  }
+
+  // The page window shows the last page, on the server as composed.
+  EXPECT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  winplat::RgbImage after;
+  ASSERT_TRUE(ComposedPicture(main, &after));
+  EXPECT_GT(WhitePixels(after), WhitePixels(before) + 100000) << "no page in the page window";
+  EXPECT_TRUE(program_.Running());
+}
+
+// The double-feed dialog is shown by the scan's own thread while the
+// scanner waits in its callback; the user answers it on the screen.
+TEST_F(OnScreen, TheDoubleFeedDialogOfTheScanThreadIsOwnedByTheMainWindowAndAnsweredByAClick) {
+  const fs::path scenario = work_ / "double-feed.txt";
+  std::ofstream(scenario) << "double-feed-detection on\nduplex off\nsheet\n  double-feed\n";
+  StartProgram({"SCANDESK_DEBUG=1", "SCANDESK_SCANNER_SCENARIO=" + scenario.string()});
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  // File, then Scan page (the ninth item, under two separators).
+  Click(main, 18, 30);
+  const Shown menu = FindOwned(main, "");
+  ASSERT_NE(menu.id, 0u) << "the File menu did not open";
+  Click(menu, 40, 3 + 6 * 17 + 2 * 9 + 8);
+  const Shown dialog = Find("Double feeding detected.");
+  ASSERT_NE(dialog.id, 0u) << ProgramErrors();
+  EXPECT_EQ(dialog.owner, main.id);
+  std::string why;
+  EXPECT_TRUE(ShowsComposedPicture(dialog, &why)) << why;
+  EXPECT_EQ(ProgramErrors().find("After KdxReadPage"), std::string::npos)
+      << "the page came before the answer";
+  // Continue, left of the middle at the bottom.
+  Click(dialog, dialog.width / 2 - 40, dialog.height - 25);
+  ASSERT_TRUE(Gone(dialog));
+  for (int tries = 0; tries < 300 && ProgramErrors().find("After KdxReadPage") == std::string::npos;
+       ++tries) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(ProgramErrors().find("After KdxReadPage"), std::string::npos) << ProgramErrors();
+  EXPECT_TRUE(program_.Running());
+}
+
+TEST_F(OnScreen, WhenTheDisplayGoesAwayTheProgramEndsAsOnClose) {
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  std::string why;
+  ASSERT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  const fs::path settings = work_ / "config" / "Scandesk" / "user.reg";
+  ASSERT_FALSE(fs::exists(settings)) << "kept before the close";
+
+  screen_.Stop();
+  const int status = program_.Wait(60s);
+  ASSERT_NE(status, -1) << "the program still runs without its display";
+  ASSERT_TRUE(WIFEXITED(status)) << ProgramErrors();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ProgramErrors();
+  EXPECT_NE(ProgramErrors().find("the display went away"), std::string::npos) << ProgramErrors();
+  EXPECT_TRUE(fs::exists(settings)) << "the window position is kept as on close";
 }
 
 }  // namespace

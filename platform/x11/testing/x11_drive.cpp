@@ -9,6 +9,8 @@
 //                               Alt (also Ctrl+, Shift+); names are keysyms
 //   type TEXT                   types the text
 //   list                        every shown top-level window
+//   focus ID TIMEOUT_MS         waits until the window has the keyboard
+//                               focus; prints the focused window's id
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -175,6 +177,18 @@ int main(int argc, char** argv) {
       }
       if (status) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+  } else if (command == "focus" && argc == 4) {
+    const Window wanted = std::strtoul(argv[2], nullptr, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[3]));
+    Window focus = 0;
+    for (;;) {
+      int revert = 0;
+      XGetInputFocus(d, &focus, &revert);
+      if (focus == wanted || std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::printf("%lu\n", focus);
+    status = focus == wanted ? 0 : 1;
   } else if (command == "list") {
     for (const Found& f : Shown()) {
       std::printf("%lu %d %d %d %d %lu %s\n", f.id, f.x, f.y, f.width, f.height, f.owner, f.title.c_str());

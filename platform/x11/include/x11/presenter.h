@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct PresenterOptions {
   int icon_height = 0;
   std::vector<std::uint32_t> icon_argb;
   std::string app_class = "Scandesk";
+  // Called once, on the presenter's thread, when the connection to the
+  // server is lost (the server ended or the session closed). The presenter
+  // shows nothing more; the program decides how to end.
+  std::function<void()> on_display_lost;
 };
 
 class Presenter {
