@@ -305,6 +305,30 @@ class OnScreen : public ::testing::Test {
     ASSERT_TRUE(Drive({"click", std::to_string(window.x + x), std::to_string(window.y + y)}));
   }
 
+  // An item of the File menu chosen by the mouse: File on the menu bar,
+  // then the item under `items` items and `separators` separators.
+  void ChooseFromFileMenu(const Shown& main, int items, int separators) {
+    Click(main, 18, 30);
+    const Shown menu = FindOwned(main, "");
+    ASSERT_NE(menu.id, 0u) << "the File menu did not open";
+    Click(menu, 40, 3 + items * 17 + separators * 9 + 8);  // the edge, the items above, half an item
+  }
+
+  // The dialog an item of the File menu shows: owned by the main window and
+  // on the server as the layer composed it. Id 0 when none came.
+  Shown DialogFromFileMenu(const Shown& main, int items, int separators, const std::string& title) {
+    ChooseFromFileMenu(main, items, separators);
+    const Shown dialog = Find(title);
+    if (dialog.id == 0) {
+      ADD_FAILURE() << "no dialog \"" << title << "\": " << ProgramErrors();
+      return dialog;
+    }
+    EXPECT_EQ(dialog.owner, main.id) << title;
+    std::string why;
+    EXPECT_TRUE(ShowsComposedPicture(dialog, &why)) << title << ": " << why;
+    return dialog;
+  }
+
   // Keys typed before the server gives a new window the keyboard would go
   // to the window that had it: a user waits for the window to be ready too.
   bool HasKeyboard(const Shown& window) { return Drive({"focus", std::to_string(window.id), "20000"}); }
@@ -394,17 +418,9 @@ TEST_F(OnScreen, TheDriversModalDialogIsOwnedByTheMainWindowAndAnsweredByAClick)
   StartProgram({"SCANDESK_DEBUG=1"});
   const Shown main = Find(kMainTitle);
   ASSERT_NE(main.id, 0u) << ProgramErrors();
-  // By the mouse: File on the menu bar, then Scanner Settings in its menu
-  // (the eighth item, under two separators).
-  Click(main, 18, 30);
-  const Shown menu = FindOwned(main, "");
-  ASSERT_NE(menu.id, 0u) << "the File menu did not open";
-  Click(menu, 40, 3 + 5 * 17 + 2 * 9 + 8);  // the edge, five items, two separators, half an item
-  const Shown dialog = Find("QX-770k Scanner Settings");
-  ASSERT_NE(dialog.id, 0u) << ProgramErrors();
-  EXPECT_EQ(dialog.owner, main.id);
-  std::string why;
-  EXPECT_TRUE(ShowsComposedPicture(dialog, &why)) << why;
+  // By the mouse: Scanner Settings, under five items and two separators.
+  const Shown dialog = DialogFromFileMenu(main, 5, 2, "QX-770k Scanner Settings");
+  ASSERT_NE(dialog.id, 0u);
   // Cancel, at the bottom right.
   Click(dialog, dialog.width - 52, dialog.height - 25);
   for (int tries = 0; tries < 300; ++tries) {
@@ -439,16 +455,10 @@ TEST_F(OnScreen, AUserScansABatchOfChequesToFilesThroughTheMenuAndTheFileSetting
   winplat::RgbImage before;
   ASSERT_TRUE(ComposedPicture(main, &before));
 
-  // File on the menu bar, then Scan batch to file (under Open, Save As, the
-  // three print items, Scanner Settings and Scan page, and two separators).
-  Click(main, 18, 30);
-  const Shown menu = FindOwned(main, "");
-  ASSERT_NE(menu.id, 0u) << "the File menu did not open";
-  Click(menu, 40, 3 + 7 * 17 + 2 * 9 + 8);
-  const Shown settings = Find("Scan batch to file");
-  ASSERT_NE(settings.id, 0u) << ProgramErrors();
-  EXPECT_EQ(settings.owner, main.id);
-  EXPECT_TRUE(ShowsComposedPicture(settings, &why)) << why;
+  // Scan batch to file, under Open, Save As, the three print items, Scanner
+  // Settings and Scan page, and two separators.
+  const Shown settings = DialogFromFileMenu(main, 7, 2, "Scan batch to file");
+  ASSERT_NE(settings.id, 0u);
 
   // A whole path typed as the name is refused by the program's box, which
   // the user answers with a click on OK.
@@ -519,16 +529,9 @@ TEST_F(OnScreen, TheDoubleFeedDialogOfTheScanThreadIsOwnedByTheMainWindowAndAnsw
   StartProgram({"SCANDESK_DEBUG=1", "SCANDESK_SCANNER_SCENARIO=" + scenario.string()});
   const Shown main = Find(kMainTitle);
   ASSERT_NE(main.id, 0u) << ProgramErrors();
-  // File, then Scan page (the ninth item, under two separators).
-  Click(main, 18, 30);
-  const Shown menu = FindOwned(main, "");
-  ASSERT_NE(menu.id, 0u) << "the File menu did not open";
-  Click(menu, 40, 3 + 6 * 17 + 2 * 9 + 8);
-  const Shown dialog = Find("Double feeding detected.");
-  ASSERT_NE(dialog.id, 0u) << ProgramErrors();
-  EXPECT_EQ(dialog.owner, main.id);
-  std::string why;
-  EXPECT_TRUE(ShowsComposedPicture(dialog, &why)) << why;
+  // Scan page, under six items and two separators.
+  const Shown dialog = DialogFromFileMenu(main, 6, 2, "Double feeding detected.");
+  ASSERT_NE(dialog.id, 0u);
   EXPECT_EQ(ProgramErrors().find("After KdxReadPage"), std::string::npos)
       << "the page came before the answer";
   // Continue, left of the middle at the bottom.
