@@ -1,8 +1,11 @@
 // "SysTabControl32": tabs with a text and a value each and one selected tab.
 // A user's click asks the parent first (TCN_SELCHANGING; a nonzero answer
 // keeps the old tab) and then tells it (TCN_SELCHANGE); TCM_SETCURSEL
-// notifies nobody.
+// notifies nobody. The control is the background of the controls placed on
+// its page: it lies beneath its siblings, whatever their order of creation.
 #include "control_classes.h"
+
+#include "../user/user_state.h"
 
 #include <win/classic_look.h>
 
@@ -18,6 +21,9 @@ class TabControl : public Control {
     const int index = static_cast<int>(static_cast<INT_PTR>(wparam));
     auto* item = reinterpret_cast<TCITEMA*>(lparam);
     switch (message) {
+      case WM_CREATE:
+        user::LowerBeneathSiblings(hwnd);
+        return 0;
       case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case TCM_GETITEMCOUNT:

@@ -1,6 +1,10 @@
 #include "controls_test_support.h"
 
+#include <win/gdi_surface.h>
+#include <win/messages.h>
+
 using controltest::Heard;
+using controltest::L;
 using controltest::Parent;
 using controltest::W;
 
@@ -85,6 +89,58 @@ TEST(TabControl, AUsersClickAsksThenTells) {
   EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 2) << "no wrapping at the end";
   EXPECT_EQ(parent.CodesOf(WM_NOTIFY).size(), 4u);
   EXPECT_FALSE(winplat::UserSelectTab(tab, 3));
+}
+
+// A dialog lists its page's label and list before the tab control they lie
+// on: the tab control stays beneath them, in the picture and for the pointer,
+// and a button created after it is above it too.
+TEST(TabControl, LiesBeneathTheControlsOnItsPage) {
+  Parent parent;
+  HWND label = parent.Make("Static", SS_LEFT, 1001, "Compression:", RECT{30, 60, 200, 76});
+  HWND list = parent.Make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 1002, "", RECT{30, 84, 230, 200});
+  HWND tab = parent.Make(WC_TABCONTROLA, 0, 1000, "", RECT{10, 10, 300, 200});
+  HWND ok = parent.Make("Button", BS_PUSHBUTTON, IDOK, "OK", RECT{200, 210, 280, 235});
+  for (const char* text : {"B/W", "Grey"}) InsertTab(tab, 9, text, 0);
+  SendMessageA(list, CB_ADDSTRING, 0, L("Group 4"));
+  SendMessageA(list, CB_SETCURSEL, 0, 0);
+  winplat::PaintWindowTree(parent.hwnd());
+
+  winplat::RgbImage page;
+  ASSERT_TRUE(winplat::SnapshotWindow(parent.hwnd(), &page));
+  for (HWND child : {label, list, ok}) {
+    winplat::RgbImage own;
+    ASSERT_TRUE(winplat::SnapshotWindow(child, &own));
+    RECT r;
+    GetWindowRect(child, &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(parent.hwnd(), &corner);
+    r = RECT{corner.x, corner.y, corner.x + own.width, corner.y + own.height};
+    int differ = 0, dark = 0;
+    for (int y = 0; y < own.height; ++y) {
+      for (int x = 0; x < own.width; ++x) {
+        const COLORREF seen = page.pixels[static_cast<std::size_t>(r.top + y) * page.width + r.left + x];
+        differ += seen != own.pixels[static_cast<std::size_t>(y) * own.width + x];
+        dark += GetRValue(seen) < 80;
+      }
+    }
+    EXPECT_EQ(differ, 0) << "control " << GetDlgCtrlID(child) << " is covered on the page";
+    EXPECT_GT(dark, 10) << "control " << GetDlgCtrlID(child) << " shows its text";
+  }
+
+  // The pointer finds the list on the page, and the tab control off it.
+  RECT frame, client;
+  GetWindowRect(parent.hwnd(), &frame);
+  GetClientRect(parent.hwnd(), &client);
+  POINT origin{0, 0};
+  ClientToScreen(parent.hwnd(), &origin);
+  const auto hit = [&](int x, int y) {
+    HWND to = winplat::PostPointer(parent.hwnd(), WM_MOUSEMOVE, origin.x - frame.left + x,
+                                   origin.y - frame.top + y);
+    usertest::DrainQueue();
+    return to;
+  };
+  EXPECT_EQ(hit(100, 90), list);
+  EXPECT_EQ(hit(260, 150), tab);
 }
 
 TEST(Trackbar, PositionStaysInTheRange) {

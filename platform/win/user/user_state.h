@@ -235,6 +235,9 @@ bool EnterMenuBarAt(HWND hwnd, POINT screen);
 int MenuBarItemAt(HWND frame, HMENU bar, POINT screen);
 // The next stacking value: a window raised takes it.
 std::uint64_t NextZ();
+// Stacks a child window beneath its siblings (and a top-level window beneath
+// the others); false when there is no such window.
+bool LowerBeneathSiblings(HWND hwnd);
 // The parts of the rectangles that lie outside `hole`.
 std::vector<RECT> RectsOutside(const std::vector<RECT>& rects, const RECT& hole);
 

@@ -128,9 +128,26 @@ POINT ScreenOriginLocked(const Window& window) {
   return POINT{origin.x + client.left, origin.y + client.top};
 }
 
+namespace {
+
+// Raised windows count up and lowered ones down from the middle of the
+// range, so either side has room for any number of moves.
+constexpr std::uint64_t kMiddleZ = std::uint64_t{1} << 62;
+std::atomic<std::uint64_t> top_z{kMiddleZ};
+std::atomic<std::uint64_t> bottom_z{kMiddleZ};
+
+}  // namespace
+
 std::uint64_t NextZ() {
-  static std::atomic<std::uint64_t> counter{0};
-  return ++counter;
+  return ++top_z;
+}
+
+bool LowerBeneathSiblings(HWND hwnd) {
+  std::lock_guard lock(UserLock());
+  Window* w = FindWindowLocked(hwnd);
+  if (!w) return false;
+  w->z = --bottom_z;
+  return true;
 }
 
 void DropThreadWindows(DWORD thread_id) {
