@@ -5,10 +5,13 @@
 #include <afx/control_bars.h>
 #include <afx/toolbar_resource.h>
 #include <afx/wnd_messages.h>
+#include <win/control_input.h>
+#include <win/display.h>
 #include <win/gdi_surface.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -318,6 +321,66 @@ TEST_F(BarsTest, TooltipsAskTheFrame) {
   EXPECT_TRUE(frame.tips_asked.empty()) << "tooltips off";
   toolbar.EnableToolTips(TRUE);
   EXPECT_EQ(hover(2), "Zoom in");
+}
+
+// The visible tooltip window of this thread and its text, if one is shown.
+std::pair<HWND, std::string> ShownTip() {
+  for (const winplat::TopLevelWindow& w : winplat::TopLevelWindowsOfThread(::GetCurrentThreadId())) {
+    char name[64] = {};
+    ::GetClassNameA(w.hwnd, name, sizeof name);
+    if (w.visible && std::string(name) == TOOLTIPS_CLASSA) return {w.hwnd, winplat::ShownToolTipText(w.hwnd)};
+  }
+  return {};
+}
+
+// Runs the thread's messages until a tip is shown, for at most five seconds.
+std::pair<HWND, std::string> WaitForTip() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    if (ShownTip().first) break;
+    ::Sleep(10);
+  }
+  return ShownTip();
+}
+
+TEST_F(BarsTest, RestingOnAButtonShowsItsTipInAWindowBelowIt) {
+  auto move_to = [&](int index, UINT message = WM_MOUSEMOVE) {
+    CRect r;
+    toolbar.GetItemRect(index, r);
+    toolbar.SendMessage(message, 0, At(r));
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    for (POINT& p : corners) ::ClientToScreen(toolbar.m_hWnd, &p);
+    return CRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+  };
+  const CRect open = move_to(0);
+  EXPECT_EQ(ShownTip().first, nullptr) << "only after the pointer rests";
+  const auto [tip, text] = WaitForTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(text, "Open a page file");
+  EXPECT_EQ(::GetWindow(tip, GW_OWNER), frame.m_hWnd);
+  RECT place;
+  ::GetWindowRect(tip, &place);
+  EXPECT_EQ(place.left, open.left);
+  EXPECT_GE(place.top, open.bottom) << "below the button, not over it";
+  winplat::RgbImage picture;
+  ASSERT_TRUE(winplat::ComposeWindow(tip, &picture));
+  int ink = 0;
+  for (COLORREF c : picture.pixels) ink += GetRValue(c) < 80 && GetBValue(c) < 80;
+  EXPECT_GT(ink, 30) << "the tip's text is drawn";
+
+  move_to(2);
+  EXPECT_EQ(ShownTip().first, nullptr) << "another button takes the old tip away";
+  EXPECT_EQ(WaitForTip().second, "Zoom in");
+  move_to(2, WM_LBUTTONDOWN);
+  EXPECT_EQ(ShownTip().first, nullptr) << "a press takes the tip away";
+  toolbar.SendMessage(WM_LBUTTONUP, 0, 0);
+  move_to(1);
+  move_to(0);
+  EXPECT_EQ(WaitForTip().second, "Open a page file");
+  move_to(1);
+  EXPECT_EQ(ShownTip().first, nullptr) << "a separator has no tip";
 }
 
 TEST_F(BarsTest, TheFrameAnswersWideTipRequestsAndDeclinesUnknownIds) {

@@ -1,7 +1,8 @@
 // CToolBar: a row of command buttons. Clicking an enabled button sends its
 // command to the frame; the frame's update handlers enable and check the
 // buttons while the program is idle; with CBRS_TOOLTIPS the button under the
-// pointer asks the frame for its tip (TTN_NEEDTEXT).
+// pointer asks the frame for its tip (TTN_NEEDTEXT), and a tooltip window
+// shows it once the pointer rests on the button.
 #include <afx/control_bars.h>
 #include <afx/toolbar_resource.h>
 #include <afx/wnd_messages.h>
@@ -62,7 +63,9 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar) {
 }
 , END_MESSAGE_MAP()
 
-      CToolBar::~CToolBar() = default;
+      CToolBar::~CToolBar() {
+  if (tip_window_ && ::IsWindow(tip_window_)) ::DestroyWindow(tip_window_);
+}
 
 BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) {
   return CreateBar(parent, style, id);
@@ -198,6 +201,7 @@ void CToolBar::OnUpdateCmdUI(CWnd* target, BOOL disable_if_no_handler) {
 }
 
 void CToolBar::OnLButtonDown(UINT, CPoint point) {
+  RelayToTip(WM_LBUTTONDOWN, point);  // a press takes the tip away
   const int index = HitTest(point);
   pressed_ = index >= 0 && Enabled(index) ? index : -1;
   if (pressed_ >= 0) {
@@ -238,6 +242,7 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
   }
   if (!(m_dwStyle & CBRS_TOOLTIPS)) return;
   if (index != tip_index_) ShowTip(index);
+  RelayToTip(WM_MOUSEMOVE, point);
 }
 
 void CToolBar::Draw(HDC dc, const CRect& client) {
@@ -292,6 +297,7 @@ void CToolBar::DrawButtonImage(HDC dc, const Button& button, const CRect& place,
 void CToolBar::ShowTip(int index) {
   tip_index_ = index;
   tip_.Empty();
+  ForgetTipTool();
   if (index < 0) return;
   CWnd* target = GetTarget();
   if (!target) return;
@@ -307,4 +313,38 @@ void CToolBar::ShowTip(int index) {
     request.szText[sizeof request.szText - 1] = '\0';
     tip_ = request.szText;
   }
+  if (tip_.IsEmpty()) return;
+  // The tooltip knows one tool at a time: the button's rectangle with its tip.
+  if (!tip_window_ || !::IsWindow(tip_window_)) {
+    tip_window_ = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd,
+                                    nullptr, nullptr, nullptr);
+    if (!tip_window_) return;
+  }
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = m_hWnd;
+  tool.uId = static_cast<UINT_PTR>(request.hdr.idFrom);
+  GetItemRect(index, &tool.rect);
+  tool.lpszText = const_cast<char*>(tip_.GetString());
+  ::SendMessageA(tip_window_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  tip_tool_ = tool.uId;
+}
+
+void CToolBar::ForgetTipTool() {
+  if (!tip_window_ || !::IsWindow(tip_window_) || !tip_tool_) return;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = m_hWnd;
+  tool.uId = tip_tool_;
+  ::SendMessageA(tip_window_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));  // pops its tip
+  tip_tool_ = 0;
+}
+
+void CToolBar::RelayToTip(UINT message, CPoint point) {
+  if (!tip_window_ || !::IsWindow(tip_window_)) return;
+  MSG msg{};
+  msg.hwnd = m_hWnd;
+  msg.message = message;
+  msg.lParam = MAKELPARAM(point.x, point.y);
+  ::SendMessageA(tip_window_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }

@@ -134,6 +134,10 @@ class CToolBar : public CControlBar {
   };
   bool Enabled(int index) const { return !(buttons_[static_cast<std::size_t>(index)].style & TBBS_DISABLED); }
   void ShowTip(int index);
+  void ForgetTipTool();
+  // Hands a pointer message to the tooltip window, which shows the tip once
+  // the pointer rests on its button.
+  void RelayToTip(UINT message, CPoint point);
   void DrawButtonImage(HDC dc, const Button& button, const CRect& place, bool disabled) const;
   std::vector<Button> buttons_;
   // The loaded bitmap as 0xAARRGGBB with its face grey clear: images_
@@ -147,6 +151,8 @@ class CToolBar : public CControlBar {
   int hot_ = -1;  // the button under the pointer
   int tip_index_ = -1;
   CString tip_;
+  HWND tip_window_ = nullptr;  // a popup owned by the frame
+  UINT_PTR tip_tool_ = 0;      // the button id the tooltip knows, or 0
 };
 
 class CStatusBar : public CControlBar {
