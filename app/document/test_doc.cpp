@@ -2,9 +2,9 @@
 
 #include "app/application/test_app.h"
 #include "app/application/views_lock.h"
-#include "app/helpers/pixel_rows.h"
 #include "app/res/command_ids.h"
 #include "app/view/test_view.h"
+#include "image/raster/pixel_rows.h"
 
 #include "image/raster/rotate.h"
 

@@ -1,9 +1,9 @@
 // The numbers of the language texts the program asks for with GetLangString.
 //
 // This is the one list of them. Every number here is defined in each language
-// file of app/lang/, and its shape (format conversions, "|" lists, filter
+// file of files/, and its shape (format conversions, "|" lists, filter
 // tags, length limits) is described in text_shapes.cpp and checked by
-// app/lang's test. A new text needs all three: a constant here, a row in
+// language_files_test.cpp. A new text needs all three: a constant here, a row in
 // kTextShapes, and a line in each of the eight language files.
 #pragma once
 

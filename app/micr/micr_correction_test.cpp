@@ -31,7 +31,7 @@ class MicrCorrectionTest : public ::testing::Test {
  protected:
   MicrCorrectionTest() : folder_(env_.root() / "scans.2$b") {
     fs::create_directories(folder_);
-    LoadLanguageTableFrom(SCANDESK_SOURCE_DIR "/app/lang", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_SOURCE_DIR "/app/language/files", "English", 16);
     RegisterProgramResources();
     op_.SetStrict(true);
     log_ = (env_.root() / "micr.csv").string();

@@ -1,8 +1,8 @@
 #include "app/output/page_writers.h"
 
-#include "app/helpers/pixel_rows.h"
 #include "app/output/atomic_file.h"
 #include "app/scanner/scanner.h"
+#include "image/raster/pixel_rows.h"
 
 #include "image/bmp/bmp_file.h"
 #include "image/jpeg/jpeg_library.h"

@@ -6,13 +6,13 @@
 #include "app/frames/main_frame.h"
 #include "app/helpers/error_message.h"
 #include "app/helpers/path_helpers.h"
-#include "app/helpers/pixel_rows.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/output/dlg_file_save.h"
 #include "app/output/page_writers.h"
 #include "app/settings/product_names.h"
 #include "app/settings/settings_store.h"
+#include "image/raster/pixel_rows.h"
 
 #include <dib/row_stride.h>
 #include <cstring>

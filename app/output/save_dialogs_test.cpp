@@ -31,7 +31,7 @@ class SaveDialogsTest : public ::testing::Test {
  protected:
   SaveDialogsTest() : out_(env_.root() / "out") {
     fs::create_directories(out_);
-    LoadLanguageTableFrom(SCANDESK_SOURCE_DIR "/app/lang", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_SOURCE_DIR "/app/language/files", "English", 16);
     RegisterProgramResources();
     op_.SetStrict(true);
   }
