@@ -2,6 +2,7 @@
 // trailer, the scan that rebuilds it, and the exports that add or strip it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -132,9 +133,9 @@ TEST(JbigFile, ImageInsideALargerFile) {
     Bytes coded;
     o.flags = static_cast<std::int16_t>(flags | JBIG_MEMORY);
     ASSERT_EQ(Encode(image, o, nullptr, &coded), 0);
-    Bytes wrapped(37, 0xFF);  // markers that would mislead a scan from 0
-    wrapped.insert(wrapped.end(), coded.begin(), coded.end());
-    wrapped.insert(wrapped.end(), 11, 0xFF);
+    // 37 bytes before and 11 after, markers that would mislead a scan from 0.
+    Bytes wrapped(37 + coded.size() + 11, 0xFF);
+    std::copy(coded.begin(), coded.end(), wrapped.begin() + 37);
     const std::string file = dir + "/wrapped.jbg";
     WriteFileBytes(file, wrapped);
 

@@ -295,8 +295,11 @@ TEST(FaxMrCoder, RandomRowsRoundTripAgainstTheirReference) {
 
 TEST(FaxMmrEnd, AThousandWhiteRowsCodeAsV0BitsThenEofb) {
   test::Bitmap page(1000, 1000);
-  std::vector<std::uint8_t> expected(125, 0xFF);
-  expected.insert(expected.end(), {0x00, 0x10, 0x01});
+  // A V0 bit a row, then EOFB.
+  std::vector<std::uint8_t> expected(128, 0xFF);
+  expected[125] = 0x00;
+  expected[126] = 0x10;
+  expected[127] = 0x01;
   EXPECT_EQ(test::encode_mmr(page), expected);
 }
 

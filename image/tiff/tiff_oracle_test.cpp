@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,11 @@ std::string Q(const std::string& s) {
 // maxval) or 6 (PPM). Edges, stripes and noise so that every coder mode and
 // run length shows up.
 Bytes SourcePnm(int kind, int width, int height, int maxval = 255) {
-  std::string header =
-      "P" + std::to_string(kind) + "\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
-  if (kind != 4) header += std::to_string(maxval) + "\n";
-  Bytes out(header.begin(), header.end());
+  std::ostringstream header;
+  header << 'P' << kind << '\n' << width << ' ' << height << '\n';
+  if (kind != 4) header << maxval << '\n';
+  const std::string header_text = header.str();
+  Bytes out(header_text.begin(), header_text.end());
   std::uint32_t seed = 7;
   auto noise = [&] {
     seed = seed * 1664525 + 1013904223;

@@ -340,8 +340,10 @@ TEST_F(TiffWriterTest, AllWhiteGroup4PageIsOneV0BitPerRow) {
   EXPECT_EQ(entries[4], (Entry{259, 3, 1, 4}));
   EXPECT_EQ(entries[10], (Entry{279, 4, 1, 128}));
   ASSERT_EQ(file.size(), 256u + 128u);
-  Bytes strip(125, 0xFF);
-  strip.insert(strip.end(), {0x00, 0x10, 0x01});
+  Bytes strip(128, 0xFF);  // a V0 bit a row, then EOFB
+  strip[125] = 0x00;
+  strip[126] = 0x10;
+  strip[127] = 0x01;
   EXPECT_EQ(Bytes(file.begin() + 256, file.end()), strip);
 }
 

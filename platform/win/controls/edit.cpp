@@ -367,11 +367,11 @@ class Edit : public Control {
       Replace(hwnd, "");
       return;
     }
-    std::string insert(1, c);
-    if (c == '\r' || c == '\n') {
+    const bool line_break = c == '\r' || c == '\n';
+    char typed = c;
+    if (line_break) {
       // Enter belongs to the dialog unless the field has several lines.
       if (!(style & ES_MULTILINE)) return;
-      insert = "\r\n";
     } else if (c == '\t') {
       if (!(style & ES_MULTILINE)) return;
     } else if (static_cast<unsigned char>(c) < 0x20) {
@@ -379,10 +379,11 @@ class Edit : public Control {
     } else if ((style & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(c))) {
       return;
     } else if (style & ES_UPPERCASE) {
-      insert[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      typed = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     } else if (style & ES_LOWERCASE) {
-      insert[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      typed = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    const std::string insert = line_break ? std::string("\r\n") : std::string(1, typed);
     if (text_.size() - (end - start) + insert.size() > limit_) {
       NotifyCommand(hwnd, EN_MAXTEXT);
       return;

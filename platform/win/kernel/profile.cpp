@@ -178,7 +178,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (found_section) {
       out.insert(out.begin() + static_cast<std::ptrdiff_t>(section_end), std::string(key) + "=" + value);
     } else {
-      out.push_back("[" + std::string(section) + "]");
+      out.push_back(std::string("[").append(section).append("]"));
       out.push_back(std::string(key) + "=" + value);
     }
   }

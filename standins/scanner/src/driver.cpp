@@ -289,7 +289,7 @@ void Driver::logParameterLocked(std::int32_t number, std::intptr_t value) {
     case KDX_PAR_LOG_FILE:
     case KDX_PAR_LOG_LINE: {
       const char* text = textValue(value, kMaxPathText);
-      line += text ? "\"" + std::string(text) + "\"" : "null";
+      line += text ? std::string("\"").append(text).append("\"") : std::string("null");
       break;
     }
     case KDX_PAR_PREVIEW_WINDOW:
