@@ -12,6 +12,8 @@
 
 #include "layer_support.h"
 #include "test_support.h"
+#include "testing/outside_tool.h"
+#include "testing/pnm.h"
 
 using namespace jbigtest;
 
@@ -21,14 +23,13 @@ const char* const kPeerEncoder = "/usr/bin/pbmtojbg";
 const char* const kPeerDecoder = "/usr/bin/jbgtopbm";
 
 void WritePbm(const Bitmap& image, const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P4\n" << image.width << ' ' << image.height << '\n';
-  out.write(reinterpret_cast<const char*>(image.bits.data()),
-            static_cast<std::streamsize>(image.bits.size()));
+  test_support::WritePnmFile(
+      path, test_support::PbmFromRows(image.bits.data(), image.Stride(), static_cast<int>(image.width),
+                                      static_cast<int>(image.height)));
 }
 
 bool RunTool(const std::string& command) {
-  return std::system((command + " 2>/dev/null").c_str()) == 0;
+  return test_support::RunTool(command + " 2>/dev/null") == 0;
 }
 
 class JbigOracle : public testing::Test {

@@ -1,9 +1,10 @@
 #include "test_images.h"
 
-#include <cstdlib>
+#include "testing/outside_tool.h"
+#include "testing/pnm.h"
+
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -46,16 +47,10 @@ Bitmap Noise(std::uint32_t w, std::uint32_t h, unsigned seed, double blackShare)
 }
 
 std::optional<Bitmap> ReadPbm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  std::uint32_t w = 0, h = 0;
-  if (!(in >> magic >> w >> h) || magic != "P4") return std::nullopt;
-  in.get();
-  Bitmap b = Blank(w, h);
-  if (!in.read(reinterpret_cast<char*>(b.bits.data()), static_cast<std::streamsize>(b.bits.size())))
-    return std::nullopt;
-  ClearPadBits(b);
-  return b;
+  const test_support::PnmImage pbm = test_support::ReadPnmFile(path);
+  if (pbm.kind != 4) return std::nullopt;
+  return Bitmap{static_cast<std::uint32_t>(pbm.width), static_cast<std::uint32_t>(pbm.height),
+                test_support::PbmRows(pbm)};
 }
 
 Bitmap TextPage(std::uint32_t w, std::uint32_t h) {
@@ -81,19 +76,9 @@ Bitmap TextPage(std::uint32_t w, std::uint32_t h) {
       " xc:white -font DejaVu-Sans -fill black -pointsize 30 -annotate +100+120 'Scandesk test page'"
       " -pointsize 22 -interline-spacing 8 -annotate +100+200 '" +
       text.str() + "' -monochrome pbm:'" + tmp + "' && mv '" + tmp + "' '" + pbm + "'";
-  if (std::system(cmd.c_str()) != 0) return Blank(0, 0);
+  if (test_support::RunTool(cmd) != 0) return Blank(0, 0);
   auto made = ReadPbm(pbm);
   return made ? *made : Blank(0, 0);
-}
-
-Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ScratchDir(const std::string& name) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/files.h"
+
 namespace jbigtest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -30,8 +32,8 @@ Bitmap Noise(std::uint32_t w, std::uint32_t h, unsigned seed, double blackShare 
 Bitmap TextPage(std::uint32_t w = 1728, std::uint32_t h = 2376);
 std::optional<Bitmap> ReadPbm(const std::string& path);
 
-Bytes ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const Bytes& bytes);
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
 // A fresh folder for one test's files below the build tree.
 std::string ScratchDir(const std::string& name);
 

@@ -2,17 +2,19 @@
 // read by us, pixels compared as colours.
 #include "image/bmp/bmp_file.h"
 #include "image/bmp/bmp_test_support.h"
-#include "platform/win/kernel/test_folder.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace bmp_test;
-using winplat::testing::TestFolder;
+using test_support::TempFolder;
 
 TEST(BmpOracle, OurFilesReadIdenticallyThroughBmptopnm) {
-  TestFolder dir;
+  TempFolder dir;
   std::mt19937 rng(7);
   for (int bits : {1, 4, 8, 24}) {
     SCOPED_TRACE(bits);
@@ -22,7 +24,7 @@ TEST(BmpOracle, OurFilesReadIdenticallyThroughBmptopnm) {
     ASSERT_EQ(bmp.WriteImage(bmp_path.c_str(), image.pixels.data(), 37, 11, 300, bits,
                              static_cast<int>(image.stride)),
               0);
-    ASSERT_TRUE(RunTool("bmptopnm '" + bmp_path + "' > '" + pnm + "' 2>/dev/null"));
+    ASSERT_EQ(0, test_support::RunTool("bmptopnm '" + bmp_path + "' > '" + pnm + "' 2>/dev/null"));
     EXPECT_EQ(Colours(ReadPnmFile(pnm)), Colours(image));
     int info_result = 0, image_result = 0;
     const BufferImage back = ReadBack(bmp_path, &info_result, &image_result);
@@ -33,15 +35,15 @@ TEST(BmpOracle, OurFilesReadIdenticallyThroughBmptopnm) {
 }
 
 TEST(BmpOracle, FilesOfPpmtobmpRead) {
-  TestFolder dir;
+  TempFolder dir;
   std::mt19937 rng(11);
   for (int bits : {1, 4, 8, 24}) {
     SCOPED_TRACE(bits);
     const BufferImage image = RandomImage(rng, 23, 9, bits);
     const std::string pnm = dir / "in.pnm", bmp_path = dir / "theirs.bmp";
     ASSERT_TRUE(WritePnmFile(pnm, image));
-    ASSERT_TRUE(RunTool("ppmtobmp -windows -bpp " + std::to_string(bits) + " '" + pnm + "' > '" + bmp_path +
-                        "' 2>/dev/null"));
+    ASSERT_EQ(0, test_support::RunTool("ppmtobmp -windows -bpp " + std::to_string(bits) + " '" + pnm +
+                                       "' > '" + bmp_path + "' 2>/dev/null"));
     int info_result = 0, image_result = 0;
     const BufferImage back = ReadBack(bmp_path, &info_result, &image_result);
     ASSERT_EQ(image_result, 0);
@@ -50,7 +52,7 @@ TEST(BmpOracle, FilesOfPpmtobmpRead) {
 }
 
 TEST(BmpOracle, FilesOfImageMagickRead) {
-  TestFolder dir;
+  TempFolder dir;
   std::mt19937 rng(13);
   const BufferImage bilevel = RandomImage(rng, 29, 7, 1), grey16 = RandomImage(rng, 29, 7, 4),
                     grey = RandomImage(rng, 29, 7, 8), colour = RandomImage(rng, 29, 7, 24);
@@ -69,9 +71,9 @@ TEST(BmpOracle, FilesOfImageMagickRead) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(format) + c.options);
       const std::string bmp_path = dir / "im.bmp", reference = dir / "im.ppm";
-      ASSERT_TRUE(RunTool("convert '" + dir / c.input + "' " + c.options + " -compress none '" + format +
-                          bmp_path + "'"));
-      const auto bytes = Bytes(bmp_path);
+      ASSERT_EQ(0, test_support::RunTool("convert '" + dir / c.input + "' " + c.options +
+                                         " -compress none '" + format + bmp_path + "'"));
+      const auto bytes = test_support::ReadFileBytes(bmp_path);
       ASSERT_EQ(bytes.at(28), c.file_bits) << "the case covers the depth it names";
       const std::uint32_t header_size = Get32(bytes, 14);
       if (*format) {
@@ -79,7 +81,7 @@ TEST(BmpOracle, FilesOfImageMagickRead) {
       } else {
         EXPECT_TRUE(header_size == 108u || header_size == 124u) << header_size;  // V4 or V5
       }
-      ASSERT_TRUE(RunTool("convert '" + bmp_path + "' -depth 8 'ppm:" + reference + "'"));
+      ASSERT_EQ(0, test_support::RunTool("convert '" + bmp_path + "' -depth 8 'ppm:" + reference + "'"));
       int info_result = 0, image_result = 0;
       const BufferImage back = ReadBack(bmp_path, &info_result, &image_result);
       ASSERT_EQ(info_result, 0);
@@ -90,13 +92,13 @@ TEST(BmpOracle, FilesOfImageMagickRead) {
 }
 
 TEST(BmpOracle, OtherToolsHeaderKindsAndCompressionRefused) {
-  TestFolder dir;
+  TempFolder dir;
   std::mt19937 rng(17);
   ASSERT_TRUE(WritePnmFile(dir / "g.pnm", RandomImage(rng, 16, 8, 8)));
   for (const std::string& command :
        {"convert '" + dir / "g.pnm" + "' 'BMP2:" + dir / "x.bmp" + "'",
         "convert '" + dir / "g.pnm" + "' -type palette -compress RLE 'BMP3:" + dir / "x.bmp" + "'"}) {
-    ASSERT_TRUE(RunTool(command));
+    ASSERT_EQ(0, test_support::RunTool(command));
     int info_result = 0, image_result = 0;
     ReadBack(dir / "x.bmp", &info_result, &image_result);
     EXPECT_EQ(info_result, -3) << command;

@@ -1,6 +1,7 @@
 #include "image/bmp/bmp_file.h"
 #include "image/bmp/bmp_test_support.h"
-#include "platform/win/kernel/test_folder.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 using namespace bmp_test;
-using winplat::testing::TestFolder;
+using test_support::TempFolder;
 
 class BmpTest : public ::testing::Test {
  protected:
@@ -35,7 +36,7 @@ class BmpTest : public ::testing::Test {
     EXPECT_EQ(Colours(back), Colours(expected));
   }
   std::mt19937 rng_{4};
-  TestFolder dir_;
+  TempFolder dir_;
 };
 
 TEST_F(BmpTest, OnePixelBilevelPage) {
@@ -44,7 +45,7 @@ TEST_F(BmpTest, OnePixelBilevelPage) {
   image.pixels[0] = 0x80;  // black
   CBmpFile bmp;
   ASSERT_EQ(bmp.WriteImage(path.c_str(), image.pixels.data(), 1, 1, 200, 1, 4), 0);
-  const auto bytes = Bytes(path);
+  const auto bytes = test_support::ReadFileBytes(path);
   ASSERT_EQ(bytes.size(), 66u) << "62 bytes of header and palette, 4 a row";
   EXPECT_EQ(Get32(bytes, 10), 62u);
   EXPECT_EQ(Get32(bytes, 46), 2u);
@@ -69,24 +70,24 @@ TEST_F(BmpTest, PalettesOfOtherWriters) {
   // 1 bit with entry 0 white: the bits already mean 1 = black.
   const std::string path = dir_ / "p.bmp";
   BufferImage image = Write(path, 19, 3, 1);
-  auto bytes = Bytes(path);
+  auto bytes = test_support::ReadFileBytes(path);
   std::swap_ranges(bytes.begin() + 54, bytes.begin() + 58, bytes.begin() + 58);
   for (std::size_t i = 62; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
-  SaveBytes(path, bytes);
+  test_support::WriteFileBytes(path, bytes);
   ExpectReadsAs(path, image, 1);
 
   // 4 bits with "colours used" 0: the full 16 entries, pixels right after.
   image = Write(path, 9, 4, 4);
-  bytes = Bytes(path);
+  bytes = test_support::ReadFileBytes(path);
   Put32(bytes, 46, 0);
-  SaveBytes(path, bytes);
+  test_support::WriteFileBytes(path, bytes);
   ExpectReadsAs(path, image, 4);
 
   // 8 bits with a colour palette: read as colour through the palette.
   image = Write(path, 7, 5, 8);
-  bytes = Bytes(path);
+  bytes = test_support::ReadFileBytes(path);
   for (int i = 0; i < 256; ++i) bytes[54 + 4 * i + 2] = static_cast<std::uint8_t>(255 - i);  // red
-  SaveBytes(path, bytes);
+  test_support::WriteFileBytes(path, bytes);
   BufferImage colour = image;
   colour.bits_per_pixel = 24;
   colour.stride = CBmpFile::RowSize(7, 24);
@@ -104,26 +105,26 @@ TEST_F(BmpTest, PalettesOfOtherWriters) {
 TEST_F(BmpTest, TopDownFilesAndPixelsAfterAGap) {
   const std::string path = dir_ / "t.bmp";
   const BufferImage image = Write(path, 10, 6, 24);
-  auto bytes = Bytes(path);
+  auto bytes = test_support::ReadFileBytes(path);
   const std::size_t row = CBmpFile::RowSize(10, 24);
   std::vector<std::uint8_t> flipped(bytes.begin(), bytes.begin() + 54);
   for (int r = 5; r >= 0; --r)
     flipped.insert(flipped.end(), bytes.begin() + 54 + r * row, bytes.begin() + 54 + (r + 1) * row);
   Put32(flipped, 22, static_cast<std::uint32_t>(-6));
-  SaveBytes(path, flipped);
+  test_support::WriteFileBytes(path, flipped);
   ExpectReadsAs(path, image, 24);
 
-  bytes = Bytes(path);
+  bytes = test_support::ReadFileBytes(path);
   bytes.insert(bytes.begin() + 54, 10, 0x5A);  // a gap before the pixels
   Put32(bytes, 10, 64);
-  SaveBytes(path, bytes);
+  test_support::WriteFileBytes(path, bytes);
   ExpectReadsAs(path, image, 24);
 }
 
 TEST_F(BmpTest, MalformedFilesFailCleanly) {
   const std::string good = dir_ / "good.bmp", bad = dir_ / "bad.bmp";
   Write(good, 12, 4, 8);
-  const auto original = Bytes(good);
+  const auto original = test_support::ReadFileBytes(good);
   const struct Case {
     const char* what;
     void (*edit)(std::vector<std::uint8_t>&);
@@ -158,7 +159,7 @@ TEST_F(BmpTest, MalformedFilesFailCleanly) {
   for (const Case& c : cases) {
     auto bytes = original;
     c.edit(bytes);
-    SaveBytes(bad, bytes);
+    test_support::WriteFileBytes(bad, bytes);
     int info_result = 0, image_result = 0;
     ReadBack(bad, &info_result, &image_result);
     EXPECT_EQ(info_result, c.info_result) << c.what;
@@ -173,7 +174,7 @@ TEST_F(BmpTest, MalformedFilesFailCleanly) {
   // ReadImage alone on a file whose information header is cut off.
   auto bytes = original;
   bytes.resize(30);
-  SaveBytes(bad, bytes);
+  test_support::WriteFileBytes(bad, bytes);
   CBmpFile bmp;
   std::uint8_t buffer[64];
   int w = 0, h = 0;
@@ -199,10 +200,10 @@ TEST_F(BmpTest, ReadImageRefusesABufferMadeForAnotherImage) {
 TEST_F(BmpTest, OtherDepthsAreReportedButNotRead) {
   const std::string path = dir_ / "d32.bmp";
   Write(path, 4, 2, 24);
-  auto bytes = Bytes(path);
+  auto bytes = test_support::ReadFileBytes(path);
   bytes[28] = 32;
   bytes.resize(54 + 4 * 4 * 2);
-  SaveBytes(path, bytes);
+  test_support::WriteFileBytes(path, bytes);
   int info_result = 0, image_result = 0;
   BmpInfo info{};
   ReadBack(path, &info_result, &image_result, &info);

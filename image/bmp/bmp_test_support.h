@@ -1,5 +1,5 @@
-// Test support for BMP files: images in our buffer layout, whole-file byte
-// edits, the outside tools, and pixels compared as colours.
+// Test support for BMP files: images in our buffer layout, byte edits, PNM
+// files in the buffer layout, and pixels compared as colours.
 #pragma once
 
 #include "image/bmp/bmp_file.h"
@@ -22,13 +22,9 @@ std::vector<std::uint32_t> Colours(const BufferImage& image);
 // results of both calls go to *info_result and *image_result.
 BufferImage ReadBack(const std::string& path, int* info_result, int* image_result, BmpInfo* info = nullptr);
 
-std::vector<std::uint8_t> Bytes(const std::string& path);
-void SaveBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);
 std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at);
 
-// Runs a shell command; false when it fails.
-bool RunTool(const std::string& command);
 BufferImage ReadPnmFile(const std::string& path);
 bool WritePnmFile(const std::string& path, const BufferImage& image);
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "image/fax/fax_test_support.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace fax {
 namespace {
@@ -38,7 +41,7 @@ Bitmap run_length_sweep() {
 }
 
 // A page of text as a scanner would deliver it, rendered by ImageMagick.
-Bitmap text_page(const test::TempDir& dir, int width, int height, unsigned seed) {
+Bitmap text_page(const test_support::TempFolder& dir, int width, int height, unsigned seed) {
   static const char* const words[] = {"cheque", "batch", "pocket", "scanner", "feeder", "MICR",
                                       "image",  "strip", "Group",  "window",  "0123",   "4567"};
   std::mt19937 rng(seed);
@@ -47,11 +50,11 @@ Bitmap text_page(const test::TempDir& dir, int width, int height, unsigned seed)
     for (int w = 0; w < width / 130; ++w) text += std::string(words[rng() % 12]) + " ";
     text += "\n";
   }
-  const std::string pbm = dir.path("text" + std::to_string(seed) + ".pbm");
+  const std::string pbm = (dir / "text" + std::to_string(seed) + ".pbm");
   const std::string cmd = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
                           " xc:white -font DejaVu-Sans -pointsize 22 -fill black -annotate +40+40 '" + text +
                           "' -threshold 50% " + pbm;
-  EXPECT_TRUE(test::run(cmd)) << cmd;
+  EXPECT_EQ(test_support::RunTool(cmd), 0) << cmd;
   return test::read_pbm(pbm);
 }
 
@@ -59,23 +62,24 @@ class FaxOracle : public ::testing::Test {
  protected:
   // The page as an uncompressed TIFF (0 = white), the input of tiffcp.
   std::string plain_tiff(const Bitmap& page, const std::string& name) {
-    const std::string pbm = dir_.path(name + ".pbm"), tif = dir_.path(name + ".tif");
+    const std::string pbm = (dir_ / name + ".pbm"), tif = (dir_ / name + ".tif");
     test::write_pbm(pbm, page);
-    EXPECT_TRUE(test::run("pnmtotiff -miniswhite '" + pbm + "' > '" + tif + "'"));
+    EXPECT_EQ(test_support::RunTool("pnmtotiff -miniswhite '" + pbm + "' > '" + tif + "'"), 0);
     return tif;
   }
   test::TiffStrip tiffcp(const std::string& input, const std::string& compression) {
-    const std::string out = dir_.path("out.tif");
-    EXPECT_TRUE(test::run("tiffcp -c " + compression + " -r 1000000 '" + input + "' '" + out + "'"));
+    const std::string out = (dir_ / "out.tif");
+    EXPECT_EQ(test_support::RunTool("tiffcp -c " + compression + " -r 1000000 '" + input + "' '" + out + "'"),
+              0);
     return test::read_single_strip_tiff(out);
   }
-  test::TempDir dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(FaxOracle, TheRunLengthSweepDecodesFromEveryIndependentEncoder) {
   const Bitmap page = run_length_sweep();
   const std::string tif = plain_tiff(page, "sweep");
-  const std::string pbm = dir_.path("sweep.pbm");
+  const std::string pbm = (dir_ / "sweep.pbm");
   struct Source {
     std::string name;
     Coding coding;
@@ -90,11 +94,11 @@ TEST_F(FaxOracle, TheRunLengthSweepDecodesFromEveryIndependentEncoder) {
   EXPECT_EQ(g3_fill.t4_options & 5u, 4u);  // one-dimensional, EOLs byte-aligned
   sources.push_back({"tiffcp -c g3:fill", Coding::kMh, g3_fill.data});
   sources.push_back({"tiffcp -c g4", Coding::kMmr, tiffcp(tif, "g4").data});
-  ASSERT_TRUE(test::run("pbmtog3 -nofixedwidth '" + pbm + "' > '" + dir_.path("sweep.g3") + "'"));
-  sources.push_back({"pbmtog3", Coding::kMh, test::read_file(dir_.path("sweep.g3"))});
+  ASSERT_EQ(test_support::RunTool("pbmtog3 -nofixedwidth '" + pbm + "' > '" + (dir_ / "sweep.g3") + "'"), 0);
+  sources.push_back({"pbmtog3", Coding::kMh, test_support::ReadFileBytes(dir_ / "sweep.g3")});
   ASSERT_TRUE(std::filesystem::exists(kRleOracle)) << "the compression 2 oracle needs libtiff-dev";
-  ASSERT_TRUE(test::run("'" + kRleOracle + "' '" + pbm + "' '" + dir_.path("rle.tif") + "'"));
-  const test::TiffStrip rle = test::read_single_strip_tiff(dir_.path("rle.tif"));
+  ASSERT_EQ(test_support::RunTool("'" + kRleOracle + "' '" + pbm + "' '" + (dir_ / "rle.tif") + "'"), 0);
+  const test::TiffStrip rle = test::read_single_strip_tiff(dir_ / "rle.tif");
   EXPECT_EQ(rle.compression, 2);
   sources.push_back({"libtiff compression 2", Coding::kRle, rle.data});
 
@@ -176,9 +180,9 @@ void write_g4_tiff(const std::string& path, const Bitmap& page, const Bytes& str
 
 TEST_F(FaxOracle, LibtiffReadsOurStripsBack) {
   for (const Bitmap& page : {test::random_bitmap(1000, 150, 8, 30), run_length_sweep()}) {
-    const std::string tif = dir_.path("ours.tif"), pbm = dir_.path("back.pbm");
+    const std::string tif = (dir_ / "ours.tif"), pbm = (dir_ / "back.pbm");
     write_g4_tiff(tif, page, test::encode_mmr(page));
-    ASSERT_TRUE(test::run("tifftopnm '" + tif + "' > '" + pbm + "' 2>/dev/null"));
+    ASSERT_EQ(test_support::RunTool("tifftopnm '" + tif + "' > '" + pbm + "' 2>/dev/null"), 0);
     EXPECT_TRUE(test::read_pbm(pbm) == page);
   }
 }

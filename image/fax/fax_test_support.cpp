@@ -1,17 +1,13 @@
 #include "image/fax/fax_test_support.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include "image/fax/fax_bit_order.h"
 #include "image/fax/fax_encoder.h"
 #include "image/fax/fax_strip.h"
+#include "testing/files.h"
+#include "testing/pnm.h"
 
 namespace fax::test {
 
@@ -76,47 +72,17 @@ int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width
   return -1;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "faxtest.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-  dir_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
 void write_pbm(const std::string& path, const Bitmap& page) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P4\n" << page.width << ' ' << page.height << '\n';
-  out.write(reinterpret_cast<const char*>(page.bits.data()), static_cast<std::streamsize>(page.bits.size()));
+  test_support::WritePnmFile(
+      path, test_support::PbmFromRows(page.bits.data(), page.row_bytes(), page.width, page.height));
 }
 
 Bitmap read_pbm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0;
-  in >> magic >> w >> h;
-  if (magic != "P4" || w <= 0 || h <= 0) throw std::runtime_error("not a raw PBM: " + path);
-  in.get();
-  Bitmap page(w, h);
-  in.read(reinterpret_cast<char*>(page.bits.data()), static_cast<std::streamsize>(page.bits.size()));
-  if (!in) throw std::runtime_error("short PBM: " + path);
+  const test_support::PnmImage pbm = test_support::ReadPnmFile(path);
+  if (pbm.kind != 4) throw std::runtime_error("not a raw PBM: " + path);
+  Bitmap page(pbm.width, pbm.height);
+  page.bits = test_support::PbmRows(pbm);
   return page;
-}
-
-std::vector<std::uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool run(const std::string& command) {
-  return std::system(command.c_str()) == 0;
-}
-
-bool have_tool(const std::string& name) {
-  return run("command -v " + name + " >/dev/null 2>&1");
 }
 
 namespace {
@@ -131,7 +97,7 @@ std::uint32_t le(const std::vector<std::uint8_t>& f, std::size_t at, int bytes) 
 }  // namespace
 
 TiffStrip read_single_strip_tiff(const std::string& path) {
-  const std::vector<std::uint8_t> f = read_file(path);
+  const std::vector<std::uint8_t> f = test_support::ReadFileBytes(path);
   if (f.size() < 8 || f[0] != 'I' || f[1] != 'I') throw std::runtime_error("not II TIFF: " + path);
   TiffStrip s;
   std::uint32_t offset = 0, count = 0, strips = 0;

@@ -1,5 +1,6 @@
-// Shared helpers of the fax coder's tests: bitmaps, our MMR encoder over a
-// whole page, streams over memory, and the outside tools used as oracles.
+// Shared helpers of the fax coder's tests: bitmaps and their PBM files, our
+// MMR encoder over a whole page, streams over memory, and the strips of the
+// oracle tools' TIFF files.
 #pragma once
 
 #include <cstdint>
@@ -41,24 +42,8 @@ File memory_stream(const std::vector<std::uint8_t>& bytes);
 enum class Coding { kRle, kMh, kMmr };
 int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height, Bitmap& page);
 
-// A scratch folder for the test, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
-
 void write_pbm(const std::string& path, const Bitmap& page);
 Bitmap read_pbm(const std::string& path);
-std::vector<std::uint8_t> read_file(const std::string& path);
-
-// Runs a shell command; true when it exits 0.
-bool run(const std::string& command);
-bool have_tool(const std::string& name);
 
 // The first strip of the first page of a little-endian TIFF file, with its
 // compression and T4Options.

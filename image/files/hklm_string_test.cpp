@@ -1,16 +1,21 @@
 #include "image/files/file_access.h"
-#include "platform/win/kernel/scratch_registry.h"
+#include "testing/scratch_registry.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-using HklmStringTest = winplat::testing::ScratchRegistryTest;
+class HklmStringTest : public ::testing::Test {
+ protected:
+  test_support::ScratchRegistry registry_;
+};
 
 TEST_F(HklmStringTest, ResultCodes) {
   const char* key = "SOFTWARE\\Tarsk Electronics Inc.\\Shared Files";
   const DWORD number = 5;
-  SetMachineText(key, "veljpeg.dll", "/opt/tarsk/libveljpeg.so");
-  SetMachineText(key, nullptr, "/opt/tarsk");
-  SetMachineValue(key, "Number", REG_DWORD, &number, 4);
+  ASSERT_TRUE(registry_.SetMachineText(key, "veljpeg.dll", "/opt/tarsk/libveljpeg.so"));
+  ASSERT_TRUE(registry_.SetMachineText(key, nullptr, "/opt/tarsk"));
+  ASSERT_TRUE(registry_.SetMachineValue(key, "Number", REG_DWORD, &number, 4));
 
   char buffer[MAX_PATH];
   DWORD size = sizeof buffer;

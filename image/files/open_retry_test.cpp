@@ -1,6 +1,7 @@
 #include "image/files/file_access.h"
 
-#include "platform/win/kernel/test_folder.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ extern char** environ;
 
 namespace {
 
-using winplat::testing::ReadAll;
-using winplat::testing::TestFolder;
-using winplat::testing::WriteAll;
+using test_support::ReadFileText;
+using test_support::TempFolder;
+using test_support::WriteFileText;
 
 // A recording stand-in for the 100 ms wait; it can release a held file
 // after a number of waits, as the holder would after that much time.
@@ -45,7 +46,7 @@ class OpenRetryTest : public ::testing::Test {
     FakeClock::release_after = -1;
     previous_ = scandesk::SetRetrySleep(&FakeClock::Sleep);
     file_ = dir_ / "page.bmp";
-    WriteAll(file_, "pixels");
+    WriteFileText(file_, "pixels");
   }
   void TearDown() override {
     if (FakeClock::holder != INVALID_HANDLE_VALUE) CloseHandle(FakeClock::holder);
@@ -61,7 +62,7 @@ class OpenRetryTest : public ::testing::Test {
     return OpenFileRetry(file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  TestFolder dir_;
+  TempFolder dir_;
   std::string file_;
   scandesk::RetrySleep previous_ = nullptr;
 };
@@ -96,7 +97,7 @@ TEST_F(OpenRetryTest, HeldTooLongGivesUpAfterAHundredTries) {
   EXPECT_EQ(FakeClock::sleeps, 200);
   CloseHandle(FakeClock::holder);
   FakeClock::holder = INVALID_HANDLE_VALUE;
-  EXPECT_EQ(ReadAll(file_), "pixels") << "the refused writer truncated nothing";
+  EXPECT_EQ(ReadFileText(file_), "pixels") << "the refused writer truncated nothing";
 }
 
 TEST_F(OpenRetryTest, PermanentFailuresReturnAtOnce) {
@@ -141,14 +142,14 @@ TEST_F(OpenRetryTest, StreamsShareLikeTheRuntime) {
   EXPECT_EQ(OpenForReading(), INVALID_HANDLE_VALUE) << "a writing stream shares nothing";
   std::fputs("new", writer);
   std::fclose(writer);
-  EXPECT_EQ(ReadAll(file_), "new");
+  EXPECT_EQ(ReadFileText(file_), "new");
 }
 
 // The one real-time check: another process (flock(1)) holds the file for 3 s.
 TEST(OpenRetryRealTime, AnotherProcessHoldingThreeSeconds) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string file = dir / "held.tif";
-  WriteAll(file, "x");
+  WriteFileText(file, "x");
   std::string path = file;
   const char* argv[] = {"flock", "-x", path.c_str(), "sleep", "3", nullptr};
   pid_t holder = 0;

@@ -1,5 +1,8 @@
 #include "image/files/file_access.h"
-#include "platform/win/kernel/scratch_registry.h"
+#include "testing/scratch_registry.h"
+#include "testing/temp_folder.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -8,7 +11,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using LoaderTest = winplat::testing::ScratchRegistryTest;
+class LoaderTest : public ::testing::Test {
+ protected:
+  test_support::ScratchRegistry registry_;
+};
 
 const char kSharedFiles[] = "SOFTWARE\\Tarsk Electronics Inc.\\Shared Files";
 const char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
@@ -100,13 +106,14 @@ TEST_F(LoaderTest, SearchOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    winplat::testing::TestFolder scratch;
+    test_support::TempFolder scratch;
     const std::string dir = scratch.path().string();
     fs::create_directories(scratch.path() / "pf");
     setenv("SCANDESK_PROGRAM_FILES", (dir + "/pf").c_str(), 1);
     winplat::SetShellLibraryAbsent(c.shell_absent);
-    fs::remove(registry_dir_ / "machine.reg");
-    for (const auto& r : c.registry) SetMachineText(r.key, r.name, Replace(r.text, dir));
+    fs::remove(registry_.folder().path() / "machine.reg");
+    for (const auto& r : c.registry)
+      ASSERT_TRUE(registry_.SetMachineText(r.key, r.name, Replace(r.text, dir)));
     for (const auto& copy : c.copies) {
       fs::create_directories((scratch.path() / copy).parent_path());
       fs::copy_file(kProbe, scratch.path() / copy);
@@ -132,7 +139,7 @@ TEST_F(LoaderTest, SearchOrder) {
 }
 
 TEST_F(LoaderTest, PlainNameFallsBackToOurLibraryFolder) {
-  winplat::testing::TestFolder empty;
+  test_support::TempFolder empty;
   setenv("SCANDESK_PROGRAM_FILES", empty.path().c_str(), 1);
   HMODULE module = LoadSharedLibrary("image_files_test_library.dll");
   unsetenv("SCANDESK_PROGRAM_FILES");

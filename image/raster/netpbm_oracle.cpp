@@ -1,12 +1,12 @@
 #include "image/raster/netpbm_oracle.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "testing/outside_tool.h"
+#include "testing/pnm.h"
+#include "testing/temp_folder.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace raster_test {
 
@@ -35,56 +35,44 @@ Image random_image(std::mt19937& rng, int width, int height, int depth, int extr
 
 namespace {
 
-std::string netpbm_bytes(const Image& img) {
-  std::ostringstream out;
-  out << (img.depth == 1   ? "P4"
-          : img.depth == 8 ? "P5"
-                           : "P6")
-      << '\n'
-      << img.width << ' ' << img.height << '\n';
-  if (img.depth != 1) out << "255\n";
-  const int n = Image::row_bytes(img.width, img.depth);
+// The image as a netpbm image of its depth (padding dropped).
+test_support::PnmImage to_pnm(const Image& img) {
+  if (img.depth == 1) return test_support::PbmFromRows(img.bytes.data(), img.stride, img.width, img.height);
+  test_support::PnmImage pnm = test_support::MakePnm(img.depth == 8 ? 5 : 6, img.width, img.height);
+  const std::size_t row = static_cast<std::size_t>(Image::row_bytes(img.width, img.depth));
   for (int y = 0; y < img.height; ++y) {
-    std::string row(reinterpret_cast<const char*>(img.bytes.data()) + std::size_t(y) * img.stride, n);
-    if (img.depth == 1 && img.width % 8) row.back() = char(row.back() & (0xFF << (8 - img.width % 8)));
-    out << row;
+    const std::uint8_t* from = img.bytes.data() + std::size_t(y) * img.stride;
+    std::copy(from, from + row, pnm.samples.begin() + static_cast<std::ptrdiff_t>(row * y));
   }
-  return out.str();
+  return pnm;
 }
 
-Image parse_netpbm(const std::string& data) {
-  std::istringstream in(data);
-  std::string magic;
-  int w = 0, h = 0, maxval = 1;
-  in >> magic >> w >> h;
-  if (magic != "P4") in >> maxval;
-  in.get();
+Image from_pnm(const test_support::PnmImage& pnm) {
   Image img;
-  img.width = w;
-  img.height = h;
-  img.depth = magic == "P4" ? 1 : magic == "P5" ? 8 : 24;
-  img.stride = Image::row_bytes(w, img.depth);
-  img.bytes.resize(std::size_t(img.stride) * h);
-  in.read(reinterpret_cast<char*>(img.bytes.data()), std::streamsize(img.bytes.size()));
-  EXPECT_TRUE(in && (img.depth == 1 || maxval == 255)) << "short or unexpected netpbm output";
+  img.width = pnm.width;
+  img.height = pnm.height;
+  img.depth = pnm.kind == 4 ? 1 : pnm.kind == 5 ? 8 : 24;
+  img.stride = Image::row_bytes(pnm.width, img.depth);
+  if (pnm.kind == 4) {
+    img.bytes = test_support::PbmRows(pnm);
+  } else {
+    img.bytes = pnm.samples;
+  }
   return img;
 }
 
 }  // namespace
 
 Image through_netpbm(const Image& in, const std::string& command) {
-  const auto dir = std::filesystem::temp_directory_path();
-  const std::string stem = (dir / ("raster_oracle_" + std::to_string(::getpid()))).string();
-  const std::string input = stem + ".in", output = stem + ".out";
-  std::ofstream(input, std::ios::binary) << netpbm_bytes(in);
-  const std::string cmd = command + " < '" + input + "' > '" + output + "'";
-  const int rc = std::system(cmd.c_str());
-  EXPECT_EQ(rc, 0) << cmd;
-  std::ifstream result(output, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(input);
-  std::filesystem::remove(output);
-  return parse_netpbm(data);
+  const test_support::TempFolder dir;
+  const std::string input = dir / "in.pnm", output = dir / "out.pnm";
+  EXPECT_TRUE(test_support::WritePnmFile(input, to_pnm(in)));
+  const std::string cmd =
+      command + " < " + test_support::ShellQuote(input) + " > " + test_support::ShellQuote(output);
+  EXPECT_EQ(test_support::RunTool(cmd), 0) << cmd;
+  const test_support::PnmImage out = test_support::ReadPnmFile(output);
+  EXPECT_TRUE(out.ok() && (out.kind == 4 || out.maxval == 255)) << "short or unexpected netpbm output";
+  return from_pnm(out);
 }
 
 bool same_pixels(const Image& a, const Image& b) {

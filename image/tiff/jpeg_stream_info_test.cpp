@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -18,13 +20,13 @@ class JpegStreamInfoTest : public ::testing::Test {
   Bytes Cjpeg(bool colour, const std::string& options = "") {
     std::string pnm = colour ? "P6\n9 5\n255\n" : "P5\n9 5\n255\n";
     for (int i = 0; i < 9 * 5 * (colour ? 3 : 1); ++i) pnm.push_back(static_cast<char>(i * 37));
-    WriteFile(dir_.Path("in.pnm"), Bytes(pnm.begin(), pnm.end()));
-    EXPECT_EQ(RunCommand("cjpeg " + options + " " + ShellQuote(dir_.Path("in.pnm")) + " > " +
-                         ShellQuote(dir_.Path("out.jpg"))),
+    test_support::WriteFileBytes((dir_ / "in.pnm"), Bytes(pnm.begin(), pnm.end()));
+    EXPECT_EQ(test_support::RunTool("cjpeg " + options + " " + test_support::ShellQuote(dir_ / "in.pnm") +
+                                    " > " + test_support::ShellQuote(dir_ / "out.jpg")),
               0);
-    return ReadFile(dir_.Path("out.jpg"));
+    return test_support::ReadFileBytes(dir_ / "out.jpg");
   }
-  ScratchDir dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(JpegStreamInfoTest, FindsEachComponentsTables) {

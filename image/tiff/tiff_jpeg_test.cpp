@@ -15,6 +15,9 @@
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -90,9 +93,10 @@ class TiffJpegTest : public ::testing::Test {
       setenv("XDG_RUNTIME_DIR", previous_runtime_dir_.c_str(), 1);
     }
   }
-  std::string P(const std::string& name) const { return dir_.Path(name); }
+  std::string P(const std::string& name) const { return (dir_ / name); }
   void Sh(const std::string& command) {
-    ASSERT_EQ(RunCommand("cd " + ShellQuote(P("")) + " && " + command), 0) << command;
+    ASSERT_EQ(test_support::RunTool("cd " + test_support::ShellQuote(P("")) + " && " + command), 0)
+        << command;
   }
   // A cjpeg stream in an old-style JPEG page of our own making: the stream
   // is the strip, and JPEGInterchangeFormat points at it.
@@ -105,28 +109,29 @@ class TiffJpegTest : public ::testing::Test {
     for (FixtureEntry& e : extra) page.entries.push_back(std::move(e));
     return BuildTiff({page}).bytes;
   }
-  ScratchDir dir_;
+  test_support::TempFolder dir_;
   std::string previous_runtime_dir_;
 };
 
 TEST_F(TiffJpegTest, OldStyleFilesReadAsDjpegReadsTheirStream) {
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
-    WriteFile(P("src.pnm"), SmoothPnm(colour, 123, 77));
+    test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(colour, 123, 77));
     Sh("cjpeg -quality 85 src.pnm > s.jpg && djpeg -pnm s.jpg > ref.pnm");
-    WriteFile(P("s.tif"), WrapCjpeg(ReadFile(P("s.jpg")), 123, 77, colour));
-    Sh(ShellQuote(kImgtool) + " tiff2pnm s.tif 1 ours.pnm 2>/dev/null");
-    const Bytes ours = PnmSamples(ReadFile(P("ours.pnm")));
-    const Bytes reference = PnmSamples(ReadFile(P("ref.pnm")));
+    test_support::WriteFileBytes(P("s.tif"),
+                                 WrapCjpeg(test_support::ReadFileBytes(P("s.jpg")), 123, 77, colour));
+    Sh(test_support::ShellQuote(kImgtool) + " tiff2pnm s.tif 1 ours.pnm 2>/dev/null");
+    const Bytes ours = PnmSamples(test_support::ReadFileBytes(P("ours.pnm")));
+    const Bytes reference = PnmSamples(test_support::ReadFileBytes(P("ref.pnm")));
     ASSERT_EQ(ours.size(), reference.size());
     EXPECT_LE(MaxDifference(ours, reference), colour ? 1 : 0);
   }
 }
 
 TEST_F(TiffJpegTest, StreamsThatDoNotFitTheirPageAreRefused) {
-  WriteFile(P("src.pnm"), SmoothPnm(false, 40, 30));
+  test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(false, 40, 30));
   Sh("cjpeg src.pnm > s.jpg");
-  const Bytes jpeg = ReadFile(P("s.jpg"));
+  const Bytes jpeg = test_support::ReadFileBytes(P("s.jpg"));
   Bytes past_end = WrapCjpeg(jpeg, 40, 30, false, {});
   struct Case {
     const char* name;
@@ -142,7 +147,7 @@ TEST_F(TiffJpegTest, StreamsThatDoNotFitTheirPageAreRefused) {
   };
   for (const Case& c : cases) {
     CTiffFile tiff;
-    WriteFile(P("bad.tif"), c.file);
+    test_support::WriteFileBytes(P("bad.tif"), c.file);
     ASSERT_EQ(tiff.TiffOpen(P("bad.tif").c_str(), "r"), &tiff) << c.name;
     Bytes buffer(3 * 44 * 31, 0);
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1) << c.name;
@@ -150,7 +155,7 @@ TEST_F(TiffJpegTest, StreamsThatDoNotFitTheirPageAreRefused) {
   }
   // A length beyond the file is bounded by it: the stream is still whole.
   CTiffFile tiff;
-  WriteFile(P("long.tif"), WrapCjpeg(jpeg, 40, 30, false, {LongEntry(514, {0x7FFFFFFF})}));
+  test_support::WriteFileBytes(P("long.tif"), WrapCjpeg(jpeg, 40, 30, false, {LongEntry(514, {0x7FFFFFFF})}));
   ASSERT_EQ(tiff.TiffOpen(P("long.tif").c_str(), "r"), &tiff);
   Bytes buffer(40 * 30, 0);
   EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
@@ -160,9 +165,9 @@ TEST_F(TiffJpegTest, StreamsThatDoNotFitTheirPageAreRefused) {
 TEST_F(TiffJpegTest, DamagedStreamsFailAsInDjpeg) {
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
-    WriteFile(P("src.pnm"), SmoothPnm(colour, 123, 77));
+    test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(colour, 123, 77));
     Sh("cjpeg src.pnm > s.jpg");
-    const Bytes jpeg = ReadFile(P("s.jpg"));
+    const Bytes jpeg = test_support::ReadFileBytes(P("s.jpg"));
     Bytes garbled = jpeg;
     std::fill_n(garbled.begin() + static_cast<std::ptrdiff_t>(jpeg.size() * 2 / 3), 16, 0xA5);
     struct Case {
@@ -178,10 +183,11 @@ TEST_F(TiffJpegTest, DamagedStreamsFailAsInDjpeg) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       // djpeg finds the stream damaged (exit status 2: warnings) ...
-      WriteFile(P("bad.jpg"), c.stream);
-      EXPECT_EQ(RunCommand("djpeg " + ShellQuote(P("bad.jpg")) + " > /dev/null 2>&1"), 2);
+      test_support::WriteFileBytes(P("bad.jpg"), c.stream);
+      EXPECT_EQ(
+          test_support::RunTool("djpeg " + test_support::ShellQuote(P("bad.jpg")) + " > /dev/null 2>&1"), 2);
       // ... and so do we, instead of filling in what is missing.
-      WriteFile(P("bad.tif"), WrapCjpeg(c.stream, 123, 77, colour));
+      test_support::WriteFileBytes(P("bad.tif"), WrapCjpeg(c.stream, 123, 77, colour));
       CTiffFile tiff;
       ASSERT_EQ(tiff.TiffOpen(P("bad.tif").c_str(), "r"), &tiff);
       Bytes buffer(static_cast<std::size_t>(TiffRowStride(123, colour ? 24 : 8) * 77), 0);
@@ -216,9 +222,10 @@ const Entry* Find(const std::vector<Entry>& entries, std::uint16_t tag) {
 TEST_F(TiffJpegTest, PagesWeWriteHaveTheirTablesWhereTheTagsSay) {
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
-    WriteFile(P("src.pnm"), SmoothPnm(colour, 211, 97));
-    Sh(ShellQuote(kImgtool) + " pnm2tiff src.pnm out.tif jpeg 'MICR 1234' --quality 80 2>/dev/null");
-    const Bytes file = ReadFile(P("out.tif"));
+    test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(colour, 211, 97));
+    Sh(test_support::ShellQuote(kImgtool) +
+       " pnm2tiff src.pnm out.tif jpeg 'MICR 1234' --quality 80 2>/dev/null");
+    const Bytes file = test_support::ReadFileBytes(P("out.tif"));
     const std::vector<Entry> entries = Entries(file);
     EXPECT_EQ(entries.size(), 21u);  // the 20 of a JPEG page and the description
     const std::uint32_t data = Find(entries, 273)->value;
@@ -248,19 +255,19 @@ TEST_F(TiffJpegTest, PagesWeWriteDecodeCloseToTheirSource) {
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
     const Bytes source = SmoothPnm(colour, 212, 98);
-    WriteFile(P("src.pnm"), source);
-    Sh(ShellQuote(kImgtool) + " pnm2tiff src.pnm out.tif jpeg 2>/dev/null");
+    test_support::WriteFileBytes(P("src.pnm"), source);
+    Sh(test_support::ShellQuote(kImgtool) + " pnm2tiff src.pnm out.tif jpeg 2>/dev/null");
     // libtiff warns about every old-style JPEG file that it is one; any other
     // warning is a fault of ours.
     Sh("tiffinfo -D out.tif > info.txt 2> warnings.txt; grep -v 'Deprecated and troublesome old-style JPEG' "
        "warnings.txt > others.txt || true");
-    EXPECT_TRUE(ReadFile(P("others.txt")).empty()) << "tiffinfo warned";
+    EXPECT_TRUE(test_support::ReadFileBytes(P("others.txt")).empty()) << "tiffinfo warned";
     // libtiff's old-style JPEG reader (colour through its RGBA path), and ours.
     Sh(colour ? "tiff2rgba out.tif rgba.tif && tifftopnm rgba.tif > libtiff.pnm 2>/dev/null"
               : "tifftopnm out.tif > libtiff.pnm 2>/dev/null");
-    Sh(ShellQuote(kImgtool) + " tiff2pnm out.tif 1 ours.pnm 2>/dev/null");
-    EXPECT_GE(Psnr(PnmSamples(ReadFile(P("libtiff.pnm"))), PnmSamples(source)), 30.0);
-    EXPECT_GE(Psnr(PnmSamples(ReadFile(P("ours.pnm"))), PnmSamples(source)), 30.0);
+    Sh(test_support::ShellQuote(kImgtool) + " tiff2pnm out.tif 1 ours.pnm 2>/dev/null");
+    EXPECT_GE(Psnr(PnmSamples(test_support::ReadFileBytes(P("libtiff.pnm"))), PnmSamples(source)), 30.0);
+    EXPECT_GE(Psnr(PnmSamples(test_support::ReadFileBytes(P("ours.pnm"))), PnmSamples(source)), 30.0);
   }
 }
 

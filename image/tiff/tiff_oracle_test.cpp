@@ -13,6 +13,9 @@
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kImgtool = SCANDESK_BINARY_DIR "/bin/imgtool";
 
 std::string Q(const std::string& s) {
-  return ShellQuote(s);
+  return test_support::ShellQuote(s);
 }
 
 // A deterministic source image as binary PNM: kind 4 (PBM), 5 (PGM with
@@ -82,18 +85,18 @@ Bytes ModifiedHuffmanRow(const std::uint8_t* row, int width) {
 
 class TiffOracleTest : public ::testing::Test {
  protected:
-  std::string P(const std::string& name) const { return dir_.Path(name); }
+  std::string P(const std::string& name) const { return (dir_ / name); }
 
   // Runs a shell command in the scratch folder; the test fails when it does.
   void Sh(const std::string& command) {
-    ASSERT_EQ(RunCommand("cd " + Q(P("")) + " && " + command), 0) << command;
+    ASSERT_EQ(test_support::RunTool("cd " + Q(P("")) + " && " + command), 0) << command;
   }
 
   void SetUp() override {
-    WriteFile(P("bilevel.pbm"), SourcePnm(4, 301, 97));
-    WriteFile(P("grey4.pgm"), SourcePnm(5, 77, 31, 15));
-    WriteFile(P("grey8.pgm"), SourcePnm(5, 131, 43));
-    WriteFile(P("colour.ppm"), SourcePnm(6, 67, 29));
+    test_support::WriteFileBytes(P("bilevel.pbm"), SourcePnm(4, 301, 97));
+    test_support::WriteFileBytes(P("grey4.pgm"), SourcePnm(5, 77, 31, 15));
+    test_support::WriteFileBytes(P("grey8.pgm"), SourcePnm(5, 131, 43));
+    test_support::WriteFileBytes(P("colour.ppm"), SourcePnm(6, 67, 29));
   }
 
   // Page (from 1) of a file through imgtool, and through tifftopnm.
@@ -104,13 +107,13 @@ class TiffOracleTest : public ::testing::Test {
     Sh(Q(kImgtool) + " tiff2pnm " + tif + " " + std::to_string(page) + " " + ours + " 2>/dev/null");
     Sh("tiffcp " + tif + "," + std::to_string(page - 1) + " page.tif && tifftopnm page.tif > " + theirs +
        " 2>/dev/null && rm page.tif");
-    const Bytes a = ReadFile(P(ours));
-    const Bytes b = ReadFile(P(theirs));
+    const Bytes a = test_support::ReadFileBytes(P(ours));
+    const Bytes b = test_support::ReadFileBytes(P(theirs));
     ASSERT_FALSE(b.empty());
     EXPECT_TRUE(a == b) << "imgtool and tifftopnm differ (" << a.size() << " and " << b.size() << " bytes)";
   }
 
-  ScratchDir dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(TiffOracleTest, LosslessFilesOfLibtiffReadAsTifftopnmReadsThem) {
@@ -157,7 +160,7 @@ TEST_F(TiffOracleTest, ModifiedHuffmanFilesReadAsTifftopnmReadsThem) {
       const Bytes row = ModifiedHuffmanRow(&pbm[header + 38 * y], 301);
       page.strips.back().insert(page.strips.back().end(), row.begin(), row.end());
     }
-    WriteFile(P("mh.tif"), BuildTiff({page}).bytes);
+    test_support::WriteFileBytes(P("mh.tif"), BuildTiff({page}).bytes);
     ExpectSameAsTifftopnm("mh.tif");
   }
 }
@@ -167,7 +170,7 @@ TEST_F(TiffOracleTest, MultiPageFilesOfLibtiffReadPageByPage) {
      "pnmtotiff -none colour.ppm > c.tif && pnmtotiff -none grey4.pgm > d.tif && tiffcp a.tif b.tif c.tif "
      "d.tif multi.tif");
   Sh(Q(kImgtool) + " tiffpages multi.tif > count.txt");
-  const Bytes count = ReadFile(P("count.txt"));
+  const Bytes count = test_support::ReadFileBytes(P("count.txt"));
   EXPECT_EQ(std::string(count.begin(), count.end()), "4\n");
   for (int page = 1; page <= 4; ++page) ExpectSameAsTifftopnm("multi.tif", page);
 }
@@ -183,17 +186,17 @@ TEST_F(TiffOracleTest, UncompressedFilesWeWriteReadIdenticallyInLibtiff) {
     Sh(Q(kImgtool) + " pnm2tiff " + pnm + " " + tif + " none 'MICR 123' 2>/dev/null");
     // tiffinfo reads every entry; any warning or error is a fault of ours.
     Sh("tiffinfo -D " + tif + " > info.txt 2> warnings.txt");
-    EXPECT_TRUE(ReadFile(P("warnings.txt")).empty()) << "tiffinfo warned";
+    EXPECT_TRUE(test_support::ReadFileBytes(P("warnings.txt")).empty()) << "tiffinfo warned";
     Sh("tifftopnm " + tif + " > back.pnm 2>/dev/null");
-    EXPECT_EQ(ReadFile(P("back.pnm")), ReadFile(P(pnm)));
+    EXPECT_EQ(test_support::ReadFileBytes(P("back.pnm")), test_support::ReadFileBytes(P(pnm)));
     ExpectSameAsTifftopnm(tif);
   }
   // Colour once more through libtiff's RGBA path: the samples in RGB order.
   Sh(Q(kImgtool) +
      " pnm2tiff colour.ppm colour.tif none 2>/dev/null && tiff2rgba colour.tif rgba.tif && "
      "tifftopnm rgba.tif > rgba.pnm 2>/dev/null");
-  const Bytes source = ReadFile(P("colour.ppm"));
-  const Bytes rgba = ReadFile(P("rgba.pnm"));
+  const Bytes source = test_support::ReadFileBytes(P("colour.ppm"));
+  const Bytes rgba = test_support::ReadFileBytes(P("rgba.pnm"));
   // tifftopnm drops the alpha channel into a separate output; the PPM part is
   // the image itself.
   ASSERT_GE(rgba.size(), source.size());
@@ -203,10 +206,10 @@ TEST_F(TiffOracleTest, UncompressedFilesWeWriteReadIdenticallyInLibtiff) {
 TEST_F(TiffOracleTest, TiffdumpSeesTheWritersLayout) {
   // The bi-level page of 1700 x 2200 at 200 dpi with a 30-character
   // description: 15 entries, data at 512.
-  WriteFile(P("page.pbm"), SourcePnm(4, 1700, 2200));
+  test_support::WriteFileBytes(P("page.pbm"), SourcePnm(4, 1700, 2200));
   Sh(Q(kImgtool) + " pnm2tiff page.pbm page.tif none " + std::string(30, 'M') + " 2>/dev/null");
   Sh("tiffdump page.tif | tail -n +2 > dump.txt");
-  const Bytes dump = ReadFile(P("dump.txt"));
+  const Bytes dump = test_support::ReadFileBytes(P("dump.txt"));
   EXPECT_EQ(std::string(dump.begin(), dump.end()),
             "Magic: 0x4949 <little-endian> Version: 0x2a <ClassicTIFF>\n"
             "Directory 0: offset 8 (0x8) next 0 (0)\n"
@@ -227,7 +230,7 @@ TEST_F(TiffOracleTest, TiffdumpSeesTheWritersLayout) {
                 "XResolution (282) RATIONAL (5) 1<200>\n"
                 "YResolution (283) RATIONAL (5) 1<200>\n"
                 "ResolutionUnit (296) SHORT (3) 1<2>\n");
-  EXPECT_EQ(ReadFile(P("page.tif")).size(), 512u + 468600u);
+  EXPECT_EQ(test_support::ReadFileBytes(P("page.tif")).size(), 512u + 468600u);
 }
 
 // The strip of a file (its first) through our reader's tags.
@@ -239,7 +242,7 @@ Bytes FirstStrip(const std::string& path) {
   tiff.TiffGetTag(&tiff, 273, &type, 1, offset);
   tiff.TiffGetTag(&tiff, 279, &type, 1, count);
   tiff.TiffClose(&tiff);
-  const Bytes file = ReadFile(path);
+  const Bytes file = test_support::ReadFileBytes(path);
   const std::size_t at = TiffGet32(offset), size = TiffGet32(count);
   if (at + size > file.size()) return {};
   return Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
@@ -247,14 +250,14 @@ Bytes FirstStrip(const std::string& path) {
 }
 
 TEST_F(TiffOracleTest, Group4PagesWeWriteMatchLibtiffs) {
-  WriteFile(P("wide.pbm"), SourcePnm(4, 2550, 60));
+  test_support::WriteFileBytes(P("wide.pbm"), SourcePnm(4, 2550, 60));
   for (const char* pbm : {"bilevel.pbm", "wide.pbm"}) {
     SCOPED_TRACE(pbm);
     Sh(Q(kImgtool) + " pnm2tiff " + pbm + " ours.tif g4 2>/dev/null");
     Sh("tiffinfo -D ours.tif > info.txt 2> warnings.txt");
-    EXPECT_TRUE(ReadFile(P("warnings.txt")).empty()) << "tiffinfo warned";
+    EXPECT_TRUE(test_support::ReadFileBytes(P("warnings.txt")).empty()) << "tiffinfo warned";
     Sh("tifftopnm ours.tif > back.pnm 2>/dev/null");
-    EXPECT_EQ(ReadFile(P("back.pnm")), ReadFile(P(pbm)));
+    EXPECT_EQ(test_support::ReadFileBytes(P("back.pnm")), test_support::ReadFileBytes(P(pbm)));
     ExpectSameAsTifftopnm("ours.tif");
 
     // libtiff's T.6 strip of the same page: the same codes up to the end of

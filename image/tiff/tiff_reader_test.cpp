@@ -9,6 +9,8 @@
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ class TiffReaderTest : public ::testing::Test {
   // Writes the pages to a file and opens it; nullptr when the open fails.
   CTiffFile* Open(const std::vector<FixturePage>& pages) { return OpenBytes(BuildTiff(pages).bytes); }
   CTiffFile* OpenBytes(const Bytes& bytes) {
-    WriteFile(path_, bytes);
+    test_support::WriteFileBytes(path_, bytes);
     return tiff_.TiffOpen(path_.c_str(), "r");
   }
   void TearDown() override {
@@ -35,8 +37,8 @@ class TiffReaderTest : public ::testing::Test {
   }
   bool OpenOk(const std::vector<FixturePage>& pages) { return open_ = Open(pages) != nullptr; }
 
-  ScratchDir dir_;
-  std::string path_ = dir_.Path("page.tif");
+  test_support::TempFolder dir_;
+  std::string path_ = (dir_ / "page.tif");
   CTiffFile tiff_;
   bool open_ = false;
 };
@@ -74,8 +76,8 @@ TEST_F(TiffReaderTest, UncompressedDepthsAndPhotometrics) {
   for (const UncompressedCase& c : cases) {
     SCOPED_TRACE(c.name);
     CTiffFile tiff;
-    WriteFile(path_,
-              BuildTiff({UncompressedPage(3, 2, c.bits, c.samples, c.photometric, c.file_rows)}).bytes);
+    test_support::WriteFileBytes(
+        path_, BuildTiff({UncompressedPage(3, 2, c.bits, c.samples, c.photometric, c.file_rows)}).bytes);
     ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
     Bytes buffer(c.buffer_rows.size(), 0);
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
@@ -134,7 +136,7 @@ TEST_F(TiffReaderTest, StripsAndRowsPerStrip) {
     FixturePage page{BasicEntries(8, 25, 1, 1, 1, 0), c.strips};
     page.entries.insert(page.entries.end(), c.extra.begin(), c.extra.end());
     CTiffFile tiff;
-    WriteFile(path_, BuildTiff({page}).bytes);
+    test_support::WriteFileBytes(path_, BuildTiff({page}).bytes);
     ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
     Bytes buffer(4 * 25 + 8, 0xEE);  // one guard row past the page
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), c.result);
@@ -281,11 +283,11 @@ TEST_F(TiffReaderTest, FilesThatAreNotOpened) {
   };
   for (const auto& [name, bytes] : cases) {
     CTiffFile tiff;
-    WriteFile(path_, bytes);
+    test_support::WriteFileBytes(path_, bytes);
     EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "r"), nullptr) << name;
   }
   CTiffFile tiff;
-  EXPECT_EQ(tiff.TiffOpen(dir_.Path("missing.tif").c_str(), "r"), nullptr);
+  EXPECT_EQ(tiff.TiffOpen((dir_ / "missing.tif").c_str(), "r"), nullptr);
   EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "a"), nullptr);
   EXPECT_EQ(tiff.TiffOpen(std::string(260, 'x').c_str(), "w"), nullptr);
 }
@@ -318,7 +320,7 @@ TEST_F(TiffReaderTest, HostileIfdsFailTheWholePage) {
   for (const auto& [name, bad] : cases) {
     SCOPED_TRACE(name);
     CTiffFile tiff;
-    WriteFile(path_, BuildTiff({good, bad}).bytes);
+    test_support::WriteFileBytes(path_, BuildTiff({good, bad}).bytes);
     ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
     EXPECT_EQ(tiff.TiffSetPage(&tiff, 2), -1);
     // Nothing of page 1 or of the half-read page 2 remains.
@@ -368,7 +370,7 @@ TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
   };
   for (const auto& [name, p] : cases) {
     CTiffFile tiff;
-    WriteFile(path_, BuildTiff({p}).bytes);
+    test_support::WriteFileBytes(path_, BuildTiff({p}).bytes);
     ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff) << name;
     Bytes buffer(1024, 0);
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1) << name;

@@ -1,5 +1,6 @@
 // Test helpers: a builder of TIFF files with any entries (for fixtures our
-// writer would never make), scratch folders and running the oracle tools.
+// writer would never make), and a file-size limit that fails writes as a full
+// disk does.
 #pragma once
 
 #include <csignal>
@@ -45,23 +46,6 @@ BuiltTiff BuildTiff(const std::vector<FixturePage>& pages);
 // Puts the entries of every IFD in ascending order of tag, as TIFF has them
 // (BuildTiff keeps the order given, with the strip entries last).
 void SortEntries(BuiltTiff* built);
-
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> ReadFile(const std::string& path);
-
-// Runs a shell command; returns its exit status (-1 when it could not run).
-int RunCommand(const std::string& command);
-std::string ShellQuote(const std::string& text);
 
 // While it lives, writes that would make a file longer than `bytes` fail
 // (EFBIG) as on a full disk, instead of raising SIGXFSZ.

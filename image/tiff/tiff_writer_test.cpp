@@ -15,6 +15,9 @@
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -84,8 +87,8 @@ std::vector<Entry> Entries(const Bytes& file) {
 
 class TiffWriterTest : public ::testing::Test {
  protected:
-  ScratchDir dir_;
-  std::string path_ = dir_.Path("out.tif");
+  test_support::TempFolder dir_;
+  std::string path_ = (dir_ / "out.tif");
 };
 
 TEST_F(TiffWriterTest, BilevelPageLayoutIsExact) {
@@ -96,7 +99,7 @@ TEST_F(TiffWriterTest, BilevelPageLayoutIsExact) {
   ASSERT_EQ(WriteRows(tiff, shape, image), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
 
-  const Bytes file = ReadFile(path_);
+  const Bytes file = test_support::ReadFileBytes(path_);
   ASSERT_EQ(file.size(), 468856u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{'I', 'I', 42, 0, 8, 0, 0, 0}));
   const std::vector<Entry> expected = {
@@ -129,7 +132,7 @@ TEST_F(TiffWriterTest, DescriptionMovesTheValuesAndTheStrip) {
   ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
 
-  const Bytes file = ReadFile(path_);
+  const Bytes file = test_support::ReadFileBytes(path_);
   EXPECT_EQ(file.size(), 512u + 468600u);
   const std::vector<Entry> entries = Entries(file);
   ASSERT_EQ(entries.size(), 15u);
@@ -151,7 +154,7 @@ TEST_F(TiffWriterTest, DescriptionLongerThanSixteenBitsIsKeptWhole) {
   ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
 
-  const Bytes file = ReadFile(path_);
+  const Bytes file = test_support::ReadFileBytes(path_);
   const std::vector<Entry> entries = Entries(file);
   ASSERT_EQ(entries[6].tag, 270);
   EXPECT_EQ(entries[6].count, text.size() + 1);
@@ -164,13 +167,14 @@ TEST_F(TiffWriterTest, DescriptionLongerThanSixteenBitsIsKeptWhole) {
   EXPECT_EQ(read, text + '\0');
   reader.TiffClose(&reader);
   // libtiff reads the whole text and finds nothing wrong with the file.
-  const std::string info = dir_.Path("info.txt"), warnings = dir_.Path("warnings.txt");
+  const std::string info = (dir_ / "info.txt"), warnings = (dir_ / "warnings.txt");
   ASSERT_EQ(
-      RunCommand("tiffinfo " + ShellQuote(path_) + " > " + ShellQuote(info) + " 2> " + ShellQuote(warnings)),
+      test_support::RunTool("tiffinfo " + test_support::ShellQuote(path_) + " > " +
+                            test_support::ShellQuote(info) + " 2> " + test_support::ShellQuote(warnings)),
       0);
-  const Bytes shown = ReadFile(info);
+  const Bytes shown = test_support::ReadFileBytes(info);
   EXPECT_NE(std::search(shown.begin(), shown.end(), text.begin(), text.end()), shown.end());
-  EXPECT_TRUE(ReadFile(warnings).empty());
+  EXPECT_TRUE(test_support::ReadFileBytes(warnings).empty());
 }
 
 TEST_F(TiffWriterTest, LaterValuesOfATagWin) {
@@ -259,7 +263,7 @@ TEST_F(TiffWriterTest, ColourPagesAreTaggedRgb) {
   ASSERT_TRUE(BeginPage(tiff, path_, shape));
   ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
-  const std::vector<Entry> entries = Entries(ReadFile(path_));
+  const std::vector<Entry> entries = Entries(test_support::ReadFileBytes(path_));
   EXPECT_EQ(entries[3].count, 3u);               // 258: 8, 8, 8
   EXPECT_EQ(entries[5], (Entry{262, 3, 1, 2}));  // RGB
   EXPECT_EQ(entries[3].type, 3);
@@ -335,7 +339,7 @@ TEST_F(TiffWriterTest, AllWhiteGroup4PageIsOneV0BitPerRow) {
   ASSERT_TRUE(BeginPage(tiff, path_, shape));
   ASSERT_EQ(WriteRows(tiff, shape, Bytes(static_cast<std::size_t>(TiffRowStride(1728, 1)) * 1000, 0)), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
-  const Bytes file = ReadFile(path_);
+  const Bytes file = test_support::ReadFileBytes(path_);
   const std::vector<Entry> entries = Entries(file);
   EXPECT_EQ(entries[4], (Entry{259, 3, 1, 4}));
   EXPECT_EQ(entries[10], (Entry{279, 4, 1, 128}));
@@ -394,7 +398,7 @@ TEST_F(TiffWriterTest, FileNameAndTagsSetAreTracedToTheDebugOutput) {
 
 TEST_F(TiffWriterTest, FailedOpenGivesNoHandle) {
   CTiffFile tiff;
-  EXPECT_EQ(tiff.TiffOpen(dir_.Path("no/such/folder/x.tif").c_str(), "w"), nullptr);
+  EXPECT_EQ(tiff.TiffOpen((dir_ / "no/such/folder/x.tif").c_str(), "w"), nullptr);
   EXPECT_EQ(tiff.TiffClose(&tiff), -1);
 }
 
@@ -443,7 +447,7 @@ TEST_F(TiffWriterTest, Group4RowsOfTheWorstCaseCodeLengthAreWritten) {
   ASSERT_TRUE(BeginPage(tiff, path_, shape));
   ASSERT_EQ(WriteRows(tiff, shape, image), 0);
   ASSERT_EQ(tiff.TiffClose(&tiff), 0);
-  EXPECT_GT(ReadFile(path_).size(), 256u + 10000u);
+  EXPECT_GT(test_support::ReadFileBytes(path_).size(), 256u + 10000u);
   CTiffFile reader;
   ASSERT_EQ(reader.TiffOpen(path_.c_str(), "r"), &reader);
   Bytes read(image.size(), 0);

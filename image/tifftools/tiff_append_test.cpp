@@ -11,6 +11,9 @@
 #include "image/tiff/tiff_type_size.h"
 #include "image/tifftools/tiff_tools.h"
 #include "image/tifftools/tifftools_test_files.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -18,27 +21,28 @@ using namespace tifftools_test;
 
 // Builds a multi-page file the way the page saver does: the first page is
 // the file, each later page is appended.
-void BuildMultiPage(const ScratchDir& dir, const std::string& path, const std::vector<PageSpec>& pages) {
+void BuildMultiPage(const test_support::TempFolder& dir, const std::string& path,
+                    const std::vector<PageSpec>& pages) {
   WriteOurPage(path, pages[0]);
   for (std::size_t i = 1; i < pages.size(); ++i) {
-    const std::string one = dir.Path("one.tif");
+    const std::string one = (dir / "one.tif");
     WriteOurPage(one, pages[i]);
     ASSERT_EQ(TiffAppendFile(path.c_str(), one.c_str()), 0);
   }
 }
 
 TEST(TiffAppend, OnePageOntoOnePageRaisesOffsetsByTheTargetSize) {
-  ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
+  test_support::TempFolder dir;
+  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
   const PageSpec first{41, 30, 8, "front of cheque 000123", 7};
   const PageSpec second{70, 25, 1, "back of cheque 000123 with a longer text", 9};
   const Bytes first_pixels = WriteOurPage(target, first);
   const Bytes second_pixels = WriteOurPage(source, second);
-  const Bytes t = ReadFile(target), s = ReadFile(source);
+  const Bytes t = test_support::ReadFileBytes(target), s = test_support::ReadFileBytes(source);
 
   ASSERT_EQ(TiffAppendFile(target.c_str(), source.c_str()), 0);
 
-  const Bytes result = ReadFile(target);
+  const Bytes result = test_support::ReadFileBytes(target);
   ASSERT_EQ(result.size(), t.size() + s.size());
   // The target's bytes are kept but for its last pointer, now at page 2.
   const std::size_t link = 8 + 2 + 12 * EntriesAt(t, 8).size();
@@ -68,8 +72,8 @@ TEST(TiffAppend, OnePageOntoOnePageRaisesOffsetsByTheTargetSize) {
 }
 
 TEST(TiffAppend, ThreePagesAndTwoPagesGiveFiveInOrder) {
-  ScratchDir dir;
-  const std::string three = dir.Path("three.tif"), two = dir.Path("two.tif");
+  test_support::TempFolder dir;
+  const std::string three = (dir / "three.tif"), two = (dir / "two.tif");
   std::vector<PageSpec> pages;
   for (int i = 0; i < 5; ++i)
     pages.push_back(
@@ -82,7 +86,7 @@ TEST(TiffAppend, ThreePagesAndTwoPagesGiveFiveInOrder) {
   ASSERT_EQ(OurPageCount(three), 5);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i + 1);
-    const std::string scratch = dir.Path("expected.tif");
+    const std::string scratch = (dir / "expected.tif");
     const Bytes expected = WriteOurPage(scratch, pages[i]);
     EXPECT_EQ(ReadOurPage(three, i + 1), expected);
     EXPECT_EQ(LibtiffPage(three, i + 1, pages[i]), expected);
@@ -94,13 +98,14 @@ TEST(TiffAppend, ThreePagesAndTwoPagesGiveFiveInOrder) {
 TEST(TiffAppend, ForeignMultiStripPageKeepsItsPixels) {
   // libtiff splits our page into strips of 4 rows: StripOffsets and
   // StripByteCounts become arrays outside their entries.
-  ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), ours = dir.Path("ours.tif"),
-                    foreign = dir.Path("foreign.tif");
+  test_support::TempFolder dir;
+  const std::string target = (dir / "target.tif"), ours = (dir / "ours.tif"), foreign = (dir / "foreign.tif");
   const PageSpec spec{53, 31, 8, "", 5};
   WriteOurPage(target, {30, 12, 1, "target page", 3});
   const Bytes pixels = WriteOurPage(ours, spec);
-  ASSERT_EQ(RunCommand("tiffcp -r 4 " + ShellQuote(ours) + " " + ShellQuote(foreign)), 0);
+  ASSERT_EQ(test_support::RunTool("tiffcp -r 4 " + test_support::ShellQuote(ours) + " " +
+                                  test_support::ShellQuote(foreign)),
+            0);
 
   ASSERT_EQ(TiffAppendFile(target.c_str(), foreign.c_str()), 0);
 
@@ -110,28 +115,30 @@ TEST(TiffAppend, ForeignMultiStripPageKeepsItsPixels) {
 }
 
 TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
-  ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), page = dir.Path("page.tif");
+  test_support::TempFolder dir;
+  const std::string target = (dir / "target.tif"), page = (dir / "page.tif");
   WriteOurPage(target, {16, 8, 1, "target", 1});
   WriteOurPage(page, {16, 8, 8, "source", 2});
-  const std::string text = dir.Path("text.tif"), big_endian = dir.Path("mm.tif"),
-                    cyclic = dir.Path("cyclic.tif"), strips_outside = dir.Path("outside.tif"),
-                    link = dir.Path("link.tif"), hard = dir.Path("hard.tif");
-  WriteFile(text, {'n', 'o', 't', ' ', 'a', ' ', 't', 'i', 'f', 'f'});
-  ASSERT_EQ(RunCommand("tiffcp -B " + ShellQuote(page) + " " + ShellQuote(big_endian)), 0);
+  const std::string text = (dir / "text.tif"), big_endian = (dir / "mm.tif"), cyclic = (dir / "cyclic.tif"),
+                    strips_outside = (dir / "outside.tif"), link = (dir / "link.tif"),
+                    hard = (dir / "hard.tif");
+  test_support::WriteFileBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 't', 'i', 'f', 'f'});
+  ASSERT_EQ(test_support::RunTool("tiffcp -B " + test_support::ShellQuote(page) + " " +
+                                  test_support::ShellQuote(big_endian)),
+            0);
   {
     // A chain whose second IFD points back at the first.
     FixturePage p{BasicEntries(8, 1, 1, 1, 1, 0), {{0xFF}}};
     BuiltTiff built = BuildTiff({p, p});
     const std::size_t next = built.ifd_offsets[1] + 2 + 12 * (built.bytes[built.ifd_offsets[1]]);
     built.bytes[next] = static_cast<std::uint8_t>(built.ifd_offsets[0]);
-    WriteFile(cyclic, built.bytes);
+    test_support::WriteFileBytes(cyclic, built.bytes);
     // A strip offset array of two that lies past the end of the file.
     FixturePage q{BasicEntries(8, 2, 1, 1, 1, 0), {}};
     q.entries.push_back(RawEntry(273, 4, 2, 5000));
     q.entries.push_back(LongEntry(279, {1, 1}));
     q.entries.push_back(LongEntry(278, {1}));
-    WriteFile(strips_outside, BuildTiff({q}).bytes);
+    test_support::WriteFileBytes(strips_outside, BuildTiff({q}).bytes);
   }
   std::filesystem::create_symlink(target, link);
   std::filesystem::create_hard_link(target, hard);
@@ -148,7 +155,7 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
   for (const Unmoved& u : unmoved) {
     FixturePage p{BasicEntries(8, 1, 8, 1, 1, 1), {{1, 2, 3, 4, 5, 6, 7, 8}}};
     p.entries.push_back(u.entry);
-    WriteFile(dir.Path(u.name + ".tif"), BuildTiff({p}).bytes);
+    test_support::WriteFileBytes((dir / u.name + ".tif"), BuildTiff({p}).bytes);
   }
 
   struct Case {
@@ -156,8 +163,8 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
     int result;
   };
   const Case cases[] = {
-      {"missing target", dir.Path("none.tif"), page, 1},
-      {"missing source", target, dir.Path("none.tif"), 1},
+      {"missing target", (dir / "none.tif"), page, 1},
+      {"missing source", target, (dir / "none.tif"), 1},
       {"big-endian target", big_endian, page, 1},
       {"text target", text, page, 1},
       {"text source", target, text, -1},
@@ -170,17 +177,19 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   for (const Unmoved& u : unmoved)
-    all.push_back({"source with " + u.name, target, dir.Path(u.name + ".tif"), -1});
+    all.push_back({"source with " + u.name, target, (dir / u.name + ".tif"), -1});
   for (const Case& c : all) {
     SCOPED_TRACE(c.name);
-    const Bytes target_before = std::filesystem::exists(c.target) ? ReadFile(c.target) : Bytes{};
-    const Bytes source_before = std::filesystem::exists(c.source) ? ReadFile(c.source) : Bytes{};
+    const Bytes target_before =
+        std::filesystem::exists(c.target) ? test_support::ReadFileBytes(c.target) : Bytes{};
+    const Bytes source_before =
+        std::filesystem::exists(c.source) ? test_support::ReadFileBytes(c.source) : Bytes{};
     EXPECT_EQ(TiffAppendFile(c.target.c_str(), c.source.c_str()), c.result);
     if (!target_before.empty()) {
-      EXPECT_EQ(ReadFile(c.target), target_before);
+      EXPECT_EQ(test_support::ReadFileBytes(c.target), target_before);
     }
     if (!source_before.empty()) {
-      EXPECT_EQ(ReadFile(c.source), source_before);
+      EXPECT_EQ(test_support::ReadFileBytes(c.source), source_before);
     }
   }
   EXPECT_EQ(OurPageCount(target), 1);
@@ -189,8 +198,8 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
 TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
   // Two pages of the source share the offset and byte count arrays of their
   // two strips: each offset in them must be raised once, not once per page.
-  ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
+  test_support::TempFolder dir;
+  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
   WriteOurPage(target, {30, 12, 1, "target page", 3});
   const Bytes pixels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
   FixturePage first{BasicEntries(3, 4, 8, 1, 1, 1), {{10, 20, 30, 40, 50, 60}, {70, 80, 90, 100, 110, 120}}};
@@ -207,7 +216,7 @@ TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
   second.entries.push_back(RawEntry(279, 4, 2, counts_at));
   BuiltTiff built = BuildTiff({first, second});
   SortEntries(&built);
-  WriteFile(source, built.bytes);
+  test_support::WriteFileBytes(source, built.bytes);
 
   ASSERT_EQ(TiffAppendFile(target.c_str(), source.c_str()), 0);
 
@@ -224,16 +233,16 @@ TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
 }
 
 TEST(TiffAppend, PagesLandOnEvenOffsetsAfterAnOddTarget) {
-  ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
+  test_support::TempFolder dir;
+  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
   const PageSpec first{37, 23, 8, "front", 4}, second{21, 9, 8, "back of the cheque", 5};
   const Bytes first_pixels = WriteOurPage(target, first);
   const Bytes second_pixels = WriteOurPage(source, second);
-  ASSERT_EQ(ReadFile(target).size() % 2, 1u);
+  ASSERT_EQ(test_support::ReadFileBytes(target).size() % 2, 1u);
 
   ASSERT_EQ(TiffAppendFile(target.c_str(), source.c_str()), 0);
 
-  const Bytes result = ReadFile(target);
+  const Bytes result = test_support::ReadFileBytes(target);
   const std::vector<std::uint32_t> ifds = IfdOffsets(result);
   ASSERT_EQ(ifds.size(), 2u);
   for (std::uint32_t ifd : ifds) {
@@ -252,8 +261,8 @@ TEST(TiffAppend, PagesLandOnEvenOffsetsAfterAnOddTarget) {
 }
 
 TEST(TiffAppend, SourceMayBeReadByOthersMeanwhile) {
-  ScratchDir dir;
-  const std::string target = dir.Path("target.tif"), source = dir.Path("source.tif");
+  test_support::TempFolder dir;
+  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
   WriteOurPage(target, {16, 8, 1, "", 1});
   WriteOurPage(source, {16, 8, 1, "", 2});
   HANDLE reader =

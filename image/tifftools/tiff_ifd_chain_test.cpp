@@ -6,6 +6,8 @@
 #include "image/tiff/tiff_test_util.h"
 #include "image/tifftools/tiff_tools.h"
 #include "image/tifftools/tifftools_test_files.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ FixturePage SmallPage() {
 }
 
 TEST(TiffWalkIfds, CountsAndFindsPages) {
-  ScratchDir dir;
-  const std::string path = dir.Path("three.tif");
+  test_support::TempFolder dir;
+  const std::string path = (dir / "three.tif");
   const BuiltTiff built = BuildTiff({SmallPage(), SmallPage(), SmallPage()});
-  WriteFile(path, built.bytes);
+  test_support::WriteFileBytes(path, built.bytes);
   const std::uint32_t size = std::uint32_t(built.bytes.size());
   auto next_of = [&](int i) {
     return built.ifd_offsets[i] + 2 + 12 * std::uint32_t(BasicEntries(8, 1, 1, 1, 1, 0).size() + 2);
@@ -57,7 +59,7 @@ TEST(TiffWalkIfds, CountsAndFindsPages) {
 }
 
 TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
-  ScratchDir dir;
+  test_support::TempFolder dir;
   BuiltTiff two = BuildTiff({SmallPage(), SmallPage()});
   const std::size_t entries = two.bytes[two.ifd_offsets[0]];
   auto with_pointer = [&](std::size_t position, std::uint32_t value) {
@@ -81,13 +83,13 @@ TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir.Path("broken.tif");
-    WriteFile(path, c.bytes);
+    const std::string path = (dir / "broken.tif");
+    test_support::WriteFileBytes(path, c.bytes);
     EXPECT_EQ(WalkFile(path, -1).result, 1);
   }
   // No IFD at all: zero pages, the header's pointer is the last one.
-  const std::string empty = dir.Path("empty.tif");
-  WriteFile(empty, Bytes{'I', 'I', 42, 0, 0, 0, 0, 0});
+  const std::string empty = (dir / "empty.tif");
+  test_support::WriteFileBytes(empty, Bytes{'I', 'I', 42, 0, 0, 0, 0, 0});
   const Walk none = WalkFile(empty, -1);
   EXPECT_EQ(none.result, 0);
   EXPECT_EQ(none.n, 0);
@@ -95,19 +97,19 @@ TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
 }
 
 TEST(TiffRelocateFile, RaisesOnlyTheIfdsBeyondTheBase) {
-  ScratchDir dir;
-  const std::string path = dir.Path("two.tif");
+  test_support::TempFolder dir;
+  const std::string path = (dir / "two.tif");
   FixturePage page = SmallPage();
   page.entries.push_back(RationalEntry(282, 200, 1));
   const BuiltTiff built = BuildTiff({page, page});
-  WriteFile(path, built.bytes);
+  test_support::WriteFileBytes(path, built.bytes);
   const std::uint32_t base = built.ifd_offsets[0];  // leaves the first IFD alone
   {
     const tifftools::File file(path.c_str(), tifftools::File::Access::kReadWriteSole);
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(TiffRelocateFile(file, base), 0);
   }
-  const Bytes after = ReadFile(path);
+  const Bytes after = test_support::ReadFileBytes(path);
   EXPECT_EQ(EntriesAt(after, built.ifd_offsets[0]), EntriesAt(built.bytes, built.ifd_offsets[0]));
   const std::vector<Entry> before = EntriesAt(built.bytes, built.ifd_offsets[1]),
                            now = EntriesAt(after, built.ifd_offsets[1]);

@@ -7,6 +7,8 @@
 #include "image/tiff/tiff_test_util.h"
 #include "image/tifftools/tiff_tools.h"
 #include "image/tifftools/tifftools_test_files.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -38,27 +40,27 @@ const std::string kOld = "T123456789T A0001234567O 000123";  // 31 characters
 // Each test works on one page file in a scratch folder of its own.
 class TiffSetTag : public testing::Test {
  protected:
-  ScratchDir dir;
-  const std::string path = dir.Path("page.tif");
+  test_support::TempFolder dir;
+  const std::string path = (dir / "page.tif");
 };
 
 TEST_F(TiffSetTag, SameTextLeavesTheFileAsItWas) {
   WriteOurPage(path, {20, 10, 1, kOld, 1});
-  const Bytes before = ReadFile(path);
+  const Bytes before = test_support::ReadFileBytes(path);
   EXPECT_EQ(SetDescription(path, 1, kOld), 0);
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(test_support::ReadFileBytes(path), before);
 }
 
 TEST_F(TiffSetTag, ShorterTextIsWrittenInPlaceOverZeroedOldText) {
   const PageSpec spec{20, 10, 1, kOld, 1};
   const Bytes pixels = WriteOurPage(path, spec);
-  const Bytes before = ReadFile(path);
+  const Bytes before = test_support::ReadFileBytes(path);
   const Entry old = *FindEntry(EntriesAt(before, 8), 270);
   const std::string shorter = "T987654321T A000999";  // 20 bytes with the zero
 
   ASSERT_EQ(SetDescription(path, 1, shorter), 0);
 
-  const Bytes after = ReadFile(path);
+  const Bytes after = test_support::ReadFileBytes(path);
   EXPECT_EQ(after.size(), before.size());
   const Entry now = *FindEntry(EntriesAt(after, 8), 270);
   EXPECT_EQ(now.field, old.field);
@@ -71,12 +73,12 @@ TEST_F(TiffSetTag, ShorterTextIsWrittenInPlaceOverZeroedOldText) {
 TEST_F(TiffSetTag, LongerTextGoesToTheEndAndTheOldTextIsCleared) {
   const PageSpec spec{21, 9, 8, kOld, 2};
   const Bytes pixels = WriteOurPage(path, spec);
-  const Bytes before = ReadFile(path);
+  const Bytes before = test_support::ReadFileBytes(path);
   const std::string longer = "T111222333T A0000000001234567O 000123 000";  // 42 bytes with the zero
 
   ASSERT_EQ(SetDescription(path, 1, longer), 0);
 
-  const Bytes after = ReadFile(path);
+  const Bytes after = test_support::ReadFileBytes(path);
   const Entry now = *FindEntry(EntriesAt(after, 8), 270);
   EXPECT_EQ(now.field % 2, 0u);
   EXPECT_GE(now.field, before.size());
@@ -88,7 +90,7 @@ TEST_F(TiffSetTag, LongerTextGoesToTheEndAndTheOldTextIsCleared) {
 TEST_F(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
   WriteOurPage(path, {20, 10, 1, kOld, 1});
   ASSERT_EQ(SetDescription(path, 1, "ab"), 0);
-  const Bytes after = ReadFile(path);
+  const Bytes after = test_support::ReadFileBytes(path);
   const Entry now = *FindEntry(EntriesAt(after, 8), 270);
   EXPECT_EQ(now.count, 3u);
   EXPECT_EQ(now.field, 0x00006261u);
@@ -99,13 +101,13 @@ TEST_F(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
 TEST_F(TiffSetTag, PageWithoutTheTagGetsANewIfdWithTheEntryInOrder) {
   const PageSpec spec{33, 12, 1, "", 4};
   const Bytes pixels = WriteOurPage(path, spec);
-  const Bytes before = ReadFile(path);
+  const Bytes before = test_support::ReadFileBytes(path);
   const std::vector<Entry> old_entries = EntriesAt(before, 8);
   const std::size_t c = old_entries.size();
 
   ASSERT_EQ(SetDescription(path, 1, kOld), 0);
 
-  const Bytes after = ReadFile(path);
+  const Bytes after = test_support::ReadFileBytes(path);
   const std::uint32_t n = U32At(after, 4);
   EXPECT_EQ(n, (before.size() + 3) / 4 * 4);
   EXPECT_EQ(after.size(), n + 2 + 12 * (c + 1) + 4 + kOld.size() + 1);
@@ -122,7 +124,7 @@ TEST_F(TiffSetTag, NewEntriesTakeTheirPlaceByTag) {
   // Software (305) is above every tag of our pages, so it goes last; its
   // short text stands in the entry, padded with zeros.
   ASSERT_EQ(TiffSetTagInFile(path.c_str(), 1, 305, 2, 2, "A"), 0);
-  const Bytes after = ReadFile(path);
+  const Bytes after = test_support::ReadFileBytes(path);
   const std::vector<Entry> entries = EntriesAt(after, U32At(after, 4));
   EXPECT_EQ(entries.back(), (Entry{305, 2, 2, 0x00000041u}));
   EXPECT_EQ(TiffinfoComplaints(path), "");
@@ -162,7 +164,7 @@ TEST_F(TiffSetTag, SharedOldTextIsLeftToItsOtherUsers) {
 
   for (const std::string& replacement : {std::string("SHORTER TEXT"), std::string(40, 'L')}) {
     SCOPED_TRACE(replacement);
-    WriteFile(path, fixture);
+    test_support::WriteFileBytes(path, fixture);
     ASSERT_EQ(SetDescription(path, 1, replacement), 0);
     EXPECT_EQ(OurDescription(path, 1), replacement);
     EXPECT_EQ(LibtiffDescription(path, 1), replacement);
@@ -174,7 +176,7 @@ TEST_F(TiffSetTag, SharedOldTextIsLeftToItsOtherUsers) {
 }
 
 TEST_F(TiffSetTag, SecondPageOfAMultiPageFile) {
-  const std::string one = dir.Path("one.tif");
+  const std::string one = (dir / "one.tif");
   WriteOurPage(path, {16, 8, 1, "front", 1});
   const PageSpec back{24, 8, 8, "back side", 2};
   const Bytes pixels = WriteOurPage(one, back);
@@ -187,12 +189,12 @@ TEST_F(TiffSetTag, SecondPageOfAMultiPageFile) {
 
 TEST_F(TiffSetTag, PagePastTheEndFailsWithoutWriting) {
   WriteOurPage(path, {16, 8, 1, "front", 1});
-  const Bytes before = ReadFile(path);
+  const Bytes before = test_support::ReadFileBytes(path);
   EXPECT_EQ(SetDescription(path, 2, kOld), -1);
   EXPECT_EQ(SetDescription(path, 0, kOld), -1);
   EXPECT_EQ(TiffReplaceTagInFile(path.c_str(), 2, 270, 2, 3, "ab"), 0);
-  EXPECT_EQ(ReadFile(path), before);
-  EXPECT_EQ(SetDescription(dir.Path("missing.tif"), 1, kOld), -1);
+  EXPECT_EQ(test_support::ReadFileBytes(path), before);
+  EXPECT_EQ(SetDescription((dir / "missing.tif"), 1, kOld), -1);
 }
 
 TEST_F(TiffSetTag, TagEqualsComparesSizeAndBytes) {

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "image/tiff/tiff_file.h"
-#include "image/tiff/tiff_test_util.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace tifftools_test {
 
@@ -94,12 +95,12 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 Bytes LibtiffPage(const std::string& path, int page, const PageSpec& spec) {
-  ScratchDir dir;
-  const std::string one = dir.Path("page.tif"), pnm = dir.Path("page.pnm");
-  const std::string cmd = "tiffcp " + ShellQuote(path + "," + std::to_string(page - 1)) + " " +
-                          ShellQuote(one) + " && tifftopnm " + ShellQuote(one) + " > " + ShellQuote(pnm) +
-                          " 2>/dev/null";
-  if (RunCommand(cmd) != 0) return {};
+  test_support::TempFolder dir;
+  const std::string one = (dir / "page.tif"), pnm = (dir / "page.pnm");
+  const std::string cmd = "tiffcp " + test_support::ShellQuote(path + "," + std::to_string(page - 1)) + " " +
+                          test_support::ShellQuote(one) + " && tifftopnm " + test_support::ShellQuote(one) +
+                          " > " + test_support::ShellQuote(pnm) + " 2>/dev/null";
+  if (test_support::RunTool(cmd) != 0) return {};
   std::istringstream in(Slurp(pnm));
   std::string magic;
   int w = 0, h = 0, maxval = 1;
@@ -115,9 +116,10 @@ Bytes LibtiffPage(const std::string& path, int page, const PageSpec& spec) {
 }
 
 std::string LibtiffDescription(const std::string& path, int page) {
-  ScratchDir dir;
-  const std::string out = dir.Path("info.txt");
-  RunCommand("tiffinfo " + ShellQuote(path) + " > " + ShellQuote(out) + " 2>/dev/null");
+  test_support::TempFolder dir;
+  const std::string out = (dir / "info.txt");
+  test_support::RunTool("tiffinfo " + test_support::ShellQuote(path) + " > " + test_support::ShellQuote(out) +
+                        " 2>/dev/null");
   // tiffinfo lists the directories in order, each with its fields.
   std::istringstream in(Slurp(out));
   std::string line;
@@ -131,9 +133,10 @@ std::string LibtiffDescription(const std::string& path, int page) {
 }
 
 std::string TiffinfoComplaints(const std::string& path) {
-  ScratchDir dir;
-  const std::string err = dir.Path("err.txt");
-  RunCommand("tiffinfo -D " + ShellQuote(path) + " > /dev/null 2> " + ShellQuote(err));
+  test_support::TempFolder dir;
+  const std::string err = (dir / "err.txt");
+  test_support::RunTool("tiffinfo -D " + test_support::ShellQuote(path) + " > /dev/null 2> " +
+                        test_support::ShellQuote(err));
   return Slurp(err);
 }
 

@@ -2,7 +2,9 @@
 // ImageMagick, bound by name as the program binds it.
 #include "image/bmp/bmp_test_support.h"
 #include "image/jpeg/jpeg_library.h"
-#include "platform/win/kernel/test_folder.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 #include "tools/imgtool/pnm.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,8 @@
 
 namespace {
 
-using winplat::testing::ReadAll;
-using winplat::testing::TestFolder;
+using test_support::ReadFileText;
+using test_support::TempFolder;
 
 int Stride(int width, int samples) {
   return (width * samples + 3) / 4 * 4;
@@ -55,7 +57,7 @@ double Psnr(const BufferImage& a, const BufferImage& b) {
 }
 
 void RunTool(const std::string& command) {
-  ASSERT_TRUE(bmp_test::RunTool(command)) << command;
+  ASSERT_EQ(test_support::RunTool(command), 0) << command;
 }
 
 using bmp_test::ReadPnmFile;
@@ -77,7 +79,7 @@ class VeljpegTest : public ::testing::Test {
   SaveJpegFunction save_ = nullptr;
   ReadJpegHeaderFunction header_ = nullptr;
   ReadJpegFileFunction read_ = nullptr;
-  TestFolder dir_;
+  TempFolder dir_;
 };
 
 TEST_F(VeljpegTest, GreyAndColourDecodeWithDjpegCloseToTheSource) {
@@ -114,13 +116,13 @@ TEST_F(VeljpegTest, PureBlueStaysBlueAndTheDensityIsInDotsPerInch) {
   const std::string jpg = dir_ / "blue.jpg", ppm = dir_ / "blue.ppm";
   ASSERT_EQ(save_(jpg.c_str(), blue.data(), width, height, 240, kJpegKindColour, stride, 90), 0);
   RunTool("djpeg -pnm -outfile '" + ppm + "' '" + jpg + "'");
-  const std::string bytes = ReadAll(ppm);
+  const std::string bytes = ReadFileText(ppm);
   const unsigned char* rgb = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size() - 3);
   EXPECT_LT(rgb[0], 8);    // red
   EXPECT_LT(rgb[1], 8);    // green
   EXPECT_GT(rgb[2], 247);  // blue
 
-  const std::string file = ReadAll(jpg);
+  const std::string file = ReadFileText(jpg);
   ASSERT_GT(file.size(), 20u);
   ASSERT_EQ(file.substr(6, 5), std::string("JFIF\0", 5));
   const auto* app0 = reinterpret_cast<const unsigned char*>(file.data());

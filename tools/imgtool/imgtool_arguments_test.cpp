@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -19,18 +22,19 @@ struct Outcome {
 class ImgtoolArgumentsTest : public ::testing::Test {
  protected:
   Outcome Imgtool(const std::string& arguments) {
-    const std::string errors = dir_.Path("errors.txt");
-    const int status = RunCommand("cd " + ShellQuote(dir_.Path("")) + " && " + ShellQuote(kImgtool) + " " +
-                                  arguments + " > /dev/null 2> " + ShellQuote(errors));
-    const std::vector<std::uint8_t> text = ReadFile(errors);
+    const std::string errors = (dir_ / "errors.txt");
+    const int status = test_support::RunTool("cd " + test_support::ShellQuote(dir_ / "") + " && " +
+                                             test_support::ShellQuote(kImgtool) + " " + arguments +
+                                             " > /dev/null 2> " + test_support::ShellQuote(errors));
+    const std::vector<std::uint8_t> text = test_support::ReadFileBytes(errors);
     return {status, std::string(text.begin(), text.end())};
   }
-  ScratchDir dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(ImgtoolArgumentsTest, SizesBeyondAPageFailWithAMessage) {
   const std::string bitmap = "P4\n16 8\n" + std::string(16, '\x5A');
-  WriteFile(dir_.Path("in.pbm"), std::vector<std::uint8_t>(bitmap.begin(), bitmap.end()));
+  test_support::WriteFileBytes((dir_ / "in.pbm"), std::vector<std::uint8_t>(bitmap.begin(), bitmap.end()));
   struct Case {
     const char* arguments;
     const char* message;
@@ -57,7 +61,7 @@ TEST_F(ImgtoolArgumentsTest, PageClaimingGigabytesInAFewBytesIsNotLoaded) {
   FixturePage page{BasicEntries(65536, 65536, 8, 1, 1, 1), {std::vector<std::uint8_t>(6, 0)}};
   const std::vector<std::uint8_t> file = BuildTiff({page}).bytes;
   ASSERT_LT(file.size(), 200u);
-  WriteFile(dir_.Path("huge.tif"), file);
+  test_support::WriteFileBytes((dir_ / "huge.tif"), file);
   const Outcome run = Imgtool("tiff2pnm huge.tif 1 out.pnm");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("cannot load page 1"), std::string::npos) << run.errors;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "image/tiff/tiff_test_util.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -22,29 +24,31 @@ struct Outcome {
 class ImgtoolStartTest : public ::testing::Test {
  protected:
   Outcome Imgtool(const std::string& arguments) {
-    const std::string trace = dir_.Path("trace"), output = dir_.Path("output");
-    const int status = RunCommand(
-        "cd " + ShellQuote(dir_.Path("")) + " && LD_DEBUG=files LD_DEBUG_OUTPUT=" + ShellQuote(trace) + " " +
-        ShellQuote(kImgtool) + " " + arguments + " > " + ShellQuote(output) + " 2>&1");
+    const std::string trace = (dir_ / "trace"), output = (dir_ / "output");
+    const int status =
+        test_support::RunTool("cd " + test_support::ShellQuote(dir_ / "") +
+                              " && LD_DEBUG=files LD_DEBUG_OUTPUT=" + test_support::ShellQuote(trace) + " " +
+                              test_support::ShellQuote(kImgtool) + " " + arguments + " > " +
+                              test_support::ShellQuote(output) + " 2>&1");
     std::string loaded;
     // LD_DEBUG_OUTPUT names a file per process: trace.PID.
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path(""))) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "")) {
       if (entry.path().filename().string().rfind("trace.", 0) != 0) continue;
-      const std::vector<std::uint8_t> text = ReadFile(entry.path().string());
+      const std::vector<std::uint8_t> text = test_support::ReadFileBytes(entry.path().string());
       loaded.append(text.begin(), text.end());
       std::filesystem::remove(entry.path());
     }
-    const std::vector<std::uint8_t> out = ReadFile(output);
+    const std::vector<std::uint8_t> out = test_support::ReadFileBytes(output);
     return {status, loaded, std::string(out.begin(), out.end())};
   }
-  ScratchDir dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(ImgtoolStartTest, OnlyCommandsThatNeedTheWindowsLayerLoadIt) {
   const std::string page = "P4\n16 8\n" + std::string(16, '\x5A');
-  WriteFile(dir_.Path("page.pbm"), std::vector<std::uint8_t>(page.begin(), page.end()));
+  test_support::WriteFileBytes((dir_ / "page.pbm"), std::vector<std::uint8_t>(page.begin(), page.end()));
   const std::string grey = "P5\n8 8\n255\n" + std::string(64, '\x80');
-  WriteFile(dir_.Path("grey.pgm"), std::vector<std::uint8_t>(grey.begin(), grey.end()));
+  test_support::WriteFileBytes((dir_ / "grey.pgm"), std::vector<std::uint8_t>(grey.begin(), grey.end()));
   struct Case {
     const char* arguments;
     bool loads_the_layer;
@@ -63,7 +67,7 @@ TEST_F(ImgtoolStartTest, OnlyCommandsThatNeedTheWindowsLayerLoadIt) {
     EXPECT_NE(run.loader_trace.find("imgtool"), std::string::npos) << "no loader trace";
     EXPECT_EQ(run.loader_trace.find("libscandesk_win") != std::string::npos, c.loads_the_layer);
   }
-  EXPECT_EQ(ReadFile(dir_.Path("back.pbm")), ReadFile(dir_.Path("page.pbm")));
+  EXPECT_EQ(test_support::ReadFileBytes(dir_ / "back.pbm"), test_support::ReadFileBytes(dir_ / "page.pbm"));
   EXPECT_NE(Imgtool("help").output.find("jbigdecode"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
-#include "test_folder.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,16 @@
 
 namespace {
 
-using winplat::testing::ReadAll;
-using winplat::testing::TestFolder;
-using winplat::testing::WriteAll;
+using test_support::ReadFileText;
+using test_support::TempFolder;
+using test_support::WriteFileText;
 
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
   return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 TEST(Files, WriteSeekReadAndSize) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string path = dir / "a.bin";
   HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -51,7 +52,7 @@ TEST(Files, WriteSeekReadAndSize) {
 }
 
 TEST(Files, CreationDispositions) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string path = dir / "d.txt";
   struct Case {
     DWORD disposition;
@@ -73,13 +74,13 @@ TEST(Files, CreationDispositions) {
   };
   for (const auto& c : cases) {
     std::remove(path.c_str());
-    if (c.exists_before) WriteAll(path, "old");
+    if (c.exists_before) WriteFileText(path, "old");
     HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, c.disposition);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.disposition << " " << c.exists_before;
     EXPECT_EQ(GetLastError(), c.error) << c.disposition << " " << c.exists_before;
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     if (c.opens || c.exists_before) {
-      EXPECT_EQ(ReadAll(path), c.contents_after) << c.disposition;
+      EXPECT_EQ(ReadFileText(path), c.contents_after) << c.disposition;
     }
   }
   EXPECT_EQ(Open(dir.path().string(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
@@ -89,9 +90,9 @@ TEST(Files, CreationDispositions) {
 }
 
 TEST(FileSharing, UnsharedOpenExcludesEveryOtherOpen) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string path = dir / "held.bin";
-  WriteAll(path, "keep me");
+  WriteFileText(path, "keep me");
   struct Case {
     DWORD first_share, second_share;
     bool second_opens;
@@ -119,16 +120,16 @@ TEST(FileSharing, UnsharedOpenExcludesEveryOtherOpen) {
   EXPECT_FALSE(DeleteFileA(path.c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   CloseHandle(holder);
-  EXPECT_EQ(ReadAll(path), "keep me");
+  EXPECT_EQ(ReadFileText(path), "keep me");
   HANDLE after = Open(path, GENERIC_READ, 0, OPEN_EXISTING);
   EXPECT_NE(after, INVALID_HANDLE_VALUE) << "closing the handle releases the file";
   CloseHandle(after);
 }
 
 TEST(FileSharing, AnotherProcessSeesTheViolation) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string path = dir / "cross.bin";
-  WriteAll(path, "x");
+  WriteFileText(path, "x");
   HANDLE h = Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   const pid_t child = fork();
@@ -143,16 +144,16 @@ TEST(FileSharing, AnotherProcessSeesTheViolation) {
 }
 
 TEST(FileSystem, DeleteCopyMoveAndFolders) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string a = dir / "a", b = dir / "b", sub = dir / "sub";
-  WriteAll(a, "alpha");
+  WriteFileText(a, "alpha");
   ASSERT_TRUE(CopyFileA(a.c_str(), b.c_str(), TRUE));
-  EXPECT_EQ(ReadAll(b), "alpha");
+  EXPECT_EQ(ReadFileText(b), "alpha");
   EXPECT_FALSE(CopyFileA(a.c_str(), b.c_str(), TRUE));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-  WriteAll(a, "beta");
+  WriteFileText(a, "beta");
   EXPECT_TRUE(CopyFileA(a.c_str(), b.c_str(), FALSE));
-  EXPECT_EQ(ReadAll(b), "beta");
+  EXPECT_EQ(ReadFileText(b), "beta");
 
   EXPECT_FALSE(MoveFileA(a.c_str(), b.c_str())) << "move never replaces";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -182,52 +183,52 @@ TEST(FileSystem, DeleteCopyMoveAndFolders) {
 }
 
 TEST(FileSystem, MoveReplacingATargetInOneStep) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string copy = dir / "copy", target = dir / "target", sub = dir / "sub";
-  WriteAll(copy, "new");
-  WriteAll(target, "old");
+  WriteFileText(copy, "new");
+  WriteFileText(target, "old");
   HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION))
       << "a target held without sharing stays";
   CloseHandle(held);
-  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(ReadFileText(target), "old");
 
   ASSERT_TRUE(MoveFileExA(copy.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_EQ(ReadFileText(target), "new");
   EXPECT_FALSE(PathFileExistsA(copy.c_str()));
 
   ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
-  WriteAll(copy, "again");
+  WriteFileText(copy, "again");
   EXPECT_FALSE(MoveFileExA(copy.c_str(), sub.c_str(), MOVEFILE_REPLACE_EXISTING))
       << "a folder is not replaced";
   EXPECT_FALSE(MoveFileExA(copy.c_str(), target.c_str(), 0)) << "without the flag nothing is replaced";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(ReadAll(target), "new");
+  EXPECT_EQ(ReadFileText(target), "new");
 }
 
 TEST(FileSystem, MoveAcrossFileSystems) {
   struct stat shm, here;
-  TestFolder target_dir(std::filesystem::path(SCANDESK_BINARY_DIR));
+  TempFolder target_dir(std::filesystem::path(SCANDESK_BINARY_DIR));
   if (stat("/dev/shm", &shm) != 0 || stat(target_dir.path().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
     GTEST_SKIP() << "no second file system here";
-  TestFolder source_dir("/dev/shm");
+  TempFolder source_dir("/dev/shm");
   const std::string from = source_dir / "page.tif", to = target_dir / "page.tif";
   std::string data(300000, 'q');
-  WriteAll(from, data);
+  WriteFileText(from, data);
   chmod(from.c_str(), 0640);
   ASSERT_TRUE(MoveFileA(from.c_str(), to.c_str())) << GetLastError();
   EXPECT_FALSE(PathFileExistsA(from.c_str()));
-  EXPECT_EQ(ReadAll(to), data);
+  EXPECT_EQ(ReadFileText(to), data);
   struct stat st;
   ASSERT_EQ(stat(to.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-  WriteAll(from, "second");
+  WriteFileText(from, "second");
   EXPECT_FALSE(MoveFileA(from.c_str(), to.c_str()));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(ReadAll(to), data) << "an existing target is kept";
+  EXPECT_EQ(ReadFileText(to), data) << "an existing target is kept";
   EXPECT_TRUE(PathFileExistsA(from.c_str())) << "a failed move keeps its source";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target_dir.path()), {}), 1);
 }
@@ -244,7 +245,7 @@ class TempFolderTest : public ::testing::Test {
     else
       setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
   }
-  TestFolder runtime_;
+  TempFolder runtime_;
   std::string saved_;
 };
 
@@ -272,7 +273,7 @@ TEST_F(TempFolderTest, IsPrivateAndGivesExclusiveNames) {
 }
 
 TEST_F(TempFolderTest, RefusesWhatIsPlantedAtFixedNames) {
-  TestFolder elsewhere;
+  TempFolder elsewhere;
   ASSERT_EQ(symlink(elsewhere.path().c_str(), (runtime_ / "scandesk").c_str()), 0);
   char path[MAX_PATH];
   EXPECT_EQ(GetTempPathA(MAX_PATH, path), 0u) << "a symlink in place of the folder";
@@ -280,11 +281,11 @@ TEST_F(TempFolderTest, RefusesWhatIsPlantedAtFixedNames) {
 
   ASSERT_GT(GetTempPathA(MAX_PATH, path), 0u);
   const std::string victim = elsewhere / "victim";
-  WriteAll(victim, "precious");
+  WriteFileText(victim, "precious");
   const std::string log = std::string(path) + "Scandesk.log";
   ASSERT_EQ(symlink(victim.c_str(), log.c_str()), 0);
   EXPECT_EQ(Open(log, GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_EQ(ReadFileText(victim), "precious");
 }
 
 }  // namespace

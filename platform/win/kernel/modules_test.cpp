@@ -1,6 +1,7 @@
 #include <windows.h>
 
-#include "test_folder.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-using winplat::testing::TestFolder;
+using test_support::TempFolder;
 using AnswerFn = int (*)();
 
 TEST(Modules, WindowsNamesMapToSharedObjects) {
@@ -44,7 +45,7 @@ TEST(Modules, LoadByDllNameCountsReferences) {
 }
 
 TEST(Modules, NeverFromTheCurrentDirectory) {
-  TestFolder dir;
+  TempFolder dir;
   std::filesystem::copy_file(SCANDESK_BINARY_DIR "/lib/libkernel_test_module.so", dir / "libplanted.so");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
@@ -67,7 +68,7 @@ TEST(Modules, ShellLibraryCanBeAbsent) {
   using FolderFn = BOOL (*)(HWND, LPSTR, int, BOOL);
   auto get_folder = reinterpret_cast<FolderFn>(GetProcAddress(shell, "SHGetSpecialFolderPathA"));
   ASSERT_NE(get_folder, nullptr);
-  TestFolder prefix;
+  TempFolder prefix;
   setenv("SCANDESK_PROGRAM_FILES", prefix.path().c_str(), 1);
   char path[MAX_PATH];
   ASSERT_TRUE(get_folder(nullptr, path, CSIDL_PROGRAM_FILES, FALSE));
@@ -83,7 +84,7 @@ TEST(Modules, ShellLibraryCanBeAbsent) {
 }
 
 TEST(SpecialFolders, ApplicationDataFollowsTheEnvironmentAndIsCreatedOnRequest) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string config = dir / "conf";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   char path[MAX_PATH];

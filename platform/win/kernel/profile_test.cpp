@@ -1,6 +1,7 @@
 #include <windows.h>
 
-#include "test_folder.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@
 
 namespace {
 
-using winplat::testing::ReadAll;
-using winplat::testing::TestFolder;
-using winplat::testing::WriteAll;
+using test_support::ReadFileText;
+using test_support::TempFolder;
+using test_support::WriteFileText;
 
 TEST(Profile, WindowsSemantics) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string ini = dir / "config.ini";
   char out[64];
   EXPECT_EQ(GetPrivateProfileStringA("General Settings", "View_Number", "1  ", out, sizeof out, ini.c_str()),
@@ -27,7 +28,7 @@ TEST(Profile, WindowsSemantics) {
   ASSERT_TRUE(WritePrivateProfileStringA("general settings", "Language", "LumioUs", ini.c_str()));
   ASSERT_TRUE(WritePrivateProfileStringA("MICR", "MICRLOGFILE", "\"/tmp/micr log.csv\"", ini.c_str()));
   EXPECT_EQ(
-      ReadAll(ini),
+      ReadFileText(ini),
       "[General Settings]\nView_Number=4\nLanguage=LumioUs\n[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
 
   EXPECT_EQ(GetPrivateProfileIntA("GENERAL SETTINGS", "view_number", 1, ini.c_str()), 4u);
@@ -40,17 +41,18 @@ TEST(Profile, WindowsSemantics) {
 
   ASSERT_TRUE(WritePrivateProfileStringA("General Settings", "VIEW_NUMBER", "2", ini.c_str()));
   ASSERT_TRUE(WritePrivateProfileStringA("General Settings", "Language", nullptr, ini.c_str()));
-  EXPECT_EQ(ReadAll(ini), "[General Settings]\nVIEW_NUMBER=2\n[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
+  EXPECT_EQ(ReadFileText(ini),
+            "[General Settings]\nVIEW_NUMBER=2\n[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
 
   char list[64];
   const DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, ini.c_str());
   EXPECT_EQ(std::string(list, n + 1), std::string("General Settings\0MICR", 22));
   ASSERT_TRUE(WritePrivateProfileStringA("General Settings", nullptr, nullptr, ini.c_str()));
-  EXPECT_EQ(ReadAll(ini), "[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
+  EXPECT_EQ(ReadFileText(ini), "[MICR]\nMICRLOGFILE=\"/tmp/micr log.csv\"\n");
 }
 
 TEST(Profile, KeepsForeignLinesAndLineEnds) {
-  TestFolder dir;
+  TempFolder dir;
   const std::string ini = dir / "config.ini";
   std::ofstream(ini, std::ios::binary)
       << "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\n\r\n[B]\r\nx=-5\r\n";
@@ -59,7 +61,7 @@ TEST(Profile, KeepsForeignLinesAndLineEnds) {
   EXPECT_STREQ(out, "spaced value");
   EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("B", "x", 0, ini.c_str())), -5);
   ASSERT_TRUE(WritePrivateProfileStringA("A", "new", "v", ini.c_str()));
-  EXPECT_EQ(ReadAll(ini),
+  EXPECT_EQ(ReadFileText(ini),
             "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\nnew=v\r\n\r\n[B]\r\nx=-5\r\n");
 }
 

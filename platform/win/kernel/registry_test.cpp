@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "scratch_registry.h"
+#include "testing/scratch_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 
 namespace {
 
-using RegistryTest = winplat::testing::ScratchRegistryTest;
+class RegistryTest : public ::testing::Test {
+ protected:
+  test_support::ScratchRegistry registry_;
+};
 
 TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
   HKEY key;
@@ -85,7 +88,7 @@ TEST_F(RegistryTest, HivesAreSeparateAndOpenNeverCreates) {
       << "parents are created with the key";
   RegCloseKey(key);
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
-  EXPECT_TRUE(std::filesystem::exists(registry_dir_ / "machine.reg"));
+  EXPECT_TRUE(std::filesystem::exists(registry_.folder().path() / "machine.reg"));
 }
 
 }  // namespace

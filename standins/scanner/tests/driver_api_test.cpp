@@ -12,7 +12,9 @@
 #include <win/memory.h>
 
 #include "driver_library.h"
-#include "test_files.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace kdx::test {
 namespace {
@@ -212,13 +214,13 @@ TEST_F(ApiTest, FormatStringGivesATextForEveryCode) {
 }
 
 TEST_F(ApiTest, SettingsAreSavedToAndLoadedFromTheSettingsFile) {
-  ScratchFolder folder;
-  const std::string file = folder.file("QX770k.ini");
+  test_support::TempFolder folder;
+  const std::string file = (folder / "QX770k.ini");
   useScenario("image-kind gray8\nresolution 300\nduplex off\nmicr-reading off\ndouble-feed-detection on\n");
   EXPECT_EQ(d.ParSet(KDX_PAR_LOAD_SETTINGS, text(file)), kOk);  // nothing saved yet: kept
   EXPECT_EQ(getInt(KDX_PAR_20), 8);
   ASSERT_EQ(d.ParSet(KDX_PAR_SAVE_SETTINGS, text(file)), kOk);
-  EXPECT_EQ(readFile(file),
+  EXPECT_EQ(test_support::ReadFileText(file),
             "# QX-770k driver settings\nimage-kind=gray8\nresolution=300\nduplex=off\nmicr=off\n"
             "double-feed-detection=on\n");
   struct stat info {};
@@ -238,12 +240,12 @@ TEST_F(ApiTest, SettingsAreSavedToAndLoadedFromTheSettingsFile) {
   std::ofstream(file) << "image-kind=color\nresolution=7\nwhatever\n";
   EXPECT_EQ(d.ParSet(KDX_PAR_LOAD_SETTINGS, text(file)), kErrFile);
   EXPECT_EQ(getInt(KDX_PAR_169), 3);
-  EXPECT_EQ(d.ParSet(KDX_PAR_SAVE_SETTINGS, text(folder.file("missing/QX770k.ini"))), kErrFile);
+  EXPECT_EQ(d.ParSet(KDX_PAR_SAVE_SETTINGS, text(folder / "missing/QX770k.ini")), kErrFile);
 }
 
 TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
-  ScratchFolder folder;
-  const std::string file = folder.file("driver.log");
+  test_support::TempFolder folder;
+  const std::string file = (folder / "driver.log");
   useScenario("");
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_FILE, text(file)), kOk);
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_LINE, text("not logged")), kOk);
@@ -256,7 +258,7 @@ TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_ENABLE, 0), kOk);
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_LINE, text("off again")), kOk);
 
-  std::istringstream lines(readFile(file));
+  std::istringstream lines(test_support::ReadFileText(file));
   std::vector<std::string> got;
   for (std::string line; std::getline(lines, line);) got.push_back(line);
   ASSERT_EQ(got.size(), 4u);
@@ -269,13 +271,13 @@ TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   // A link planted at the log's name is not followed.
-  const std::string target = folder.file("target");
+  const std::string target = (folder / "target");
   std::ofstream(target) << "";
-  const std::string link = folder.file("link.log");
+  const std::string link = (folder / "link.log");
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_FILE, text(link)), kOk);
   EXPECT_EQ(d.ParSet(KDX_PAR_LOG_ENABLE, 1), kErrFile);
-  EXPECT_EQ(readFile(target), "");
+  EXPECT_EQ(test_support::ReadFileText(target), "");
 }
 
 TEST_F(ApiTest, EveryImageIsAccountedForAndBadHandBacksAreCountedNotFatal) {
@@ -341,16 +343,16 @@ TEST_F(ApiTest, CreateImageRefusesLayoutsAndSizesItCannotHold) {
 }
 
 TEST_F(ApiTest, SavedImagesReadBackWithNetpbmAndLoadAgain) {
-  ScratchFolder folder;
+  test_support::TempFolder folder;
   useScenario("image-kind gray4\nresolution 50\nsynthetic-sheets 1\n");
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
   PageRecord page = emptyRecord();
   ASSERT_EQ(d.ReadPage(&page), kOk);
-  const std::string file = folder.file("page.pgm");
+  const std::string file = (folder / "page.pgm");
   ASSERT_EQ(d.SaveImage(file.c_str(), &page), kOk);
-  ASSERT_TRUE(runIn(folder, "pamfile page.pgm > info"));
-  EXPECT_NE(readFile(folder.file("info")).find("300 by 137"), std::string::npos)
-      << readFile(folder.file("info"));
+  ASSERT_EQ(test_support::RunToolIn(folder.path(), "pamfile page.pgm > info"), 0);
+  EXPECT_NE(test_support::ReadFileText(folder / "info").find("300 by 137"), std::string::npos)
+      << test_support::ReadFileText(folder / "info");
 
   PageRecord loaded = emptyRecord();
   ASSERT_EQ(d.LoadImage(file.c_str(), &loaded), kOk);
@@ -362,7 +364,7 @@ TEST_F(ApiTest, SavedImagesReadBackWithNetpbmAndLoadAgain) {
       ASSERT_EQ(loaded.pixels[y * loaded.bytesPerRow + x], nibble * 17) << x << "," << y;
     }
   }
-  EXPECT_EQ(d.LoadImage(folder.file("none.pgm").c_str(), &loaded), kErrFile);
+  EXPECT_EQ(d.LoadImage((folder / "none.pgm").c_str(), &loaded), kErrFile);
   EXPECT_EQ(d.ReleaseImage(&loaded), kOk);
   EXPECT_EQ(d.ReleaseImage(&page), kOk);
   EXPECT_EQ(d.SaveImage(file.c_str(), &page), kErrInvalidImage);  // released

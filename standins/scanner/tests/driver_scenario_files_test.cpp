@@ -7,7 +7,8 @@
 #include <string>
 
 #include "driver_library.h"
-#include "test_files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace kdx::test {
 namespace {
@@ -26,16 +27,18 @@ TEST_F(ScenarioFileTest, TheExampleScenariosLoad) {
 }
 
 TEST_F(ScenarioFileTest, ImagesDrawnByOutsideToolsComeOutAsDrawn) {
-  ScratchFolder folder;
+  test_support::TempFolder folder;
   // A 40 x 20 page, black in its left ten columns; a grey ramp.
-  ASSERT_TRUE(runIn(folder,
-                    "convert -size 40x20 xc:white -fill black -draw 'rectangle 0,0 9,19' bar.png && "
-                    "mkdir pictures && pgmramp -lr 16 2 > pictures/ramp.pgm"));
-  std::ofstream(folder.file("scenario.txt")) << "duplex off\nresolution 300\n"
-                                                "sheet\n front file bar.png\n micr none\n"
-                                                "sheet\n front file pictures/ramp.pgm\n";
+  ASSERT_EQ(test_support::RunToolIn(
+                folder.path(),
+                "convert -size 40x20 xc:white -fill black -draw 'rectangle 0,0 9,19' bar.png && "
+                "mkdir pictures && pgmramp -lr 16 2 > pictures/ramp.pgm"),
+            0);
+  std::ofstream(folder / "scenario.txt") << "duplex off\nresolution 300\n"
+                                            "sheet\n front file bar.png\n micr none\n"
+                                            "sheet\n front file pictures/ramp.pgm\n";
   char error[256] = "";
-  ASSERT_EQ(d.LoadScenario(folder.file("scenario.txt").c_str(), error, sizeof error), kOk) << error;
+  ASSERT_EQ(d.LoadScenario((folder / "scenario.txt").c_str(), error, sizeof error), kOk) << error;
   ASSERT_EQ(d.Probe(), kOk);
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
 
@@ -62,25 +65,25 @@ TEST_F(ScenarioFileTest, ImagesDrawnByOutsideToolsComeOutAsDrawn) {
 }
 
 TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
-  ScratchFolder folder;
-  std::filesystem::create_directory(folder.file("folder"));
-  ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+  test_support::TempFolder folder;
+  std::filesystem::create_directory(folder / "folder");
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
   // A scenario just over the limit: comments only, so that only its size is wrong.
   {
-    std::ofstream big(folder.file("big.txt"));
+    std::ofstream big(folder / "big.txt");
     const std::string comment = "# " + std::string(1021, '-') + "\n";
     for (int i = 0; i < 16 * 1024 + 1; ++i) big << comment;
   }
-  std::ofstream(folder.file("good.txt")) << "duplex off\nsynthetic-sheets 1\n";
+  std::ofstream(folder / "good.txt") << "duplex off\nsynthetic-sheets 1\n";
   struct Case {
     std::string name, path, why;
   };
   const Case cases[] = {
-      {"a directory", folder.file("folder"), "not a regular file"},
+      {"a directory", (folder / "folder"), "not a regular file"},
       {"a device that never ends", "/dev/zero", "not a regular file"},
-      {"a pipe without a writer", folder.file("pipe"), "not a regular file"},
-      {"a file above the size limit", folder.file("big.txt"), "larger than"},
-      {"a missing file", folder.file("missing.txt"), "cannot open"},
+      {"a pipe without a writer", (folder / "pipe"), "not a regular file"},
+      {"a file above the size limit", (folder / "big.txt"), "larger than"},
+      {"a missing file", (folder / "missing.txt"), "cannot open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +92,7 @@ TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
     EXPECT_NE(std::string(error).find(c.why), std::string::npos) << error;
   }
   char error[256] = "";
-  EXPECT_EQ(d.LoadScenario(folder.file("good.txt").c_str(), error, sizeof error), kOk) << error;
+  EXPECT_EQ(d.LoadScenario((folder / "good.txt").c_str(), error, sizeof error), kOk) << error;
 }
 
 }  // namespace

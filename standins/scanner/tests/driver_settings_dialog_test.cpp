@@ -12,7 +12,8 @@
 
 #include "driver_library.h"
 #include "settings_dialog.h"
-#include "test_files.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 namespace kdx::test {
 namespace {
@@ -74,8 +75,8 @@ class SettingsDialogTest : public DriverTest {
  protected:
   automation::Operator op;
   OwnerWindow owner;
-  ScratchFolder folder;
-  std::string settingsFile = folder.file("QX770k.ini");
+  test_support::TempFolder folder;
+  std::string settingsFile = (folder / "QX770k.ini");
 
   void SetUp() override {
     DriverTest::SetUp();
@@ -229,7 +230,7 @@ TEST_F(SettingsDialogTest, OkAppliesEveryChoiceKeepsItInTheSettingsFileAndALoadB
     EXPECT_EQ(getInt(KDX_PAR_DBLFEED), c.choice.doubleFeed ? 1 : 0);
     EXPECT_EQ(scannedResolution(), c.dpi);
     // ... the settings file holds them ...
-    EXPECT_EQ(readFile(settingsFile), std::string("# QX-770k driver settings\n") + c.file);
+    EXPECT_EQ(test_support::ReadFileText(settingsFile), std::string("# QX-770k driver settings\n") + c.file);
     // ... and a driver started afresh gets them back from it.
     d.Reset();
     useScenario("synthetic-sheets 1\n");
@@ -249,7 +250,7 @@ TEST_F(SettingsDialogTest, OkWithoutChangesChangesNothing) {
   loadSettings();
   op.OnDialogClass(kSettingsDialogClass, [](automation::Dialog& dialog) { dialog.Click(IDOK); });
   ASSERT_EQ(d.DrvSetDialog(0, owner.top), kOk);
-  EXPECT_EQ(readFile(settingsFile),
+  EXPECT_EQ(test_support::ReadFileText(settingsFile),
             "# QX-770k driver settings\nimage-kind=gray8\nresolution=0\nduplex=off\nmicr=on\n"
             "double-feed-detection=off\n");
   EXPECT_EQ(scannedResolution(), 0);
@@ -278,7 +279,7 @@ TEST_F(SettingsDialogTest, CancelChangesNothing) {
     EXPECT_EQ(getInt(KDX_PAR_MICR), 1);
     EXPECT_EQ(getInt(KDX_PAR_DBLFEED), 0);
     EXPECT_EQ(scannedResolution(), 240);
-    EXPECT_EQ(readFile(settingsFile), saved);
+    EXPECT_EQ(test_support::ReadFileText(settingsFile), saved);
   }
   char text[kFormatStringSize];
   std::int32_t size = kFormatStringSize;
@@ -297,7 +298,7 @@ TEST_F(SettingsDialogTest, ChoicesAreAppliedWhenTheFileCannotBeWritten) {
   EXPECT_EQ(kind(), 24);
 
   // A file in a folder that is gone: the choice holds, the failure is told.
-  const std::string lost = folder.file("gone/QX770k.ini");
+  const std::string lost = (folder / "gone/QX770k.ini");
   ASSERT_EQ(d.ParSet(KDX_PAR_SAVE_SETTINGS, reinterpret_cast<std::intptr_t>(lost.c_str())), kErrFile);
   op.OnDialogClass(kSettingsDialogClass, [](automation::Dialog& dialog) {
     EXPECT_TRUE(dialog.SetCheck(kSettingsKindGray8, true));

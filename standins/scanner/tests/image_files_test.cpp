@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "image_files.h"
-#include "test_files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace kdx {
 namespace {
-
-using test::runIn;
-using test::ScratchFolder;
 
 Raster readOk(const std::string& path) {
   Raster raster;
@@ -25,11 +23,12 @@ void expectSamePixels(const Raster& a, const Raster& b) {
 }
 
 TEST(ImageFiles, AGreyRampReadsTheSameFromRawPlainSixteenBitAndPng) {
-  ScratchFolder folder;
-  ASSERT_TRUE(runIn(folder,
-                    "pgmramp -lr 17 5 > ramp.pgm && pnmtoplainpnm ramp.pgm > plain.pgm && "
-                    "convert ramp.pgm ramp.png && convert ramp.pgm -depth 16 ramp16.pgm"));
-  const Raster ramp = readOk(folder.file("ramp.pgm"));
+  test_support::TempFolder folder;
+  ASSERT_EQ(test_support::RunToolIn(folder.path(),
+                                    "pgmramp -lr 17 5 > ramp.pgm && pnmtoplainpnm ramp.pgm > plain.pgm && "
+                                    "convert ramp.pgm ramp.png && convert ramp.pgm -depth 16 ramp16.pgm"),
+            0);
+  const Raster ramp = readOk(folder / "ramp.pgm");
   ASSERT_EQ(ramp.width, 17);
   ASSERT_EQ(ramp.height, 5);
   EXPECT_EQ(ramp.channels, 1);
@@ -40,47 +39,49 @@ TEST(ImageFiles, AGreyRampReadsTheSameFromRawPlainSixteenBitAndPng) {
   }
   for (const char* other : {"plain.pgm", "ramp.png", "ramp16.pgm"}) {
     SCOPED_TRACE(other);
-    expectSamePixels(readOk(folder.file(other)), ramp);
+    expectSamePixels(readOk(folder / other), ramp);
   }
 }
 
 TEST(ImageFiles, ColourAndBitmapFilesKeepTheirMeaning) {
-  ScratchFolder folder;
-  ASSERT_TRUE(
-      runIn(folder,
-            "ppmmake rgb:ff/80/00 3 2 > orange.ppm && pnmtoplainpnm orange.ppm > plain.ppm && "
-            "convert orange.ppm orange.png && printf 'P1\\n4 2\\n1 0 0 1\\n0 1 1 0\\n' > plain.pbm && "
-            "pamtopnm < plain.pbm > raw.pbm && convert plain.pbm bits.png"));
-  const Raster orange = readOk(folder.file("orange.ppm"));
+  test_support::TempFolder folder;
+  ASSERT_EQ(test_support::RunToolIn(
+                folder.path(),
+                "ppmmake rgb:ff/80/00 3 2 > orange.ppm && pnmtoplainpnm orange.ppm > plain.ppm && "
+                "convert orange.ppm orange.png && printf 'P1\\n4 2\\n1 0 0 1\\n0 1 1 0\\n' > plain.pbm && "
+                "pamtopnm < plain.pbm > raw.pbm && convert plain.pbm bits.png"),
+            0);
+  const Raster orange = readOk(folder / "orange.ppm");
   ASSERT_EQ(orange.channels, 3);
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(orange.samples[3 * i], 255);
     EXPECT_EQ(orange.samples[3 * i + 1], 128);
     EXPECT_EQ(orange.samples[3 * i + 2], 0);
   }
-  expectSamePixels(readOk(folder.file("plain.ppm")), orange);
-  expectSamePixels(readOk(folder.file("orange.png")), orange);
+  expectSamePixels(readOk(folder / "plain.ppm"), orange);
+  expectSamePixels(readOk(folder / "orange.png"), orange);
 
   // In a bitmap 1 is black.
-  const Raster bits = readOk(folder.file("raw.pbm"));
+  const Raster bits = readOk(folder / "raw.pbm");
   EXPECT_TRUE(bits.bilevel);
   EXPECT_EQ(bits.samples, (std::vector<std::uint8_t>{0, 255, 255, 0, 255, 0, 0, 255}));
-  expectSamePixels(readOk(folder.file("plain.pbm")), bits);
-  expectSamePixels(readOk(folder.file("bits.png")), bits);
+  expectSamePixels(readOk(folder / "plain.pbm"), bits);
+  expectSamePixels(readOk(folder / "bits.png"), bits);
 }
 
 TEST(ImageFiles, WrittenFilesReadBackWithNetpbm) {
-  ScratchFolder folder;
+  test_support::TempFolder folder;
   Raster grey{3, 2, 1, false, {0, 10, 20, 200, 250, 255}};
   Raster bitmap{3, 1, 1, true, {0, 255, 0}};
   std::string error;
-  ASSERT_TRUE(writePnmFile(folder.file("g.pgm"), grey, error)) << error;
-  ASSERT_TRUE(writePnmFile(folder.file("b.pbm"), bitmap, error)) << error;
-  ASSERT_TRUE(runIn(folder,
-                    "pnmtoplainpnm g.pgm | tr -s ' \\n' ' ' > g.txt && "
-                    "pnmtoplainpnm b.pbm | tr -d ' \\n' > b.txt"));
-  EXPECT_EQ(test::readFile(folder.file("g.txt")), "P2 3 2 255 0 10 20 200 250 255 ");
-  EXPECT_EQ(test::readFile(folder.file("b.txt")), "P131101");
+  ASSERT_TRUE(writePnmFile((folder / "g.pgm"), grey, error)) << error;
+  ASSERT_TRUE(writePnmFile((folder / "b.pbm"), bitmap, error)) << error;
+  ASSERT_EQ(test_support::RunToolIn(folder.path(),
+                                    "pnmtoplainpnm g.pgm | tr -s ' \\n' ' ' > g.txt && "
+                                    "pnmtoplainpnm b.pbm | tr -d ' \\n' > b.txt"),
+            0);
+  EXPECT_EQ(test::readFile(folder / "g.txt"), "P2 3 2 255 0 10 20 200 250 255 ");
+  EXPECT_EQ(test::readFile(folder / "b.txt"), "P131101");
 }
 
 TEST(ImageFiles, BrokenAndOversizedFilesAreRefusedBeforeAllocating) {
