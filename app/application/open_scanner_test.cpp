@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ class StartUpLog : public OpenScanner {
     }
   }
   std::string DriverLog() const {
-    return app_testing::ReadFile(env_.root() / "run" / "scandesk" / "Scandesk.log");
+    return test_support::ReadFileText(env_.root() / "run" / "scandesk" / "Scandesk.log");
   }
 };
 

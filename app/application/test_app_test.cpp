@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(TestApp, DestructionClosesDeletesTempFilesAndTheScanner) {
   bool destroyed = false;
   auto* scanner = new FakeScanner(&destroyed);
   const std::string temp_file = (env_.root() / "Wox0001.tmp").string();
-  app_testing::WriteFile(temp_file, "page");
+  test_support::WriteFileText(temp_file, "page");
   {
     CTestApp app;
     app.m_pScanner = scanner;

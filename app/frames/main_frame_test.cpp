@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "testing/files.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_F(MainFrame, WindowPositionIsStoredAtCloseAndRestoredAtStart) {
                 "0,1,-1,-1,-1,-1,60,70,660,570"},
        }) {
     SCOPED_TRACE(c.name);
-    app_testing::WriteFile(env_.root() / "user.reg", "");  // a fresh registry
+    test_support::WriteFileText(env_.root() / "user.reg", "");  // a fresh registry
     {
       CTestApp profile;
       profile.UseProductProfile();

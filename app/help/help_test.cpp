@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
@@ -88,11 +89,6 @@ TEST(HelpFiles, Utf8CheckCatchesBrokenText) {
   EXPECT_FALSE(IsUtf8("surrogate \xED\xA0\x80"));
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int HeadingCount(const std::string& text) {
   std::istringstream lines(text);
   int headings = 0;
@@ -102,7 +98,7 @@ int HeadingCount(const std::string& text) {
 
 TEST(HelpFiles, EveryShippedFileIsATranslationOfTheEnglishGuide) {
   const fs::path bin = fs::path(SCANDESK_BINARY_DIR) / "bin";
-  const std::string english = ReadFile(bin / "ScandeskQX770kE.hlp");
+  const std::string english = test_support::ReadFileText(bin / "ScandeskQX770kE.hlp");
   ASSERT_FALSE(english.empty());
   const int headings = HeadingCount(english);
   EXPECT_GE(headings, 8);
@@ -111,7 +107,7 @@ TEST(HelpFiles, EveryShippedFileIsATranslationOfTheEnglishGuide) {
   // Every language that has a language file has its help file.
   for (char letter : std::string("EJSFGICK")) {
     const fs::path path = bin / (std::string("ScandeskQX770k") + letter + ".hlp");
-    const std::string text = ReadFile(path);
+    const std::string text = test_support::ReadFileText(path);
     ASSERT_FALSE(text.empty()) << path;
     EXPECT_TRUE(IsUtf8(text)) << path;
     EXPECT_EQ(HeadingCount(text), headings) << path;

@@ -5,11 +5,11 @@
 #include "app/micr/micr_names.h"
 #include "app/micr/micr_test_settings.h"
 #include "app/micr/micrlog.h"
-#include "app/output/output_test_support.h"
 #include "app/output/page_writers.h"
 #include "app/res/dialog_templates.h"
 #include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/output_test_support.h"
 #include "image/tifftools/tiff_tools.h"
 
 #include <operator/operator.h>
@@ -55,7 +55,9 @@ class MicrCorrectionTest : public ::testing::Test {
     app_.FindMicrOfCurrentFile(buffer);
     return buffer;
   }
-  std::string Info(const std::string& path) { return Shell(folder_, "tiffinfo " + Quote(path) + " 2>&1"); }
+  std::string Info(const std::string& path) {
+    return ToolOutput("tiffinfo " + ShellQuote(path) + " 2>&1", folder_);
+  }
   std::string LogLookup(const std::string& key) {
     char buffer[128] = "";
     CMicrlog::LookupEntry(log_.c_str(), key.c_str(), buffer, sizeof buffer);
@@ -254,7 +256,7 @@ TEST_F(MicrCorrectionTest, ACorrectionReachesNameTagAndLog) {
   const std::string old_path = Path("pre$123$_B.tif");
   WriteTiff(old_path, "123");
   const std::string before = Info(old_path);
-  const std::string pixels_before = Shell(folder_, "tifftopnm " + Quote(old_path) + " 2>/dev/null");
+  const std::string pixels_before = ToolOutput("tifftopnm " + ShellQuote(old_path) + " 2>/dev/null", folder_);
   ASSERT_FALSE(pixels_before.empty());
   CMicrlog log;
   ASSERT_TRUE(log.AppendEntry(log_.c_str(), old_path.c_str(), "123"));
@@ -267,7 +269,7 @@ TEST_F(MicrCorrectionTest, ACorrectionReachesNameTagAndLog) {
   const std::string after = Info(new_path);
   EXPECT_EQ(InfoLine(after, "ImageDescription: "), "45/6") << after;
   EXPECT_EQ(WithoutDescription(after), WithoutDescription(before));
-  EXPECT_EQ(Shell(folder_, "tifftopnm " + Quote(new_path) + " 2>/dev/null"), pixels_before);
+  EXPECT_EQ(ToolOutput("tifftopnm " + ShellQuote(new_path) + " 2>/dev/null", folder_), pixels_before);
   EXPECT_EQ(LogLookup(new_path), "45/6");
   EXPECT_EQ(LogLookup(old_path), "");
   EXPECT_EQ(Find(), "45/6");

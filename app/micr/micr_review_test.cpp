@@ -11,11 +11,11 @@
 #include "app/micr/micr_names.h"
 #include "app/micr/micr_test_settings.h"
 #include "app/micr/micrlog.h"
-#include "app/output/output_test_support.h"
 #include "app/output/page_writers.h"
 #include "app/res/command_ids.h"
 #include "app/res/dialog_ids.h"
 #include "app/res/dialog_templates.h"
+#include "app/testing/output_test_support.h"
 #include "app/testing/running_program.h"
 
 #include <operator/operator.h>
@@ -153,7 +153,8 @@ class MicrReview : public app_testing::RunningProgram {
     return state;
   }
   std::string Description(const std::string& name) {
-    return InfoLine(Shell(folder_, "tiffinfo " + Quote(Path(name)) + " 2>&1"), "ImageDescription: ");
+    return InfoLine(ToolOutput("tiffinfo " + ShellQuote(Path(name)) + " 2>&1", folder_),
+                    "ImageDescription: ");
   }
   std::string LogLookup(const std::string& name) {
     char buffer[128] = "";

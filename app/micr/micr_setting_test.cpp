@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class MicrSettings : public ::testing::Test {
         "351,\"MICR caption\"\n353,\"Log file:\"\n370,\"MICR logs \"\n");
     operator_.SetStrict(true);
   }
-  std::string Config() const { return app_testing::ReadFile(env_.SettingsFolder() / "config.ini"); }
+  std::string Config() const { return test_support::ReadFileText(env_.SettingsFolder() / "config.ini"); }
   static bool Checked(automation::Dialog& d, int id) { return d.Send(id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
   AppTestEnvironment env_;

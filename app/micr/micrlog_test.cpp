@@ -15,11 +15,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
-using app_testing::ReadFile;
-using app_testing::WriteFile;
+using test_support::ReadFileText;
+using test_support::WriteFileText;
 namespace fs = std::filesystem;
 
 void NoWait(DWORD) {}
@@ -61,7 +62,7 @@ class MicrLog : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(folder_)) names.insert(entry.path().filename().string());
     return names;
   }
-  std::string Log() const { return ReadFile(log_); }
+  std::string Log() const { return ReadFileText(log_); }
   std::string Lookup(const char* key, int* result = nullptr) const {
     char buffer[128] = "untouched";
     const int found = CMicrlog::LookupEntry(log_.c_str(), key, buffer, sizeof buffer);
@@ -91,7 +92,7 @@ TEST_F(MicrLog, AppendCreatesTheLogAndWritesOneLinePerPage) {
 }
 
 TEST_F(MicrLog, ALineIsNeverAppendedToALastLineWithoutItsEnd) {
-  WriteFile(log_, "\"t1\",\"/scans/a.tif\",\"C1\"");
+  WriteFileText(log_, "\"t1\",\"/scans/a.tif\",\"C1\"");
   CMicrlog log;
   ASSERT_EQ(log.AppendEntry(log_.c_str(), "/scans/b.tif", "C2"), 1);
   EXPECT_EQ(Log(), "\"t1\",\"/scans/a.tif\",\"C1\"\r\n" + Stamp() + R"(,"/scans/b.tif","C2")" + "\r\n");
@@ -100,7 +101,7 @@ TEST_F(MicrLog, ALineIsNeverAppendedToALastLineWithoutItsEnd) {
 }
 
 TEST_F(MicrLog, AnOpenLogIsHeldWithoutSharingAndWrittenThrough) {
-  WriteFile(log_, "first line\n");
+  WriteFileText(log_, "first line\n");
   CMicrlog log;
   ASSERT_EQ(log.Open(log_.c_str()), 1);
   ASSERT_NE(log.m_hFile, INVALID_HANDLE_VALUE);
@@ -135,15 +136,15 @@ TEST_F(MicrLog, ALongPathAndCodeLineMakeOneWellFormedLine) {
 }
 
 TEST_F(MicrLog, LookupFindsTheFirstLineOfAKeyIgnoringCase) {
-  WriteFile(log_,
-            "not a log line\r\n"
-            "\"t1\",\"/scans/A.tif\",\"FIRST\"\r\n"
-            "\"t2\",\"/scans/two.tif\"\r\n"
-            "\"t3\",\"/scans/a.tif\",\"SECOND\"\r\n"
-            "\"t4\",\"/scans/comma.tif\",\"12,34\"\r\n"
-            "\"t5\",\"/scans/quote.tif\",\"say \"\"hi\"\"\"\r\n"
-            "\"t6\",\"/scans/old.tif\",\"A\"B\"\n"
-            "\"t7\",\"/scans/last.tif\",\"no line end\"");
+  WriteFileText(log_,
+                "not a log line\r\n"
+                "\"t1\",\"/scans/A.tif\",\"FIRST\"\r\n"
+                "\"t2\",\"/scans/two.tif\"\r\n"
+                "\"t3\",\"/scans/a.tif\",\"SECOND\"\r\n"
+                "\"t4\",\"/scans/comma.tif\",\"12,34\"\r\n"
+                "\"t5\",\"/scans/quote.tif\",\"say \"\"hi\"\"\"\r\n"
+                "\"t6\",\"/scans/old.tif\",\"A\"B\"\n"
+                "\"t7\",\"/scans/last.tif\",\"no line end\"");
   struct Case {
     const char* key;
     int found;
@@ -178,12 +179,12 @@ TEST_F(MicrLog, UpdateChangesEveryLineOfTheKeyAndNothingElse) {
   const std::string long_line = "\"t0\",\"/scans/long.tif\",\"" + std::string(580, 'L') + "\"";
   ASSERT_GE(long_line.size(), 600u);
   const std::string zero_byte_line = std::string("odd\0line", 8);
-  WriteFile(log_, long_line + "\r\n" + "\"t1\",\"/scans/A.tif\",\"OLD1\",\"extra\"\n" +  // bare line feed
-                      "garbage \"line\r\n" +                                             //
-                      zero_byte_line + "\r\n" +                                          //
-                      "\r\n" +                                                           // empty line
-                      "\"t2\",\"/scans/a.TIF\"\r\n" +                                    // no code line
-                      "\"t3\",\"/scans/b.tif\",\"B\"");                                  // no line end
+  WriteFileText(log_, long_line + "\r\n" + "\"t1\",\"/scans/A.tif\",\"OLD1\",\"extra\"\n" +  // bare line feed
+                          "garbage \"line\r\n" +                                             //
+                          zero_byte_line + "\r\n" +                                          //
+                          "\r\n" +                                                           // empty line
+                          "\"t2\",\"/scans/a.TIF\"\r\n" +                                    // no code line
+                          "\"t3\",\"/scans/b.tif\",\"B\"");                                  // no line end
   CMicrlog log;
   ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/Scans/A.tif", "NEW,\"1\""), 1);
   EXPECT_EQ(Log(), long_line + "\r\n" +                                   //
@@ -200,7 +201,7 @@ TEST_F(MicrLog, UpdateChangesEveryLineOfTheKeyAndNothingElse) {
 TEST_F(MicrLog, UpdateOfAKeyNotInTheLogAppendsIt) {
   CMicrlog log;
   ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/scans/new.tif", "N1"), 1) << "the log is created";
-  WriteFile(log_, Log() + "\"t\",\"/scans/other.tif\",\"O\"\n");
+  WriteFileText(log_, Log() + "\"t\",\"/scans/other.tif\",\"O\"\n");
   ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/scans/second.tif", "N2"), 1);
   EXPECT_EQ(Log(), Stamp() + R"(,"/scans/new.tif","N1")" + "\r\n" +  //
                        "\"t\",\"/scans/other.tif\",\"O\"\n" +        //
@@ -208,11 +209,11 @@ TEST_F(MicrLog, UpdateOfAKeyNotInTheLogAppendsIt) {
 }
 
 TEST_F(MicrLog, RenameKeepsTimeStampAndCodeLineOfEveryLine) {
-  WriteFile(log_,
-            "\"t1\",\"/scans/old.tif\",\"C1\"\r\n"
-            "\"t2\",\"/scans/other.tif\",\"C2\"\r\n"
-            "\"t3\",\"/scans/OLD.tif\"\r\n"
-            "\"t4\",\"/scans/old.tif\",\"C,4\",\"more\"\r\n");
+  WriteFileText(log_,
+                "\"t1\",\"/scans/old.tif\",\"C1\"\r\n"
+                "\"t2\",\"/scans/other.tif\",\"C2\"\r\n"
+                "\"t3\",\"/scans/OLD.tif\"\r\n"
+                "\"t4\",\"/scans/old.tif\",\"C,4\",\"more\"\r\n");
   CMicrlog log;
   ASSERT_EQ(log.RenameEntry(log_.c_str(), "/scans/old.tif", "/scans/new \"1\".tif"), 1);
   EXPECT_EQ(Log(),
@@ -236,7 +237,7 @@ BOOL RecordCopyAndReplace(const char* copy, const char* log) {
 }
 
 TEST_F(MicrLog, TheRewrittenCopyIsMadeBesideTheLog) {
-  WriteFile(log_, "\"t1\",\"/scans/a.tif\",\"C1\"\r\n");
+  WriteFileText(log_, "\"t1\",\"/scans/a.tif\",\"C1\"\r\n");
   micrlog_testing::SetReplaceLog(&RecordCopyAndReplace);
   CMicrlog log;
   ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/scans/a.tif", "C2"), 1);
@@ -246,7 +247,7 @@ TEST_F(MicrLog, TheRewrittenCopyIsMadeBesideTheLog) {
 
 TEST_F(MicrLog, ARewriteThatCannotReplaceTheLogLeavesItByteForByte) {
   const std::string before = "\"t1\",\"/scans/a.tif\",\"C1\"\n\"t2\",\"/scans/b.tif\"";
-  WriteFile(log_, before);
+  WriteFileText(log_, before);
   micrlog_testing::SetReplaceLog(&RecordCopyAndRefuse);
   CMicrlog log;
   EXPECT_EQ(log.UpdateEntry(log_.c_str(), "/scans/a.tif", "C9"), 0);
@@ -257,7 +258,7 @@ TEST_F(MicrLog, ARewriteThatCannotReplaceTheLogLeavesItByteForByte) {
 
 TEST_F(MicrLog, RenamingAMissingKeyChangesNothingAndMakesNoCopy) {
   const std::string before = "\"t1\",\"/scans/a.tif\",\"C1\"\n";
-  WriteFile(log_, before);
+  WriteFileText(log_, before);
   micrlog_testing::SetReplaceLog(&RecordCopyAndRefuse);  // a copy would fail the test
   CMicrlog log;
   EXPECT_EQ(log.RenameEntry(log_.c_str(), "/scans/z.tif", "/scans/y.tif"), 0);
@@ -268,7 +269,7 @@ TEST_F(MicrLog, RenamingAMissingKeyChangesNothingAndMakesNoCopy) {
 
 TEST_F(MicrLog, ALogHeldByAnotherOpenFailsARewriteWithoutAppending) {
   const std::string before = "\"t1\",\"/scans/a.tif\",\"C1\"\r\n";
-  WriteFile(log_, before);
+  WriteFileText(log_, before);
   {
     CMicrlog holder;
     ASSERT_EQ(holder.Open(log_.c_str()), 1);

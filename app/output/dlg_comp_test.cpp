@@ -16,6 +16,7 @@
 
 #include <string>
 #include <vector>
+#include "testing/files.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class TiffOptions : public ::testing::Test {
     operator_.SetStrict(true);
   }
   void TearDown() override { winplat::ResetKeyboardState(); }
-  std::string Config() const { return app_testing::ReadFile(env_.SettingsFolder() / "config.ini"); }
+  std::string Config() const { return test_support::ReadFileText(env_.SettingsFolder() / "config.ini"); }
 
   static std::vector<std::string> Entries(automation::Dialog& d) {
     std::vector<std::string> entries;

@@ -3,9 +3,9 @@
 // and a failed one-page save leaves no file under its name.
 #include "app/output/multi_page_file.h"
 
-#include "app/output/output_test_support.h"
 #include "app/output/page_writers.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/output_test_support.h"
 
 #include "image/tiff/tiff_test_util.h"
 
@@ -42,11 +42,11 @@ class MultiPageFileTest : public ::testing::Test {
   }
   // Page n (from 1) through libtiff.
   Pnm LibtiffPage(int n) {
-    return ParsePnm(Shell(
-        out_, "tiffcp batch.tif," + std::to_string(n - 1) + " one.tif && tifftopnm one.tif; rm -f one.tif"));
+    return ParsePnm(ToolOutput(
+        "tiffcp batch.tif," + std::to_string(n - 1) + " one.tif && tifftopnm one.tif; rm -f one.tif", out_));
   }
   int LibtiffPageCount() {
-    return std::atoi(Shell(out_, "tiffinfo batch.tif 2>/dev/null | grep -c 'TIFF Directory'").c_str());
+    return std::atoi(ToolOutput("tiffinfo batch.tif 2>/dev/null | grep -c 'TIFF Directory'", out_).c_str());
   }
 
   app_testing::AppTestEnvironment env_;
@@ -79,7 +79,7 @@ TEST_F(MultiPageFileTest, PagesAreAddedWithTheTemporaryFolderOnAnotherFileSystem
     bool same = true;
     for (int y = 0; y < read.height && same; ++y)
       for (int x = 0; x < read.width && same; ++x)
-        for (int c = 0; c < read.channels; ++c) same = same && read.At(x, y, c) == page.Get(x, y, c);
+        for (int c = 0; c < read.channels(); ++c) same = same && read.At(x, y, c) == page.Get(x, y, c);
     EXPECT_TRUE(same);
   }
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"batch.tif"}) << "no scratch file beside it";

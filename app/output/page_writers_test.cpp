@@ -4,8 +4,8 @@
 #include "app/output/page_writers.h"
 
 #include "app/application/test_app.h"
-#include "app/output/output_test_support.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/output_test_support.h"
 
 #include "image/tiff/tiff_file.h"
 
@@ -26,10 +26,10 @@ class PageWriterTest : public ::testing::Test {
   PageWriterTest() : out_(env_.root() / "out") { fs::create_directories(out_); }
   std::string Path(const std::string& name) const { return (out_ / name).string(); }
   Pnm Tifftopnm(const std::string& name, bool colour_jpeg = false) {
-    const std::string q = Quote(name);
-    return ParsePnm(Shell(out_, colour_jpeg
-                                    ? "tiff2rgba " + q + " rgba.tif && tifftopnm rgba.tif && rm rgba.tif"
-                                    : "tifftopnm " + q));
+    const std::string q = ShellQuote(name);
+    return ParsePnm(ToolOutput(
+        colour_jpeg ? "tiff2rgba " + q + " rgba.tif && tifftopnm rgba.tif && rm rgba.tif" : "tifftopnm " + q,
+        out_));
   }
   // Our reader's page 1, as a PNM-like sample list in the file's depth.
   Pnm OurReader(const std::string& name) {
@@ -48,7 +48,7 @@ class PageWriterTest : public ::testing::Test {
     if (!read) return pnm;
     TestPage page(width, height, bits, samples);
     page.pixels = buffer;
-    pnm.channels = samples;
+    pnm.kind = samples == 3 ? 6 : bits == 1 ? 4 : 5;
     pnm.maxval = (1 << bits) - 1;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
@@ -68,12 +68,12 @@ Pnm Expected(const TestPage& page, bool widened = false) {
   Pnm pnm;
   pnm.width = page.record.width;
   pnm.height = page.record.height;
-  pnm.channels = page.record.samplesPerPixel;
   const int bits = page.record.bitsPerSample;
+  pnm.kind = page.record.samplesPerPixel == 3 ? 6 : bits == 1 ? 4 : 5;
   pnm.maxval = widened ? 255 : (1 << bits) - 1;
   for (int y = 0; y < pnm.height; ++y)
     for (int x = 0; x < pnm.width; ++x)
-      for (int c = 0; c < pnm.channels; ++c) pnm.samples.push_back(page.Get(x, y, c) * (widened ? 17 : 1));
+      for (int c = 0; c < pnm.channels(); ++c) pnm.samples.push_back(page.Get(x, y, c) * (widened ? 17 : 1));
   return pnm;
 }
 
@@ -105,7 +105,7 @@ TEST_F(PageWriterTest, TiffPagesOfEveryDepthAndCompressionReadBack) {
     ASSERT_EQ(WriteTiffPageFile(page.record, Path(name).c_str(), c.compression, 90, nullptr), 0);
     EXPECT_TRUE(page.pixels == before) << "the page is left as it was";
 
-    const std::string info = Shell(out_, "tiffinfo " + Quote(name));
+    const std::string info = ToolOutput("tiffinfo " + ShellQuote(name), out_);
     EXPECT_EQ(InfoLine(info, "Compression Scheme: "), c.scheme);
     EXPECT_EQ(InfoLine(info, "Photometric Interpretation: "), c.photometric);
     EXPECT_EQ(InfoLine(info, "Bits/Sample: "), c.file_bits);
@@ -138,7 +138,7 @@ TEST_F(PageWriterTest, TiffPagesOfEveryDepthAndCompressionReadBack) {
   // A resolution of 0 stands for 200 dpi; a description goes into tag 270.
   TestPage zero(8, 8, 1, 1, 0);
   ASSERT_EQ(WriteTiffPageFile(zero.record, Path("zero.tif").c_str(), 4, 75, "T123T 456O"), 0);
-  const std::string info = Shell(out_, "tiffinfo zero.tif");
+  const std::string info = ToolOutput("tiffinfo zero.tif", out_);
   EXPECT_EQ(InfoLine(info, "Resolution: "), "200, 200 pixels/inch");
   EXPECT_EQ(InfoLine(info, "ImageDescription: "), "T123T 456O");
 }
@@ -150,7 +150,7 @@ TEST_F(PageWriterTest, BmpPagesReadInNetpbm) {
     page.FillPattern();
     const std::string name = "page" + std::to_string(bits) + ".bmp";
     ASSERT_EQ(SaveImageBmp(&page.record, Path(name).c_str()), 0);
-    const Pnm theirs = ParsePnm(Shell(out_, "bmptopnm " + name));
+    const Pnm theirs = ParsePnm(ToolOutput("bmptopnm " + name, out_));
     ASSERT_TRUE(theirs.ok());
     Pnm expected = Expected(page);
     if (bits == 1) {
@@ -185,8 +185,8 @@ TEST_F(PageWriterTest, ABilevelPageBecomesBlackAndWhiteGrey) {
       ASSERT_EQ(grey.pixels[y * grey.bytesPerRow + x], page.Get(x, y) ? 0 : 255) << x << "," << y;
 
   ASSERT_EQ(WriteJpegPageFile(grey, Path("page.jpg").c_str(), 100), 0);
-  EXPECT_EQ(Shell(out_, "djpeg -pnm page.jpg | head -c 2"), "P5");
-  const Pnm decoded = ParsePnm(Shell(out_, "djpeg -pnm page.jpg"));
+  EXPECT_EQ(ToolOutput("djpeg -pnm page.jpg | head -c 2", out_), "P5");
+  const Pnm decoded = ParsePnm(ToolOutput("djpeg -pnm page.jpg", out_));
   ASSERT_TRUE(decoded.ok());
   std::set<int> values(decoded.samples.begin(), decoded.samples.end());
   EXPECT_EQ(values, (std::set<int>{0, 255})) << "black 0 and white 255 only";
@@ -204,11 +204,11 @@ TEST_F(PageWriterTest, JpegPagesOfEveryDepthDecodeInDjpeg) {
     TestPage page(50, 30, bits == 24 ? 8 : bits, bits == 24 ? 3 : 1, 300);
     page.FillPattern();
     ASSERT_EQ(WriteJpegPageFile(page.record, Path("page.jpg").c_str(), 95), 0);
-    const Pnm decoded = ParsePnm(Shell(out_, "djpeg -pnm page.jpg"));
+    const Pnm decoded = ParsePnm(ToolOutput("djpeg -pnm page.jpg", out_));
     ASSERT_TRUE(decoded.ok());
     EXPECT_LT(RmsDifference(decoded, Expected(page, bits == 4)), 4.0);
     std::string verbose;
-    Shell(out_, "djpeg -verbose page.jpg > /dev/null", &verbose);
+    ToolOutput("djpeg -verbose page.jpg > /dev/null", out_, &verbose);
     EXPECT_NE(verbose.find("density 300x300  1"), std::string::npos) << "the page's resolution: " << verbose;
   }
   TestPage bilevel(8, 8, 1, 1);

@@ -6,8 +6,8 @@
 #include "app/frames/main_frame.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
-#include "app/output/output_test_support.h"
 #include "app/res/command_ids.h"
+#include "app/testing/output_test_support.h"
 #include "app/testing/running_program.h"
 
 #include <afx/file_dialog.h>
@@ -71,7 +71,7 @@ class SaveAs : public app_testing::RunningProgram {
     frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file_menu), 0);
     return (::GetMenuState(file_menu, ID_SAVE_AS, MF_BYCOMMAND) & MF_GRAYED) == 0;
   }
-  std::string Info(const std::string& name) { return Shell(out_, "tiffinfo " + Quote(name)); }
+  std::string Info(const std::string& name) { return ToolOutput("tiffinfo " + ShellQuote(name), out_); }
   void Option(const char* key, const char* value) { CTestApp::WriteSetting("General Settings", key, value); }
 
   CTestDoc* doc_ = nullptr;
@@ -91,7 +91,7 @@ TEST_F(SaveAs, TheTiffOptionsChooseTheCompression) {
   EXPECT_EQ(InfoLine(Info("zero.tif"), "Compression Scheme: "), "CCITT Group 4");
   EXPECT_EQ(InfoLine(Info("one.tif"), "Compression Scheme: "), "None");
   EXPECT_EQ(InfoLine(Info("one.tif"), "Resolution: "), "300, 300 pixels/inch");
-  const Pnm back = ParsePnm(Shell(out_, "tifftopnm zero.tif"));
+  const Pnm back = ParsePnm(ToolOutput("tifftopnm zero.tif", out_));
   ASSERT_TRUE(back.ok());
   bool same = true;
   for (int y = 0; y < 40; ++y)
@@ -113,7 +113,7 @@ TEST_F(SaveAs, TheTiffOptionsChooseTheCompression) {
   const std::string none = Info("grey4-none.tif");
   EXPECT_EQ(InfoLine(none, "Bits/Sample: "), "4");
   EXPECT_EQ(InfoLine(none, "Compression Scheme: "), "None");
-  const Pnm four = ParsePnm(Shell(out_, "tifftopnm grey4-none.tif"));
+  const Pnm four = ParsePnm(ToolOutput("tifftopnm grey4-none.tif", out_));
   ASSERT_TRUE(four.ok());
   EXPECT_EQ(four.maxval, 15);
   same = true;
@@ -123,7 +123,7 @@ TEST_F(SaveAs, TheTiffOptionsChooseTheCompression) {
   const std::string jpeg = Info("grey4-jpeg.tif");
   EXPECT_EQ(InfoLine(jpeg, "Bits/Sample: "), "8");
   EXPECT_EQ(InfoLine(jpeg, "Compression Scheme: "), "Old-style JPEG");
-  const Pnm bmp = ParsePnm(Shell(out_, "bmptopnm grey4.bmp"));
+  const Pnm bmp = ParsePnm(ToolOutput("bmptopnm grey4.bmp", out_));
   ASSERT_TRUE(bmp.ok());
   EXPECT_EQ(bmp.At(5, 7), grey4.Get(5, 7) * 17);
 
@@ -134,7 +134,7 @@ TEST_F(SaveAs, TheTiffOptionsChooseTheCompression) {
   SaveAsCommand("grey8");
   EXPECT_EQ(InfoLine(Info("grey8.tif"), "Compression Scheme: "), "Old-style JPEG");
   SaveAsCommand("grey8", 1);
-  EXPECT_EQ(Shell(out_, "djpeg -pnm grey8.jpg | head -c 2"), "P5");
+  EXPECT_EQ(ToolOutput("djpeg -pnm grey8.jpg | head -c 2", out_), "P5");
 
   // Colour, uncompressed: red, green, blue in libtiff's reading.
   TestPage colour(20, 10, 8, 3);
@@ -142,7 +142,7 @@ TEST_F(SaveAs, TheTiffOptionsChooseTheCompression) {
   Show(colour);
   Option("TIFFCOMP_C", "1");
   SaveAsCommand("colour");
-  const Pnm rgb = ParsePnm(Shell(out_, "tifftopnm colour.tif"));
+  const Pnm rgb = ParsePnm(ToolOutput("tifftopnm colour.tif", out_));
   ASSERT_TRUE(rgb.ok());
   EXPECT_EQ(rgb.At(19, 9, 0), colour.Get(19, 9, 0));
   EXPECT_EQ(rgb.At(19, 9, 2), colour.Get(19, 9, 2));

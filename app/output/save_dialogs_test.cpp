@@ -4,12 +4,12 @@
 #include "app/language/text_ids.h"
 #include "app/output/dlg_file_save.h"
 #include "app/output/file_setting_dialog.h"
-#include "app/output/output_test_support.h"
 #include "app/output/overwrite_question.h"
 #include "app/output/page_writers.h"
 #include "app/res/dialog_templates.h"
 #include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/output_test_support.h"
 
 #include <afx/win_app.h>
 #include <operator/operator.h>

@@ -4,8 +4,8 @@
 // batch grows one file and lists its pages with their markers.
 #include "app/application/app_messages.h"
 #include "app/application/test_app.h"
-#include "app/output/output_test_support.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/output_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ class SaveScannedPageTest : public ::testing::Test {
     ++app_.m_Scan.m_nImagesCounted;
     return saved == 0 ? std::string(path) : "failed: " + std::string(path);
   }
-  std::string Info(const std::string& path) { return Shell(out_, "tiffinfo " + Quote(path)); }
+  std::string Info(const std::string& path) { return ToolOutput("tiffinfo " + ShellQuote(path), out_); }
 
   app_testing::AppTestEnvironment env_;
   CTestApp app_;
@@ -117,9 +117,9 @@ TEST_F(SaveScannedPageTest, ABilevelPageInAJpegBatchIsBlackAndWhiteGrey) {
   app_.m_Output.m_nJpegQuality = 100;
   const std::string path = Save(page);
   EXPECT_EQ(path, (out_ / "chq0001.jpg").string());
-  const Pnm decoded = ParsePnm(Shell(out_, "djpeg -pnm chq0001.jpg"));
+  const Pnm decoded = ParsePnm(ToolOutput("djpeg -pnm chq0001.jpg", out_));
   ASSERT_TRUE(decoded.ok());
-  EXPECT_EQ(decoded.channels, 1);
+  EXPECT_EQ(decoded.channels(), 1);
   const std::set<int> values(decoded.samples.begin(), decoded.samples.end());
   EXPECT_EQ(values, (std::set<int>{0, 255}));
   EXPECT_EQ(decoded.At(0, 0), 255) << "white";
@@ -146,7 +146,7 @@ TEST_F(SaveScannedPageTest, AMultiPageBatchGrowsOneFile) {
   }
   const std::string file = (out_ / "chq.tif").string();
   EXPECT_EQ(entries, (std::vector<std::string>{file + "(1)", file + "(2)", file + "(3)"}));
-  EXPECT_EQ(Shell(out_, "tiffinfo chq.tif 2>/dev/null | grep -c 'TIFF Directory'"), "3\n");
+  EXPECT_EQ(ToolOutput("tiffinfo chq.tif 2>/dev/null | grep -c 'TIFF Directory'", out_), "3\n");
   EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"chq.tif"});
 
   // A JPEG batch with the multi-page switch on still writes a file a page.

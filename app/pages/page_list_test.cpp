@@ -21,13 +21,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app_testing::AppTestEnvironment;
-using app_testing::ReadFile;
-using app_testing::WriteFile;
+using test_support::ReadFileText;
+using test_support::WriteFileText;
 
 // A picture in the document's layout: rows top-down, padded to 4 bytes.
 struct Picture {
@@ -214,7 +215,7 @@ class PageList : public ::testing::Test {
 
   std::string Pnm(const std::string& name, int width, int height, int samples, int bits, int seed) {
     const std::string pnm = PatternPnm(width, height, samples, bits, seed);
-    WriteFile(folder_ / name, pnm);
+    WriteFileText(folder_ / name, pnm);
     return pnm;
   }
   static void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
@@ -301,7 +302,7 @@ TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
   EXPECT_EQ(TitleOf(2), In("grey.tif"));
   EXPECT_EQ(TitleOf(3), In("Three.tif") + "(1)");
   ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[0]), HeldRows(colour));
-  ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[1]), HeldRows(ReadFile(In("c-decoded.pgm"))));
+  ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[1]), HeldRows(ReadFileText(In("c-decoded.pgm"))));
   ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[2]), HeldRows(grey));
   ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[3]), HeldRows(grey));
 
@@ -321,7 +322,7 @@ TEST_F(PageList, AFourBitGreyTiffPageIsHeldAByteAPixel) {
   Run("convert " + Quoted(In("grey.pgm")) + " -depth 4 -compress none " + Quoted(In("grey4.tif")));
   // libtiff's reading of it, in steps 0 to 15.
   Run("tifftopnm " + Quoted(In("grey4.tif")) + " > " + Quoted(In("grey4.pgm")) + " 2>/dev/null");
-  const Picture steps = HeldRows(ReadFile(In("grey4.pgm")));
+  const Picture steps = HeldRows(ReadFileText(In("grey4.pgm")));
   Start(1);
   Open("\"grey4.tif\"");
   ImageDesc held{};
@@ -371,7 +372,7 @@ TEST_F(PageList, FourLetterExtensionsAreListedButNotShownAndMissingFilesAreDropp
 TEST_F(PageList, AnUnreadableTiffFileStopsTheOpenAndLeavesEverythingAsItWas) {
   Pnm("grey.pgm", 8, 4, 1, 8, 1);
   Run("pnmtotiff -none " + Quoted(In("grey.pgm")) + " > " + Quoted(In("good.tif")) + " 2>/dev/null");
-  WriteFile(folder_ / "bad.tif", "not a TIFF file");
+  WriteFileText(folder_ / "bad.tif", "not a TIFF file");
   // A folder of 250 characters: "/long.tif" in it makes 259, the page
   // entries of "/two.tif" pass 259.
   fs::path deep = folder_;
@@ -459,8 +460,8 @@ TEST_F(PageList, CraftedFilesAreRefusedWithTheLoadersText) {
   };
   Start(1);
   // The same crafting with sound fields gives files that open.
-  WriteFile(folder_ / "sound.tif", CraftTiff(10, 10, 1, 8, 1, 100));
-  WriteFile(folder_ / "sound-planar.tif", CraftTiff(10, 10, 3, 8, 2, 300, {{284, 3, 1, 1}}));
+  WriteFileText(folder_ / "sound.tif", CraftTiff(10, 10, 1, 8, 1, 100));
+  WriteFileText(folder_ / "sound-planar.tif", CraftTiff(10, 10, 3, 8, 2, 300, {{284, 3, 1, 1}}));
   for (const char* sound : {"sound.tif", "sound-planar.tif"}) {
     Open("\"" + std::string(sound) + "\"");
     EXPECT_TRUE(Holds(0)) << sound;
@@ -468,7 +469,7 @@ TEST_F(PageList, CraftedFilesAreRefusedWithTheLoadersText) {
   ASSERT_TRUE(Boxes().empty());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFile(folder_ / c.name, c.bytes);
+    WriteFileText(folder_ / c.name, c.bytes);
     const std::size_t boxes_before = Boxes().size();
     Open("\"" + std::string(c.name) + "\"");
     const std::vector<int> boxes = Boxes();

@@ -26,12 +26,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app_testing::AppTestEnvironment;
-using app_testing::WriteFile;
+using test_support::WriteFileText;
 
 // The test printer: 200 dpi, a sheet of 1 x 5.5 inches (200 x 1100 device
 // pixels), no margins.
@@ -185,7 +186,7 @@ class Printing : public ::testing::Test {
   std::string AddPage(const PageSpec& page, int position) {
     const std::string base = "page" + std::to_string(position);
     const fs::path pnm = folder_ / (base + (page.kind == 1 ? ".pbm" : page.kind == 8 ? ".pgm" : ".ppm"));
-    WriteFile(pnm, PagePnm(page.kind, page.width, page.height, page.seed));
+    WriteFileText(pnm, PagePnm(page.kind, page.width, page.height, page.seed));
     const std::string dpi = std::to_string(page.dpi);
     const fs::path tif = folder_ / (base + ".tif");
     const std::string command = "pnmtotiff -none -truecolor -xresolution " + dpi + " -yresolution " + dpi +

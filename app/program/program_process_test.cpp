@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include "testing/files.h"
 
 extern char** environ;
 
@@ -68,7 +69,7 @@ class ScandeskProcess : public ::testing::Test {
   bool WaitForText(const fs::path& file, const std::string& text, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-      if (app_testing::ReadFile(file).find(text) != std::string::npos) return true;
+      if (test_support::ReadFileText(file).find(text) != std::string::npos) return true;
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
         return false;
@@ -131,7 +132,7 @@ TEST_F(ScandeskProcess, HeadlessItsBoxGoesToStandardErrorAndTakesItsDefaultAnswe
   const std::string expected =
       "scandesk (headless): message box \"Pagedesk for QX-335k/770k\": The scanner could not be opened.\n"
       "Check that it is connected and switched on, and that its driver is installed. [answered OK]\n";
-  ASSERT_TRUE(WaitForText(ErrorsFile(), expected, 20s)) << app_testing::ReadFile(ErrorsFile());
+  ASSERT_TRUE(WaitForText(ErrorsFile(), expected, 20s)) << test_support::ReadFileText(ErrorsFile());
   std::this_thread::sleep_for(200ms);
   ASSERT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << "the program ended after the box";
 
@@ -140,7 +141,7 @@ TEST_F(ScandeskProcess, HeadlessItsBoxGoesToStandardErrorAndTakesItsDefaultAnswe
   ASSERT_NE(status, -1) << "the program did not end";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(app_testing::ReadFile(ErrorsFile()).find("running headless (SCANDESK_HEADLESS=1)"),
+  EXPECT_NE(test_support::ReadFileText(ErrorsFile()).find("running headless (SCANDESK_HEADLESS=1)"),
             std::string::npos);
 }
 

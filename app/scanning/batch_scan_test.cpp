@@ -5,12 +5,12 @@
 #include "app/scanning/scan_test_support.h"
 
 #include "app/language/text_ids.h"
-#include "app/output/output_test_support.h"
 #include "app/res/command_ids.h"
 #include "app/res/dialog_ids.h"
 #include "app/scanner/driver_error_text.h"
 #include "app/scanning/batch_output.h"
 #include "app/scanning/scanner_events.h"
+#include "app/testing/output_test_support.h"
 
 #include <afx/file_dialog.h>
 #include <win/printers.h>
@@ -206,12 +206,12 @@ TEST_F(BatchScan, DefaultChequesGoToTwoWindowsInTurnAsNamedFilesWithALogLineEach
   }
 
   // The last front and back read back by libtiff as the windows showed them.
-  const std::string info = Shell(out_, "tiffinfo Check0001_A.tif");
+  const std::string info = ToolOutput("tiffinfo Check0001_A.tif", out_);
   EXPECT_EQ(InfoLine(info, "Compression Scheme: "), "CCITT Group 4");
   for (int side = 0; side < 2; ++side) {
     const Shown& page = last_two[side];
     const Pnm back = ParsePnm(
-        Shell(out_, std::string("tifftopnm ") + (side == 1 ? "Check0012_A.tif" : "Check0012_B.tif")));
+        ToolOutput(std::string("tifftopnm ") + (side == 1 ? "Check0012_A.tif" : "Check0012_B.tif"), out_));
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.width, page.width);
     ASSERT_EQ(back.height, page.height);
@@ -264,7 +264,7 @@ TEST_F(BatchScan, MultiPageFileAsksOnceAndListsItsPages) {
   const std::string file = Out("Stack.tif");
   EXPECT_EQ(Files(), (std::vector<std::string>{file + "(1)", file + "(2)", file + "(3)"}));
   EXPECT_EQ(FolderNames(out_), (std::vector<std::string>{"Stack.tif"}));
-  const std::string info = Shell(out_, "tiffinfo Stack.tif");
+  const std::string info = ToolOutput("tiffinfo Stack.tif", out_);
   int directories = 0;
   for (std::size_t at = info.find("TIFF Directory"); at != std::string::npos;
        at = info.find("TIFF Directory", at + 1))

@@ -10,13 +10,14 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app_testing::AppTestEnvironment;
-using app_testing::ReadFile;
-using app_testing::WriteFile;
+using test_support::ReadFileText;
+using test_support::WriteFileText;
 
 class OcrLog : public ::testing::Test {
  protected:
@@ -57,31 +58,31 @@ class OcrLog : public ::testing::Test {
 TEST_F(OcrLog, WritesStampedLinesAtTheEnd) {
   WriteOcrLog("PAYEE 3", 7);
   WriteOcrLog("AMOUNT 12.00 and more", 12);  // the text ends at its length
-  EXPECT_EQ(ReadFile(Log("ocr.log")), "07/15/18 13:05:09 PAYEE 3\r\n07/15/18 13:05:09 AMOUNT 12.00\r\n");
+  EXPECT_EQ(ReadFileText(Log("ocr.log")), "07/15/18 13:05:09 PAYEE 3\r\n07/15/18 13:05:09 AMOUNT 12.00\r\n");
 }
 
 TEST_F(OcrLog, PassingOneMebibyteMovesEveryGenerationUp) {
   const std::string big(kOcrLogLimit - 10, 'x');
-  WriteFile(Log("ocr.log"), big);
+  WriteFileText(Log("ocr.log"), big);
   for (const char* name : {"ocr0.log", "ocr1.log", "ocr2.log", "ocr3.log", "ocr4.log"})
-    WriteFile(Log(name), name);
+    WriteFileText(Log(name), name);
 
   WriteOcrLog("LAST", 4);  // 10 + 24 bytes: past the limit
 
   EXPECT_FALSE(fs::exists(Log("ocr.log")));
-  EXPECT_EQ(ReadFile(Log("ocr0.log")), big + "07/15/18 13:05:09 LAST\r\n");
-  EXPECT_EQ(ReadFile(Log("ocr1.log")), "ocr0.log");
-  EXPECT_EQ(ReadFile(Log("ocr2.log")), "ocr1.log");
-  EXPECT_EQ(ReadFile(Log("ocr3.log")), "ocr2.log");
-  EXPECT_EQ(ReadFile(Log("ocr4.log")), "ocr3.log") << "the oldest generation is replaced";
+  EXPECT_EQ(ReadFileText(Log("ocr0.log")), big + "07/15/18 13:05:09 LAST\r\n");
+  EXPECT_EQ(ReadFileText(Log("ocr1.log")), "ocr0.log");
+  EXPECT_EQ(ReadFileText(Log("ocr2.log")), "ocr1.log");
+  EXPECT_EQ(ReadFileText(Log("ocr3.log")), "ocr2.log");
+  EXPECT_EQ(ReadFileText(Log("ocr4.log")), "ocr3.log") << "the oldest generation is replaced";
 
   WriteOcrLog("NEXT", 4);
-  EXPECT_EQ(ReadFile(Log("ocr.log")), "07/15/18 13:05:09 NEXT\r\n");
+  EXPECT_EQ(ReadFileText(Log("ocr.log")), "07/15/18 13:05:09 NEXT\r\n");
 }
 
 TEST_F(OcrLog, ExactlyAtTheLimitStaysAndMissingGenerationsAreSkipped) {
   const std::string line = "07/15/18 13:05:09 A\r\n";
-  WriteFile(Log("ocr.log"), std::string(kOcrLogLimit - line.size(), 'y'));
+  WriteFileText(Log("ocr.log"), std::string(kOcrLogLimit - line.size(), 'y'));
   WriteOcrLog("A", 1);
   EXPECT_EQ(fs::file_size(Log("ocr.log")), kOcrLogLimit);
   WriteOcrLog("B", 1);

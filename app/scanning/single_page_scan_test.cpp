@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(SinglePageScan, DuplexSheetFillsTwoWindowsTwoFilesAndParallelLists) {
 
   char folder[MAX_PATH] = {};
   GetTempPathA(sizeof folder, folder);
-  EXPECT_NE(app_testing::ReadFile(fs::path(folder) / "ocr.log").find(" PAYEE 3\r\n"), std::string::npos);
+  EXPECT_NE(test_support::ReadFileText(fs::path(folder) / "ocr.log").find(" PAYEE 3\r\n"), std::string::npos);
 
   End();
   for (const std::string& file : files)

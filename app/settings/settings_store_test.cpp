@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include "testing/files.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(SettingsStore, ConfigFileFollowsProfileRules) {
   ReadConfigValue("General Settings", "SaveDirectory", "", small, sizeof small);
   EXPECT_STREQ(small, "/home");
 
-  const std::string file = app_testing::ReadFile(env_.SettingsFolder() / "config.ini");
+  const std::string file = test_support::ReadFileText(env_.SettingsFolder() / "config.ini");
   EXPECT_NE(file.find("[General Settings]"), std::string::npos);
   EXPECT_NE(file.find("JPEG_Value=80"), std::string::npos);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "app/language/language_table.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <kdx/driver_test_hooks.h>
 #include <windows.h>
@@ -13,11 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace app_testing {
 
@@ -28,23 +26,9 @@ inline constexpr char kDriver[] = "Tarsk Electronics/QX770k";
 inline constexpr char kDriverWithoutOptional[] = "scanner-variants/no-optional";
 inline constexpr char kDriverWithoutRequired[] = "scanner-variants/no-required";
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 class AppTestEnvironment {
  public:
   AppTestEnvironment() {
-    std::string pattern = (fs::temp_directory_path() / "scandesk-app-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
     fs::create_directories(root_ / "config");
     fs::create_directories(root_ / "run");
     fs::create_directories(root_ / "programs");
@@ -59,8 +43,6 @@ class AppTestEnvironment {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "SCANDESK_REGISTRY_USER",
                              "SCANDESK_REGISTRY_MACHINE", "SCANDESK_PROGRAM_FILES"})
       unsetenv(name);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   AppTestEnvironment(const AppTestEnvironment&) = delete;
   AppTestEnvironment& operator=(const AppTestEnvironment&) = delete;
@@ -88,12 +70,13 @@ class AppTestEnvironment {
   // A language file of the given lines ("032,\"text\"" ...), loaded as English.
   void LoadTestLanguage(const std::string& lines) {
     fs::create_directories(root_ / "lang");
-    WriteFile(root_ / "lang" / "LumioUs.txt", lines);
+    test_support::WriteFileText(root_ / "lang" / "LumioUs.txt", lines);
     LoadLanguageTableFrom((root_ / "lang").c_str(), "English", 16);
   }
 
  private:
-  fs::path root_;
+  test_support::TempFolder folder_;
+  const fs::path root_{folder_.path()};
 };
 
 // The test hooks of the installed driver. Holding the library keeps its state

@@ -1,13 +1,7 @@
-#include "app/output/output_test_support.h"
+#include "app/testing/output_test_support.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
 
 namespace output_testing {
 
@@ -96,73 +90,6 @@ void TestPage::FillPattern() {
   }
 }
 
-Pnm ParsePnm(const std::string& bytes) {
-  Pnm pnm;
-  std::istringstream in(bytes);
-  std::string magic;
-  in >> magic;
-  if (magic != "P4" && magic != "P5" && magic != "P6") return {};
-  int width = 0, height = 0, maxval = 1;
-  in >> width >> height;
-  if (magic != "P4") in >> maxval;
-  in.get();
-  if (!in || width <= 0 || height <= 0 || maxval <= 0 || maxval > 255) return {};
-  const std::size_t start = static_cast<std::size_t>(in.tellg());
-  pnm.channels = magic == "P6" ? 3 : 1;
-  pnm.maxval = maxval;
-  const std::size_t row_bytes = magic == "P4" ? (static_cast<std::size_t>(width) + 7) / 8
-                                              : static_cast<std::size_t>(width) * pnm.channels;
-  if (bytes.size() < start + row_bytes * height) return {};
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint8_t*>(bytes.data() + start + row_bytes * y);
-    for (int x = 0; x < width; ++x) {
-      if (magic == "P4") {
-        pnm.samples.push_back((row[x / 8] >> (7 - x % 8)) & 1);
-      } else {
-        for (int c = 0; c < pnm.channels; ++c) pnm.samples.push_back(row[x * pnm.channels + c]);
-      }
-    }
-  }
-  pnm.width = width;
-  pnm.height = height;
-  return pnm;
-}
-
-std::string ReadFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFileText(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Shell(const std::filesystem::path& folder, const std::string& command, std::string* errors) {
-  const std::filesystem::path error_file = folder / ".stderr";
-  const std::string line =
-      "cd " + Quote(folder.string()) + " && (" + command + ") 2>" + Quote(error_file.string());
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(line.c_str(), "r"), pclose);
-  std::string out;
-  if (pipe) {
-    std::array<char, 65536> chunk;
-    std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe.get())) > 0) out.append(chunk.data(), n);
-  }
-  pipe.reset();
-  if (errors) *errors = ReadFileText(error_file);
-  std::error_code ignored;
-  std::filesystem::remove(error_file, ignored);
-  return out;
-}
-
 std::string InfoLine(const std::string& report, const std::string& key) {
   const std::size_t at = report.find(key);
   if (at == std::string::npos) return "(no " + key + ")";
@@ -175,16 +102,6 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-double RmsDifference(const Pnm& a, const Pnm& b) {
-  if (!a.ok() || a.width != b.width || a.height != b.height || a.channels != b.channels) return 1e9;
-  double sum = 0;
-  for (std::size_t i = 0; i < a.samples.size(); ++i) {
-    const double d = a.samples[i] - b.samples[i];
-    sum += d * d;
-  }
-  return std::sqrt(sum / static_cast<double>(a.samples.size()));
 }
 
 AllocatingScanner::~AllocatingScanner() = default;

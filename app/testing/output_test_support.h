@@ -1,9 +1,13 @@
 // Test support of the saving tests: pages with pixels of their own, the
-// scanner object that allocates the driver's pages, running the oracle tools
-// and reading what they write.
+// scanner object that allocates the driver's pages, and the shared helpers
+// for running the oracle tools and reading what they write.
 #pragma once
 
 #include "app/testing/fake_scanner.h"
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/pixel_compare.h"
+#include "testing/pnm.h"
 
 #include <kdx/driver_interface.h>
 
@@ -34,34 +38,19 @@ struct TestPage {
   PageRecord record{};
 };
 
-// A PNM image (P4, P5, P6) as samples, one value a sample, rows top-down: for
-// P4 1 = black.
-struct Pnm {
-  int width = 0, height = 0, maxval = 0, channels = 0;
-  std::vector<int> samples;
-  bool ok() const { return width > 0; }
-  int At(int x, int y, int c = 0) const {
-    return samples[(static_cast<std::size_t>(y) * width + x) * channels + c];
-  }
-};
-Pnm ParsePnm(const std::string& bytes);
+using Pnm = test_support::PnmImage;
+using test_support::ParsePnm;
+using test_support::ReadFileText;
+using test_support::RmsDifference;
+using test_support::ShellQuote;
+using test_support::ToolOutput;
+using test_support::WriteFileText;
 
-std::string ReadFileText(const std::filesystem::path& path);
-void WriteFileText(const std::filesystem::path& path, const std::string& bytes);
-// Runs a shell command in folder; its standard output (standard error is
-// dropped unless errors is given).
-std::string Shell(const std::filesystem::path& folder, const std::string& command,
-                  std::string* errors = nullptr);
-std::string Quote(const std::string& text);
 // The value after `key` on its line of a tool's report ("(no KEY)" when the
 // report has no such line): InfoLine(tiffinfo, "Compression Scheme: ").
 std::string InfoLine(const std::string& report, const std::string& key);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
-
-// Root mean square difference between two images of the same shape, in
-// sample units; a large value when the shapes differ.
-double RmsDifference(const Pnm& a, const Pnm& b);
 
 // A scanner object whose CreateImage allocates an 8-bit page and whose
 // ReleaseImage frees it, counting both.

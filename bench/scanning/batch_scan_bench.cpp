@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "testing/files.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ std::string WriteA4Page(const fs::path& folder) {
     }
   }
   const fs::path path = folder / "a4.pbm";
-  app_testing::WriteFile(path, pbm + pixels);
+  test_support::WriteFileText(path, pbm + pixels);
   return path.string();
 }
 
