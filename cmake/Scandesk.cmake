@@ -17,19 +17,6 @@ if(FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# scandesk_existing_subdirs(OUT dir ...): the named subfolders of the current
-# folder that have a CMakeLists.txt, in the order given. Components and areas
-# join the build as soon as their folder exists.
-function(scandesk_existing_subdirs out)
-  set(found "")
-  foreach(dir ${ARGN})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      list(APPEND found ${dir})
-    endif()
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
 # The label of a folder's tests is its path below the source root ("image",
 # "platform/win", ...), so `ctest -L image` runs one component.
 function(scandesk_folder_label out)
