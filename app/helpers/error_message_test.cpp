@@ -1,5 +1,7 @@
 #include "app/helpers/error_message.h"
 #include "app/language/language_table.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 #include <afx/win_app.h>
 #include <operator/operator.h>
@@ -13,12 +15,12 @@
 namespace {
 
 TEST(ShowErrorMessage, ShowsTheContextAboveTheLanguageText) {
-  char folder[] = "/tmp/scandesk-errbox-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::ofstream(std::string(folder) + "/LumioUs.txt")
-      << "160,\"The name holds a character that is not allowed.\"\n";
-  LoadLanguageTableFrom(folder, "English", 16);
-  std::filesystem::remove_all(folder);
+  {
+    const test_support::TempFolder folder;
+    test_support::WriteFileText(folder / "LumioUs.txt",
+                                "160,\"The name holds a character that is not allowed.\"\n");
+    LoadLanguageTableFrom(folder.path().c_str(), "English", 16);
+  }
 
   CWinApp app("Pagedesk for QX-335k/770k");
   automation::Operator op;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "testing/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -120,9 +122,8 @@ class TempFolder : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // A private runtime folder, so the temporary folder holds only this test's files.
-    static char base[] = "/tmp/scandesk-helpers-XXXXXX";
-    ASSERT_NE(mkdtemp(base), nullptr);
-    setenv("XDG_RUNTIME_DIR", base, 1);
+    static const test_support::TempFolder base;
+    setenv("XDG_RUNTIME_DIR", base.path().c_str(), 1);
   }
   void SetUp() override {
     char folder[MAX_PATH];

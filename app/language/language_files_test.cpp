@@ -6,6 +6,8 @@
 #include "app/language/text_ids.h"
 #include "app/language/text_shapes.h"
 
+#include "testing/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,12 +213,10 @@ TEST(TextShapeCheck, RejectsTextsTheCodeCannotUse) {
 class LanguageFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static char base[] = "/tmp/scandesk-langfiles-XXXXXX";
-    ASSERT_NE(mkdtemp(base), nullptr);
-    scratch_ = base;
-    setenv("XDG_RUNTIME_DIR", base, 1);  // the loader's temporary copies land below it
+    static const test_support::TempFolder base;
+    scratch_ = base.path();
+    setenv("XDG_RUNTIME_DIR", scratch_.c_str(), 1);  // the loader's temporary copies land below it
   }
-  static void TearDownTestSuite() { fs::remove_all(scratch_); }
 
   // The whole table after loading one language from a folder.
   static std::vector<std::string> Load(const fs::path& folder, const char* setting) {

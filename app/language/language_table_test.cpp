@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "testing/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,13 +18,11 @@ namespace fs = std::filesystem;
 class LanguageTable : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static char base[] = "/tmp/scandesk-lang-XXXXXX";
-    ASSERT_NE(mkdtemp(base), nullptr);
-    root_ = base;
-    setenv("XDG_RUNTIME_DIR", base, 1);  // the temporary folder lives below it
+    static const test_support::TempFolder base;
+    root_ = base.path();
+    setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);  // the temporary folder lives below it
     fs::create_directories(root_ / "program");
   }
-  static void TearDownTestSuite() { fs::remove_all(root_); }
 
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(root_ / "program" / name, std::ios::binary) << bytes;

@@ -159,7 +159,7 @@ TEST_F(PageWriterTest, BmpPagesReadInNetpbm) {
     } else {
       // Grey palettes come out as grey levels of the file's maximum value.
       const int scale = bits == 4 ? 17 : 1;
-      for (int& sample : expected.samples) sample *= scale;
+      for (std::uint8_t& sample : expected.samples) sample = static_cast<std::uint8_t>(sample * scale);
       EXPECT_TRUE(theirs.samples == expected.samples) << theirs.maxval;
     }
   }

@@ -68,7 +68,7 @@ class FaxOracle : public ::testing::Test {
     return tif;
   }
   test::TiffStrip tiffcp(const std::string& input, const std::string& compression) {
-    const std::string out = (dir_ / "out.tif");
+    const std::string out = dir_ / "out.tif";
     EXPECT_EQ(test_support::RunTool("tiffcp -c " + compression + " -r 1000000 '" + input + "' '" + out + "'"),
               0);
     return test::read_single_strip_tiff(out);
@@ -79,7 +79,7 @@ class FaxOracle : public ::testing::Test {
 TEST_F(FaxOracle, TheRunLengthSweepDecodesFromEveryIndependentEncoder) {
   const Bitmap page = run_length_sweep();
   const std::string tif = plain_tiff(page, "sweep");
-  const std::string pbm = (dir_ / "sweep.pbm");
+  const std::string pbm = dir_ / "sweep.pbm";
   struct Source {
     std::string name;
     Coding coding;
@@ -180,7 +180,7 @@ void write_g4_tiff(const std::string& path, const Bitmap& page, const Bytes& str
 
 TEST_F(FaxOracle, LibtiffReadsOurStripsBack) {
   for (const Bitmap& page : {test::random_bitmap(1000, 150, 8, 30), run_length_sweep()}) {
-    const std::string tif = (dir_ / "ours.tif"), pbm = (dir_ / "back.pbm");
+    const std::string tif = dir_ / "ours.tif", pbm = dir_ / "back.pbm";
     write_g4_tiff(tif, page, test::encode_mmr(page));
     ASSERT_EQ(test_support::RunTool("tifftopnm '" + tif + "' > '" + pbm + "' 2>/dev/null"), 0);
     EXPECT_TRUE(test::read_pbm(pbm) == page);

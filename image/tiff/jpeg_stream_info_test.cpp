@@ -20,7 +20,7 @@ class JpegStreamInfoTest : public ::testing::Test {
   Bytes Cjpeg(bool colour, const std::string& options = "") {
     std::string pnm = colour ? "P6\n9 5\n255\n" : "P5\n9 5\n255\n";
     for (int i = 0; i < 9 * 5 * (colour ? 3 : 1); ++i) pnm.push_back(static_cast<char>(i * 37));
-    test_support::WriteFileBytes((dir_ / "in.pnm"), Bytes(pnm.begin(), pnm.end()));
+    test_support::WriteFileBytes(dir_ / "in.pnm", Bytes(pnm.begin(), pnm.end()));
     EXPECT_EQ(test_support::RunTool("cjpeg " + options + " " + test_support::ShellQuote(dir_ / "in.pnm") +
                                     " > " + test_support::ShellQuote(dir_ / "out.jpg")),
               0);

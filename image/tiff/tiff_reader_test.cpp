@@ -38,7 +38,7 @@ class TiffReaderTest : public ::testing::Test {
   bool OpenOk(const std::vector<FixturePage>& pages) { return open_ = Open(pages) != nullptr; }
 
   test_support::TempFolder dir_;
-  std::string path_ = (dir_ / "page.tif");
+  std::string path_ = dir_ / "page.tif";
   CTiffFile tiff_;
   bool open_ = false;
 };

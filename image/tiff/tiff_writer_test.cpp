@@ -88,7 +88,7 @@ std::vector<Entry> Entries(const Bytes& file) {
 class TiffWriterTest : public ::testing::Test {
  protected:
   test_support::TempFolder dir_;
-  std::string path_ = (dir_ / "out.tif");
+  std::string path_ = dir_ / "out.tif";
 };
 
 TEST_F(TiffWriterTest, BilevelPageLayoutIsExact) {
@@ -167,7 +167,7 @@ TEST_F(TiffWriterTest, DescriptionLongerThanSixteenBitsIsKeptWhole) {
   EXPECT_EQ(read, text + '\0');
   reader.TiffClose(&reader);
   // libtiff reads the whole text and finds nothing wrong with the file.
-  const std::string info = (dir_ / "info.txt"), warnings = (dir_ / "warnings.txt");
+  const std::string info = dir_ / "info.txt", warnings = dir_ / "warnings.txt";
   ASSERT_EQ(
       test_support::RunTool("tiffinfo " + test_support::ShellQuote(path_) + " > " +
                             test_support::ShellQuote(info) + " 2> " + test_support::ShellQuote(warnings)),

@@ -25,7 +25,7 @@ void BuildMultiPage(const test_support::TempFolder& dir, const std::string& path
                     const std::vector<PageSpec>& pages) {
   WriteOurPage(path, pages[0]);
   for (std::size_t i = 1; i < pages.size(); ++i) {
-    const std::string one = (dir / "one.tif");
+    const std::string one = dir / "one.tif";
     WriteOurPage(one, pages[i]);
     ASSERT_EQ(TiffAppendFile(path.c_str(), one.c_str()), 0);
   }
@@ -33,7 +33,7 @@ void BuildMultiPage(const test_support::TempFolder& dir, const std::string& path
 
 TEST(TiffAppend, OnePageOntoOnePageRaisesOffsetsByTheTargetSize) {
   test_support::TempFolder dir;
-  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
+  const std::string target = dir / "target.tif", source = dir / "source.tif";
   const PageSpec first{41, 30, 8, "front of cheque 000123", 7};
   const PageSpec second{70, 25, 1, "back of cheque 000123 with a longer text", 9};
   const Bytes first_pixels = WriteOurPage(target, first);
@@ -73,7 +73,7 @@ TEST(TiffAppend, OnePageOntoOnePageRaisesOffsetsByTheTargetSize) {
 
 TEST(TiffAppend, ThreePagesAndTwoPagesGiveFiveInOrder) {
   test_support::TempFolder dir;
-  const std::string three = (dir / "three.tif"), two = (dir / "two.tif");
+  const std::string three = dir / "three.tif", two = dir / "two.tif";
   std::vector<PageSpec> pages;
   for (int i = 0; i < 5; ++i)
     pages.push_back(
@@ -86,7 +86,7 @@ TEST(TiffAppend, ThreePagesAndTwoPagesGiveFiveInOrder) {
   ASSERT_EQ(OurPageCount(three), 5);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i + 1);
-    const std::string scratch = (dir / "expected.tif");
+    const std::string scratch = dir / "expected.tif";
     const Bytes expected = WriteOurPage(scratch, pages[i]);
     EXPECT_EQ(ReadOurPage(three, i + 1), expected);
     EXPECT_EQ(LibtiffPage(three, i + 1, pages[i]), expected);
@@ -99,7 +99,7 @@ TEST(TiffAppend, ForeignMultiStripPageKeepsItsPixels) {
   // libtiff splits our page into strips of 4 rows: StripOffsets and
   // StripByteCounts become arrays outside their entries.
   test_support::TempFolder dir;
-  const std::string target = (dir / "target.tif"), ours = (dir / "ours.tif"), foreign = (dir / "foreign.tif");
+  const std::string target = dir / "target.tif", ours = dir / "ours.tif", foreign = dir / "foreign.tif";
   const PageSpec spec{53, 31, 8, "", 5};
   WriteOurPage(target, {30, 12, 1, "target page", 3});
   const Bytes pixels = WriteOurPage(ours, spec);
@@ -116,12 +116,11 @@ TEST(TiffAppend, ForeignMultiStripPageKeepsItsPixels) {
 
 TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
   test_support::TempFolder dir;
-  const std::string target = (dir / "target.tif"), page = (dir / "page.tif");
+  const std::string target = dir / "target.tif", page = dir / "page.tif";
   WriteOurPage(target, {16, 8, 1, "target", 1});
   WriteOurPage(page, {16, 8, 8, "source", 2});
-  const std::string text = (dir / "text.tif"), big_endian = (dir / "mm.tif"), cyclic = (dir / "cyclic.tif"),
-                    strips_outside = (dir / "outside.tif"), link = (dir / "link.tif"),
-                    hard = (dir / "hard.tif");
+  const std::string text = dir / "text.tif", big_endian = dir / "mm.tif", cyclic = dir / "cyclic.tif",
+                    strips_outside = dir / "outside.tif", link = dir / "link.tif", hard = dir / "hard.tif";
   test_support::WriteFileBytes(text, {'n', 'o', 't', ' ', 'a', ' ', 't', 'i', 'f', 'f'});
   ASSERT_EQ(test_support::RunTool("tiffcp -B " + test_support::ShellQuote(page) + " " +
                                   test_support::ShellQuote(big_endian)),
@@ -163,8 +162,8 @@ TEST(TiffAppend, RefusalsLeaveTheTargetAsItWas) {
     int result;
   };
   const Case cases[] = {
-      {"missing target", (dir / "none.tif"), page, 1},
-      {"missing source", target, (dir / "none.tif"), 1},
+      {"missing target", dir / "none.tif", page, 1},
+      {"missing source", target, dir / "none.tif", 1},
       {"big-endian target", big_endian, page, 1},
       {"text target", text, page, 1},
       {"text source", target, text, -1},
@@ -199,7 +198,7 @@ TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
   // Two pages of the source share the offset and byte count arrays of their
   // two strips: each offset in them must be raised once, not once per page.
   test_support::TempFolder dir;
-  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
+  const std::string target = dir / "target.tif", source = dir / "source.tif";
   WriteOurPage(target, {30, 12, 1, "target page", 3});
   const Bytes pixels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
   FixturePage first{BasicEntries(3, 4, 8, 1, 1, 1), {{10, 20, 30, 40, 50, 60}, {70, 80, 90, 100, 110, 120}}};
@@ -234,7 +233,7 @@ TEST(TiffAppend, PagesSharingOneStripArrayBothReadAfterwards) {
 
 TEST(TiffAppend, PagesLandOnEvenOffsetsAfterAnOddTarget) {
   test_support::TempFolder dir;
-  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
+  const std::string target = dir / "target.tif", source = dir / "source.tif";
   const PageSpec first{37, 23, 8, "front", 4}, second{21, 9, 8, "back of the cheque", 5};
   const Bytes first_pixels = WriteOurPage(target, first);
   const Bytes second_pixels = WriteOurPage(source, second);
@@ -262,7 +261,7 @@ TEST(TiffAppend, PagesLandOnEvenOffsetsAfterAnOddTarget) {
 
 TEST(TiffAppend, SourceMayBeReadByOthersMeanwhile) {
   test_support::TempFolder dir;
-  const std::string target = (dir / "target.tif"), source = (dir / "source.tif");
+  const std::string target = dir / "target.tif", source = dir / "source.tif";
   WriteOurPage(target, {16, 8, 1, "", 1});
   WriteOurPage(source, {16, 8, 1, "", 2});
   HANDLE reader =

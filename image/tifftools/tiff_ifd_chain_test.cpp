@@ -32,7 +32,7 @@ FixturePage SmallPage() {
 
 TEST(TiffWalkIfds, CountsAndFindsPages) {
   test_support::TempFolder dir;
-  const std::string path = (dir / "three.tif");
+  const std::string path = dir / "three.tif";
   const BuiltTiff built = BuildTiff({SmallPage(), SmallPage(), SmallPage()});
   test_support::WriteFileBytes(path, built.bytes);
   const std::uint32_t size = std::uint32_t(built.bytes.size());
@@ -83,12 +83,12 @@ TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = (dir / "broken.tif");
+    const std::string path = dir / "broken.tif";
     test_support::WriteFileBytes(path, c.bytes);
     EXPECT_EQ(WalkFile(path, -1).result, 1);
   }
   // No IFD at all: zero pages, the header's pointer is the last one.
-  const std::string empty = (dir / "empty.tif");
+  const std::string empty = dir / "empty.tif";
   test_support::WriteFileBytes(empty, Bytes{'I', 'I', 42, 0, 0, 0, 0, 0});
   const Walk none = WalkFile(empty, -1);
   EXPECT_EQ(none.result, 0);
@@ -98,7 +98,7 @@ TEST(TiffWalkIfds, BrokenChainsEndTheWalk) {
 
 TEST(TiffRelocateFile, RaisesOnlyTheIfdsBeyondTheBase) {
   test_support::TempFolder dir;
-  const std::string path = (dir / "two.tif");
+  const std::string path = dir / "two.tif";
   FixturePage page = SmallPage();
   page.entries.push_back(RationalEntry(282, 200, 1));
   const BuiltTiff built = BuildTiff({page, page});

@@ -41,7 +41,7 @@ const std::string kOld = "T123456789T A0001234567O 000123";  // 31 characters
 class TiffSetTag : public testing::Test {
  protected:
   test_support::TempFolder dir;
-  const std::string path = (dir / "page.tif");
+  const std::string path = dir / "page.tif";
 };
 
 TEST_F(TiffSetTag, SameTextLeavesTheFileAsItWas) {
@@ -176,7 +176,7 @@ TEST_F(TiffSetTag, SharedOldTextIsLeftToItsOtherUsers) {
 }
 
 TEST_F(TiffSetTag, SecondPageOfAMultiPageFile) {
-  const std::string one = (dir / "one.tif");
+  const std::string one = dir / "one.tif";
   WriteOurPage(path, {16, 8, 1, "front", 1});
   const PageSpec back{24, 8, 8, "back side", 2};
   const Bytes pixels = WriteOurPage(one, back);
@@ -194,7 +194,7 @@ TEST_F(TiffSetTag, PagePastTheEndFailsWithoutWriting) {
   EXPECT_EQ(SetDescription(path, 0, kOld), -1);
   EXPECT_EQ(TiffReplaceTagInFile(path.c_str(), 2, 270, 2, 3, "ab"), 0);
   EXPECT_EQ(test_support::ReadFileBytes(path), before);
-  EXPECT_EQ(SetDescription((dir / "missing.tif"), 1, kOld), -1);
+  EXPECT_EQ(SetDescription(dir / "missing.tif", 1, kOld), -1);
 }
 
 TEST_F(TiffSetTag, TagEqualsComparesSizeAndBytes) {

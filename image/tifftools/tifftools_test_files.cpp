@@ -96,7 +96,7 @@ std::string Slurp(const std::string& path) {
 
 Bytes LibtiffPage(const std::string& path, int page, const PageSpec& spec) {
   test_support::TempFolder dir;
-  const std::string one = (dir / "page.tif"), pnm = (dir / "page.pnm");
+  const std::string one = dir / "page.tif", pnm = dir / "page.pnm";
   const std::string cmd = "tiffcp " + test_support::ShellQuote(path + "," + std::to_string(page - 1)) + " " +
                           test_support::ShellQuote(one) + " && tifftopnm " + test_support::ShellQuote(one) +
                           " > " + test_support::ShellQuote(pnm) + " 2>/dev/null";
@@ -117,7 +117,7 @@ Bytes LibtiffPage(const std::string& path, int page, const PageSpec& spec) {
 
 std::string LibtiffDescription(const std::string& path, int page) {
   test_support::TempFolder dir;
-  const std::string out = (dir / "info.txt");
+  const std::string out = dir / "info.txt";
   test_support::RunTool("tiffinfo " + test_support::ShellQuote(path) + " > " + test_support::ShellQuote(out) +
                         " 2>/dev/null");
   // tiffinfo lists the directories in order, each with its fields.
@@ -134,7 +134,7 @@ std::string LibtiffDescription(const std::string& path, int page) {
 
 std::string TiffinfoComplaints(const std::string& path) {
   test_support::TempFolder dir;
-  const std::string err = (dir / "err.txt");
+  const std::string err = dir / "err.txt";
   test_support::RunTool("tiffinfo -D " + test_support::ShellQuote(path) + " > /dev/null 2> " +
                         test_support::ShellQuote(err));
   return Slurp(err);

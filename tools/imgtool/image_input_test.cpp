@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include "testing/files.h"
 
 namespace {
 
-BufferImage test_support::ReadFileBytes(const std::string& path) {
+BufferImage ReadFile(const std::string& path) {
   BufferImage image;
   std::FILE* in = std::fopen(path.c_str(), "rb");
   std::string error;
@@ -40,8 +39,7 @@ TEST(ImageInput, PngGivesThePixelsOfThePnmItWasMadeFrom) {
     const std::string pnm = dir + "/in.pnm", png = dir + "/in.png";
     std::ofstream(pnm, std::ios::binary).write(c.pnm, static_cast<std::streamsize>(c.bytes));
     ASSERT_EQ(std::system(("convert '" + pnm + "' " + c.convert + " 'png:" + png + "'").c_str()), 0);
-    const BufferImage from_pnm = test_support::ReadFileBytes(pnm),
-                      from_png = test_support::ReadFileBytes(png);
+    const BufferImage from_pnm = ReadFile(pnm), from_png = ReadFile(png);
     SCOPED_TRACE(c.convert);
     EXPECT_EQ(from_png.bits_per_pixel, c.bits);
     EXPECT_EQ(from_png.width, from_pnm.width);

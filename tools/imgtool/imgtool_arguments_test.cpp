@@ -22,8 +22,8 @@ struct Outcome {
 class ImgtoolArgumentsTest : public ::testing::Test {
  protected:
   Outcome Imgtool(const std::string& arguments) {
-    const std::string errors = (dir_ / "errors.txt");
-    const int status = test_support::RunTool("cd " + test_support::ShellQuote(dir_ / "") + " && " +
+    const std::string errors = dir_ / "errors.txt";
+    const int status = test_support::RunTool("cd " + test_support::ShellQuote(dir_.path().string()) + " && " +
                                              test_support::ShellQuote(kImgtool) + " " + arguments +
                                              " > /dev/null 2> " + test_support::ShellQuote(errors));
     const std::vector<std::uint8_t> text = test_support::ReadFileBytes(errors);
@@ -34,7 +34,7 @@ class ImgtoolArgumentsTest : public ::testing::Test {
 
 TEST_F(ImgtoolArgumentsTest, SizesBeyondAPageFailWithAMessage) {
   const std::string bitmap = "P4\n16 8\n" + std::string(16, '\x5A');
-  test_support::WriteFileBytes((dir_ / "in.pbm"), std::vector<std::uint8_t>(bitmap.begin(), bitmap.end()));
+  test_support::WriteFileBytes(dir_ / "in.pbm", std::vector<std::uint8_t>(bitmap.begin(), bitmap.end()));
   struct Case {
     const char* arguments;
     const char* message;
@@ -61,7 +61,7 @@ TEST_F(ImgtoolArgumentsTest, PageClaimingGigabytesInAFewBytesIsNotLoaded) {
   FixturePage page{BasicEntries(65536, 65536, 8, 1, 1, 1), {std::vector<std::uint8_t>(6, 0)}};
   const std::vector<std::uint8_t> file = BuildTiff({page}).bytes;
   ASSERT_LT(file.size(), 200u);
-  test_support::WriteFileBytes((dir_ / "huge.tif"), file);
+  test_support::WriteFileBytes(dir_ / "huge.tif", file);
   const Outcome run = Imgtool("tiff2pnm huge.tif 1 out.pnm");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errors.find("cannot load page 1"), std::string::npos) << run.errors;

@@ -1,13 +1,13 @@
 // A command that fails after it opened its output removes that output: a
 // partial file must never stand where a result is expected.
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <stdlib.h>
 
 namespace {
 
@@ -17,26 +17,14 @@ const std::string kImgtool = SCANDESK_BINARY_DIR "/bin/imgtool";
 
 class ImgtoolOutputTest : public ::testing::Test {
  protected:
-  ImgtoolOutputTest() {
-    std::string pattern = (fs::temp_directory_path() / "imgtool-out.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-  }
-  ~ImgtoolOutputTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  std::string P(const std::string& name) const { return dir_ / name; }
   void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(P(name), std::ios::binary) << bytes;
+    test_support::WriteFileText(P(name), bytes);
   }
   // The exit status of a shell command run in the scratch folder.
-  int Sh(const std::string& command) const {
-    const int status = std::system(("cd '" + dir_.string() + "' && " + command + " 2>/dev/null").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  int Sh(const std::string& command) const { return test_support::RunToolIn(dir_.path(), command); }
 
-  fs::path dir_;
+  test_support::TempFolder dir_;
 };
 
 TEST_F(ImgtoolOutputTest, FailedCommandsLeaveNoOutput) {

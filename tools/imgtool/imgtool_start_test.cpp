@@ -24,15 +24,15 @@ struct Outcome {
 class ImgtoolStartTest : public ::testing::Test {
  protected:
   Outcome Imgtool(const std::string& arguments) {
-    const std::string trace = (dir_ / "trace"), output = (dir_ / "output");
+    const std::string trace = dir_ / "trace", output = dir_ / "output";
     const int status =
-        test_support::RunTool("cd " + test_support::ShellQuote(dir_ / "") +
+        test_support::RunTool("cd " + test_support::ShellQuote(dir_.path().string()) +
                               " && LD_DEBUG=files LD_DEBUG_OUTPUT=" + test_support::ShellQuote(trace) + " " +
                               test_support::ShellQuote(kImgtool) + " " + arguments + " > " +
                               test_support::ShellQuote(output) + " 2>&1");
     std::string loaded;
     // LD_DEBUG_OUTPUT names a file per process: trace.PID.
-    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "")) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
       if (entry.path().filename().string().rfind("trace.", 0) != 0) continue;
       const std::vector<std::uint8_t> text = test_support::ReadFileBytes(entry.path().string());
       loaded.append(text.begin(), text.end());
@@ -46,9 +46,9 @@ class ImgtoolStartTest : public ::testing::Test {
 
 TEST_F(ImgtoolStartTest, OnlyCommandsThatNeedTheWindowsLayerLoadIt) {
   const std::string page = "P4\n16 8\n" + std::string(16, '\x5A');
-  test_support::WriteFileBytes((dir_ / "page.pbm"), std::vector<std::uint8_t>(page.begin(), page.end()));
+  test_support::WriteFileBytes(dir_ / "page.pbm", std::vector<std::uint8_t>(page.begin(), page.end()));
   const std::string grey = "P5\n8 8\n255\n" + std::string(64, '\x80');
-  test_support::WriteFileBytes((dir_ / "grey.pgm"), std::vector<std::uint8_t>(grey.begin(), grey.end()));
+  test_support::WriteFileBytes(dir_ / "grey.pgm", std::vector<std::uint8_t>(grey.begin(), grey.end()));
   struct Case {
     const char* arguments;
     bool loads_the_layer;

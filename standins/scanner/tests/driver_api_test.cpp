@@ -215,7 +215,7 @@ TEST_F(ApiTest, FormatStringGivesATextForEveryCode) {
 
 TEST_F(ApiTest, SettingsAreSavedToAndLoadedFromTheSettingsFile) {
   test_support::TempFolder folder;
-  const std::string file = (folder / "QX770k.ini");
+  const std::string file = folder / "QX770k.ini";
   useScenario("image-kind gray8\nresolution 300\nduplex off\nmicr-reading off\ndouble-feed-detection on\n");
   EXPECT_EQ(d.ParSet(KDX_PAR_LOAD_SETTINGS, text(file)), kOk);  // nothing saved yet: kept
   EXPECT_EQ(getInt(KDX_PAR_20), 8);
@@ -245,7 +245,7 @@ TEST_F(ApiTest, SettingsAreSavedToAndLoadedFromTheSettingsFile) {
 
 TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
   test_support::TempFolder folder;
-  const std::string file = (folder / "driver.log");
+  const std::string file = folder / "driver.log";
   useScenario("");
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_FILE, text(file)), kOk);
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_LINE, text("not logged")), kOk);
@@ -271,9 +271,9 @@ TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   // A link planted at the log's name is not followed.
-  const std::string target = (folder / "target");
+  const std::string target = folder / "target";
   std::ofstream(target) << "";
-  const std::string link = (folder / "link.log");
+  const std::string link = folder / "link.log";
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_FILE, text(link)), kOk);
   EXPECT_EQ(d.ParSet(KDX_PAR_LOG_ENABLE, 1), kErrFile);
@@ -348,7 +348,7 @@ TEST_F(ApiTest, SavedImagesReadBackWithNetpbmAndLoadAgain) {
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
   PageRecord page = emptyRecord();
   ASSERT_EQ(d.ReadPage(&page), kOk);
-  const std::string file = (folder / "page.pgm");
+  const std::string file = folder / "page.pgm";
   ASSERT_EQ(d.SaveImage(file.c_str(), &page), kOk);
   ASSERT_EQ(test_support::RunToolIn(folder.path(), "pamfile page.pgm > info"), 0);
   EXPECT_NE(test_support::ReadFileText(folder / "info").find("300 by 137"), std::string::npos)

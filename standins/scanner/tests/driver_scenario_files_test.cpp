@@ -79,11 +79,11 @@ TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
     std::string name, path, why;
   };
   const Case cases[] = {
-      {"a directory", (folder / "folder"), "not a regular file"},
+      {"a directory", folder / "folder", "not a regular file"},
       {"a device that never ends", "/dev/zero", "not a regular file"},
-      {"a pipe without a writer", (folder / "pipe"), "not a regular file"},
-      {"a file above the size limit", (folder / "big.txt"), "larger than"},
-      {"a missing file", (folder / "missing.txt"), "cannot open"},
+      {"a pipe without a writer", folder / "pipe", "not a regular file"},
+      {"a file above the size limit", folder / "big.txt", "larger than"},
+      {"a missing file", folder / "missing.txt", "cannot open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <optional>
 
@@ -76,7 +77,7 @@ class SettingsDialogTest : public DriverTest {
   automation::Operator op;
   OwnerWindow owner;
   test_support::TempFolder folder;
-  std::string settingsFile = (folder / "QX770k.ini");
+  std::string settingsFile = folder / "QX770k.ini";
 
   void SetUp() override {
     DriverTest::SetUp();
@@ -298,7 +299,7 @@ TEST_F(SettingsDialogTest, ChoicesAreAppliedWhenTheFileCannotBeWritten) {
   EXPECT_EQ(kind(), 24);
 
   // A file in a folder that is gone: the choice holds, the failure is told.
-  const std::string lost = (folder / "gone/QX770k.ini");
+  const std::string lost = folder / "gone/QX770k.ini";
   ASSERT_EQ(d.ParSet(KDX_PAR_SAVE_SETTINGS, reinterpret_cast<std::intptr_t>(lost.c_str())), kErrFile);
   op.OnDialogClass(kSettingsDialogClass, [](automation::Dialog& dialog) {
     EXPECT_TRUE(dialog.SetCheck(kSettingsKindGray8, true));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver_library.h"
+#include "testing/temp_folder.h"
 
 namespace kdx::test {
 namespace {
@@ -287,9 +288,8 @@ TEST_F(DriverTest, PanelButtonsArriveWhileAnEventCallbackIsRunning) {
 }
 
 TEST_F(DriverTest, LogLinesFromManyThreadsStayWhole) {
-  char folder[] = "/tmp/kdx-log-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
-  const std::string file = std::string(folder) + "/driver.log";
+  const test_support::TempFolder folder;
+  const std::string file = folder / "driver.log";
   useScenario("");
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_FILE, reinterpret_cast<std::intptr_t>(file.c_str())), kOk);
   ASSERT_EQ(d.ParSet(KDX_PAR_LOG_ENABLE, 1), kOk);
@@ -316,8 +316,6 @@ TEST_F(DriverTest, LogLinesFromManyThreadsStayWhole) {
               std::string(static_cast<std::size_t>(50 + index % 40), static_cast<char>('a' + thread)));
   }
   EXPECT_EQ(count, kThreads * kLines);
-  std::remove(file.c_str());
-  ::rmdir(folder);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "image_files.h"
+#include "testing/files.h"
 #include "testing/outside_tool.h"
 #include "testing/temp_folder.h"
 
@@ -74,14 +75,14 @@ TEST(ImageFiles, WrittenFilesReadBackWithNetpbm) {
   Raster grey{3, 2, 1, false, {0, 10, 20, 200, 250, 255}};
   Raster bitmap{3, 1, 1, true, {0, 255, 0}};
   std::string error;
-  ASSERT_TRUE(writePnmFile((folder / "g.pgm"), grey, error)) << error;
-  ASSERT_TRUE(writePnmFile((folder / "b.pbm"), bitmap, error)) << error;
+  ASSERT_TRUE(writePnmFile(folder / "g.pgm", grey, error)) << error;
+  ASSERT_TRUE(writePnmFile(folder / "b.pbm", bitmap, error)) << error;
   ASSERT_EQ(test_support::RunToolIn(folder.path(),
                                     "pnmtoplainpnm g.pgm | tr -s ' \\n' ' ' > g.txt && "
                                     "pnmtoplainpnm b.pbm | tr -d ' \\n' > b.txt"),
             0);
-  EXPECT_EQ(test::readFile(folder / "g.txt"), "P2 3 2 255 0 10 20 200 250 255 ");
-  EXPECT_EQ(test::readFile(folder / "b.txt"), "P131101");
+  EXPECT_EQ(test_support::ReadFileText(folder / "g.txt"), "P2 3 2 255 0 10 20 200 250 255 ");
+  EXPECT_EQ(test_support::ReadFileText(folder / "b.txt"), "P131101");
 }
 
 TEST(ImageFiles, BrokenAndOversizedFilesAreRefusedBeforeAllocating) {
