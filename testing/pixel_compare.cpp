@@ -13,8 +13,13 @@ bool SameShape(const PnmImage& a, const PnmImage& b) {
 }
 
 std::string Shape(const PnmImage& image) {
-  return "P" + std::to_string(image.kind) + " " + std::to_string(image.width) + "x" +
-         std::to_string(image.height);
+  std::string shape = "P";
+  shape += std::to_string(image.kind);
+  shape += ' ';
+  shape += std::to_string(image.width);
+  shape += 'x';
+  shape += std::to_string(image.height);
+  return shape;
 }
 
 }  // namespace
