@@ -169,7 +169,10 @@ template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
 inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n,
                              std::uint32_t high, std::uint32_t lowReg, unsigned predicted,
                              unsigned predictedValue) {
-  if constexpr (kPixels != 0) n = kPixels;
+  if constexpr (kPixels != 0)
+    n = kPixels;
+  else
+    n &= 7;  // the last byte's 1 to 7 pixels; the bound also shows the compiler labels[b] stays inside
   std::uint8_t* const line = l.line;
   // The line's pixels as (byte before, byte), pixel 8j + b in bit 7 - b: the
   // encoder's all known, the decoder's filled in as they are decoded, the
