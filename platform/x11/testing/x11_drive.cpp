@@ -29,6 +29,13 @@ namespace {
 
 Display* d = nullptr;
 
+// A window may go while it is looked at (a dialog closing during "list"):
+// the request about it fails, and the window is passed over. Xlib's default
+// handler would end this helper instead.
+int IgnoreError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 std::string TitleOf(Window w) {
   Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
   Atom actual;
@@ -162,6 +169,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open the display\n");
     return 3;
   }
+  XSetErrorHandler(&IgnoreError);
   const std::string command = argv[1];
   int status = 0;
   if (command == "find" && argc == 4) {
