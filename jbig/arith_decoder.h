@@ -42,20 +42,23 @@ std::uint32_t jbigReadPscdByte(JbigArithDecoder& dec);
 // starts the statistics afresh.
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats);
 
-inline JbigCoderRegs jbigLoadRegs(const JbigArithDecoder& dec) {
+// The registers a decision touches, kept in locals by the line coders.
+using JbigDecoderRegs = JbigCoderRegs;
+
+inline JbigDecoderRegs jbigLoadRegs(const JbigArithDecoder& dec) {
   return {dec.a, dec.c, dec.ct};
 }
-inline void jbigStoreRegs(JbigArithDecoder& dec, const JbigCoderRegs& r) {
+inline void jbigStoreRegs(JbigArithDecoder& dec, const JbigDecoderRegs& r) {
   dec.a = r.a;
   dec.c = r.c;
   dec.ct = r.ct;
 }
 
 // DECODE of T.82: decodes one pixel in context cx (0 to 4095), with the
-// registers in locals (see JbigCoderRegs): MPS_EXCHANGE or LPS_EXCHANGE as
+// registers in locals (see JbigDecoderRegs): MPS_EXCHANGE or LPS_EXCHANGE as
 // the code register falls, then RENORMD (a BYTEIN whenever the bit counter
 // runs out).
-inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigCoderRegs& r, unsigned cx) {
+inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx) {
   JbigCxEntry& e = dec.mem[cx];
   const JbigProbState& s = jbigProbTable[e.st];
   const std::uint32_t t = r.a - s.lsz;
@@ -105,8 +108,8 @@ inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigCoderRegs& r, uns
 // Decodes n decisions in context cx at once when every one of them comes out
 // as the more probable symbol `pixel` without renormalisation; the state ends
 // exactly as after n single calls. False, with nothing decoded, otherwise.
-inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigCoderRegs& r, unsigned cx, unsigned pixel,
-                                  std::uint32_t n) {
+inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx,
+                                  unsigned pixel, std::uint32_t n) {
   const JbigCxEntry e = dec.mem[cx];
   const std::uint32_t span = n * jbigProbTable[e.st].lsz;
   if (e.mps != pixel || r.a < 0x8000 + span || (r.c >> 16) >= r.a - span) return false;
@@ -115,8 +118,8 @@ inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigCoderRegs& r,
 }
 
 // The same for n decisions in each of two contexts, taken in any order.
-inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigCoderRegs& r, unsigned cx1, unsigned cx2,
-                                   unsigned pixel, std::uint32_t n) {
+inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx1,
+                                   unsigned cx2, unsigned pixel, std::uint32_t n) {
   const JbigCxEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];
   const std::uint32_t span = n * (jbigProbTable[e1.st].lsz + jbigProbTable[e2.st].lsz);
   if (e1.mps != pixel || e2.mps != pixel || r.a < 0x8000 + span || (r.c >> 16) >= r.a - span) return false;
@@ -125,7 +128,7 @@ inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigCoderRegs& r
 }
 
 inline unsigned jbigArithDecode(JbigArithDecoder& dec, unsigned cx) {
-  JbigCoderRegs r = jbigLoadRegs(dec);
+  JbigDecoderRegs r = jbigLoadRegs(dec);
   const unsigned pixel = jbigArithDecodeWith(dec, r, cx);
   jbigStoreRegs(dec, r);
   return pixel;

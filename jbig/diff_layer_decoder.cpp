@@ -15,7 +15,7 @@ namespace {
 struct DecodeSide {
   static constexpr bool kEncoder = false;
   JbigArithDecoder& dec;
-  JbigCoderRegs r;
+  JbigDecoderRegs r;
   unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeWith(dec, r, cx); }
   bool CodeWhiteByte(unsigned label) { return jbigArithDecodeMpsRun2(dec, r, label, label | 0x80, 0, 4); }
 };

@@ -90,9 +90,9 @@ void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* 
 }
 
 template <bool kTwoLine>
-void DecodeLine(JbigArithDecoder& dec, JbigCoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
+void DecodeLine(JbigArithDecoder& dec, JbigDecoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
                 std::uint8_t* line, std::uint32_t width) {
-  JbigCoderRegs r = regs;
+  JbigDecoderRegs r = regs;
   const ByteGroups g = GroupsOf(width);
   LinesAbove<kTwoLine> above(l2, l1);
   std::uint32_t cur = 0;
@@ -153,7 +153,7 @@ template <bool kTwoLine, bool kTp>
 void DecodeLines(JbigContext* ctx, std::uint32_t n) {
   JbigImageBlock& im = ctx->current;
   JbigArithDecoder& dec = ctx->dec;
-  JbigCoderRegs r = jbigLoadRegs(dec);
+  JbigDecoderRegs r = jbigLoadRegs(dec);
   for (std::uint32_t i = 0; i < n; ++i) {
     AdvanceLines(im);
     if constexpr (kTp) {
