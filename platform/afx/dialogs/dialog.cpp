@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 // The desktop as a parent: a CWnd without a window.
@@ -25,6 +27,22 @@ HWND FirstTabStop(HWND dialog) {
     if ((style & WS_TABSTOP) && !(style & WS_DISABLED) && (style & WS_VISIBLE)) return child;
   }
   return nullptr;
+}
+
+// A popup whose template leaves its place open (at 0, 0) comes up centred on
+// its owner, as users expect of a dialog; one the template places, or
+// centres itself, keeps that place. It stays off the screen's top and left
+// edges so its caption can be reached.
+void CentreOnOwner(HWND dialog, const DialogTemplate& t, HWND owner) {
+  if ((t.style & (WS_CHILD | DS_CENTER)) || t.rect.x != 0 || t.rect.y != 0) return;
+  if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner)) return;
+  RECT over{}, rect{};
+  ::GetWindowRect(owner, &over);
+  ::GetWindowRect(dialog, &rect);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const int x = std::max(0, over.left + ((over.right - over.left) - width) / 2);
+  const int y = std::max(0, over.top + ((over.bottom - over.top) - height) / 2);
+  ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -101,6 +119,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, HWND parent) {
     if (m_hWnd) Detach();
     return FALSE;
   }
+  // Placed before its initialisation, which may move it elsewhere.
+  CentreOnOwner(hwnd, t, parent);
   if (!SendInitDialog(0)) return FALSE;
   if (t.style & WS_VISIBLE) ShowWindow(SW_SHOW);
   return TRUE;

@@ -191,6 +191,53 @@ TEST_F(DialogTest, ModalIsOwnedByItsParentsTopLevelWindow) {
   EXPECT_EQ(op.Shown().at(0).owner, frame.m_hWnd);
 }
 
+struct PlaceCase {
+  const char* name;
+  RECT main;          // the main window, on the screen
+  POINT template_at;  // the template's place, in dialog units
+  bool centred;       // else at expected
+  POINT expected;
+};
+
+// A dialog opened without a parent comes up over the main window: centred on
+// it when its template gives no place, else at that place from its corner.
+TEST_F(DialogTest, ModalWithoutParentIsPlacedOverTheMainWindow) {
+  const PlaceCase cases[] = {
+      {"no place: centred on the main window", {200, 150, 840, 630}, {0, 0}, true, {}},
+      {"a place from the main window's corner", {200, 150, 840, 630}, {10, 20}, false, {215, 182}},
+      {"centred, but not off the screen's top left", {0, 0, 120, 90}, {0, 0}, false, {0, 0}},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogTemplate t = SettingsTemplate();
+    t.rect.x = c.template_at.x;
+    t.rect.y = c.template_at.y;
+    winres::RegisterDialogTemplate(t);
+    CWinApp app("Dialog test");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.main.left, c.main.top,
+                              c.main.right - c.main.left, c.main.bottom - c.main.top, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    automation::Operator op;
+    RECT shown{};
+    op.OnDialog(kSettingsDialog, [&](automation::Dialog& d) {
+      GetWindowRect(d.hwnd(), &shown);
+      d.Click(IDCANCEL);
+    });
+    SettingsDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    if (c.centred) {
+      EXPECT_NEAR(shown.left + shown.right, c.main.left + c.main.right, 1);
+      EXPECT_NEAR(shown.top + shown.bottom, c.main.top + c.main.bottom, 1);
+    } else {
+      EXPECT_EQ(shown.left, c.expected.x);
+      EXPECT_EQ(shown.top, c.expected.y);
+    }
+    app.m_pMainWnd = nullptr;
+  }
+  winres::RegisterDialogTemplate(SettingsTemplate());
+}
+
 TEST_F(DialogTest, MissingTemplateOrControlClassGivesMinusOneAndLeavesNoWindow) {
   automation::Operator op;
   op.SetStrict(true);
