@@ -179,13 +179,13 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   // pixels typical prediction passes over known from the start.
   const std::uint32_t before = j > 0 ? line[j - 1] : 0;
   std::uint32_t hist = (before << 8) | (Side::kEncoder ? line[j] : kTypical ? predictedValue : 0);
-  if constexpr (kPixels == 8 && !kDp) {
+  if constexpr (kPixels == 8 && !kDp && !kTypical) {
     // Eight white pixels among white neighbours (the bulk of a page without
-    // typical prediction) have only the two contexts of their phases, and
-    // are coded at once when all of them are more probable symbols.
+    // typical prediction, where typical prediction passes over them instead)
+    // have only the two contexts of their phases, and are coded at once when
+    // all of them are more probable symbols.
     const std::uint32_t lineBits = Side::kEncoder ? 0x3FF : 0x300;
-    if ((!kTypical || predicted == 0) && (high | lowReg | (hist & lineBits)) == 0 &&
-        side.CodeWhiteByte(unsigned{kOdd} << 8)) {
+    if ((high | lowReg | (hist & lineBits)) == 0 && side.CodeWhiteByte(unsigned{kOdd} << 8)) {
       if constexpr (!Side::kEncoder) line[j] = 0;
       return;
     }
@@ -226,6 +226,25 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   if constexpr (!Side::kEncoder) line[j] = static_cast<std::uint8_t>(hist & (0xFF00u >> n));
 }
 
+// Codes the two bytes j and j + 1 of a typical pair's line under reduced
+// byte m, one of whose parents at least is not uniform. The decoder's bytes
+// whose parents are all uniform already hold their prediction.
+template <class Side, bool kDp, bool kOdd>
+inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m) {
+  const unsigned uniform = l.uniform[m];
+  const unsigned value = l.low[m];
+  const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+  for (unsigned half = 0; half < 2; ++half) {
+    const unsigned shift = half ? 0 : 4;
+    const unsigned predicted = jbigDoubledBits[(uniform >> shift) & 0xF];
+    if (predicted == 0xFF) continue;
+    const unsigned predictedValue = jbigDoubledBits[(value >> shift) & 0xF] & predicted;
+    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j + half, 8,
+                                               jbigDiffHighRegister(l.above, l.above2, j + half),
+                                               half ? lowRegs.odd : lowRegs.even, predicted, predictedValue);
+  }
+}
+
 // Codes a line; the arguments as for jbigCodeDiffByte.
 template <class Side, bool kTypical, bool kDp, bool kOdd>
 void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
@@ -233,49 +252,33 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
   const std::uint32_t full = l.width / 8;
   std::uint32_t j = 0;
   if constexpr (kTypical) {
-    // Two bytes at a time, under one byte of the reduced line; eight such
-    // at a time where all their parents are uniform.
+    // Sixteen bytes at a time, under 64 reduced pixels whose marks are read
+    // at once: the decoder writes every byte's prediction first, and only
+    // the bytes under a parent that is not uniform are coded.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    for (; j + 16 <= full; j += 16) {
+      const std::uint32_t m = j >> 1;
+      if constexpr (!Side::kEncoder) jbigWriteDoubled(l.low + m, l.line + j);
+      std::uint64_t open;  // byte i of the marks in bits 8i .. 8i + 7, inverted
+      std::memcpy(&open, l.uniform + m, sizeof open);
+      if constexpr (std::endian::native == std::endian::big) open = __builtin_bswap64(open);
+      open = ~open;
+      // The top bit of each byte of `open` that is not all zero.
+      open = (((open & kLow7) + kLow7) | open) & ~kLow7;
+      for (; open != 0; open &= open - 1) {
+        const unsigned i = static_cast<unsigned>(std::countr_zero(open)) / 8;
+        jbigCodeDiffBytePair<Side, kDp, kOdd>(side, l, j + 2 * i, m + i);
+      }
+    }
+    // Two bytes at a time, under one byte of the reduced line.
     for (; j + 1 < full; j += 2) {
       const std::uint32_t m = j >> 1;
-      if ((m & 7) == 0 && j + 16 <= full) {
-        std::uint64_t marks;
-        std::memcpy(&marks, l.uniform + m, sizeof marks);
-        if (marks == ~std::uint64_t{0}) {
-          if constexpr (!Side::kEncoder) {
-            for (unsigned i = 0; i < 8; ++i) {
-              const unsigned doubled = jbigDoubledBits[l.low[m + i]];
-              l.line[j + 2 * i] = static_cast<std::uint8_t>(doubled >> 8);
-              l.line[j + 2 * i + 1] = static_cast<std::uint8_t>(doubled);
-            }
-          }
-          j += 14;
-          continue;
-        }
+      const unsigned doubled = jbigDoubledBits[l.low[m]];
+      if constexpr (!Side::kEncoder) {
+        l.line[j] = static_cast<std::uint8_t>(doubled >> 8);
+        l.line[j + 1] = static_cast<std::uint8_t>(doubled);
       }
-      const unsigned uniform = l.uniform[m];
-      const unsigned value = l.low[m];
-      if (uniform == 0xFF) {
-        // Eight uniform parents: both bytes are predicted.
-        if constexpr (!Side::kEncoder) {
-          const unsigned doubled = jbigDoubledBits[value];
-          l.line[j] = static_cast<std::uint8_t>(doubled >> 8);
-          l.line[j + 1] = static_cast<std::uint8_t>(doubled);
-        }
-        continue;
-      }
-      const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
-      for (unsigned half = 0; half < 2; ++half) {
-        const unsigned shift = half ? 0 : 4;
-        const unsigned predicted = jbigDoubledBits[(uniform >> shift) & 0xF];
-        const unsigned predictedValue = jbigDoubledBits[(value >> shift) & 0xF] & predicted;
-        if (predicted == 0xFF) {
-          if constexpr (!Side::kEncoder) l.line[j + half] = static_cast<std::uint8_t>(predictedValue);
-          continue;
-        }
-        jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
-            side, l, j + half, 8, jbigDiffHighRegister(l.above, l.above2, j + half),
-            half ? lowRegs.odd : lowRegs.even, predicted, predictedValue);
-      }
+      if (l.uniform[m] != 0xFF) jbigCodeDiffBytePair<Side, kDp, kOdd>(side, l, j, m);
     }
   }
   for (; j < bytes; ++j) {

@@ -25,6 +25,16 @@ inline constexpr std::uint16_t jbigDoubleBits(unsigned v) {
 // jbigDoubleBits of every byte.
 extern const std::array<std::uint16_t, 256> jbigDoubledBits;
 
+// Writes the 64 pixels of `from` (eight bytes) doubled into the sixteen
+// bytes of `to`.
+inline void jbigWriteDoubled(const std::uint8_t* from, std::uint8_t* to) {
+  for (unsigned i = 0; i < 8; ++i) {
+    const unsigned doubled = jbigDoubledBits[from[i]];
+    to[2 * i] = static_cast<std::uint8_t>(doubled >> 8);
+    to[2 * i + 1] = static_cast<std::uint8_t>(doubled);
+  }
+}
+
 // Marks the uniform pixels of reduced line `low` in `uniform` (bit 7 - i of
 // byte m for pixel 8m + i), and checks the blocks of the uniform ones in the
 // two higher lines `upper` and `lower`. 0 when the pair is typical, 1 at the
@@ -33,9 +43,6 @@ extern const std::array<std::uint16_t, 256> jbigDoubledBits;
 int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
                          const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
                          std::uint8_t* uniform);
-// jbigDoubleBits of every byte.
-extern const std::array<std::uint16_t, 256> jbigDoubledBits;
-
 // Marks the uniform pixels of `low` as above, for a pair known to be typical.
 void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low,
                             const std::uint8_t* lowBelow, std::uint32_t lowWidth, std::uint8_t* uniform);
