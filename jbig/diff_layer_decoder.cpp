@@ -38,7 +38,7 @@ void DecodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
       typical = jbigArithDecode(ctx->dec, kJbigTpdLabel) == 0;
       if (typical) {
         const JbigLowerLines lower = jbigLowerLines(ctx, lastPair);
-        jbigMarkUniformParents(lower.above, lower.own, lower.below, ctx->other.width,
+        jbigMarkUniformParents(ctx->diff.neighbours, lower.above, lower.own, lower.below,
                                ctx->diff.uniform.get());
       }
     }
@@ -117,7 +117,7 @@ std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
   ctx->diff.uniform.reset();
   if (ctx->options & kJbigTpdon) {
     ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.uniform) {
+    if (!ctx->diff.uniform || !ctx->diff.neighbours.Reset(low.width)) {
       jbigFreeRows(hi.rows);
       return -1;
     }

@@ -109,8 +109,9 @@ int jbigCheckTypicalDiff(JbigContext* ctx, bool lastPairOfStripe) {
   const JbigImageBlock& low = ctx->other;
   const std::int64_t k = ctx->diff.pair;
   const std::uint8_t* own = low.rows[k];
-  return jbigCheckTypicalRows(jbigDiffRow(low, k - 1), own, lastPairOfStripe ? own : low.rows[k + 1],
-                              hi.rows[2 * k], jbigDiffRow(hi, 2 * k + 1), low.width, ctx->diff.uniform.get());
+  return jbigCheckTypicalRows(ctx->diff.neighbours, jbigDiffRow(low, k - 1), own,
+                              lastPairOfStripe ? own : low.rows[k + 1], hi.rows[2 * k],
+                              jbigDiffRow(hi, 2 * k + 1), ctx->diff.uniform.get());
 }
 
 int jbigEncodeDiffLayer(JbigContext* ctx) {
@@ -130,7 +131,7 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   ctx->diff.uniform.reset();
   if (ctx->options & (kJbigTpdon | kJbigDpon)) {
     ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.uniform) {
+    if (!ctx->diff.uniform || !ctx->diff.neighbours.Reset(low.width)) {
       jbigFreeRows(low.rows);
       return -1;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
 constinit const std::array<std::uint16_t, 256> jbigDoubledBits = [] {
   std::array<std::uint16_t, 256> t{};
@@ -41,23 +42,6 @@ inline std::uint64_t Doubled(std::uint32_t bits) {
   return v | (v << 1);
 }
 
-// Reduced pixels 64w .. 64w + 63 of a row (pixel 64w in bit 63) with the
-// pixels on each side: whether a pixel or a neighbour is black (`any`), and
-// whether all three are (`all`).
-struct Neighbourhood {
-  std::uint64_t any;
-  std::uint64_t all;
-};
-inline Neighbourhood Around(const std::uint8_t* row, std::uint32_t w, std::uint32_t valid) {
-  const std::uint32_t first = 8 * w;
-  const std::uint64_t self = Word(row, first, valid);
-  const std::uint64_t before = first > 0 ? row[first - 1] & 1u : 0;
-  const std::uint64_t after = first + 8 < valid ? row[first + 8] >> 7u : 0;
-  const std::uint64_t left = (self >> 1) | (before << 63);
-  const std::uint64_t right = (self << 1) | after;
-  return {self | left | right, self & left & right};
-}
-
 // Whether a block under 32 reduced pixels breaks its mark: `upper` and
 // `lower` hold the 64 full-resolution pixels of both lines under them.
 inline bool Breaks(std::uint32_t white, std::uint32_t black, std::uint64_t upper, std::uint64_t lower) {
@@ -67,19 +51,16 @@ inline bool Breaks(std::uint32_t white, std::uint32_t black, std::uint64_t upper
 }
 
 template <bool kCheck>
-int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-             const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
+int MarkRows(JbigNeighbourCache& cache, const std::uint8_t* lowAbove, const std::uint8_t* low,
+             const std::uint8_t* lowBelow, const std::uint8_t* upper, const std::uint8_t* lower,
              std::uint8_t* uniform) {
-  const std::uint32_t bytes = (lowWidth + 7) / 8;
-  // Rows read 0 past their last pixel: the byte after it is 0 and is read too.
-  const std::uint32_t valid = bytes + 1;
+  const JbigNeighbourCache::Lines lines = cache.Of(lowAbove, low, lowBelow);
   // The higher lines' bytes under the reduced ones (the last may be the zero
   // byte after a line of odd width).
-  const std::uint32_t higherValid = 2 * bytes;
-  const std::uint32_t words = (bytes + 7) / 8;
+  const std::uint32_t higherValid = 2 * ((cache.LowWidth() + 7) / 8);
+  const std::uint32_t words = cache.Words();
   for (std::uint32_t w = 0; w < words; ++w) {
-    const Neighbourhood a = Around(lowAbove, w, valid), b = Around(low, w, valid),
-                        c = Around(lowBelow, w, valid);
+    const JbigNeighbourhood a = lines.above[w], b = lines.own[w], c = lines.below[w];
     // Past the last reduced pixel rows read white, so pixels there can be
     // uniform white but never black; their blocks lie in the higher rows'
     // white padding.
@@ -102,13 +83,50 @@ int MarkRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::u
 
 }  // namespace
 
-int jbigCheckTypicalRows(const std::uint8_t* lowAbove, const std::uint8_t* low, const std::uint8_t* lowBelow,
-                         const std::uint8_t* upper, const std::uint8_t* lower, std::uint32_t lowWidth,
-                         std::uint8_t* uniform) {
-  return MarkRows<true>(lowAbove, low, lowBelow, upper, lower, lowWidth, uniform);
+bool JbigNeighbourCache::Reset(std::uint32_t lowWidth) {
+  lowWidth_ = lowWidth;
+  words_ = static_cast<std::uint32_t>(jbigMarkEntries(lowWidth) / 8);
+  store_.reset(new (std::nothrow) JbigNeighbourhood[3 * std::size_t{words_}]);
+  for (const std::uint8_t*& row : rows_) row = nullptr;
+  return store_ != nullptr;
 }
 
-void jbigMarkUniformParents(const std::uint8_t* lowAbove, const std::uint8_t* low,
-                            const std::uint8_t* lowBelow, std::uint32_t lowWidth, std::uint8_t* uniform) {
-  MarkRows<false>(lowAbove, low, lowBelow, nullptr, nullptr, lowWidth, uniform);
+JbigNeighbourCache::Lines JbigNeighbourCache::Of(const std::uint8_t* above, const std::uint8_t* own,
+                                                 const std::uint8_t* below) {
+  return {Line(above, own, below), Line(own, above, below), Line(below, above, own)};
+}
+
+const JbigNeighbourhood* JbigNeighbourCache::Line(const std::uint8_t* row, const std::uint8_t* keep1,
+                                                  const std::uint8_t* keep2) {
+  unsigned slot = 0;
+  for (unsigned i = 0; i < 3; ++i) {
+    if (rows_[i] == row) return &store_[i * std::size_t{words_}];
+    if (rows_[i] != keep1 && rows_[i] != keep2) slot = i;
+  }
+  // Rows read 0 past their last pixel: the byte after it is 0 and is read too.
+  const std::uint32_t valid = (lowWidth_ + 7) / 8 + 1;
+  JbigNeighbourhood* const words = &store_[slot * std::size_t{words_}];
+  std::uint64_t before = 0;  // the pixel left of the word
+  std::uint64_t self = Word(row, 0, valid);
+  for (std::uint32_t w = 0; w < words_; ++w) {
+    const std::uint64_t next = w + 1 < words_ ? Word(row, 8 * (w + 1), valid) : 0;
+    const std::uint64_t left = (self >> 1) | (before << 63);
+    const std::uint64_t right = (self << 1) | (next >> 63);
+    words[w] = {self | left | right, self & left & right};
+    before = self & 1;
+    self = next;
+  }
+  rows_[slot] = row;
+  return words;
+}
+
+int jbigCheckTypicalRows(JbigNeighbourCache& cache, const std::uint8_t* lowAbove, const std::uint8_t* low,
+                         const std::uint8_t* lowBelow, const std::uint8_t* upper, const std::uint8_t* lower,
+                         std::uint8_t* uniform) {
+  return MarkRows<true>(cache, lowAbove, low, lowBelow, upper, lower, uniform);
+}
+
+void jbigMarkUniformParents(JbigNeighbourCache& cache, const std::uint8_t* lowAbove, const std::uint8_t* low,
+                            const std::uint8_t* lowBelow, std::uint8_t* uniform) {
+  MarkRows<false>(cache, lowAbove, low, lowBelow, nullptr, nullptr, uniform);
 }
