@@ -6,38 +6,73 @@ constinit const std::array<std::uint8_t, 4096> jbigReductionTable = jbigBuildRed
 
 namespace {
 
-// The reduction reads the 3 x 3 window by columns: three bits per
-// full-resolution column (line 2k - 1, 2k, 2k + 1, the first highest), so that
-// one shift finds a pixel's window. The table below is jbigReductionTable for
-// that order: bits 11 .. 9 as there, then columns x - 1, x, x + 1 (x = 2X).
-constexpr std::array<std::uint8_t, 4096> ByColumns() {
+// The reduction gathers the index of the eight reduced pixels 8m .. 8m + 7
+// in one 64-bit register, seven bits per reduced pixel X: L(X - 1, k - 1),
+// then the full-resolution columns 2X - 1 and 2X (three bits each: lines
+// 2k - 1, 2k, 2k + 1, the first highest). Pixel X's index is its own seven
+// bits and the next four (L(X, k - 1) and column 2X + 1), so one shift and
+// one mask find it. Slot i (pixel 8m + i, i = 0 .. 8; slot 8 holds only its
+// first four bits) has its highest bit at bit 59 - 7i.
+constexpr int kSlotTop = 59;
+constexpr int kSlotBits = 7;
+
+// jbigReductionTable for the index of a pixel in that order, with L(X - 1,
+// k) added as bit 11.
+constexpr std::array<std::uint8_t, 4096> BySlots() {
   const std::array<std::uint8_t, 4096> byRows = jbigBuildReductionTable();
   std::array<std::uint8_t, 4096> t{};
   for (unsigned index = 0; index < 4096; ++index) {
-    unsigned rows = index & 0xE00;
-    for (unsigned column = 0; column < 3; ++column)
+    const unsigned upLeft = (index >> 10) & 1, up = (index >> 3) & 1, left = (index >> 11) & 1;
+    // Columns 2X - 1, 2X, 2X + 1 (c = 0, 1, 2) at bits 9 .. 7, 6 .. 4, 2 .. 0.
+    const unsigned shifts[3] = {7, 4, 0};
+    unsigned rows = (upLeft << 11) | (up << 10) | (left << 9);
+    for (unsigned c = 0; c < 3; ++c)
       for (unsigned line = 0; line < 3; ++line)
-        rows |= ((index >> (8 - (3 * column + line))) & 1u) << (8 - (3 * line + column));
+        rows |= ((index >> (shifts[c] + 2 - line)) & 1u) << (8 - (3 * line + c));
     t[index] = byRows[rows];
   }
   return t;
 }
-constinit const std::array<std::uint8_t, 4096> kByColumns = ByColumns();
+constinit const std::array<std::uint8_t, 4096> kBySlots = BySlots();
 
-// Bit i of a byte moved to bit 3i.
-constexpr std::array<std::uint32_t, 256> Spread() {
-  std::array<std::uint32_t, 256> t{};
-  for (unsigned v = 0; v < 256; ++v)
-    for (unsigned i = 0; i < 8; ++i) t[v] |= ((v >> i) & 1u) << (3 * i);
+// The columns of one byte of line 2k - 1 in the register, for reduced byte m
+// read from byte 2m: pixel 16m + 2i goes to column 2X of slot i, pixel
+// 16m + 2i + 1 to column 2X - 1 of slot i + 1. Lines 2k and 2k + 1 go one and
+// two bits lower, byte 2m + 1 four slots lower.
+constexpr std::array<std::uint64_t, 256> ColumnBits() {
+  std::array<std::uint64_t, 256> t{};
+  for (unsigned v = 0; v < 256; ++v) {
+    for (unsigned p = 0; p < 8; ++p) {
+      if (!((v >> (7 - p)) & 1)) continue;
+      const unsigned slot = p / 2 + p % 2;
+      const unsigned offset = p % 2 ? 5 : 2;  // within the slot, counted from its lowest bit
+      t[v] |= std::uint64_t{1} << (kSlotTop - kSlotBits * slot - 6 + offset);
+    }
+  }
   return t;
 }
-constinit const std::array<std::uint32_t, 256> kSpread = Spread();
+constinit const std::array<std::uint64_t, 256> kColumnBits = ColumnBits();
 
-// The columns of byte j of the three lines, pixel 8j + p in bits 23 - 3p .. 21 - 3p.
+// Reduced byte m of line k - 1: pixel 8m + q is L(X - 1, k - 1) of slot q + 1.
+constexpr std::array<std::uint64_t, 256> AboveBits() {
+  std::array<std::uint64_t, 256> t{};
+  for (unsigned v = 0; v < 256; ++v)
+    for (unsigned q = 0; q < 8; ++q)
+      if ((v >> (7 - q)) & 1) t[v] |= std::uint64_t{1} << (kSlotTop - kSlotBits * (q + 1));
+  return t;
+}
+constinit const std::array<std::uint64_t, 256> kAboveBits = AboveBits();
+
 inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                              std::uint32_t j) {
-  return (std::uint64_t{kSpread[above[j]]} << 2) | (std::uint64_t{kSpread[upper[j]]} << 1) |
-         kSpread[lower[j]];
+  return kColumnBits[above[j]] | (kColumnBits[upper[j]] >> 1) | (kColumnBits[lower[j]] >> 2);
+}
+
+// Reduced pixel 8m + i from the byte's register and the pixel left of it,
+// which it then replaces.
+inline unsigned ReducePixel(std::uint64_t slots, unsigned i, unsigned& left) {
+  left = kBySlots[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF) | (left << 11)];
+  return left;
 }
 
 // Eight bytes of a row, in any order (only tested for zero).
@@ -52,10 +87,10 @@ inline std::uint64_t Word(const std::uint8_t* bytes) {
 void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                    const std::uint8_t* lowAbove, std::uint8_t* out, std::uint32_t lowWidth) {
   const std::uint32_t bytes = (lowWidth + 7) / 8;
-  unsigned left = 0;        // L(X - 1, k)
-  unsigned lastColumn = 0;  // full-resolution column 16m - 1 (three lines)
-  unsigned lastAbove = 0;   // reduced byte m - 1 of the line above
-  bool white = false;       // the byte before was all white, and so was everything it read
+  unsigned left = 0;             // L(X - 1, k)
+  std::uint64_t lastColumn = 0;  // full-resolution column 16m - 1 (three lines), as slot 0 reads it
+  std::uint64_t lastAbove = 0;   // reduced pixel 8m - 1 of the line above, as slot 0 reads it
+  bool white = false;            // the byte before was all white, and so was everything it read
   for (std::uint32_t m = 0; m < bytes; ++m) {
     // Inside white stretches, eight bytes at a time.
     if (white && m + 8 <= bytes &&
@@ -68,30 +103,23 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
     // Reduced pixels 8m .. 8m + 7 read full-resolution columns 16m - 1 ..
     // 16m + 15 and reduced pixels 8m - 1 .. 8m + 7 of the line above.
     const unsigned aboveByte = lowAbove[m];
-    const unsigned any = above[2 * m] | upper[2 * m] | lower[2 * m] | above[2 * m + 1] | upper[2 * m + 1] |
-                         lower[2 * m + 1] | aboveByte;
-    white = (any | lastColumn | (lastAbove & 1) | left) == 0;
+    const std::uint64_t second = Columns(above, upper, lower, 2 * m + 1);
+    const std::uint64_t slots = lastColumn | lastAbove | Columns(above, upper, lower, 2 * m) |
+                                (second >> (4 * kSlotBits)) | kAboveBits[aboveByte];
+    // Column 16m + 15 sits where the next byte's slot 0 reads column 16m - 1.
+    lastColumn = (second << (4 * kSlotBits)) & (std::uint64_t{7} << (kSlotTop - 3));
+    lastAbove = std::uint64_t{aboveByte & 1u} << kSlotTop;
+    white = (slots | left) == 0;
     if (white) {
-      out[m] = 0;  // jbigReductionTable[0] is 0
-      lastAbove = 0;
+      out[m] = 0;  // kBySlots[0] is 0
       continue;
     }
-    // Column 16m + c in bits 47 - 3c .. 45 - 3c, column 16m - 1 in bits 50 ..
-    // 48; reduced pixel 8m + i above in bit 17 - i.
-    const std::uint64_t second = Columns(above, upper, lower, 2 * m + 1);
-    const std::uint64_t columns =
-        (std::uint64_t{lastColumn} << 48) | (Columns(above, upper, lower, 2 * m) << 24) | second;
-    const unsigned aboveBits = ((lastAbove & 1u) << 18) | (aboveByte << 10);
-    lastColumn = static_cast<unsigned>(second & 7);
-    lastAbove = aboveByte;
     unsigned byte = 0;
-    const std::uint32_t end = lowWidth - 8 * m < 8 ? lowWidth - 8 * m : 8;
+    if (m + 1 < bytes || lowWidth % 8 == 0) {
 #pragma GCC unroll 8
-    for (std::uint32_t i = 0; i < end; ++i) {
-      const unsigned index = static_cast<unsigned>((columns >> (42 - 6 * i)) & 0x1FF) |
-                             ((aboveBits >> (7 - i)) & 0xC00) | (left << 9);
-      left = kByColumns[index];
-      byte |= left << (7 - i);
+      for (unsigned i = 0; i < 8; ++i) byte |= ReducePixel(slots, i, left) << (7 - i);
+    } else {
+      for (unsigned i = 0; i < lowWidth % 8; ++i) byte |= ReducePixel(slots, i, left) << (7 - i);
     }
     out[m] = static_cast<std::uint8_t>(byte);
   }
