@@ -59,13 +59,19 @@ inline constexpr unsigned jbigDiffLabel(unsigned context) {
 inline constexpr unsigned kJbigTpdContext = 0xC3F;
 inline constexpr unsigned kJbigTpdLabel = jbigDiffLabel(kJbigTpdContext);
 
-// Pixels 8j - 1 .. 8j + 8 of a row, pixel 8j + i in bit 8 - i; rows hold
-// zeros right of their pixels.
+// Bytes j - 1 .. j + 2 of a row as one big-endian word, byte j - 1 read as 0
+// for the first byte. Rows hold zeros right of their pixels, and their
+// stride leaves room for two bytes past the last.
+inline std::uint32_t jbigRowWindow(const std::uint8_t* row, std::uint32_t j) {
+  std::uint32_t window;
+  std::memcpy(&window, row + j - (j > 0 ? 1 : 0), sizeof window);
+  if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap32(window);
+  return j > 0 ? window : window >> 8;
+}
+
+// Pixels 8j - 1 .. 8j + 8 of a row, pixel 8j + i in bit 8 - i.
 inline std::uint32_t jbigRowTen(const std::uint8_t* row, std::uint32_t j) {
-  std::uint16_t bytes;  // j and j + 1, in one load
-  std::memcpy(&bytes, row + j, sizeof bytes);
-  if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap16(bytes);
-  return (j > 0 ? (row[j - 1] & 1u) << 9 : 0) | (bytes >> 7u);
+  return (jbigRowWindow(row, j) >> 15) & 0x3FF;
 }
 
 // The registers the contexts of the eight pixels of byte j are taken from.
@@ -231,18 +237,19 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
 // whose parents are all uniform already hold their prediction.
 template <class Side, bool kDp, bool kOdd>
 inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m) {
-  const unsigned uniform = l.uniform[m];
-  const unsigned value = l.low[m];
+  // Both bytes' predicted pixels and their values, byte j in bits 15 .. 8.
+  const unsigned predicted = jbigDoubledBits[l.uniform[m]];
+  const unsigned predictedValue = jbigDoubledBits[l.low[m]] & predicted;
   const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
-  for (unsigned half = 0; half < 2; ++half) {
-    const unsigned shift = half ? 0 : 4;
-    const unsigned predicted = jbigDoubledBits[(uniform >> shift) & 0xF];
-    if (predicted == 0xFF) continue;
-    const unsigned predictedValue = jbigDoubledBits[(value >> shift) & 0xF] & predicted;
-    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j + half, 8,
-                                               jbigDiffHighRegister(l.above, l.above2, j + half),
-                                               half ? lowRegs.odd : lowRegs.even, predicted, predictedValue);
-  }
+  // Lines y - 1 and y - 2 over bytes j - 1 .. j + 2, for both bytes' jbigDiffHighRegister.
+  const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
+  if ((predicted >> 8) != 0xFF)
+    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j, 8, ((up >> 15) & 0x3FF) | ((up2 >> 5) & 0x7F800),
+                                               lowRegs.even, predicted >> 8, predictedValue >> 8);
+  if ((predicted & 0xFF) != 0xFF)
+    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j + 1, 8,
+                                               ((up >> 7) & 0x3FF) | ((up2 << 3) & 0x7F800), lowRegs.odd,
+                                               predicted & 0xFF, predictedValue & 0xFF);
 }
 
 // Codes a line; the arguments as for jbigCodeDiffByte.
