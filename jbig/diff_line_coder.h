@@ -162,19 +162,33 @@ inline std::uint32_t jbigDiffReducedFive(const std::uint8_t* low, std::uint32_t 
   return (pair >> (4 - 4 * (j & 1))) & 0x1F;
 }
 
+// What deterministic prediction reads around byte j besides the line above:
+// pixels 8j - 1 .. 8j + 8 of line y - 2 as jbigRowTen gives them (odd lines
+// only), and the reduced pixels of lines k - 1 and k as
+// (jbigDiffReducedFive(lowAbove, j) << 5) | jbigDiffReducedFive(low, j).
+struct JbigDiffDpInputs {
+  std::uint32_t up2;
+  std::uint32_t reduced;
+};
+
+template <bool kOdd>
+inline JbigDiffDpInputs jbigDiffDpInputs(const JbigDiffLine& l, std::uint32_t j) {
+  return {kOdd ? jbigRowTen(l.above2, j) : 0,
+          (jbigDiffReducedFive(l.lowAbove, j) << 5) | jbigDiffReducedFive(l.low, j)};
+}
+
 // Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
 // mod 2), its contexts gathered from `high` (jbigDiffHighRegister) and
-// `lowReg` (jbigDiffLowRegister). Side: kEncoder, Code(label, pixel) that
-// codes the given pixel (encoder) or returns the decoded one (decoder), the
-// context numbered as above, and CodeWhiteByte(label) that codes eight white
-// pixels in turn in contexts label and label + 0x80 when that needs no more
-// than the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in `predicted` (pixel
-// 8j + b in bit 7 - b) are passed over, their values in `predictedValue`. kDp: pixels the
-// deterministic-prediction tables fix are passed over.
+// `lowReg` (jbigDiffLowRegister), and deterministic prediction's from `dp`. Side: kEncoder, Code(label,
+// pixel) that codes the given pixel (encoder) or returns the decoded one (decoder), the context numbered as
+// above, and CodeWhiteByte(label) that codes eight white pixels in turn in contexts label and label + 0x80
+// when that needs no more than the interval to shrink, false with nothing coded otherwise. kTypical: the
+// pixels in `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in `predictedValue`. kDp:
+// pixels the deterministic-prediction tables fix are passed over.
 template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
 inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n,
                              std::uint32_t high, std::uint32_t lowReg, unsigned predicted,
-                             unsigned predictedValue) {
+                             unsigned predictedValue, JbigDiffDpInputs dp = {}) {
   if constexpr (kPixels != 0)
     n = kPixels;
   else
@@ -203,9 +217,8 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
   std::uint16_t dpIndexes[8];
   if constexpr (kDp) {
-    const std::uint32_t up2 = kOdd ? jbigRowTen(l.above2, j) : 0;
-    const std::uint32_t reduced = (jbigDiffReducedFive(l.lowAbove, j) << 5) | jbigDiffReducedFive(l.low, j);
-    const JbigDiffLanes v = jbigDiffDpIndexes<kOdd>(high & 0x3FF, up2, reduced, Side::kEncoder ? hist : 0);
+    const JbigDiffLanes v =
+        jbigDiffDpIndexes<kOdd>(high & 0x3FF, dp.up2, dp.reduced, Side::kEncoder ? hist : 0);
     std::memcpy(dpIndexes, &v, sizeof dpIndexes);
   }
 #pragma GCC unroll 8
@@ -213,15 +226,15 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     if (kTypical && ((predicted >> (7 - b)) & 1)) continue;
     // Pixels x - 1 and x - 2 in bits 0 and 1.
     const std::uint32_t left = hist >> (8 - b);
-    unsigned dp = kJbigDpCoded;
+    unsigned fixed = kJbigDpCoded;
     if constexpr (kDp) {
       const unsigned index =
           Side::kEncoder ? dpIndexes[b] : dpIndexes[b] | ((left << 10) & ((b & 1) ? 0xC00 : 0x400));
-      dp = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
+      fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
     }
     unsigned pixel;
-    if (dp != kJbigDpCoded) {
-      pixel = dp;
+    if (fixed != kJbigDpCoded) {
+      pixel = fixed;
     } else {
       const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
       pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
@@ -243,13 +256,21 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
   // Lines y - 1 and y - 2 over bytes j - 1 .. j + 2, for both bytes' jbigDiffHighRegister.
   const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
+  // Deterministic prediction's inputs of both bytes: reduced pixels 8m - 1 ..
+  // 8m + 7 of lines k - 1 and k read as one window each.
+  JbigDiffDpInputs dpEven{}, dpOdd{};
+  if constexpr (kDp) {
+    const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
+    dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F)};
+    dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
+  }
   if ((predicted >> 8) != 0xFF)
     jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j, 8, ((up >> 15) & 0x3FF) | ((up2 >> 5) & 0x7F800),
-                                               lowRegs.even, predicted >> 8, predictedValue >> 8);
+                                               lowRegs.even, predicted >> 8, predictedValue >> 8, dpEven);
   if ((predicted & 0xFF) != 0xFF)
     jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j + 1, 8,
                                                ((up >> 7) & 0x3FF) | ((up2 << 3) & 0x7F800), lowRegs.odd,
-                                               predicted & 0xFF, predictedValue & 0xFF);
+                                               predicted & 0xFF, predictedValue & 0xFF, dpOdd);
 }
 
 // Codes a line; the arguments as for jbigCodeDiffByte.
@@ -297,11 +318,14 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
     }
     const std::uint32_t high = jbigDiffHighRegister(l.above, l.above2, j);
     const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
+    JbigDiffDpInputs dp{};
+    if constexpr (kDp) dp = jbigDiffDpInputs<kOdd>(l, j);
     if (j < full)
-      jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j, 8, high, lowReg, predicted, predictedValue);
+      jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j, 8, high, lowReg, predicted, predictedValue,
+                                                     dp);
     else
       jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 0>(side, l, j, l.width - 8 * j, high, lowReg, predicted,
-                                                     predictedValue);
+                                                     predictedValue, dp);
   }
   // The next layer reads 0 right of the last pixel.
   if constexpr (!Side::kEncoder) l.line[bytes] = 0;
