@@ -1,5 +1,7 @@
 #include "resolution_reduction.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 constinit const std::array<std::uint8_t, 4096> jbigReductionTable = jbigBuildReductionTable();
@@ -17,10 +19,11 @@ constexpr int kSlotTop = 59;
 constexpr int kSlotBits = 7;
 
 // jbigReductionTable for the index of a pixel in that order, with L(X - 1,
-// k) added as bit 11.
-constexpr std::array<std::uint8_t, 4096> BySlots() {
+// k) added as bit 11; a black pixel reads 0x800, so that the next pixel's
+// index takes it as it stands.
+constexpr std::array<std::uint16_t, 4096> BySlots() {
   const std::array<std::uint8_t, 4096> byRows = jbigBuildReductionTable();
-  std::array<std::uint8_t, 4096> t{};
+  std::array<std::uint16_t, 4096> t{};
   for (unsigned index = 0; index < 4096; ++index) {
     const unsigned upLeft = (index >> 10) & 1, up = (index >> 3) & 1, left = (index >> 11) & 1;
     // Columns 2X - 1, 2X, 2X + 1 (c = 0, 1, 2) at bits 9 .. 7, 6 .. 4, 2 .. 0.
@@ -29,11 +32,11 @@ constexpr std::array<std::uint8_t, 4096> BySlots() {
     for (unsigned c = 0; c < 3; ++c)
       for (unsigned line = 0; line < 3; ++line)
         rows |= ((index >> (shifts[c] + 2 - line)) & 1u) << (8 - (3 * line + c));
-    t[index] = byRows[rows];
+    t[index] = static_cast<std::uint16_t>(byRows[rows] << 11);
   }
   return t;
 }
-constinit const std::array<std::uint8_t, 4096> kBySlots = BySlots();
+constinit const std::array<std::uint16_t, 4096> kBySlots = BySlots();
 
 // The columns of one byte of line 2k - 1 in the register, for reduced byte m
 // read from byte 2m: pixel 16m + 2i goes to column 2X of slot i, pixel
@@ -68,18 +71,24 @@ inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* uppe
   return kColumnBits[above[j]] | (kColumnBits[upper[j]] >> 1) | (kColumnBits[lower[j]] >> 2);
 }
 
-// Reduced pixel 8m + i from the byte's register and the pixel left of it,
-// which it then replaces.
+// Reduced pixel 8m + i (0 or 0x800) from the byte's register and the pixel
+// left of it, which it then replaces.
 inline unsigned ReducePixel(std::uint64_t slots, unsigned i, unsigned& left) {
-  left = kBySlots[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF) | (left << 11)];
+  left = kBySlots[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF) | left];
   return left;
 }
 
-// Eight bytes of a row, in any order (only tested for zero).
+// Eight bytes of a row in memory order: the first in the lowest bits.
 inline std::uint64_t Word(const std::uint8_t* bytes) {
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
+}
+
+// The first byte of a word that is not zero (8 for none).
+inline unsigned FirstSet(std::uint64_t word) {
+  return static_cast<unsigned>(std::countr_zero(word)) / 8;
 }
 
 }  // namespace
@@ -87,18 +96,26 @@ inline std::uint64_t Word(const std::uint8_t* bytes) {
 void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                    const std::uint8_t* lowAbove, std::uint8_t* out, std::uint32_t lowWidth) {
   const std::uint32_t bytes = (lowWidth + 7) / 8;
-  unsigned left = 0;             // L(X - 1, k)
+  unsigned left = 0;             // L(X - 1, k), as 0 or 0x800
   std::uint64_t lastColumn = 0;  // full-resolution column 16m - 1 (three lines), as slot 0 reads it
   std::uint64_t lastAbove = 0;   // reduced pixel 8m - 1 of the line above, as slot 0 reads it
   bool white = false;            // the byte before was all white, and so was everything it read
   for (std::uint32_t m = 0; m < bytes; ++m) {
-    // Inside white stretches, eight bytes at a time.
-    if (white && m + 8 <= bytes &&
-        (Word(above + 2 * m) | Word(above + 2 * m + 8) | Word(upper + 2 * m) | Word(upper + 2 * m + 8) |
-         Word(lower + 2 * m) | Word(lower + 2 * m + 8) | Word(lowAbove + m)) == 0) {
+    // Inside white stretches, eight bytes at a time, up to the first byte
+    // that reads a black pixel.
+    if (white && m + 8 <= bytes) {
+      const std::uint64_t first = Word(above + 2 * m) | Word(upper + 2 * m) | Word(lower + 2 * m);
+      const std::uint64_t second =
+          Word(above + 2 * m + 8) | Word(upper + 2 * m + 8) | Word(lower + 2 * m + 8);
+      const std::uint64_t reduced = Word(lowAbove + m);
+      const unsigned whiteBytes =
+          std::min(first != 0 ? FirstSet(first) / 2 : 4 + FirstSet(second) / 2, FirstSet(reduced));
       std::memset(out + m, 0, 8);
-      m += 7;
-      continue;
+      m += whiteBytes;
+      if (whiteBytes == 8) {
+        --m;
+        continue;
+      }
     }
     // Reduced pixels 8m .. 8m + 7 read full-resolution columns 16m - 1 ..
     // 16m + 15 and reduced pixels 8m - 1 .. 8m + 7 of the line above.
@@ -117,9 +134,9 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
     unsigned byte = 0;
     if (m + 1 < bytes || lowWidth % 8 == 0) {
 #pragma GCC unroll 8
-      for (unsigned i = 0; i < 8; ++i) byte |= ReducePixel(slots, i, left) << (7 - i);
+      for (unsigned i = 0; i < 8; ++i) byte |= ReducePixel(slots, i, left) >> (4 + i);
     } else {
-      for (unsigned i = 0; i < lowWidth % 8; ++i) byte |= ReducePixel(slots, i, left) << (7 - i);
+      for (unsigned i = 0; i < lowWidth % 8; ++i) byte |= ReducePixel(slots, i, left) >> (4 + i);
     }
     out[m] = static_cast<std::uint8_t>(byte);
   }
