@@ -217,3 +217,122 @@ TEST(ArithDecoder, CutOrMissingDataDecodeAsZeros) {
     EXPECT_EQ(got.pixels.size(), decisions.size());
   }
 }
+
+namespace {
+
+// The decoder as T.82 draws it: a 32-bit code register, one bit per shift
+// and a byte read whenever the bit count runs out. It reads the entity
+// through the same marker handling, so the two must agree on every pixel
+// and on when a refused marker is met.
+struct PlainDecoder {
+  JbigArithDecoder io;
+  JbigCxEntry mem[kJbigContexts] = {};
+  std::uint32_t c = 0, a = 0, ct = 0;
+
+  PlainDecoder(JbigByteSource* source, std::uint64_t length) {
+    io.source = source;
+    jbigSdeBegin(io, length);
+    const std::uint32_t b1 = jbigReadPscdByte(io), b2 = jbigReadPscdByte(io), b3 = jbigReadPscdByte(io);
+    c = (b1 << 24) | (b2 << 16) | (b3 << 8);
+    a = 0x10000;
+    ct = 8;
+  }
+  unsigned Decode(unsigned cx) {
+    JbigCxEntry& e = mem[cx];
+    const JbigProbState& s = jbigProbTable[e.st];
+    const std::uint32_t t = a - s.lsz;
+    const bool lower = (c >> 16) < t;
+    if (lower && t >= 0x8000) {
+      a = t;
+      return e.mps;
+    }
+    if (!lower) c -= t << 16;
+    const bool lps = lower == (t < s.lsz);
+    const unsigned pixel = lps ? 1u - e.mps : e.mps;
+    a = lower ? t : s.lsz;
+    if (lps && s.swtch) e.mps = static_cast<std::uint8_t>(pixel);
+    e.st = lps ? s.nlps : s.nmps;
+    do {
+      if (ct == 0) {
+        c |= jbigReadPscdByte(io) << 8;
+        ct = 8;
+      }
+      a <<= 1;
+      c <<= 1;
+      --ct;
+    } while (a < 0x8000);
+    if (ct == 0) {
+      c |= jbigReadPscdByte(io) << 8;
+      ct = 8;
+    }
+    return pixel;
+  }
+};
+
+// Coded bytes with what a decoder's reading may meet at any point: 0xFF
+// with and without stuffing, the markers it passes over and those that end
+// or refuse the data, and an end of data in the middle.
+Bytes RoughEntity(std::mt19937& rng, std::size_t n) {
+  static const Bytes kSegments[] = {
+      {0xFF, 0x00},
+      {0xFF, 0x00, 0xFF, 0x00},
+      {0xFF, 0x07, 0, 0, 0, 2, 0xFF, 0xFF},
+      {0xFF, 0x06, 0, 0, 0, 1, 0, 0},
+      {0xFF, 0x06, 0, 0, 0, 1, 3, 0},
+      {0xFF, 0x05, 0, 0, 1, 0},
+      {0xFF, 0x02},
+      {0xFF, 0x03},
+      {0xFF, 0x04},
+      {0xFF, 0x09},
+  };
+  std::uniform_int_distribution<int> byte(0, 255), pick(0, 9), segment(0, 199);
+  Bytes out;
+  while (out.size() < n) {
+    const int s = segment(rng);
+    if (s < 10) {
+      const Bytes& seg = kSegments[s < 2 ? s : pick(rng)];
+      out.insert(out.end(), seg.begin(), seg.end());
+    } else {
+      out.push_back(s < 14 ? 0xFF : static_cast<std::uint8_t>(byte(rng)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ArithDecoder, AgreesWithThePlainDecoderOnAnyBytes) {
+  std::mt19937 rng(21);
+  for (int round = 0; round < 300; ++round) {
+    // Long enough for several of the source's 4096-byte reads, or short.
+    const std::size_t size = round % 3 == 0 ? 9000 + rng() % 4000 : 1 + rng() % 64;
+    Bytes entity = RoughEntity(rng, size);
+    // The entity may be cut anywhere, inside a marker too.
+    const std::size_t length = round % 4 == 0 ? rng() % (entity.size() + 1) : entity.size();
+    VectorSource plainSource(entity), ourSource(entity);
+    PlainDecoder plain(&plainSource, length);
+    auto ours = std::make_unique<JbigArithDecoder>();
+    ours->source = &ourSource;
+    jbigSdeBegin(*ours, length);
+    jbigArithDecodeStart(*ours, true);
+    // Few contexts, so that the states move and both symbols come up.
+    const unsigned contexts = 1u << (round % 5);
+    JbigDecoderRegs r = jbigLoadRegs(*ours);
+    for (int i = 0; i < 40000; ++i) {
+      const unsigned cx = rng() % contexts;
+      const unsigned expected = plain.Decode(cx);
+      // Both ways into the decoder: the plain one and the one that reads
+      // both neighbouring contexts ahead, topped up now and then.
+      unsigned got;
+      if (i % 3 == 0) {
+        got = jbigArithDecodeAfter(*ours, r, cx & ~1u, cx & 1);
+        if (i % 7 == 0) jbigArithDecodeTopUp(*ours, r);
+      } else {
+        got = jbigArithDecodeWith(*ours, r, cx);
+      }
+      ASSERT_EQ(got, expected) << "round " << round << ", decision " << i;
+      ASSERT_EQ(ours->failed, plain.io.failed) << "round " << round << ", decision " << i;
+    }
+    EXPECT_EQ(ours->sdrst, plain.io.sdrst) << "round " << round;
+  }
+}

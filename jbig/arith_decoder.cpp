@@ -1,7 +1,7 @@
 #include "arith_decoder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 
 void jbigSdeBegin(JbigArithDecoder& dec, std::uint64_t length) {
   dec.remaining = length;
@@ -59,6 +59,7 @@ void SkipSdeBytes(JbigArithDecoder& dec, std::uint64_t n) {
 
 std::uint32_t EndData(JbigArithDecoder& dec, bool failed) {
   dec.endOfData = true;
+  dec.avail = dec.pos;  // nothing after the end is read, not even ahead
   if (failed) dec.failed = true;
   return 0;
 }
@@ -110,13 +111,28 @@ std::uint32_t jbigReadPscdByte(JbigArithDecoder& dec) {
   }
 }
 
+JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, std::uint32_t n) {
+  while (n >= bits.ct) {
+    bits.c <<= bits.ct;
+    n -= bits.ct;
+    bits.c |= std::uint64_t{jbigReadPscdByte(dec)} << 40;
+    bits.ct = 8;
+  }
+  bits.c <<= n;
+  bits.ct -= n;
+  return bits;
+}
+
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats) {
-  if (clearStats) std::memset(dec.mem, 0, sizeof(JbigContextMemory));
+  if (clearStats) std::fill(std::begin(dec.mem), std::end(dec.mem), kJbigDecoderEntryCleared);
   dec.failed = false;
-  const std::uint32_t b1 = jbigReadPscdByte(dec);
-  const std::uint32_t b2 = jbigReadPscdByte(dec);
-  const std::uint32_t b3 = jbigReadPscdByte(dec);
-  dec.c = (b1 << 24) | (b2 << 16) | (b3 << 8);
+  const std::uint64_t b1 = jbigReadPscdByte(dec);
+  const std::uint64_t b2 = jbigReadPscdByte(dec);
+  const std::uint64_t b3 = jbigReadPscdByte(dec);
+  dec.c = (b1 << 56) | (b2 << 48) | (b3 << 40);
   dec.a = 0x10000;
   dec.ct = 8;
+  JbigDecoderRegs r = jbigLoadRegs(dec);
+  jbigArithDecodeTopUp(dec, r);
+  jbigStoreRegs(dec, r);
 }

@@ -11,8 +11,10 @@
 #include "prob_table.h"
 
 struct JbigArithDecoder {
-  JbigContextMemory mem;
-  std::uint32_t c = 0;
+  JbigDecoderMemory mem;
+  // The code register: C_high (compared with A) in bits 48-63 and, below it,
+  // ct bits of coded data already read (up to six bytes); zeros further down.
+  std::uint64_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t ct = 0;
 
@@ -42,67 +44,117 @@ std::uint32_t jbigReadPscdByte(JbigArithDecoder& dec);
 // starts the statistics afresh.
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats);
 
-// The registers a decision touches, kept in locals by the line coders.
-using JbigDecoderRegs = JbigCoderRegs;
+// The registers a decision touches, kept in locals by the line coders. A is
+// held as `spare`, its distance above the floor: the least A - LSZ that
+// decodes the more probable symbol with no renormalisation, because A stays
+// at or above 0x8000 and C_high below it. The common decision is thus one
+// subtraction and a test of its sign.
+struct JbigDecoderRegs {
+  std::uint64_t c;
+  std::int32_t spare;
+  std::uint32_t ct;
+};
+
+inline std::uint32_t jbigDecoderFloor(std::uint64_t c) {
+  const std::uint32_t above = static_cast<std::uint32_t>(c >> 48) + 1;
+  return above > 0x8000 ? above : 0x8000;
+}
 
 inline JbigDecoderRegs jbigLoadRegs(const JbigArithDecoder& dec) {
-  return {dec.a, dec.c, dec.ct};
+  return {dec.c, static_cast<std::int32_t>(dec.a - jbigDecoderFloor(dec.c)), dec.ct};
 }
 inline void jbigStoreRegs(JbigArithDecoder& dec, const JbigDecoderRegs& r) {
-  dec.a = r.a;
+  dec.a = static_cast<std::uint32_t>(r.spare) + jbigDecoderFloor(r.c);
   dec.c = r.c;
   dec.ct = r.ct;
 }
 
-// DECODE of T.82: decodes one pixel in context cx (0 to 4095), with the
-// registers in locals (see JbigDecoderRegs): MPS_EXCHANGE or LPS_EXCHANGE as
-// the code register falls, then RENORMD (a BYTEIN whenever the bit counter
-// runs out).
-inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx) {
-  JbigCxEntry& e = dec.mem[cx];
-  const JbigProbState& s = jbigProbTable[e.st];
-  const std::uint32_t t = r.a - s.lsz;
-  unsigned result;
-  if ((r.c >> 16) < t) {
-    if (t >= 0x8000) {
-      r.a = t;
-      return e.mps;
-    }
-    if (t < s.lsz) {
-      result = 1u - e.mps;
-      if (s.swtch) e.mps = static_cast<std::uint8_t>(result);
-      e.st = s.nlps;
-    } else {
-      result = e.mps;
-      e.st = s.nmps;
-    }
-    r.a = t;
+// Takes the next four coded bytes straight from the buffer when they are
+// there and plain (no 0xFF, which may begin a marker) and the register has
+// room; otherwise leaves the bytes to be read one at a time as they are due.
+// Reading plain bytes early changes nothing: only markers act, and they are
+// read at their time. Once the data ended the buffer holds nothing.
+inline void jbigArithDecodeTopUp(JbigArithDecoder& dec, JbigDecoderRegs& r) {
+  if (r.ct >= 16 || dec.avail - dec.pos < 4) return;
+  const std::uint8_t* p = dec.buf + dec.pos;
+  const std::uint32_t word =
+      std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+  // A byte of the word is 0xFF exactly when the same byte of ~word is zero.
+  if (((~word - 0x01010101u) & word & 0x80808080u) != 0) return;
+  r.c |= std::uint64_t{word} << (16 - r.ct);
+  r.ct += 32;
+  dec.pos += 4;
+}
+
+// The code register and its count of held bits, passed by value so that
+// the line coders' registers never need an address.
+struct JbigCodeBits {
+  std::uint64_t c;
+  std::uint32_t ct;
+};
+
+// Shifts n bits (1 to 15) out of the code register when fewer are held:
+// each byte comes in at the moment the held bits run out, as RENORMD's
+// BYTEIN does, so markers take effect exactly where they stand.
+JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, std::uint32_t n);
+
+// The rest of DECODE of T.82 once the fast test failed (spare is already
+// A - LSZ - floor): MPS_EXCHANGE or LPS_EXCHANGE as the code register falls,
+// the context's new state, then RENORMD as one shift by the interval's
+// leading zeros.
+inline unsigned jbigArithDecodeRenorm(JbigArithDecoder& dec, JbigDecoderRegs& r, JbigDecoderEntry& slot) {
+  const JbigDecoderEntry e = slot;
+  const std::uint32_t lsz = jbigEntryLsz(e);
+  const std::uint32_t chigh = static_cast<std::uint32_t>(r.c >> 48);
+  const std::uint32_t t = static_cast<std::uint32_t>(r.spare) + (chigh >= 0x8000 ? chigh + 1 : 0x8000);
+  // The code register lies in the upper sub-interval (of size LSZ); with the
+  // conditional exchange, the less probable symbol takes the smaller one.
+  const bool upper = chigh >= t;
+  const bool lps = upper != (t < lsz);
+  r.c -= (std::uint64_t{t} << 48) & (0 - std::uint64_t{upper});  // no branch: `upper` is a coin toss
+  const std::uint32_t a = upper ? lsz : t;                       // 1 to 0x7FFF
+  slot = jbigEntryAfter(e, lps);
+  const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(a)) - 16;
+  if (n < r.ct) {
+    r.c <<= n;
+    r.ct -= n;
   } else {
-    r.c -= t << 16;
-    if (t < s.lsz) {
-      result = e.mps;
-      e.st = s.nmps;
-    } else {
-      result = 1u - e.mps;
-      if (s.swtch) e.mps = static_cast<std::uint8_t>(result);
-      e.st = s.nlps;
-    }
-    r.a = s.lsz;
+    const JbigCodeBits bits = jbigArithDecodeShiftIn(dec, {r.c, r.ct}, n);
+    r.c = bits.c;
+    r.ct = bits.ct;
   }
-  do {
-    if (r.ct == 0) {
-      r.c |= jbigReadPscdByte(dec) << 8;
-      r.ct = 8;
-    }
-    r.a <<= 1;
-    r.c <<= 1;
-    --r.ct;
-  } while (r.a < 0x8000);
-  if (r.ct == 0) {
-    r.c |= jbigReadPscdByte(dec) << 8;
-    r.ct = 8;
-  }
-  return result;
+  r.spare = static_cast<std::int32_t>((a << n) - jbigDecoderFloor(r.c));
+  return jbigEntryMps(e) ^ static_cast<unsigned>(lps);
+}
+
+// DECODE of T.82: decodes one pixel in context cx (0 to 4095), with the
+// registers in locals (see JbigDecoderRegs).
+inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx) {
+  JbigDecoderEntry& slot = dec.mem[cx];
+  r.spare -= static_cast<std::int32_t>(jbigEntryLsz(slot));
+  if (r.spare >= 0) [[likely]]
+    return jbigEntryMps(slot);
+  const unsigned pixel = jbigArithDecodeRenorm(dec, r, slot);
+  jbigArithDecodeTopUp(dec, r);
+  return pixel;
+}
+
+// DECODE in context cxEven | last, for a context whose lowest bit is the
+// pixel decoded just before (last) and cxEven the rest of it: both entries
+// the context can name are read before that pixel is known, which takes the
+// memory read off the chain from one pixel to the next. The caller tops the
+// code register up (jbigArithDecodeTopUp) now and then, say once a byte;
+// without it the coded bytes come in one at a time, which is only slower.
+inline unsigned jbigArithDecodeAfter(JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cxEven,
+                                     unsigned last) {
+  JbigDecoderEntry* const pair = dec.mem + cxEven;
+  const JbigDecoderEntry ifWhite = pair[0];
+  const JbigDecoderEntry ifBlack = pair[1];
+  const JbigDecoderEntry e = last ? ifBlack : ifWhite;
+  r.spare -= static_cast<std::int32_t>(jbigEntryLsz(e));
+  if (r.spare >= 0) [[likely]]
+    return jbigEntryMps(e);
+  return jbigArithDecodeRenorm(dec, r, pair[last]);
 }
 
 // Decodes n decisions in context cx at once when every one of them comes out
@@ -110,20 +162,20 @@ inline unsigned jbigArithDecodeWith(JbigArithDecoder& dec, JbigDecoderRegs& r, u
 // exactly as after n single calls. False, with nothing decoded, otherwise.
 inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx,
                                   unsigned pixel, std::uint32_t n) {
-  const JbigCxEntry e = dec.mem[cx];
-  const std::uint32_t span = n * jbigProbTable[e.st].lsz;
-  if (e.mps != pixel || r.a < 0x8000 + span || (r.c >> 16) >= r.a - span) return false;
-  r.a -= span;
+  const JbigDecoderEntry e = dec.mem[cx];
+  const std::int32_t span = static_cast<std::int32_t>(n * jbigEntryLsz(e));
+  if (jbigEntryMps(e) != pixel || r.spare < span) return false;
+  r.spare -= span;
   return true;
 }
 
 // The same for n decisions in each of two contexts, taken in any order.
 inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx1,
                                    unsigned cx2, unsigned pixel, std::uint32_t n) {
-  const JbigCxEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];
-  const std::uint32_t span = n * (jbigProbTable[e1.st].lsz + jbigProbTable[e2.st].lsz);
-  if (e1.mps != pixel || e2.mps != pixel || r.a < 0x8000 + span || (r.c >> 16) >= r.a - span) return false;
-  r.a -= span;
+  const JbigDecoderEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];
+  const std::int32_t span = static_cast<std::int32_t>(n * (jbigEntryLsz(e1) + jbigEntryLsz(e2)));
+  if (jbigEntryMps(e1) != pixel || jbigEntryMps(e2) != pixel || r.spare < span) return false;
+  r.spare -= span;
   return true;
 }
 

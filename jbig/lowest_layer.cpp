@@ -48,12 +48,39 @@ struct LinesAbove {
     w1 = ((w1 << 8) | l1[j + 2]) & 0xFFFFFF;
     if constexpr (!kTwoLine) w2 = ((w2 << 8) | l2[j + 2]) & 0xFFFFFF;
   }
+  // Moves to byte j (1 or more).
+  void MoveTo(std::uint32_t j) {
+    w1 = (std::uint32_t{l1[j - 1]} << 16) | (std::uint32_t{l1[j]} << 8) | l1[j + 1];
+    if constexpr (!kTwoLine) w2 = (std::uint32_t{l2[j - 1]} << 16) | (std::uint32_t{l2[j]} << 8) | l2[j + 1];
+  }
   unsigned ContextOf(std::uint32_t cur, int k) const { return TemplateContext<kTwoLine>(w2, w1, cur, k); }
   // Whether every pixel of the byte has context 0, given a current-line
   // window (byte before, byte) of zeros under kQuietCurrent.
   bool Quiet(std::uint32_t cur) const {
     if constexpr (kTwoLine) return ((w1 & 0x7FFC0) | (cur & kQuietCurrent)) == 0;
     return ((w2 & 0x1FF80) | (w1 & 0x3FFC0) | (cur & kQuietCurrent)) == 0;
+  }
+  // Given that byte j is quiet, how many bytes from j on are quiet: those
+  // whose pixels above are white, up to the first pixels of the byte after
+  // them. The run stops before byte end, which must be readable.
+  std::uint32_t QuietRun(std::uint32_t j, std::uint32_t end) const {
+    std::uint32_t i = j + 1;
+    for (; i + 8 <= end; i += 8) {
+      const std::uint64_t above = Load8(l1 + i) | (kTwoLine ? 0 : Load8(l2 + i));
+      if (above != 0) {
+        i += static_cast<std::uint32_t>(__builtin_ctzll(above)) / 8;
+        break;
+      }
+    }
+    while (i < end && (l1[i] | (kTwoLine ? 0 : l2[i])) == 0) ++i;
+    // The last byte of the run sees the first pixels of the byte after it.
+    if (((l1[i] & 0xC0) | (kTwoLine ? 0 : l2[i] & 0x80)) != 0) --i;
+    return i - j;
+  }
+  static std::uint64_t Load8(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
   }
   static constexpr std::uint32_t kQuietCurrent = kTwoLine ? 0xFFF : 0x3FF;
   const std::uint8_t* l2;
@@ -89,31 +116,69 @@ void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* 
   regs = r;
 }
 
+// The part of the eight pixels' contexts that the lines above give, one
+// 16-bit lane per pixel (lane k for pixel k of the byte): each line's bits
+// move by one place from pixel to pixel, so a multiply by 2^k moves lane k's
+// copy of the line into place. Every bit a lane needs stays below bit 16.
+using ContextLanes = std::uint16_t __attribute__((vector_size(16)));
+
+template <bool kTwoLine>
+inline ContextLanes ContextsAbove(const LinesAbove<kTwoLine>& above) {
+  constexpr ContextLanes kPerPixel = {1, 2, 4, 8, 16, 32, 64, 128};
+  const ContextLanes w1 = ContextLanes{} + static_cast<std::uint16_t>(above.w1 >> 6);
+  if constexpr (kTwoLine) {
+    return ((w1 * kPerPixel) >> 3) & 0x3F0;
+  } else {
+    const ContextLanes w2 = ContextLanes{} + static_cast<std::uint16_t>(above.w2 >> 7);
+    return ((w2 * kPerPixel) & 0x380) | (((w1 * kPerPixel) >> 5) & 0x7C);
+  }
+}
+
 template <bool kTwoLine>
 void DecodeLine(JbigArithDecoder& dec, JbigDecoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
-                std::uint8_t* line, std::uint32_t width) {
+                std::uint8_t* __restrict line, std::uint32_t width) {
+  // The pixels of the current line left of x that the template reads.
+  constexpr unsigned kLeft = kTwoLine ? 0x0F : 0x03;
   JbigDecoderRegs r = regs;
   const ByteGroups g = GroupsOf(width);
   LinesAbove<kTwoLine> above(l2, l1);
-  std::uint32_t cur = 0;
+  std::uint32_t acc = 0;  // the pixels decoded so far, the latest in bit 0
   std::uint32_t j = 0;
-  for (; j < g.whole; ++j) {
-    cur = (cur << 8) & 0xFF00;
-    if (above.Quiet(cur) && jbigArithDecodeMpsRun(dec, r, 0, 0, 8)) {
-      line[j] = 0;
-      above.Slide(j);
-      continue;
+  while (j < g.whole) {
+    // White bytes among white neighbours are the bulk of a page: a run of
+    // them costs a subtraction per byte while no decision renormalises.
+    if (above.Quiet(acc << 8)) {
+      const std::uint32_t run = above.QuietRun(j, g.whole);
+      std::uint32_t n = 0;
+      while (n < run && jbigArithDecodeMpsRun(dec, r, 0, 0, 8)) line[j + n++] = 0;
+      if (n > 0) {
+        acc = 0;
+        j += n;
+        above.MoveTo(j);
+        if (n == run) continue;
+      }
     }
+    jbigArithDecodeTopUp(dec, r);
+    const ContextLanes cx = ContextsAbove(above);
+    // The context's left pixels but the nearest are known a pixel earlier
+    // than the nearest (`last`).
+    std::uint32_t left = (acc >> 1) & kLeft, last = acc & 1;
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k) cur |= jbigArithDecodeWith(dec, r, above.ContextOf(cur, k)) << (7 - k);
-    line[j] = static_cast<std::uint8_t>(cur);
-    above.Slide(j);
+    for (int k = 0; k < 8; ++k) {
+      const unsigned even = (left << 1) & kLeft;
+      const unsigned pixel = jbigArithDecodeAfter(dec, r, cx[k] | even, last);
+      left = even | last;
+      acc = acc * 2 + pixel;
+      last = pixel;
+    }
+    line[j] = static_cast<std::uint8_t>(acc);
+    above.Slide(j++);
   }
   if (g.rest > 0) {
-    cur = (cur << 8) & 0xFF00;
+    const ContextLanes cx = ContextsAbove(above);
     for (int k = 0; k < static_cast<int>(g.rest); ++k)
-      cur |= jbigArithDecodeWith(dec, r, above.ContextOf(cur, k)) << (7 - k);
-    line[j++] = static_cast<std::uint8_t>(cur);
+      acc = acc * 2 + jbigArithDecodeWith(dec, r, cx[k] | (acc & kLeft));
+    line[j++] = static_cast<std::uint8_t>(acc << (8 - g.rest));
   }
   // The byte after the last one written stays zero for the templates.
   line[j] = 0;

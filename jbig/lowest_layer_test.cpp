@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "arith_encoder.h"
+#include "core_coding.h"
 #include "lowest_layer.h"
 #include "test_support.h"
 
@@ -79,6 +80,29 @@ TEST(LowestLayer, CodesTheSameBytesAsOneDecisionAtATime) {
         ASSERT_EQ(Encode(image, o, nullptr, &file), 0);
         EXPECT_EQ(Bytes(file.begin() + 20, file.end()), ModelEntity(image, tp, two))
             << image.width << "x" << image.height << " tp " << tp << " two-line " << two;
+      }
+    }
+  }
+}
+
+// White bytes under white lines above go in runs; a run must end before the
+// byte whose template sees the one black pixel above, wherever it lies: in
+// a whole byte, at a byte's edge, or in the last part byte of the line. The
+// white rows first move context 0 to a state where runs are taken at all.
+TEST(LowestLayer, WhiteRunsStopAtAPixelAbove) {
+  for (bool two : {false, true}) {
+    for (std::uint32_t width : {72u, 75u, 130u}) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        Bitmap image = Blank(width, 40);
+        image.bits[std::size_t{37} * image.Stride() + x / 8] = static_cast<std::uint8_t>(0x80 >> x % 8);
+        JbigOptions o = CoreOptions(image, 0);
+        o.tpbon = false;
+        o.lrltwo = two;
+        const auto coded = CoreEncode(image, o);
+        ASSERT_TRUE(coded);
+        const std::vector<Bitmap> decoded = CoreDecodeLayers(*coded);
+        ASSERT_EQ(decoded.size(), 1u);
+        ASSERT_EQ(decoded[0], image) << "width " << width << ", black pixel at " << x << ", two-line " << two;
       }
     }
   }

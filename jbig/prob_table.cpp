@@ -1,7 +1,7 @@
 #include "prob_table.h"
 
 // clang-format off
-const JbigProbState jbigProbTable[128] = {
+constexpr JbigProbState jbigProbTable[128] = {
   {0x5a1d,   1,   1, 1, 0}, {0x2586,  14,   2, 0, 0}, {0x1114,  16,   3, 0, 0}, {0x080b,  18,   4, 0, 0},
   {0x03d8,  20,   5, 0, 0}, {0x01da,  23,   6, 0, 0}, {0x00e5,  25,   7, 0, 0}, {0x006f,  28,   8, 0, 0},
   {0x0036,  30,   9, 0, 0}, {0x001a,  33,  10, 0, 0}, {0x000d,  35,  11, 0, 0}, {0x0006,   9,  12, 0, 0},
@@ -33,3 +33,27 @@ const JbigProbState jbigProbTable[128] = {
   {0x59eb, 112, 111, 1, 0},
 };
 // clang-format on
+
+namespace {
+
+constexpr JbigDecoderEntry EntryOf(unsigned st, unsigned mps) {
+  return jbigProbTable[st].lsz | (st | mps << 7) << 16 | mps << 24;
+}
+
+constexpr JbigDecoderTransitions BuildTransitions() {
+  JbigDecoderTransitions n{};
+  for (unsigned mps = 0; mps < 2; ++mps) {
+    for (unsigned st = 0; st < 128; ++st) {
+      const JbigProbState& s = jbigProbTable[st];
+      n.next[st | mps << 7][0] = EntryOf(s.nmps, mps);
+      n.next[st | mps << 7][1] = EntryOf(s.nlps, s.swtch ? 1 - mps : mps);
+    }
+  }
+  return n;
+}
+
+static_assert(EntryOf(0, 0) == kJbigDecoderEntryCleared);
+
+}  // namespace
+
+constexpr JbigDecoderTransitions jbigDecoderTransitions = BuildTransitions();
