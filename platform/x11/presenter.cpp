@@ -387,6 +387,14 @@ class X11Presenter : public Presenter {
         Pointer(hwnd, WM_MOUSEMOVE, event.xmotion.x, event.xmotion.y);
         break;
       }
+      case LeaveNotify: {
+        // Windows that follow the pointer (a toolbar's raised button and
+        // its tip) learn that it went.
+        DisplayInput input;
+        input.kind = DisplayInput::Kind::Leave;
+        Post(hwnd, input);
+        break;
+      }
       case ButtonPress: {
         const XButtonEvent& b = event.xbutton;
         if (b.button == Button4 || b.button == Button5) {

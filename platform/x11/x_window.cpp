@@ -66,7 +66,7 @@ XWindow::XWindow(XContext& x, const TopLevelWindow& state, Window owner) : x_(x)
   attributes.override_redirect = popup_ ? True : False;
   attributes.background_pixmap = None;  // the picture covers it all; no flash of a background
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+                          PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
   attributes.colormap = DefaultColormap(d, x_.screen);
   window_ = XCreateWindow(d, RootWindow(d, x_.screen), state.rect.left, state.rect.top, WidthOf(state.rect),
                           HeightOf(state.rect), 0, x_.depth, InputOutput, x_.visual,

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,61 @@ TEST_F(BarsTest, RestingOnAButtonShowsItsTipInAWindowBelowIt) {
   EXPECT_EQ(WaitForTip().second, "Open a page file");
   move_to(1);
   EXPECT_EQ(ShownTip().first, nullptr) << "a separator has no tip";
+}
+
+// The pointer leaving the toolbar, for another window of the frame or off
+// the frame, lowers the raised button and takes its tip away.
+TEST_F(BarsTest, PointerLeavingTheBarLowersItsButtonAndTakesTheTipAway) {
+  frame.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST);
+  Idle();
+  CRect open;
+  toolbar.GetItemRect(0, open);
+  RECT frame_rect{};
+  ::GetWindowRect(frame.m_hWnd, &frame_rect);
+  // A point of a window in the frame's own coordinates, as a display reports it.
+  auto in_frame = [&](HWND window, POINT p) {
+    ::ClientToScreen(window, &p);
+    return POINT{p.x - frame_rect.left, p.y - frame_rect.top};
+  };
+  auto raised = [&] {
+    toolbar.UpdateWindow();
+    winplat::RgbImage image;
+    EXPECT_TRUE(winplat::SnapshotWindow(toolbar, &image));
+    return image.At(open.left, open.top) == ::GetSysColor(COLOR_BTNHIGHLIGHT);
+  };
+  auto pump = [] {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"onto the frame's pane",
+       [&] {
+         const POINT p = in_frame(pane.m_hWnd, POINT{20, 20});
+         winplat::PostPointer(frame.m_hWnd, WM_MOUSEMOVE, p.x, p.y);
+       }},
+      {"off the frame",
+       [&] {
+         winplat::DisplayInput input;
+         input.kind = winplat::DisplayInput::Kind::Leave;
+         winplat::PostDisplayInput(frame.m_hWnd, input);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const POINT on_open = in_frame(toolbar.m_hWnd, POINT{open.CenterPoint().x, open.CenterPoint().y});
+    winplat::PostPointer(frame.m_hWnd, WM_MOUSEMOVE, on_open.x, on_open.y);
+    EXPECT_EQ(WaitForTip().second, "Open a page file");
+    EXPECT_TRUE(raised());
+    c.leave();
+    pump();
+    EXPECT_EQ(ShownTip().first, nullptr);
+    EXPECT_EQ(toolbar.GetCurrentTip(), "");
+    EXPECT_FALSE(raised());
+  }
 }
 
 TEST_F(BarsTest, TheFrameAnswersWideTipRequestsAndDeclinesUnknownIds) {

@@ -61,6 +61,9 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar) {
           CPoint(static_cast<short>(LOWORD(lParam_)), static_cast<short>(HIWORD(lParam_))));
                      return 0;)
 }
+, {
+  WM_MOUSELEAVE, 0, 0, 0, SCANDESK_THUNK(SCANDESK_THIS->OnMouseLeave(); return 0;)
+}
 , END_MESSAGE_MAP()
 
       CToolBar::~CToolBar() {
@@ -234,6 +237,10 @@ void CToolBar::OnLButtonUp(UINT, CPoint point) {
 }
 
 void CToolBar::OnMouseMove(UINT, CPoint point) {
+  if (!leave_asked_) {
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_hWnd, 0};
+    leave_asked_ = ::TrackMouseEvent(&track) != FALSE;
+  }
   const int index = HitTest(point);
   // The button under the pointer rises (a flat toolbar's hot button).
   if (index != hot_) {
@@ -243,6 +250,16 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
   if (!(m_dwStyle & CBRS_TOOLTIPS)) return;
   if (index != tip_index_) ShowTip(index);
   RelayToTip(WM_MOUSEMOVE, point);
+}
+
+// The pointer went elsewhere: no button stays raised and no tip stays up.
+void CToolBar::OnMouseLeave() {
+  leave_asked_ = false;
+  if (hot_ >= 0) {
+    hot_ = -1;
+    Invalidate(FALSE);
+  }
+  if (tip_index_ >= 0) ShowTip(-1);
 }
 
 void CToolBar::Draw(HDC dc, const CRect& client) {

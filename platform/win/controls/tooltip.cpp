@@ -94,6 +94,13 @@ class ToolTip : public Control {
         if (!Usable(info)) return 0;
         if (Tool* tool = Find(info->hwnd, info->uId)) {
           if (showing_ && shown_window_ == tool->window && shown_id_ == tool->id) Pop(hwnd);
+          // Nor is its tip waited for: the pointer resting on the tool
+          // again, once it is added back, starts a new wait.
+          if (waiting_window_ == tool->window && waiting_id_ == tool->id) {
+            KillTimer(hwnd, kWaitTimer);
+            waiting_window_ = nullptr;
+            waiting_id_ = 0;
+          }
           tools_.erase(tools_.begin() + (tool - tools_.data()));
           Publish(hwnd);
         }

@@ -25,7 +25,7 @@ std::shared_ptr<DisplaySink> Sink() {
   return SinkSlot();
 }
 
-enum : WPARAM { kPointer = 1, kWheel, kKey, kKeyText, kText, kActivate, kResize };
+enum : WPARAM { kPointer = 1, kWheel, kKey, kKeyText, kText, kActivate, kResize, kLeave };
 
 // Where keys go: the thread's focus when it lies in `top`, else `top`.
 HWND KeyTarget(HWND top) {
@@ -122,6 +122,9 @@ void HandleDisplayInput(const MSG& msg) {
       }
       break;
     }
+    case kLeave:
+      PostPointerLeft(top);
+      break;
     default:
       break;
   }
@@ -212,6 +215,9 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
     case Kind::Resize:
       wparam = kResize;
       lparam = pack(input.width, input.height);
+      break;
+    case Kind::Leave:
+      wparam = kLeave;
       break;
   }
   return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;

@@ -30,6 +30,10 @@ void SetKeyDown(int vkey, bool down) {
 
 void ResetKeyboardState() {
   for (auto& key : Keys()) key.store(0);
+  auto queue = user::CurrentQueue();
+  std::lock_guard lock(user::UserLock());
+  queue->pointer_over = queue->leave_tracked = nullptr;
+  queue->pointer_known = false;
 }
 
 namespace user {

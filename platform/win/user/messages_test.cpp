@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <latch>
 #include <mutex>
 #include <string>
@@ -374,6 +375,112 @@ TEST(DisplayInput, TypedAheadTextFollowsTheFocusTheKeysBeforeItMoved) {
   EXPECT_EQ(first_got, "a");
   EXPECT_EQ(second_got, "b\xC3\xA9");
   DestroyWindow(top);
+}
+
+// A window that asked to hear of the pointer leaving it (as a toolbar does,
+// to lower its raised button) is told once when the pointer goes onto
+// another window, onto the frame, or off the top-level window, and at once
+// when it asks with the pointer already elsewhere.
+TEST(DisplayInput, AWindowThatAskedIsToldOnceWhenThePointerLeavesIt) {
+  usertest::DrainQueue();
+  winplat::ResetKeyboardState();
+  int leaves = 0;
+  bool asked = false;
+  auto ask = [&](HWND h, DWORD flags) {
+    TRACKMOUSEEVENT track{sizeof track, flags, h, 0};
+    EXPECT_TRUE(TrackMouseEvent(&track));
+  };
+  HWND top = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, "", {100, 80, 500, 380});
+  HWND tracked = MakeWindow(
+      [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_MOUSEMOVE && !asked) {
+          ask(h, TME_LEAVE);
+          asked = true;
+        }
+        if (m == WM_MOUSELEAVE) {
+          ++leaves;
+          asked = false;
+        }
+        return DefWindowProcA(h, m, w, l);
+      },
+      top, WS_CHILD | WS_VISIBLE, 1, "", {0, 0, 100, 50});
+  HWND other = MakeWindow(nullptr, top, WS_CHILD | WS_VISIBLE, 2, "", {0, 60, 100, 110});
+  // A point of a child, or of the caption, in the top-level window's coordinates.
+  RECT frame{};
+  GetWindowRect(top, &frame);
+  auto inside = [&](HWND child) {
+    POINT p{10, 10};
+    ClientToScreen(child, &p);
+    return POINT{p.x - frame.left, p.y - frame.top};
+  };
+  auto settle = [] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  };
+  auto move = [&](POINT p) {
+    winplat::PostPointer(top, WM_MOUSEMOVE, p.x, p.y);
+    settle();
+  };
+  auto leave_top = [&] {
+    winplat::DisplayInput input;
+    input.kind = winplat::DisplayInput::Kind::Leave;
+    ASSERT_TRUE(winplat::PostDisplayInput(top, input));
+    settle();
+  };
+  const POINT caption{frame.right - frame.left - 60, 8};
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int leaves;
+  };
+  const Step steps[] = {
+      {"onto the window: it asks", [&] { move(inside(tracked)); }, 0},
+      {"within it",
+       [&] {
+         move(POINT{inside(tracked).x + 20, inside(tracked).y});
+       },
+       0},
+      {"onto a sibling", [&] { move(inside(other)); }, 1},
+      {"once only",
+       [&] {
+         move(POINT{inside(other).x + 5, inside(other).y});
+       },
+       1},
+      {"back, then onto the frame's caption",
+       [&] {
+         move(inside(tracked));
+         move(caption);
+       },
+       2},
+      {"back, then off the top-level window",
+       [&] {
+         move(inside(tracked));
+         leave_top();
+       },
+       3},
+      {"asking with the pointer already gone",
+       [&] {
+         ask(tracked, TME_LEAVE);
+         settle();
+       },
+       4},
+      {"a withdrawn request",
+       [&] {
+         move(inside(tracked));
+         ask(tracked, TME_LEAVE | TME_CANCEL);
+         move(inside(other));
+       },
+       4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(leaves, step.leaves);
+  }
+  TRACKMOUSEEVENT foreign{sizeof foreign, TME_LEAVE, nullptr, 0};
+  EXPECT_FALSE(TrackMouseEvent(&foreign)) << "no window";
+  DestroyWindow(top);
+  winplat::ResetKeyboardState();
 }
 
 TEST(TranslateMessage, KeyDownPostsTheCharacter) {

@@ -77,6 +77,23 @@ UINT NonClientMessage(UINT message) {
   }
 }
 
+// Notes the window the pointer is over now (null: in no client area). Gives
+// the window that asked to hear of the pointer leaving it, once, when the
+// pointer is no longer there; the caller posts its WM_MOUSELEAVE outside the
+// lock.
+HWND PointerOverLocked(ThreadQueue& queue, HWND over) {
+  queue.pointer_over = over;
+  queue.pointer_known = true;
+  HWND tracked = queue.leave_tracked;
+  if (!tracked || tracked == over) return nullptr;
+  queue.leave_tracked = nullptr;
+  return FindWindowLocked(tracked) ? tracked : nullptr;
+}
+
+void TellLeft(HWND tracked) {
+  if (tracked) PostMessageA(tracked, WM_MOUSELEAVE, 0, 0);
+}
+
 }  // namespace
 }  // namespace winplat::user
 
@@ -88,6 +105,7 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
   HWND capture = nullptr;
   POINT capture_origin{};
   bool disabled = false;
+  HWND left = nullptr;
   {
     std::lock_guard lock(UserLock());
     const Window* w = FindWindowLocked(top);
@@ -104,7 +122,11 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
          v = (v->style & WS_CHILD) ? FindWindowLocked(v->parent) : nullptr) {
       if (v->style & WS_DISABLED) disabled = true;
     }
+    // The frame is outside every client area; while a window holds the
+    // capture the pointer stays its own.
+    if (!capture) left = PointerOverLocked(*w->queue, hit.area == HTCLIENT ? hit.hwnd : nullptr);
   }
+  TellLeft(left);
   const POINT screen_top = [&] {
     RECT r{};
     GetWindowRect(top, &r);
@@ -139,4 +161,47 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
   return hit.hwnd;
 }
 
+void PostPointerLeft(HWND top) {
+  using namespace user;
+  HWND left = nullptr;
+  {
+    std::lock_guard lock(UserLock());
+    const Window* w = FindWindowLocked(top);
+    if (!w || !w->queue) return;
+    // Only when the pointer was in this window: the report of leaving one
+    // window may come after the pointer entered another of the thread's.
+    const HWND over = w->queue->pointer_over;
+    if (over && over != top && RootLocked(over) != top) return;
+    left = PointerOverLocked(*w->queue, nullptr);
+  }
+  TellLeft(left);
+}
+
 }  // namespace winplat
+
+extern "C" BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track) {
+  using namespace winplat::user;
+  if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT) || !(track->dwFlags & TME_LEAVE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto queue = CurrentQueue();
+  HWND left = nullptr;
+  {
+    std::lock_guard lock(UserLock());
+    const Window* w = FindWindowLocked(track->hwndTrack);
+    if (!w || w->queue != queue) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    if (track->dwFlags & TME_CANCEL) {
+      if (queue->leave_tracked == track->hwndTrack) queue->leave_tracked = nullptr;
+      return TRUE;
+    }
+    queue->leave_tracked = track->hwndTrack;
+    // The pointer already elsewhere: told at once.
+    if (queue->pointer_known) left = PointerOverLocked(*queue, queue->pointer_over);
+  }
+  TellLeft(left);
+  return TRUE;
+}

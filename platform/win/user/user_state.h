@@ -63,6 +63,11 @@ struct ThreadQueue {
   HWND active = nullptr;
   HWND focus = nullptr;
   HWND capture = nullptr;  // the window that takes the mouse while a button is held
+  // Where a display last reported the pointer: the window whose client area
+  // it is in, or null (on a frame, off the windows); unknown before any report.
+  HWND pointer_over = nullptr;
+  bool pointer_known = false;
+  HWND leave_tracked = nullptr;  // the window to tell when the pointer leaves it (TrackMouseEvent)
 
   // Owner thread only: the sent messages being handled, innermost last; null
   // for a call made on this thread (ReplyMessage has nothing to answer).

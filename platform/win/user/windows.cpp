@@ -86,6 +86,12 @@ void ForgetWindow(HWND hwnd) {
       }
     }
     if (window->queue->focus == hwnd) window->queue->focus = nullptr;
+    if (window->queue->leave_tracked == hwnd) window->queue->leave_tracked = nullptr;
+    if (window->queue->pointer_over == hwnd) {
+      // What lies under the pointer now is not known until it moves.
+      window->queue->pointer_over = nullptr;
+      window->queue->pointer_known = false;
+    }
   }
   RemoveWindowTimers(window->queue, hwnd);
   for (auto& [key, extension] : window->extensions) extension->OnWindowDestroyed(hwnd);

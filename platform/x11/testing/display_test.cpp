@@ -545,6 +545,46 @@ TEST_F(OnScreen, TheDoubleFeedDialogOfTheScanThreadIsOwnedByTheMainWindowAndAnsw
   EXPECT_TRUE(program_.Running());
 }
 
+// Whether two pictures agree in a rectangle (x0, y0)-(x1, y1).
+bool SameIn(const winplat::RgbImage& a, const winplat::RgbImage& b, int x0, int y0, int x1, int y1) {
+  if (a.width != b.width || a.height != b.height || x1 > a.width || y1 > a.height) return false;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (a.At(x, y) != b.At(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+// The pointer resting on a toolbar button raises it and brings its tip; the
+// pointer leaving the main window lowers the button and takes the tip away.
+TEST_F(OnScreen, ThePointerLeavingTheToolbarLowersItsButtonAndTakesItsTipAway) {
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  std::string why;
+  ASSERT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  winplat::RgbImage before, now;
+  ASSERT_TRUE(ComposedPicture(main, &before));
+  // The Open button, the first of the toolbar under the menu bar.
+  const int x0 = 0, y0 = 42, x1 = 60, y1 = 84;
+  auto toolbar_is = [&](bool as_before) {
+    for (int tries = 0; tries < 100; ++tries) {
+      if (ComposedPicture(main, &now) && SameIn(before, now, x0, y0, x1, y1) == as_before) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(Drive({"move", std::to_string(main.x + 25), std::to_string(main.y + 62)}));
+  const Shown tip = FindOwned(main, "");
+  ASSERT_NE(tip.id, 0u) << "no tip came";
+  EXPECT_TRUE(toolbar_is(false)) << "the button did not rise";
+  ASSERT_TRUE(
+      Drive({"move", std::to_string(main.x + main.width + 50), std::to_string(main.y + main.height + 50)}));
+  EXPECT_TRUE(Gone(tip)) << "the tip stayed";
+  EXPECT_TRUE(toolbar_is(true)) << "the button stayed raised";
+}
+
 TEST_F(OnScreen, WhenTheDisplayGoesAwayTheProgramEndsAsOnClose) {
   StartProgram();
   const Shown main = Find(kMainTitle);

@@ -56,6 +56,7 @@ struct DisplayInput {
     Text,      // text: one character in UTF-8 (WM_CHAR per byte), to the focus
     Activate,  // the display gave the window the keyboard
     Resize,    // the display sized the window: width, height
+    Leave,     // the pointer left the window
   };
   Kind kind = Kind::Pointer;
   UINT message = 0;

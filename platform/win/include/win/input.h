@@ -46,11 +46,26 @@ SHORT WINAPI GetKeyState(int vkey);
 HWND WINAPI SetCapture(HWND hwnd);
 HWND WINAPI GetCapture();
 BOOL WINAPI ReleaseCapture();
+
+// Asks for a WM_MOUSELEAVE when the pointer leaves a window of the calling
+// thread's client area (onto another window, its frame, or off the
+// top-level window); it comes once, and at once when the pointer is already
+// elsewhere. TME_CANCEL with TME_LEAVE withdraws the request.
+#define TME_LEAVE 0x00000002
+#define TME_CANCEL 0x80000000
+typedef struct tagTRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+} TRACKMOUSEEVENT, *LPTRACKMOUSEEVENT;
+BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT track);
 }
 
 namespace winplat {
 // Presses or releases a key or mouse button; a press flips the toggle bit.
 void SetKeyDown(int vkey, bool down);
-// All keys and buttons up, toggles off (between tests).
+// All keys and buttons up, toggles off, and where the pointer is forgotten
+// for the calling thread (between tests).
 void ResetKeyboardState();
 }  // namespace winplat

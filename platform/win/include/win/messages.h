@@ -79,6 +79,7 @@ using PMSG = MSG*;
 #define WM_MBUTTONUP 0x0208
 #define WM_MOUSEWHEEL 0x020A
 #define WM_POWERBROADCAST 0x0218
+#define WM_MOUSELEAVE 0x02A3
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
@@ -172,4 +173,7 @@ namespace winplat {
 // gets nothing; a press in a document window activates it first. Gives the
 // window the message went to, or null.
 HWND PostPointer(HWND top, UINT message, int x, int y);
+// The pointer left a top-level window (a display reports it): a window of it
+// that asked (TrackMouseEvent) gets its WM_MOUSELEAVE.
+void PostPointerLeft(HWND top);
 }  // namespace winplat

@@ -124,6 +124,7 @@ class CToolBar : public CControlBar {
   void OnLButtonDown(UINT flags, CPoint point);
   void OnLButtonUp(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseLeave();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -148,7 +149,8 @@ class CToolBar : public CControlBar {
   CSize button_size_{39, 38};
   CSize image_size_{32, 32};
   int pressed_ = -1;
-  int hot_ = -1;  // the button under the pointer
+  int hot_ = -1;              // the button under the pointer
+  bool leave_asked_ = false;  // the window layer tells when the pointer leaves
   int tip_index_ = -1;
   CString tip_;
   HWND tip_window_ = nullptr;  // a popup owned by the frame
