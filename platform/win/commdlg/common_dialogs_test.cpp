@@ -1,9 +1,11 @@
 #include <operator/operator.h>
+#include <win/classic_look.h>
 #include <win/commdlg.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,51 @@ TEST(FileDialogCall, TheHookSeesTheRecordAndMayRefuseTheStoredName) {
   EXPECT_EQ(ofn.nFileOffset, 11);
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   hook_log = nullptr;
+}
+
+// The labels of a dialog whose text is wider than the label, so that it
+// wraps and its end is cut off.
+std::vector<std::string> CutLabels(HWND dialog) {
+  std::vector<std::string> cut;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char class_name[32] = {};
+    GetClassNameA(child, class_name, sizeof class_name);
+    char text[128] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string(class_name) != "Static" || !text[0]) continue;
+    RECT client{};
+    GetClientRect(child, &client);
+    HDC dc = GetDC(child);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : winplat::look::UiFont());
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(child, dc);
+    if (size.cx > client.right) cut.push_back(text);
+  }
+  return cut;
+}
+
+TEST(FileDialogCall, EveryLabelShowsItsWholeText) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "Open" : "Save As");
+    automation::Operator op;
+    op.SetStrict(true);
+    std::vector<std::string> cut = {"not looked at"};
+    op.OnDialog(open ? FILE_DIALOG_OPEN_TEMPLATE : FILE_DIALOG_SAVE_TEMPLATE, [&](automation::Dialog& d) {
+      cut = CutLabels(d.hwnd());
+      d.Click(IDCANCEL);
+    });
+    char file[MAX_PATH] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.Flags = OFN_EXPLORER;
+    EXPECT_FALSE(open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn));
+    EXPECT_EQ(cut, std::vector<std::string>{});
+  }
 }
 
 TEST(PrintDialogCall, ReturnDefaultRefusesBlocksAlreadyGiven) {

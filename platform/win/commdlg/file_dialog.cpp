@@ -296,13 +296,14 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool open) {
 
   const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (open ? "Open" : "Save As");
   const std::vector<commdlg::FrameControl> controls = {
-      {-1, "Static", 0, {8, 12, 80, 28}, "Look in:"},
-      {FILE_DIALOG_FOLDER, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {90, 8, 470, 30}, ""},
-      {-1, "Static", 0, {8, 52, 80, 68}, "File name:"},
-      {FILE_DIALOG_NAME, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {90, 48, 380, 70}, ""},
+      // The labels' column is as wide as its longest text, "Files of type:".
+      {-1, "Static", 0, {8, 12, 96, 28}, "Look in:"},
+      {FILE_DIALOG_FOLDER, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {100, 8, 470, 30}, ""},
+      {-1, "Static", 0, {8, 52, 96, 68}, "File name:"},
+      {FILE_DIALOG_NAME, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {100, 48, 380, 70}, ""},
       {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {390, 48, 470, 72}, open ? "&Open" : "&Save"},
-      {-1, "Static", 0, {8, 88, 80, 104}, "Files of type:"},
-      {FILE_DIALOG_TYPE, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {90, 84, 380, 200}, ""},
+      {-1, "Static", 0, {8, 88, 96, 104}, "Files of type:"},
+      {FILE_DIALOG_TYPE, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {100, 84, 380, 200}, ""},
       {IDCANCEL, "Button", WS_TABSTOP, {390, 84, 470, 108}, "Cancel"},
   };
   HWND frame =
