@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,49 +74,90 @@ TEST(FileDialogCall, TheHookSeesTheRecordAndMayRefuseTheStoredName) {
   hook_log = nullptr;
 }
 
-// The labels of a dialog whose text is wider than the label, so that it
-// wraps and its end is cut off.
-std::vector<std::string> CutLabels(HWND dialog) {
+// What a user would find cut off in a dialog: a label whose text is wider
+// than the label (it wraps, and its end is lost), or a control reaching past
+// the dialog's client area.
+std::vector<std::string> CutOff(HWND dialog) {
   std::vector<std::string> cut;
+  RECT area{};
+  GetClientRect(dialog, &area);
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     char class_name[32] = {};
     GetClassNameA(child, class_name, sizeof class_name);
     char text[128] = {};
     GetWindowTextA(child, text, sizeof text);
+    RECT screen{};
+    GetWindowRect(child, &screen);
+    POINT corners[2] = {{screen.left, screen.top}, {screen.right, screen.bottom}};
+    for (POINT& p : corners) ScreenToClient(dialog, &p);
+    const RECT place{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    const bool list = std::string(class_name) == "ComboBox";  // its list drops below
+    if (place.left < 0 || place.top < 0 || place.right > area.right ||
+        (!list && place.bottom > area.bottom)) {
+      cut.push_back(std::string("outside: ") + class_name + " " + text);
+    }
     if (std::string(class_name) != "Static" || !text[0]) continue;
     RECT client{};
     GetClientRect(child, &client);
     HDC dc = GetDC(child);
     auto font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
     HGDIOBJ old = SelectObject(dc, font ? font : winplat::look::UiFont());
+    std::string shown;  // a mnemonic's '&' is not drawn
+    for (const char* c = text; *c; ++c) {
+      if (*c != '&' || c[1] == '&') shown += *c;
+      if (*c == '&' && c[1] == '&') ++c;
+    }
     SIZE size{};
-    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &size);
+    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(child, dc);
-    if (size.cx > client.right) cut.push_back(text);
+    if (size.cx > client.right) cut.push_back(std::string("wraps: ") + text);
   }
   return cut;
 }
 
-TEST(FileDialogCall, EveryLabelShowsItsWholeText) {
-  for (const bool open : {true, false}) {
-    SCOPED_TRACE(open ? "Open" : "Save As");
+TEST(CommonDialogs, NothingIsCutOff) {
+  struct Case {
+    const char* name;
+    int template_id;
+    std::function<BOOL()> show;
+  };
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.Flags = OFN_EXPLORER;
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  const Case cases[] = {
+      {"Open", FILE_DIALOG_OPEN_TEMPLATE, [&] { return GetOpenFileNameA(&ofn); }},
+      {"Save As", FILE_DIALOG_SAVE_TEMPLATE, [&] { return GetSaveFileNameA(&ofn); }},
+      {"Print", PRINT_DIALOG_TEMPLATE,
+       [&] {
+         pd.Flags = 0;
+         return PrintDlgA(&pd);
+       }},
+      {"Print Setup", PRINT_DIALOG_SETUP_TEMPLATE,
+       [&] {
+         pd.Flags = PD_PRINTSETUP;
+         return PrintDlgA(&pd);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     automation::Operator op;
     op.SetStrict(true);
     std::vector<std::string> cut = {"not looked at"};
-    op.OnDialog(open ? FILE_DIALOG_OPEN_TEMPLATE : FILE_DIALOG_SAVE_TEMPLATE, [&](automation::Dialog& d) {
-      cut = CutLabels(d.hwnd());
+    op.OnDialog(c.template_id, [&](automation::Dialog& d) {
+      cut = CutOff(d.hwnd());
       d.Click(IDCANCEL);
     });
-    char file[MAX_PATH] = {};
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.Flags = OFN_EXPLORER;
-    EXPECT_FALSE(open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn));
+    EXPECT_FALSE(c.show());
     EXPECT_EQ(cut, std::vector<std::string>{});
   }
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
 }
 
 TEST(PrintDialogCall, ReturnDefaultRefusesBlocksAlreadyGiven) {

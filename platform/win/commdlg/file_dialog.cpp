@@ -332,7 +332,9 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool open) {
   RECT child_rect{};
   ::GetWindowRect(state->child, &child_rect);
   const int child_height = child_rect.bottom - child_rect.top;
-  ::MoveWindow(state->child, 0, kFrameHeight - 30, kFrameWidth, child_height, FALSE);
+  RECT frame_client{};
+  ::GetClientRect(frame, &frame_client);
+  ::MoveWindow(state->child, 0, kFrameHeight - 30, frame_client.right, child_height, FALSE);
   ::SetWindowPos(frame, nullptr, 0, 0, kFrameWidth, kFrameHeight + child_height, SWP_NOMOVE | SWP_NOZORDER);
   ::SetFocus(::GetDlgItem(frame, FILE_DIALOG_NAME));
 
