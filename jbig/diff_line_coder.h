@@ -106,11 +106,11 @@ inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uin
 // different amount from pixel to pixel, and a multiplication by a power of
 // two per lane moves all eight copies of it in one step. The bits a lane
 // needs all stay below bit 16, so what the lanes lose at the top is never
-// read. `line` is the encoder's (byte before, byte) of line y, 0 for the
-// decoder, which adds the two pixels left of each pixel as it decodes them.
+// read. kLine: `line` is the encoder's (byte before, byte) of line y; the
+// decoder adds the two pixels left of each pixel as it decodes them.
 using JbigDiffLanes = std::uint16_t __attribute__((vector_size(16)));
 
-template <bool kOdd>
+template <bool kOdd, bool kLine>
 inline JbigDiffLanes jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg, std::uint32_t line) {
   constexpr JbigDiffLanes kPerPixel = {1, 2, 4, 8, 16, 32, 64, 128};
   // Reduced pixels move on at pixels 1, 3, 5 and 7.
@@ -122,7 +122,7 @@ inline JbigDiffLanes jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg
   JbigDiffLanes labels = (((up * kPerPixel) >> 7) & 0x7) | ((up2 * (kPerPixel << 4)) & 0x800) |
                          (((low * kPerReduced) >> 4) & 0x618) | kPhase;
   if constexpr (kOdd) labels |= 0x100;
-  if (line != 0) {
+  if constexpr (kLine) {
     const JbigDiffLanes left = JbigDiffLanes{} + static_cast<std::uint16_t>(line);
     labels |= ((left * kPerPixel) >> 3) & 0x60;
   }
@@ -134,8 +134,8 @@ inline JbigDiffLanes jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg
 // and `up2` hold pixels 8j - 1 .. 8j + 8 of lines y - 1 and y - 2 (pixel 8j + i
 // in bit 8 - i), `reduced` the reduced pixels 4j - 1 .. 4j + 3 of reduced
 // lines k - 1 (bits 9 .. 5) and k (bits 4 .. 0), pixel 4j - 1 highest;
-// `line` as for the contexts.
-template <bool kOdd>
+// kLine and `line` as for the contexts.
+template <bool kOdd, bool kLine>
 inline JbigDiffLanes jbigDiffDpIndexes(std::uint32_t up, std::uint32_t up2, std::uint32_t reduced,
                                        std::uint32_t line) {
   constexpr JbigDiffLanes kPerParent = {1, 1, 2, 2, 4, 4, 8, 8};
@@ -148,7 +148,7 @@ inline JbigDiffLanes jbigDiffDpIndexes(std::uint32_t up, std::uint32_t up2, std:
         (JbigDiffLanes{} + static_cast<std::uint16_t>(up2)) * kPerParent * kPerParent;
     indexes |= (windows2 >> 4) & 0x38;
   }
-  if (line != 0) {
+  if constexpr (kLine) {
     constexpr JbigDiffLanes kPerPixel = {4, 8, 16, 32, 64, 128, 256, 512};
     indexes |= ((JbigDiffLanes{} + static_cast<std::uint16_t>(line)) * kPerPixel) & kLeft;
   }
@@ -212,13 +212,12 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
   std::uint16_t labels[8];
   {
-    const JbigDiffLanes v = jbigDiffByteLabels<kOdd>(high, lowReg, Side::kEncoder ? hist : 0);
+    const JbigDiffLanes v = jbigDiffByteLabels<kOdd, Side::kEncoder>(high, lowReg, hist);
     std::memcpy(labels, &v, sizeof labels);
   }
   std::uint16_t dpIndexes[8];
   if constexpr (kDp) {
-    const JbigDiffLanes v =
-        jbigDiffDpIndexes<kOdd>(high & 0x3FF, dp.up2, dp.reduced, Side::kEncoder ? hist : 0);
+    const JbigDiffLanes v = jbigDiffDpIndexes<kOdd, Side::kEncoder>(high & 0x3FF, dp.up2, dp.reduced, hist);
     std::memcpy(dpIndexes, &v, sizeof dpIndexes);
   }
 #pragma GCC unroll 8
