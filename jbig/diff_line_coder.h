@@ -177,18 +177,27 @@ inline JbigDiffDpInputs jbigDiffDpInputs(const JbigDiffLine& l, std::uint32_t j)
           (jbigDiffReducedFive(l.lowAbove, j) << 5) | jbigDiffReducedFive(l.low, j)};
 }
 
+// The encoder's pixels of line y around byte j as (byte before, byte).
+inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j) {
+  return (jbigRowWindow(line, j) >> 16) & 0xFFFF;
+}
+
 // Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
-// mod 2), its contexts gathered from `high` (jbigDiffHighRegister) and
-// `lowReg` (jbigDiffLowRegister), and deterministic prediction's from `dp`. Side: kEncoder, Code(label,
-// pixel) that codes the given pixel (encoder) or returns the decoded one (decoder), the context numbered as
-// above, and CodeWhiteByte(label) that codes eight white pixels in turn in contexts label and label + 0x80
-// when that needs no more than the interval to shrink, false with nothing coded otherwise. kTypical: the
-// pixels in `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in `predictedValue`. kDp:
-// pixels the deterministic-prediction tables fix are passed over.
+// mod 2), its contexts gathered from `high` (jbigDiffHighRegister),
+// `lowReg` (jbigDiffLowRegister) and, in the encoder, `lineBits`
+// (jbigDiffLineBits), and deterministic prediction's from `dp`.
+// Side: kEncoder, Code(label, pixel) that codes the given pixel (encoder) or
+// returns the decoded one (decoder), the context numbered as above, and
+// CodeWhiteByte(label) that codes eight white pixels in turn in contexts
+// label and label + 0x80 when that needs no more than the interval to
+// shrink, false with nothing coded otherwise. kTypical: the pixels in
+// `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in
+// `predictedValue`. kDp: pixels the deterministic-prediction tables fix are
+// passed over.
 template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
 inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n,
                              std::uint32_t high, std::uint32_t lowReg, unsigned predicted,
-                             unsigned predictedValue, JbigDiffDpInputs dp = {}) {
+                             unsigned predictedValue, std::uint32_t lineBits, JbigDiffDpInputs dp = {}) {
   if constexpr (kPixels != 0)
     n = kPixels;
   else
@@ -197,8 +206,8 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   // The line's pixels as (byte before, byte), pixel 8j + b in bit 7 - b: the
   // encoder's all known, the decoder's filled in as they are decoded, the
   // pixels typical prediction passes over known from the start.
-  const std::uint32_t before = j > 0 ? line[j - 1] : 0;
-  std::uint32_t hist = (before << 8) | (Side::kEncoder ? line[j] : kTypical ? predictedValue : 0);
+  std::uint32_t hist = lineBits;
+  if constexpr (!Side::kEncoder) hist = (j > 0 ? line[j - 1] << 8 : 0u) | (kTypical ? predictedValue : 0);
   if constexpr (kPixels == 8 && !kDp && !kTypical) {
     // Eight white pixels among white neighbours (the bulk of a page without
     // typical prediction, where typical prediction passes over them instead)
@@ -255,6 +264,8 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
   // Lines y - 1 and y - 2 over bytes j - 1 .. j + 2, for both bytes' jbigDiffHighRegister.
   const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
+  // The encoder's line y over the same bytes.
+  const std::uint32_t current = Side::kEncoder ? jbigRowWindow(l.line, j) : 0;
   // Deterministic prediction's inputs of both bytes: reduced pixels 8m - 1 ..
   // 8m + 7 of lines k - 1 and k read as one window each.
   JbigDiffDpInputs dpEven{}, dpOdd{};
@@ -265,11 +276,12 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   }
   if ((predicted >> 8) != 0xFF)
     jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j, 8, ((up >> 15) & 0x3FF) | ((up2 >> 5) & 0x7F800),
-                                               lowRegs.even, predicted >> 8, predictedValue >> 8, dpEven);
+                                               lowRegs.even, predicted >> 8, predictedValue >> 8,
+                                               (current >> 16) & 0xFFFF, dpEven);
   if ((predicted & 0xFF) != 0xFF)
-    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j + 1, 8,
-                                               ((up >> 7) & 0x3FF) | ((up2 << 3) & 0x7F800), lowRegs.odd,
-                                               predicted & 0xFF, predictedValue & 0xFF, dpOdd);
+    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(
+        side, l, j + 1, 8, ((up >> 7) & 0x3FF) | ((up2 << 3) & 0x7F800), lowRegs.odd, predicted & 0xFF,
+        predictedValue & 0xFF, (current >> 8) & 0xFFFF, dpOdd);
 }
 
 // Codes a line; the arguments as for jbigCodeDiffByte.
@@ -319,12 +331,13 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
     const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
     JbigDiffDpInputs dp{};
     if constexpr (kDp) dp = jbigDiffDpInputs<kOdd>(l, j);
+    const std::uint32_t lineBits = Side::kEncoder ? jbigDiffLineBits(l.line, j) : 0;
     if (j < full)
       jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j, 8, high, lowReg, predicted, predictedValue,
-                                                     dp);
+                                                     lineBits, dp);
     else
       jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 0>(side, l, j, l.width - 8 * j, high, lowReg, predicted,
-                                                     predictedValue, dp);
+                                                     predictedValue, lineBits, dp);
   }
   // The next layer reads 0 right of the last pixel.
   if constexpr (!Side::kEncoder) l.line[bytes] = 0;
