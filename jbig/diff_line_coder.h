@@ -229,6 +229,14 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     const JbigDiffLanes v = jbigDiffDpIndexes<kOdd, Side::kEncoder>(high & 0x3FF, dp.up2, dp.reduced, hist);
     std::memcpy(dpIndexes, &v, sizeof dpIndexes);
   }
+  // The pixels read the lanes from memory: left in a vector register, they
+  // are saved and reloaded around every pixel, since the coder may call out
+  // to write a byte. The decoder with deterministic prediction, which has
+  // more to keep in registers, does better without.
+  if constexpr (!kDp)
+    asm("" : : "m"(labels) : "memory");
+  else if constexpr (Side::kEncoder)
+    asm("" : : "m"(labels), "m"(dpIndexes) : "memory");
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     if (kTypical && ((predicted >> (7 - b)) & 1)) continue;
