@@ -4,7 +4,8 @@
 # options matched so that the files must be byte-identical (checked): one
 # layer, and three differential layers written lowest first; stripes of 128
 # lines at the lowest layer, TPBON, TPDON and DPON, no stripe-index trailer.
-# Ratios are ours / jbigkit (below 1: we are faster). In-process times and
+# Ratios are ours / jbigkit (below 1: we are faster), and then our three
+# layers against our one layer per direction. In-process times and
 # instruction counts: jbig_bench and callgrind.sh beside this script.
 #   bench/jbig/run_jbig_bench.sh [build-dir]
 set -euo pipefail
@@ -32,8 +33,21 @@ for n in 1 3; do
   if cmp -s "$work/ours$n.jbg" "$work/peer$n.jbg"; then same=yes; else same=NO; fi
   echo "$n layer(s): our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/ours$n.jbg") bytes)"
 done
-python3 "$root/bench/whole_process.py" --runs 21 \
+timings=$(python3 "$root/bench/whole_process.py" --runs 21 \
   "encode, one layer|$ours1|$peer1" \
   "decode, one layer|$tool jbigdecode $work/peer1.jbg -|jbgtopbm $work/peer1.jbg" \
   "encode, three layers|$ours3|$peer3" \
-  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg"
+  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg")
+echo "$timings"
+# The cost of three layers against one layer, ours, from the same run.
+echo "$timings" | awk '
+  / ours / {
+    for (i = 1; i <= NF; ++i) if ($i == "ours") ms = $(i + 1)
+    dir = $1; sub(/,/, "", dir)
+    if ($2 == "one") one[dir] = ms; else three[dir] = ms
+  }
+  END {
+    split("encode decode", dirs, " ")
+    for (k = 1; k <= 2; ++k) if (dirs[k] in one && dirs[k] in three)
+      printf "  %s, three layers / one layer (ours) = %.2f\n", dirs[k], three[dirs[k]] / one[dirs[k]]
+  }'
