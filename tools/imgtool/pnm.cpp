@@ -164,7 +164,7 @@ bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error) {
   return true;
 }
 
-bool WritePnm(std::FILE* out, const BufferImage& image) {
+bool WritePnmRows(std::FILE* out, const PnmRows& image) {
   const std::size_t width = static_cast<std::size_t>(image.width);
   switch (image.bits_per_pixel) {
     case 1:
@@ -188,11 +188,11 @@ bool WritePnm(std::FILE* out, const BufferImage& image) {
       used == static_cast<std::size_t>(image.stride)) {
     // The buffer's rows are the file's rows: one write.
     const std::size_t size = used * static_cast<std::size_t>(image.height);
-    return std::fwrite(image.pixels.data(), 1, size, out) == size;
+    return std::fwrite(image.top, 1, size, out) == size;
   }
   std::vector<std::uint8_t> row;
   for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* in = image.pixels.data() + y * image.stride;
+    const std::uint8_t* in = image.top + y * image.stride;
     if ((image.bits_per_pixel == 1 || image.bits_per_pixel == 8) && whole_bytes) {
       if (std::fwrite(in, 1, used, out) != used) return false;
       continue;
@@ -222,4 +222,9 @@ bool WritePnm(std::FILE* out, const BufferImage& image) {
     if (std::fwrite(row.data(), 1, row.size(), out) != row.size()) return false;
   }
   return true;
+}
+
+bool WritePnm(std::FILE* out, const BufferImage& image) {
+  return WritePnmRows(out,
+                      {image.width, image.height, image.bits_per_pixel, image.stride, image.pixels.data()});
 }

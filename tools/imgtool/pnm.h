@@ -71,3 +71,13 @@ bool ReadPnm(std::FILE* in, BufferImage* image, std::string* error);
 
 // 1 bit as PBM, 4 bits as PGM with maximum 15, 8 bits as PGM, 24 as PPM.
 bool WritePnm(std::FILE* out, const BufferImage& image);
+
+// The same from rows held elsewhere, in the buffer layout but any stride.
+struct PnmRows {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  int bits_per_pixel = 0;
+  std::int64_t stride = 0;
+  const std::uint8_t* top = nullptr;
+};
+bool WritePnmRows(std::FILE* out, const PnmRows& image);
