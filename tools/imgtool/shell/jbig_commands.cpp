@@ -133,34 +133,37 @@ int RunJbigDecode(const std::vector<std::string>& all) {
     return 1;
   }
   if (layer < 0 || layer > options.d) layer = options.d;
+  // The decoder keeps the image it decodes. A target of one row asks for the
+  // decode; the file is then written from the decoder's own rows, with no
+  // page-sized copy of them.
   std::uint32_t width = 0, height = 0;
   jbigDecodeGetImageSize(decoder, &width, &height, layer);
-  BufferImage image;
-  image.width = static_cast<std::int32_t>(width);
-  image.height = static_cast<std::int32_t>(height);
-  image.bits_per_pixel = 1;
-  image.stride = TiffRowStride(width, 1);
-  bool decoded = width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-                 image.stride * std::int64_t{height} <= (std::int64_t{1} << 32);
-  if (decoded) {
-    image.pixels.resize(static_cast<std::size_t>(image.stride * height));
-    // A negative height asks for the rows top-down, as PBM holds them.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 1;
-    decoded = jbigDecodeToWinDIBits(decoder, image.pixels.data(), &info, layer) != 0;
-  }
-  jbigDecodeEpilog(decoder);
-  if (!decoded) {
+  std::vector<std::uint8_t> firstRow(static_cast<std::size_t>(TiffRowStride(width, 1)));  // a DIB row
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = static_cast<LONG>(width);
+  info.bmiHeader.biHeight = -1;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 1;
+  JbigImage decoded{};
+  const bool ok = width > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
+                  jbigDecodeToWinDIBits(decoder, firstRow.data(), &info, layer) != 0 &&
+                  jbigDecodeGetImageAddress(decoder, &decoded) != -1 && decoded.width == width &&
+                  decoded.height == height;
+  if (!ok) {
+    jbigDecodeEpilog(decoder);
     std::fprintf(stderr, "imgtool: cannot decode %s\n", files[0].c_str());
     return 1;
   }
   std::FILE* out = ImgtoolOpenOutput(files[1]);
-  if (!out) return 1;
-  return ImgtoolFinishOutput(out, files[1], WritePnm(out, image)) ? 0 : 1;
+  bool written = false;
+  if (out) {
+    const PnmRows rows{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1, decoded.stride,
+                       decoded.topRow};
+    written = ImgtoolFinishOutput(out, files[1], WritePnmRows(out, rows));
+  }
+  jbigDecodeEpilog(decoder);
+  return written ? 0 : 1;
 }
 
 const ImgtoolRegistrar jbig_encode{

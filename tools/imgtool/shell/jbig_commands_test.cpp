@@ -1,0 +1,61 @@
+// imgtool's JBIG decoder against jbigkit's (Debian's jbigkit-bin, run as a
+// process): the file jbigdecode writes, to a file or to standard output and
+// at any layer, holds what jbgtopbm writes for the same JBIG file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/files.h"
+#include "testing/outside_tool.h"
+#include "testing/pnm.h"
+#include "testing/temp_folder.h"
+
+namespace {
+
+const std::string kImgtool = SCANDESK_BINARY_DIR "/bin/imgtool";
+
+TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/pbmtojbg") && std::filesystem::exists("/usr/bin/jbgtopbm"))
+      << "needs jbigkit-bin (scripts/install-deps.sh)";
+  test_support::TempFolder dir;
+  // An odd width, so rows end inside a byte at every layer, and blobs of
+  // black that survive the resolution reduction.
+  const int width = 1001, height = 203, stride = (width + 7) / 8;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * height);
+  std::mt19937 rng(4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((x / 9 + y / 7) % 3 == 0 && rng() % 5 != 0) rows[y * stride + x / 8] |= 0x80 >> x % 8;
+  ASSERT_TRUE(test_support::WritePnmFile(dir / "page.pbm",
+                                         test_support::PbmFromRows(rows.data(), stride, width, height)));
+  auto sh = [&](const std::string& command) {
+    return test_support::RunToolIn(dir.path(), command + " 2>&1");
+  };
+  ASSERT_EQ(sh("pbmtojbg -d 2 page.pbm page.jbg"), 0);
+
+  struct Case {
+    const char* ours;
+    const char* peer;
+  };
+  const Case cases[] = {
+      {"page.jbg - > ours.pbm", "jbgtopbm page.jbg peer.pbm"},
+      {"page.jbg ours.pbm --layer 2", "jbgtopbm page.jbg peer.pbm"},
+      {"page.jbg ours.pbm --layer 1", "jbgtopbm -x 501 page.jbg peer.pbm"},
+      {"page.jbg ours.pbm --layer 0", "jbgtopbm -x 251 page.jbg peer.pbm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ours);
+    ASSERT_EQ(sh(kImgtool + " jbigdecode " + c.ours), 0);
+    ASSERT_EQ(sh(c.peer), 0);
+    const test_support::PnmImage ours = test_support::ReadPnmFile(dir / "ours.pbm");
+    ASSERT_TRUE(ours.ok());
+    EXPECT_EQ(ours, test_support::ReadPnmFile(dir / "peer.pbm"));
+  }
+  EXPECT_EQ(test_support::ReadPnmFile(dir / "peer.pbm").width, 251)
+      << "the peer did not decode the lowest layer";
+}
+
+}  // namespace
