@@ -146,6 +146,10 @@ struct Case {
 TEST(JbigDiffReference, ReductionAndCodedBytesFollowTheFormat) {
   const Bitmap text = TextPage(203, 157);
   ASSERT_EQ(text.width, 203u) << "ImageMagick could not render the page";
+  // Lines of several 128-pixel groups, the widest stretch the coders pass
+  // over at once, with a white margin before the text and a ragged rest.
+  const Bitmap wide = TextPage(401, 300);
+  ASSERT_EQ(wide.width, 401u) << "ImageMagick could not render the page";
   const Case cases[] = {
       {"noise, one stripe", Noise(61, 45, 1, 0.3), 1, 23, false, false},
       {"noise, stripes, TP", Noise(61, 45, 2, 0.5), 2, 2, true, false},
@@ -154,6 +158,8 @@ TEST(JbigDiffReference, ReductionAndCodedBytesFollowTheFormat) {
       {"text, TP and DP", text, 3, 4, true, true},
       {"text, TP", text, 1, 8, true, false},
       {"text, no prediction", text, 2, 4, false, false},
+      {"wide text, TP", wide, 2, 8, true, false},
+      {"wide text, TP and DP", wide, 2, 4, true, true},
       {"black, TP and DP", Black(37, 21), 2, 1, true, true},
       {"one pixel", Black(1, 1), 1, 1, true, true},
   };
