@@ -4,6 +4,7 @@
 // the adaptive pixel, NEWLEN) mark the stripe as failed instead.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "arith_encoder.h"
@@ -157,19 +158,23 @@ inline unsigned jbigArithDecodeAfter(JbigArithDecoder& dec, JbigDecoderRegs& r, 
   return jbigArithDecodeRenorm(dec, r, pair[last]);
 }
 
-// Decodes n decisions in context cx at once when every one of them comes out
-// as the more probable symbol `pixel` without renormalisation; the state ends
-// exactly as after n single calls. False, with nothing decoded, otherwise.
-inline bool jbigArithDecodeMpsRun(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx,
-                                  unsigned pixel, std::uint32_t n) {
+// Decodes up to `count` runs of n decisions in context cx at once, as many
+// as come out as the more probable symbol `pixel` without renormalisation;
+// how many runs that was. The state ends exactly as after those decisions
+// one at a time.
+inline std::uint32_t jbigArithDecodeMpsRuns(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx,
+                                            unsigned pixel, std::uint32_t n, std::uint32_t count) {
   const JbigDecoderEntry e = dec.mem[cx];
-  const std::int32_t span = static_cast<std::int32_t>(n * jbigEntryLsz(e));
-  if (jbigEntryMps(e) != pixel || r.spare < span) return false;
-  r.spare -= span;
-  return true;
+  const std::uint32_t span = n * jbigEntryLsz(e);
+  if (jbigEntryMps(e) != pixel || r.spare < static_cast<std::int32_t>(span)) return 0;
+  const std::uint32_t runs = std::min(count, static_cast<std::uint32_t>(r.spare) / span);
+  r.spare -= static_cast<std::int32_t>(runs * span);
+  return runs;
 }
 
-// The same for n decisions in each of two contexts, taken in any order.
+// Decodes n decisions in each of two contexts at once, taken in any order,
+// when all of them come out as `pixel` without renormalisation; false, with
+// nothing decoded, otherwise.
 inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx1,
                                    unsigned cx2, unsigned pixel, std::uint32_t n) {
   const JbigDecoderEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];

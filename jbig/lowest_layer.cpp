@@ -146,12 +146,13 @@ void DecodeLine(JbigArithDecoder& dec, JbigDecoderRegs& regs, const std::uint8_t
   std::uint32_t j = 0;
   while (j < g.whole) {
     // White bytes among white neighbours are the bulk of a page: a run of
-    // them costs a subtraction per byte while no decision renormalises.
+    // them takes one step while no decision renormalises.
     if (above.Quiet(acc << 8)) {
       const std::uint32_t run = above.QuietRun(j, g.whole);
-      std::uint32_t n = 0;
-      while (n < run && jbigArithDecodeMpsRun(dec, r, 0, 0, 8)) line[j + n++] = 0;
+      const std::uint32_t n = jbigArithDecodeMpsRuns(dec, r, 0, 0, 8, run);
       if (n > 0) {
+        // The row came zeroed (jbigAllocRows) and is decoded once: white
+        // bytes are already in place.
         acc = 0;
         j += n;
         above.MoveTo(j);
