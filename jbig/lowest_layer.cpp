@@ -160,7 +160,13 @@ void DecodeLine(JbigArithDecoder& dec, JbigDecoderRegs& regs, const std::uint8_t
       }
     }
     jbigArithDecodeTopUp(dec, r);
-    const ContextLanes cx = ContextsAbove(above);
+    // Kept in memory (the empty asm stops the compiler from taking them
+    // back into a vector register), each pixel's part of the context is
+    // one plain load rather than a lane extraction.
+    std::uint16_t cx[8];
+    const ContextLanes lanes = ContextsAbove(above);
+    std::memcpy(cx, &lanes, sizeof cx);
+    asm("" : "+m"(cx));
     // The context's left pixels but the nearest are known a pixel earlier
     // than the nearest (`last`).
     std::uint32_t left = (acc >> 1) & kLeft, last = acc & 1;

@@ -37,7 +37,7 @@ constexpr JbigProbState jbigProbTable[128] = {
 namespace {
 
 constexpr JbigDecoderEntry EntryOf(unsigned st, unsigned mps) {
-  return jbigProbTable[st].lsz | (st | mps << 7) << 16 | mps << 24;
+  return jbigProbTable[st].lsz | (st | mps << 7) << 24;
 }
 
 constexpr JbigDecoderTransitions BuildTransitions() {

@@ -29,8 +29,8 @@ using JbigContextMemory = JbigCxEntry[kJbigContexts];
 
 // A context as the decoder keeps it, in one word so that a decision needs a
 // single load before its comparison: bits 0-15 the LSZ of its state, bits
-// 16-23 the state with the more probable symbol in bit 7 (its row of the
-// transitions), bits 24-31 the more probable symbol alone.
+// 24-31 the state with the more probable symbol in bit 7 (its row of the
+// transitions), so that the symbol is bit 31.
 using JbigDecoderEntry = std::uint32_t;
 inline constexpr JbigDecoderEntry kJbigDecoderEntryCleared = 0x5A1D;  // state 0, MPS 0
 
@@ -38,7 +38,7 @@ inline std::uint32_t jbigEntryLsz(JbigDecoderEntry e) {
   return e & 0xFFFF;
 }
 inline unsigned jbigEntryMps(JbigDecoderEntry e) {
-  return e >> 24;
+  return e >> 31;
 }
 // The entry after a renormalisation: [row][0] after the more probable
 // symbol, [row][1] after the less probable one (NMPS; NLPS with SWTCH).
@@ -47,6 +47,6 @@ struct JbigDecoderTransitions {
 };
 extern const JbigDecoderTransitions jbigDecoderTransitions;
 inline JbigDecoderEntry jbigEntryAfter(JbigDecoderEntry e, bool lps) {
-  return jbigDecoderTransitions.next[(e >> 16) & 0xFF][lps];
+  return jbigDecoderTransitions.next[e >> 24][lps];
 }
 using JbigDecoderMemory = JbigDecoderEntry[kJbigContexts];
