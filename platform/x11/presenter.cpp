@@ -80,7 +80,9 @@ class DestroyWatch : public WindowExtension {
 // state and composed pictures, taken while nothing of that thread draws.
 class IdleSink : public DisplaySink {
  public:
-  explicit IdleSink(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) {}
+  IdleSink(std::shared_ptr<Scene> scene, SIZE screen) : scene_(std::move(scene)), screen_(screen) {}
+
+  SIZE ScreenSize() const override { return screen_; }
 
   void OnThreadIdle(DWORD thread_id) override {
     std::vector<TopLevelWindow> windows = TopLevelWindowsOfThread(thread_id);
@@ -106,6 +108,7 @@ class IdleSink : public DisplaySink {
 
  private:
   std::shared_ptr<Scene> scene_;
+  const SIZE screen_;
 };
 
 std::atomic<int> x_errors{0};
@@ -161,7 +164,8 @@ class X11Presenter : public Presenter {
     XSetIOErrorExitHandler(x_.display, &X11Presenter::ConnectionLost, this);
     scene_ = std::make_shared<Scene>();
     scene_->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    sink_ = std::make_shared<IdleSink>(scene_);
+    sink_ = std::make_shared<IdleSink>(
+        scene_, SIZE{DisplayWidth(x_.display, x_.screen), DisplayHeight(x_.display, x_.screen)});
     thread_ = std::thread([this] {
       thread_id_.store(std::this_thread::get_id());
       Run();

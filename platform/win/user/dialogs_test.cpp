@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <win/display.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -115,6 +117,60 @@ TEST(MessageBox, ButtonsAndAnswersByType) {
     worker.join();
     EXPECT_EQ(answer.load(), c.expected < 0 ? IDNO : c.expected);
     DestroyWindow(owner);
+  }
+}
+
+// A display that only tells its screen's size.
+class ScreenOfSize : public winplat::DisplaySink {
+ public:
+  explicit ScreenOfSize(SIZE size) : size_(size) {}
+  void OnThreadIdle(DWORD) override {}
+  SIZE ScreenSize() const override { return size_; }
+
+ private:
+  SIZE size_;
+};
+
+// A box without an owner comes up in the middle of the screen the display
+// shows, whole; headless, of a common desktop screen.
+TEST(MessageBox, WithoutAnOwnerIsCentredOnTheScreen) {
+  struct ScreenCase {
+    const char* name;
+    SIZE display;  // {0, 0}: none
+    SIZE screen;
+  };
+  const ScreenCase cases[] = {
+      {"headless", {0, 0}, {1920, 1080}},
+      {"a 1024 by 768 display", {1024, 768}, {1024, 768}},
+      {"a display that does not know its size", {-1, 0}, {1920, 1080}},
+  };
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.display.cx || c.display.cy) winplat::SetDisplaySink(std::make_shared<ScreenOfSize>(c.display));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.screen.cx);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.screen.cy);
+    std::atomic<DWORD> worker_id{0};
+    std::thread worker([&] {
+      worker_id = GetCurrentThreadId();
+      MessageBoxA(nullptr, "The scanner is not connected.", "Scandesk", MB_OK | MB_ICONWARNING);
+    });
+    HWND box = nullptr;
+    for (int i = 0; i < 10000 && !box; ++i) {
+      for (const winplat::TopLevelWindow& w : winplat::TopLevelWindowsOfThread(worker_id.load())) {
+        if (w.visible) box = w.hwnd;
+      }
+      if (!box) Pause(1);
+    }
+    ASSERT_NE(box, nullptr);
+    RECT rect{};
+    GetWindowRect(box, &rect);
+    EXPECT_NEAR(rect.left + rect.right, c.screen.cx, 1);
+    EXPECT_NEAR(rect.top + rect.bottom, c.screen.cy, 1);
+    EXPECT_GE(rect.left, 0);
+    EXPECT_GE(rect.top, 0);
+    SendMessageA(box, WM_CLOSE, 0, 0);
+    worker.join();
+    winplat::SetDisplaySink(nullptr);
   }
 }
 

@@ -224,3 +224,20 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
 }
 
 }  // namespace winplat
+
+extern "C" int WINAPI GetSystemMetrics(int index) {
+  // Without a display the windows are laid out for a common desktop screen.
+  SIZE screen{1920, 1080};
+  if (std::shared_ptr<winplat::DisplaySink> sink = winplat::user::Sink()) {
+    const SIZE shown = sink->ScreenSize();
+    if (shown.cx > 0 && shown.cy > 0) screen = shown;
+  }
+  switch (index) {
+    case SM_CXSCREEN:
+      return screen.cx;
+    case SM_CYSCREEN:
+      return screen.cy;
+    default:
+      return 0;
+  }
+}

@@ -217,7 +217,7 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
   // Centred on its owner, or on the screen.
-  RECT over{0, 0, 1920, 1080};
+  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (owner) GetWindowRect(owner, &over);
   const int frame_width = frame.right - frame.left, frame_height = frame.bottom - frame.top;
   const int x = over.left + (over.right - over.left - frame_width) / 2;

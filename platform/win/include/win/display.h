@@ -36,9 +36,12 @@ class DisplaySink {
   // changed (a window procedure ran, or a window was drawn). Runs outside
   // every lock of the layer, on the thread that owns the windows.
   virtual void OnThreadIdle(DWORD thread_id) = 0;
+  // The size in pixels of the screen the windows are shown on; any thread.
+  virtual SIZE ScreenSize() const = 0;
 };
 
-// One sink at a time (the presenter); null removes it.
+// One sink at a time (the presenter); null removes it. While there is none the
+// screen is taken to be 1920 by 1080 pixels (GetSystemMetrics).
 void SetDisplaySink(std::shared_ptr<DisplaySink> sink);
 
 // The top-level windows of a thread, hidden ones included, bottom first.

@@ -96,6 +96,10 @@ using LPCREATESTRUCTA = CREATESTRUCTA*;
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
 
+// GetSystemMetrics indexes.
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+
 #define HWND_TOP (static_cast<HWND>(nullptr))
 // SetWindowPos places: above every window that is not topmost (and stays
 // there), or back among the others.
@@ -176,6 +180,9 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_sty
 BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point);
+// The screen's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels: the
+// display's while a presenter shows the windows; 0 for any other index.
+int WINAPI GetSystemMetrics(int index);
 
 // Painting state: WM_PAINT comes while a visible window has an update region
 // (kept here as its bounding rectangle).
