@@ -30,14 +30,14 @@ HWND FirstTabStop(HWND dialog) {
 }
 
 // A popup whose template leaves its place open (at 0, 0) comes up centred on
-// its owner, as users expect of a dialog; one the template places, or
-// centres itself, keeps that place. It stays off the screen's top and left
-// edges so its caption can be reached.
+// its owner, or on the screen when it has none, as users expect of a dialog;
+// one the template places, or centres itself, keeps that place. It stays off
+// the screen's top and left edges so its caption can be reached.
 void CentreOnOwner(HWND dialog, const DialogTemplate& t, HWND owner) {
   if ((t.style & (WS_CHILD | DS_CENTER)) || t.rect.x != 0 || t.rect.y != 0) return;
-  if (!owner || !::IsWindowVisible(owner) || ::IsIconic(owner)) return;
-  RECT over{}, rect{};
-  ::GetWindowRect(owner, &over);
+  if (owner && (!::IsWindowVisible(owner) || ::IsIconic(owner))) return;
+  RECT over{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, rect{};
+  if (owner) ::GetWindowRect(owner, &over);
   ::GetWindowRect(dialog, &rect);
   const int width = rect.right - rect.left, height = rect.bottom - rect.top;
   const int x = std::max(0, over.left + ((over.right - over.left) - width) / 2);

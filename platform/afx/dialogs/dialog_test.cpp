@@ -365,6 +365,46 @@ TEST_F(DialogTest, ModelessWithTheDesktopAsParentHasNoOwner) {
   EXPECT_TRUE(deleted);
 }
 
+// A dialog with the desktop as its parent has no owner to come up over: the
+// screen takes the owner's part, as the review window opened from the
+// desktop shows.
+TEST_F(DialogTest, ADialogWithoutAnOwnerIsPlacedOnTheScreen) {
+  struct ScreenPlaceCase {
+    const char* name;
+    POINT template_at;  // dialog units
+    DWORD style;
+    bool centred;  // else at expected
+    POINT expected;
+  };
+  const ScreenPlaceCase cases[] = {
+      {"no place: centred on the screen", {0, 0}, 0, true, {}},
+      {"asks to be centred", {0, 0}, DS_CENTER, true, {}},
+      {"a place on the screen", {10, 20}, 0, false, {15, 32}},
+  };
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  for (const ScreenPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogTemplate t = SettingsTemplate();
+    t.rect.x = c.template_at.x;
+    t.rect.y = c.template_at.y;
+    t.style |= c.style;
+    winres::RegisterDialogTemplate(t);
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(kSettingsDialog, CWnd::GetDesktopWindow()));
+    RECT shown{};
+    GetWindowRect(dialog.m_hWnd, &shown);
+    if (c.centred) {
+      EXPECT_NEAR(shown.left + shown.right, screen_width, 1);
+      EXPECT_NEAR(shown.top + shown.bottom, screen_height, 1);
+    } else {
+      EXPECT_EQ(shown.left, c.expected.x);
+      EXPECT_EQ(shown.top, c.expected.y);
+    }
+    dialog.DestroyWindow();
+  }
+  winres::RegisterDialogTemplate(SettingsTemplate());
+}
+
 LRESULT CALLBACK FontProbeProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_SETFONT) SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(w));
   if (m == WM_GETFONT) return GetWindowLongPtrA(hwnd, GWLP_USERDATA);

@@ -60,17 +60,18 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent, const std::functio
   ::AdjustWindowRectEx(&frame, style, FALSE, t.ex_style);
   rect.right = rect.left + (frame.right - frame.left);
   rect.bottom = rect.top + (frame.bottom - frame.top);
-  if (!child && parent) {
-    // A popup is placed from its owner's corner, or centred on it.
-    RECT owner{};
-    ::GetWindowRect(parent, &owner);
+  if (!child) {
+    // A popup is placed from its owner's corner, or centred on it; one
+    // without an owner likewise on the screen.
+    RECT over{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    if (parent) ::GetWindowRect(parent, &over);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    int x = owner.left + rect.left;
-    int y = owner.top + rect.top;
+    int x = over.left + rect.left;
+    int y = over.top + rect.top;
     if (t.style & DS_CENTER) {
-      x = owner.left + ((owner.right - owner.left) - width) / 2;
-      y = owner.top + ((owner.bottom - owner.top) - height) / 2;
+      x = over.left + ((over.right - over.left) - width) / 2;
+      y = over.top + ((over.bottom - over.top) - height) / 2;
     }
     rect = RECT{x, y, x + width, y + height};
   }
