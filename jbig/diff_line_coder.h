@@ -261,14 +261,15 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   if constexpr (!Side::kEncoder) line[j] = static_cast<std::uint8_t>(hist & (0xFF00u >> n));
 }
 
-// Codes the two bytes j and j + 1 of a typical pair's line under reduced
-// byte m, one of whose parents at least is not uniform. The decoder's bytes
-// whose parents are all uniform already hold their prediction.
-template <class Side, bool kDp, bool kOdd>
+// Codes the two bytes j and j + 1 of a line under reduced byte m. In a
+// typical pair (kTypical), one of whose parents at least is not uniform; the
+// decoder's bytes whose parents are all uniform already hold their
+// prediction.
+template <class Side, bool kTypical, bool kDp, bool kOdd>
 inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m) {
   // Both bytes' predicted pixels and their values, byte j in bits 15 .. 8.
-  const unsigned predicted = jbigDoubledBits[l.uniform[m]];
-  const unsigned predictedValue = jbigDoubledBits[l.low[m]] & predicted;
+  const unsigned predicted = kTypical ? jbigDoubledBits[l.uniform[m]] : 0;
+  const unsigned predictedValue = kTypical ? jbigDoubledBits[l.low[m]] & predicted : 0;
   const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
   // Lines y - 1 and y - 2 over bytes j - 1 .. j + 2, for both bytes' jbigDiffHighRegister.
   const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
@@ -283,11 +284,11 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
     dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
   }
   if ((predicted >> 8) != 0xFF)
-    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(side, l, j, 8, ((up >> 15) & 0x3FF) | ((up2 >> 5) & 0x7F800),
-                                               lowRegs.even, predicted >> 8, predictedValue >> 8,
-                                               (current >> 16) & 0xFFFF, dpEven);
+    jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
+        side, l, j, 8, ((up >> 15) & 0x3FF) | ((up2 >> 5) & 0x7F800), lowRegs.even, predicted >> 8,
+        predictedValue >> 8, (current >> 16) & 0xFFFF, dpEven);
   if ((predicted & 0xFF) != 0xFF)
-    jbigCodeDiffByte<Side, true, kDp, kOdd, 8>(
+    jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
         side, l, j + 1, 8, ((up >> 7) & 0x3FF) | ((up2 << 3) & 0x7F800), lowRegs.odd, predicted & 0xFF,
         predictedValue & 0xFF, (current >> 8) & 0xFFFF, dpOdd);
 }
@@ -314,7 +315,7 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
       open = (((open & kLow7) + kLow7) | open) & ~kLow7;
       for (; open != 0; open &= open - 1) {
         const unsigned i = static_cast<unsigned>(std::countr_zero(open)) / 8;
-        jbigCodeDiffBytePair<Side, kDp, kOdd>(side, l, j + 2 * i, m + i);
+        jbigCodeDiffBytePair<Side, true, kDp, kOdd>(side, l, j + 2 * i, m + i);
       }
     }
     // Two bytes at a time, under one byte of the reduced line.
@@ -325,8 +326,10 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
         l.line[j] = static_cast<std::uint8_t>(doubled >> 8);
         l.line[j + 1] = static_cast<std::uint8_t>(doubled);
       }
-      if (l.uniform[m] != 0xFF) jbigCodeDiffBytePair<Side, kDp, kOdd>(side, l, j, m);
+      if (l.uniform[m] != 0xFF) jbigCodeDiffBytePair<Side, true, kDp, kOdd>(side, l, j, m);
     }
+  } else {
+    for (; j + 1 < full; j += 2) jbigCodeDiffBytePair<Side, false, kDp, kOdd>(side, l, j, j >> 1);
   }
   for (; j < bytes; ++j) {
     unsigned predicted = 0, predictedValue = 0;
