@@ -17,7 +17,9 @@ struct DecodeSide {
   JbigArithDecoder& dec;
   JbigDecoderRegs r;
   unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeWith(dec, r, cx); }
-  bool CodeWhiteByte(unsigned label) { return jbigArithDecodeMpsRun2(dec, r, label, label | 0x80, 0, 4); }
+  bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
+    return jbigArithDecodeMpsRun2(dec, r, label, label | 0x80, 0, 4 * bytes);
+  }
 };
 
 template <bool kTypical, bool kDp>

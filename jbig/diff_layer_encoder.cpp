@@ -25,7 +25,9 @@ struct EncodeSide {
     jbigArithEncodeWith(enc, r, mem, cx, pixel);
     return pixel;
   }
-  bool CodeWhiteByte(unsigned label) { return jbigArithEncodeMpsRun2(r, mem, label, label | 0x80, 0, 4); }
+  bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
+    return jbigArithEncodeMpsRun2(r, mem, label, label | 0x80, 0, 4 * bytes);
+  }
 };
 
 template <bool kTypical, bool kDp>

@@ -25,6 +25,9 @@ struct JbigDiffLine {
   const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
   std::uint32_t width;
   unsigned odd;  // y mod 2
+  // Whether white stretches are worth looking for: not where typical
+  // prediction is on, which passes over them and leaves only the dense pairs.
+  bool whiteRuns;
 };
 
 // The coders number the 4096 contexts of a differential layer their own way,
@@ -188,9 +191,9 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
 // (jbigDiffLineBits), and deterministic prediction's from `dp`.
 // Side: kEncoder, Code(label, pixel) that codes the given pixel (encoder) or
 // returns the decoded one (decoder), the context numbered as above, and
-// CodeWhiteByte(label) that codes eight white pixels in turn in contexts
-// label and label + 0x80 when that needs no more than the interval to
-// shrink, false with nothing coded otherwise. kTypical: the pixels in
+// CodeWhiteBytes(label, n) that codes the 8n white pixels of n bytes in turn
+// in contexts label and label + 0x80 when that needs no more than the
+// interval to shrink, false with nothing coded otherwise. kTypical: the pixels in
 // `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in
 // `predictedValue`. kDp: pixels the deterministic-prediction tables fix are
 // passed over.
@@ -214,7 +217,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     // have only the two contexts of their phases, and are coded at once when
     // all of them are more probable symbols.
     const std::uint32_t lineBits = Side::kEncoder ? 0x3FF : 0x300;
-    if ((high | lowReg | (hist & lineBits)) == 0 && side.CodeWhiteByte(unsigned{kOdd} << 8)) {
+    if ((high | lowReg | (hist & lineBits)) == 0 && side.CodeWhiteBytes(unsigned{kOdd} << 8, 1)) {
       if constexpr (!Side::kEncoder) line[j] = 0;
       return;
     }
@@ -293,6 +296,31 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
         predictedValue & 0xFF, (current >> 8) & 0xFFFF, dpOdd);
 }
 
+// The bytes from byte j on (j even), in whole byte pairs up to byte `full`,
+// whose pixels and every neighbour their contexts read are white: their
+// contexts are those of their phases alone. The decoder's own line is not
+// known yet but for the two pixels left of byte j.
+template <bool kEncoder>
+inline std::uint32_t jbigDiffWhiteRun(const JbigDiffLine& l, std::uint32_t j, std::uint32_t full) {
+  const std::uint32_t m = j / 2;
+  if (j > 0 &&
+      (((l.line[j - 1] & 3u) | (l.above[j - 1] & 1u) | ((l.low[m - 1] | l.lowBelow[m - 1]) & 1u)) != 0))
+    return 0;
+  std::uint32_t n = 0;
+  for (; j + n + 1 < full; n += 2) {
+    const std::uint32_t p = j + n;
+    unsigned any =
+        l.above[p] | l.above[p + 1] | l.above2[p] | l.above2[p + 1] | l.low[p / 2] | l.lowBelow[p / 2];
+    if constexpr (kEncoder) any |= l.line[p] | l.line[p + 1];
+    if (any != 0) break;
+  }
+  // The last pixel reads the first one right of the run in the line above
+  // and in the reduced lines.
+  const std::uint32_t end = j + n;
+  if (n > 0 && ((l.above[end] | l.low[end / 2] | l.lowBelow[end / 2]) & 0x80u) != 0) n -= 2;
+  return n;
+}
+
 // Codes a line; the arguments as for jbigCodeDiffByte.
 template <class Side, bool kTypical, bool kDp, bool kOdd>
 void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
@@ -329,7 +357,24 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
       if (l.uniform[m] != 0xFF) jbigCodeDiffBytePair<Side, true, kDp, kOdd>(side, l, j, m);
     }
   } else {
-    for (; j + 1 < full; j += 2) jbigCodeDiffBytePair<Side, false, kDp, kOdd>(side, l, j, j >> 1);
+    // White stretches without deterministic prediction (the bulk of a page
+    // without typical prediction) go as runs of white bytes while no decision
+    // would shrink the interval below its floor.
+    std::uint32_t noRunBefore = 0;  // past a run found that could not be coded at once
+    for (; j + 1 < full; j += 2) {
+      if (!kDp && l.whiteRuns && j >= noRunBefore) {
+        const std::uint32_t run = jbigDiffWhiteRun<Side::kEncoder>(l, j, full);
+        if (run > 0) {
+          if (side.CodeWhiteBytes(unsigned{kOdd} << 8, run)) {
+            if constexpr (!Side::kEncoder) std::memset(l.line + j, 0, run);
+            j += run - 2;
+            continue;
+          }
+          noRunBefore = j + run;
+        }
+      }
+      jbigCodeDiffBytePair<Side, false, kDp, kOdd>(side, l, j, j >> 1);
+    }
   }
   for (; j < bytes; ++j) {
     unsigned predicted = 0, predictedValue = 0;
@@ -371,6 +416,7 @@ template <class Side, bool kTypical, bool kDp>
   l.lowBelow = lower.below;
   l.uniform = ctx->diff.uniform.get();
   l.width = hi.width;
+  l.whiteRuns = !(ctx->options & kJbigTpdon);
   for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {
     const std::int64_t y = 2 * k + half;
     l.above2 = jbigDiffRow(hi, y - 2);

@@ -146,8 +146,9 @@ struct Case {
 TEST(JbigDiffReference, ReductionAndCodedBytesFollowTheFormat) {
   const Bitmap text = TextPage(203, 157);
   ASSERT_EQ(text.width, 203u) << "ImageMagick could not render the page";
-  // Lines of several 128-pixel groups, the widest stretch the coders pass
-  // over at once, with a white margin before the text and a ragged rest.
+  // Lines of several 128-pixel groups, the widest stretch the typical
+  // coders pass over at once, with a white margin before the text and a
+  // ragged rest: long white runs for the coders without prediction.
   const Bitmap wide = TextPage(401, 300);
   ASSERT_EQ(wide.width, 401u) << "ImageMagick could not render the page";
   const Case cases[] = {
@@ -160,6 +161,7 @@ TEST(JbigDiffReference, ReductionAndCodedBytesFollowTheFormat) {
       {"text, no prediction", text, 2, 4, false, false},
       {"wide text, TP", wide, 2, 8, true, false},
       {"wide text, TP and DP", wide, 2, 4, true, true},
+      {"wide text, no prediction", wide, 2, 4, false, false},
       {"black, TP and DP", Black(37, 21), 2, 1, true, true},
       {"one pixel", Black(1, 1), 1, 1, true, true},
   };
