@@ -312,6 +312,11 @@ TEST_F(MicrReview, TheDialogStandsAloneOnTopWithItsTextsIconsTipsAndLargerCodeLi
   HWND review = D().hwnd();
   EXPECT_EQ(GetParent(review), nullptr);
   EXPECT_EQ(GetWindow(review, GW_OWNER), nullptr) << "the desktop is its parent, not the main window";
+  // With no owner to come up over, it comes up in the middle of the screen.
+  RECT placed{};
+  GetWindowRect(review, &placed);
+  EXPECT_NEAR(placed.left + placed.right, GetSystemMetrics(SM_CXSCREEN), 1);
+  EXPECT_NEAR(placed.top + placed.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
   EXPECT_TRUE(IsWindowVisible(review));
   EXPECT_TRUE(GetWindowLongPtrA(review, GWL_EXSTYLE) & WS_EX_TOPMOST);
 

@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kMainTitle[] = "Pagedesk for QX-335k/770k";
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 const std::string kDrive = SCANDESK_BINARY_DIR "/tests/x11_drive";
 const std::string kProgram = SCANDESK_BINARY_DIR "/bin/scandesk";
 
@@ -106,8 +107,8 @@ class VirtualScreen {
   std::string Start() {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
-    std::vector<std::string> args = {"",  "-displayfd",   "3",         "-screen",
-                                     "0", "1280x1024x24", "-nolisten", "tcp"};
+    const std::string size = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    std::vector<std::string> args = {"", "-displayfd", "3", "-screen", "0", size, "-nolisten", "tcp"};
     for (const char* dir : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
       if (access(dir, X_OK) == 0) args[0] = dir;
     }
@@ -554,6 +555,46 @@ bool SameIn(const winplat::RgbImage& a, const winplat::RgbImage& b, int x0, int 
     }
   }
   return true;
+}
+
+// The MICR review has the desktop as its parent, no window to come up over:
+// it comes up in the middle of the screen the server shows.
+TEST_F(OnScreen, TheMicrReviewComesUpInTheMiddleOfTheScreen) {
+  const fs::path settings = work_ / "config" / "Tarsk Electronics" / "Pagedesk for QX-335k_770k";
+  fs::create_directories(settings);
+  std::ofstream(settings / "config.ini") << "[General Settings]\nMICR2TAG=TRUE\n";
+  const fs::path page = work_ / "page.tif";
+  {
+    Child convert;
+    ASSERT_TRUE(convert.Start(
+        {"/usr/bin/convert", "-size", "64x32", "xc:white", "-depth", "1", page.string()}, Environment()));
+    const int status = convert.Wait(30s);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ImageMagick made no page";
+  }
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  ASSERT_TRUE(HasKeyboard(main));
+  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
+  const Shown open = Find("Open");
+  ASSERT_NE(open.id, 0u);
+  ASSERT_TRUE(HasKeyboard(open));
+  ASSERT_TRUE(Drive({"type", page.string()}));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  ASSERT_TRUE(Gone(open));
+
+  // View, then MICR Review under ten items.
+  Click(main, 53, 30);
+  const Shown menu = FindOwned(main, "");
+  ASSERT_NE(menu.id, 0u) << "the View menu did not open";
+  Click(menu, 40, 3 + 10 * 17 + 8);
+  const Shown review = Find("MICR Review");
+  ASSERT_NE(review.id, 0u) << ProgramErrors();
+  EXPECT_EQ(review.owner, 0u);
+  EXPECT_NEAR(2 * review.x + review.width, kScreenWidth, 1);
+  EXPECT_NEAR(2 * review.y + review.height, kScreenHeight, 1);
+  std::string why;
+  EXPECT_TRUE(ShowsComposedPicture(review, &why)) << why;
 }
 
 // The pointer resting on a toolbar button raises it and brings its tip; the
