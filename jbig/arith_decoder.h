@@ -14,7 +14,7 @@
 struct JbigArithDecoder {
   JbigDecoderMemory mem;
   // The code register: C_high (compared with A) in bits 48-63 and, below it,
-  // ct bits of coded data already read (up to six bytes); zeros further down.
+  // ct (at most 47) bits of coded data already read; zeros further down.
   std::uint64_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t ct = 0;
