@@ -6,6 +6,7 @@
 // FINALWRITES).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "byte_io.h"
@@ -113,19 +114,23 @@ inline void jbigArithEncodeWith(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxE
   } while (r.a < 0x8000);
 }
 
-// Codes n decisions of `pixel` in context cx at once when every one of them
-// is the more probable symbol and none needs renormalisation: the coder state
-// ends exactly as after n single calls. False, with nothing coded, otherwise.
-inline bool jbigArithEncodeMpsRun(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx, unsigned pixel,
-                                  std::uint32_t n) {
+// Codes up to `count` runs of n decisions of `pixel` in context cx at once,
+// as many as are the more probable symbol with no renormalisation; how many
+// runs that was. The coder state ends exactly as after those decisions one
+// at a time.
+inline std::uint32_t jbigArithEncodeMpsRuns(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx,
+                                            unsigned pixel, std::uint32_t n, std::uint32_t count) {
   const JbigCxEntry e = mem[cx];
   const std::uint32_t span = n * jbigProbTable[e.st].lsz;
-  if (e.mps != pixel || r.a < 0x8000 + span) return false;
-  r.a -= span;
-  return true;
+  if (e.mps != pixel || r.a < 0x8000 + span) return 0;
+  const std::uint32_t runs = std::min(count, (r.a - 0x8000) / span);
+  r.a -= runs * span;
+  return runs;
 }
 
-// The same for n decisions in each of two contexts, taken in any order.
+// Codes n decisions of `pixel` in each of two contexts at once, taken in any
+// order, when all of them are the more probable symbol with no
+// renormalisation; false, with nothing coded, otherwise.
 inline bool jbigArithEncodeMpsRun2(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx1, unsigned cx2,
                                    unsigned pixel, std::uint32_t n) {
   const JbigCxEntry e1 = mem[cx1], e2 = mem[cx2];

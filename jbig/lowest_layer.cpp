@@ -1,5 +1,6 @@
 #include "lowest_layer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "row_array.h"
@@ -35,6 +36,20 @@ inline ByteGroups GroupsOf(std::uint32_t width) {
   return {width >= 8 ? width / 8 : 1, width % 8};
 }
 
+// How many bytes from i on (before end) are white in both rows p and q.
+inline std::uint32_t WhiteBytes(const std::uint8_t* p, const std::uint8_t* q, std::uint32_t i,
+                                std::uint32_t end) {
+  const std::uint32_t from = i;
+  for (; i + 8 <= end; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, p + i, sizeof a);
+    std::memcpy(&b, q + i, sizeof b);
+    if ((a | b) != 0) return i - from + static_cast<std::uint32_t>(__builtin_ctzll(a | b)) / 8;
+  }
+  while (i < end && (p[i] | q[i]) == 0) ++i;
+  return i - from;
+}
+
 // The lines above as sliding windows of (byte before, byte, byte after).
 template <bool kTwoLine>
 struct LinesAbove {
@@ -64,23 +79,10 @@ struct LinesAbove {
   // whose pixels above are white, up to the first pixels of the byte after
   // them. The run stops before byte end, which must be readable.
   std::uint32_t QuietRun(std::uint32_t j, std::uint32_t end) const {
-    std::uint32_t i = j + 1;
-    for (; i + 8 <= end; i += 8) {
-      const std::uint64_t above = Load8(l1 + i) | (kTwoLine ? 0 : Load8(l2 + i));
-      if (above != 0) {
-        i += static_cast<std::uint32_t>(__builtin_ctzll(above)) / 8;
-        break;
-      }
-    }
-    while (i < end && (l1[i] | (kTwoLine ? 0 : l2[i])) == 0) ++i;
+    std::uint32_t i = j + 1 + WhiteBytes(l1, kTwoLine ? l1 : l2, j + 1, end);
     // The last byte of the run sees the first pixels of the byte after it.
     if (((l1[i] & 0xC0) | (kTwoLine ? 0 : l2[i] & 0x80)) != 0) --i;
     return i - j;
-  }
-  static std::uint64_t Load8(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
   }
   static constexpr std::uint32_t kQuietCurrent = kTwoLine ? 0xFFF : 0x3FF;
   const std::uint8_t* l2;
@@ -98,17 +100,24 @@ void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* 
   LinesAbove<kTwoLine> above(l2, l1);
   std::uint32_t cur = 0;
   std::uint32_t j = 0;
-  for (; j < g.whole; ++j) {
+  while (j < g.whole) {
     cur = ((cur << 8) | line[j]) & 0xFFFF;
-    // White bytes among white neighbours are the bulk of a page: one step.
-    if (above.Quiet(cur) && jbigArithEncodeMpsRun(r, mem, 0, 0, 8)) {
-      above.Slide(j);
-      continue;
+    // White bytes among white neighbours are the bulk of a page: a run of
+    // them takes one step while no decision renormalises.
+    if (above.Quiet(cur)) {
+      const std::uint32_t run = std::min(above.QuietRun(j, g.whole), WhiteBytes(line, line, j, g.whole));
+      const std::uint32_t n = jbigArithEncodeMpsRuns(r, mem, 0, 0, 8, run);
+      if (n > 0) {
+        j += n;
+        above.MoveTo(j);
+        cur = 0;
+        if (n == run) continue;
+      }
     }
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k)
       jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
-    above.Slide(j);
+    above.Slide(j++);
   }
   cur = ((cur << 8) | line[j]) & 0xFFFF;
   for (int k = 0; k < static_cast<int>(g.rest); ++k)
