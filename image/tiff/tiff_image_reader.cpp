@@ -1,5 +1,6 @@
 // Decoding the current page into the caller's top-down image buffer.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "image/fax/fax_strip.h"
@@ -89,13 +90,26 @@ int CTiffFile::ReadUncompressed(std::uint8_t* buffer) {
   // bi-level is held with 1 for black, which is WhiteIsZero.
   const bool invert = bits == 1 ? page_.photometric != 0 : page_.photometric == 0;
   return ReadStrips(stream_, strip_offsets_, page_.rows_per_strip, page_.length, buffer, stride,
-                    [&](std::uint8_t* row, std::int32_t rows) {
-                      for (std::int32_t r = 0; r < rows; ++r, row += stride) {
-                        if (std::fread(row, 1, row_bytes, stream_) != row_bytes) return -1;
+                    [&](std::uint8_t* first, std::int32_t rows) {
+                      // The strip in one read, packed at the start of its
+                      // rows, then each row moved out to its place and its
+                      // padding cleared, the last row first (a row never
+                      // lands on bytes not yet moved):
+                      // reading row by row through the stream's buffer cost
+                      // ten times a copy of the page.
+                      const std::size_t got =
+                          std::fread(first, 1, row_bytes * static_cast<std::size_t>(rows), stream_);
+                      const std::size_t whole = got / row_bytes;
+                      for (std::size_t r = whole; r-- > 0;) {
+                        std::uint8_t* row = first + r * stride;
+                        if (stride != row_bytes) {
+                          std::memmove(row, first + r * row_bytes, row_bytes);
+                          std::memset(row + row_bytes, 0, stride - row_bytes);
+                        }
                         if (invert) InvertBytes(row, row_bytes);
                         if (bits == 24) SwapRedBlue(row, static_cast<std::size_t>(page_.width));
                       }
-                      return 0;
+                      return whole == static_cast<std::size_t>(rows) ? 0 : -1;
                     });
 }
 
