@@ -14,7 +14,6 @@ packages=(
   valgrind
   clang-format  # ./test.sh keeps the tree formatted with the repository's .clang-format
   jbigkit-bin  # test oracle only: an independent JBIG coder run as a process, never linked
-  hyperfine    # benchmarks: whole processes timed side by side
   libcups2-dev libcairo2-dev  # real printers: CUPS, PDF documents made with cairo
   # printing tests: a private CUPS scheduler (with the PDF filter every CUPS
   # installation has), its tools, the IPP printer simulator (which needs a

@@ -3,7 +3,7 @@
 # kinds of figures:
 #  - in process: decoding every T.6 page with our strip decoder against
 #    libtiff linked into the same benchmark (fax_bench);
-#  - whole process against whole process (hyperfine, median of 21): imgtool
+#  - whole process against whole process (median of 21 runs, interleaved): imgtool
 #    faxdecode against tiffcp -c none, imgtool faxencode against tiffcp -c g4,
 #    every page one strip on both sides, as our writer makes them; the two
 #    coders' strips are compared byte for byte.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The JBIG codec against jbigkit's pbmtojbg and jbgtopbm on an A4 600 dpi text
-# page (4960 x 7016) as whole processes (hyperfine, median of 21), with the
+# page (4960 x 7016) as whole processes (median of 21 runs, interleaved), with the
 # options matched so that the files must be byte-identical (checked): one
 # layer, and three differential layers written lowest first; stripes of 128
 # lines at the lowest layer, TPBON, TPDON and DPON, no stripe-index trailer.

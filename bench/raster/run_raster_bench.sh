@@ -3,7 +3,7 @@
 #  - in process (processor time, median of 5 repetitions): our quarter turn
 #    of an A4 600 dpi bi-level page against pamflip's own turn (pamflip
 #    -cw/-ccw minus pamflip -null, same page);
-#  - whole process against whole process (hyperfine, median of 21): imgtool
+#  - whole process against whole process (median of 21 runs, interleaved): imgtool
 #    rotate right/left against pamflip -cw/-ccw, imgtool scale of an A4
 #    600 dpi grey and colour page to 1240 x 1754 against pamscale, both
 #    reading the same file and writing to a pipe.

@@ -3,7 +3,7 @@
 # figures:
 #  - in process: CTiffFile against libtiff linked into the same benchmark,
 #    on the same A4 300 dpi page and the same strip layout (one strip);
-#  - whole process against whole process (hyperfine, median of 21): imgtool
+#  - whole process against whole process (median of 21 runs, interleaved): imgtool
 #    tiff2pnm against tifftopnm on a T.6 page, imgtool pnm2tiff g4 against
 #    pnmtotiff -g4 on the same PBM, output to a pipe or a file alike.
 # Ratios are ours / libtiff (below 1: we are faster).
