@@ -40,8 +40,10 @@ tiffcp -c none -r 3508 "${pages[@]}" "$work/plain.tif"
 tiffcp -c g4 -r 3508 "$work/plain.tif" "$work/g4.tif"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
-SCANDESK_FAX_BENCH_FILE="$work/g4.tif" "$build/bench/fax_bench" --benchmark_repetitions=5 \
-  --benchmark_out="$work/fax.json" --benchmark_out_format=json >/dev/null
+# Repetitions of ours and libtiff's in random interleaved order, so that a
+# machine whose speed drifts weighs on both alike.
+SCANDESK_FAX_BENCH_FILE="$work/g4.tif" "$build/bench/fax_bench" --benchmark_repetitions=9 \
+  --benchmark_enable_random_interleaving=true --benchmark_out="$work/fax.json" --benchmark_out_format=json >/dev/null
 python3 - "$work/fax.json" <<'PY'
 import json, sys
 runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
@@ -49,7 +51,7 @@ def ms(name):
     b = runs[name + "/real_time_median"]
     return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
 o, t = ms("BM_OursDecodeAllPages"), ms("BM_LibtiffDecodeAllPages")
-print(f"in process, median of 5:\n  decode 36 T.6 pages          ours {o:8.1f} ms   libtiff {t:8.1f} ms   ours/libtiff = {o / t:.2f}")
+print(f"in process, median of 9 interleaved repetitions:\n  decode 36 T.6 pages          ours {o:8.1f} ms   libtiff {t:8.1f} ms   ours/libtiff = {o / t:.2f}")
 PY
 
 "$build/bin/imgtool" faxencode "$work/plain.tif" "$work/ours.tif"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The raster operations against netpbm in one run, two kinds of figures:
-#  - in process (processor time, median of 5 repetitions): our quarter turn
+#  - in process (processor time, median of 9 interleaved repetitions): our quarter turn
 #    of an A4 600 dpi bi-level page against pamflip's own turn (pamflip
 #    -cw/-ccw minus pamflip -null, same page);
 #  - whole process against whole process (median of 21 runs, interleaved): imgtool
@@ -19,12 +19,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
-"$build/bench/raster_bench" --benchmark_repetitions=5 --benchmark_out="$work/raster.json" \
+# Repetitions in random interleaved order: a drifting machine weighs on ours
+# and pamflip's alike.
+"$build/bench/raster_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$work/raster.json" \
   --benchmark_out_format=json >/dev/null
 "$build/bench/tifftools_bench"
 python3 - "$work/raster.json" <<'PY'
 import json, sys
-# The median of the five repetitions of each (the machine may be busy).
+# The median of the nine repetitions of each (the machine may be busy).
 runs = {b["run_name"].split("/real_time")[0].split("/iterations")[0]: b
         for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
 # Processor time: ours from the benchmark thread, pamflip's from its
@@ -34,7 +37,7 @@ def ms(name):
     b = runs[name]
     key = "real_time" if name.startswith("BM_Pamflip") else "cpu_time"
     return b[key] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-print("in process (A4 600 dpi, 4960 x 7016, 1 bit), processor time, median of 5:")
+print("in process (A4 600 dpi, 4960 x 7016, 1 bit), processor time, median of 9 interleaved repetitions:")
 null = ms("BM_Pamflip_A4_1bit/null")
 for ours, peer in (("right", "cw"), ("left", "ccw")):
     turn = ms(f"BM_Rotate_A4_1bit/{ours}")

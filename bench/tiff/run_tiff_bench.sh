@@ -17,14 +17,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
-"$build/bench/tiff_bench" --benchmark_out="$work/tiff.json" --benchmark_out_format=json >/dev/null
+# Repetitions of ours and libtiff's in random interleaved order, so that a
+# machine whose speed drifts weighs on both alike; the median of each.
+"$build/bench/tiff_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_out="$work/tiff.json" --benchmark_out_format=json >/dev/null
 python3 - "$work/tiff.json" <<'PY'
 import json, sys
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
 def ms(name):
     b = runs[name]
     return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-print("in process (A4 300 dpi, one strip):")
+print("in process (A4 300 dpi, one strip), median of 9 interleaved repetitions:")
 for c, label in ((1, "uncompressed"), (4, "T.6")):
     o, t = ms(f"BM_Read/{c}"), ms(f"BM_LibtiffRead/{c}")
     print(f"  read {label:12}  ours {o:6.2f} ms   libtiff {t:6.2f} ms   ours/libtiff = {o / t:.2f}")
