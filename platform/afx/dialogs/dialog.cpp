@@ -36,13 +36,11 @@ HWND FirstTabStop(HWND dialog) {
 void CentreOnOwner(HWND dialog, const DialogTemplate& t, HWND owner) {
   if ((t.style & (WS_CHILD | DS_CENTER)) || t.rect.x != 0 || t.rect.y != 0) return;
   if (owner && (!::IsWindowVisible(owner) || ::IsIconic(owner))) return;
-  RECT over{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}, rect{};
-  if (owner) ::GetWindowRect(owner, &over);
+  RECT rect{};
   ::GetWindowRect(dialog, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  const int x = std::max(0, over.left + ((over.right - over.left) - width) / 2);
-  const int y = std::max(0, over.top + ((over.bottom - over.top) - height) / 2);
-  ::SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const POINT place = winplat::CentredOver(owner, rect.right - rect.left, rect.bottom - rect.top);
+  ::SetWindowPos(dialog, nullptr, std::max(0, place.x), std::max(0, place.y), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace

@@ -63,17 +63,17 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent, const std::functio
   if (!child) {
     // A popup is placed from its owner's corner, or centred on it; one
     // without an owner likewise on the screen.
-    RECT over{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    if (parent) ::GetWindowRect(parent, &over);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    int x = over.left + rect.left;
-    int y = over.top + rect.top;
+    POINT place{};
     if (t.style & DS_CENTER) {
-      x = over.left + ((over.right - over.left) - width) / 2;
-      y = over.top + ((over.bottom - over.top) - height) / 2;
+      place = winplat::CentredOver(parent, width, height);
+    } else {
+      RECT over{};
+      if (parent) ::GetWindowRect(parent, &over);
+      place = POINT{over.left + rect.left, over.top + rect.top};
     }
-    rect = RECT{x, y, x + width, y + height};
+    rect = RECT{place.x, place.y, place.x + width, place.y + height};
   }
   HWND hwnd =
       ::CreateWindowExA(t.ex_style, WC_DIALOG, t.caption ? t.caption : "", style, rect.left, rect.top,

@@ -223,6 +223,13 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
   return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;
 }
 
+POINT CentredOver(HWND owner, int width, int height) {
+  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (owner) GetWindowRect(owner, &over);
+  return POINT{over.left + (over.right - over.left - width) / 2,
+               over.top + (over.bottom - over.top - height) / 2};
+}
+
 }  // namespace winplat
 
 extern "C" int WINAPI GetSystemMetrics(int index) {

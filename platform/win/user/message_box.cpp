@@ -216,14 +216,10 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-  // Centred on its owner, or on the screen.
-  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  if (owner) GetWindowRect(owner, &over);
   const int frame_width = frame.right - frame.left, frame_height = frame.bottom - frame.top;
-  const int x = over.left + (over.right - over.left - frame_width) / 2;
-  const int y = over.top + (over.bottom - over.top - frame_height) / 2;
-  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, caption ? caption : "Error", style, x, y,
-                             frame_width, frame_height, owner, nullptr, nullptr, nullptr);
+  const POINT place = winplat::CentredOver(owner, frame_width, frame_height);
+  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, WC_DIALOG, caption ? caption : "Error", style, place.x,
+                             place.y, frame_width, frame_height, owner, nullptr, nullptr, nullptr);
   if (!box) return 0;
   SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MessageBoxProc));
   auto box_icon = std::make_shared<BoxIcon>();

@@ -32,6 +32,10 @@ std::shared_ptr<T> GetWindowExtensionAs(HWND hwnd, const std::string& key) {
   return std::dynamic_pointer_cast<T>(GetWindowExtension(hwnd, key));
 }
 
+// The top-left place of a window `width` by `height` pixels centred on the
+// owner's window rectangle, or on the screen when there is no owner.
+POINT CentredOver(HWND owner, int width, int height);
+
 // Takes the window's update rectangle and erase flag and validates it, as
 // BeginPaint does; false when nothing was to be painted.
 bool TakePaintUpdate(HWND hwnd, RECT* update, bool* erase);
