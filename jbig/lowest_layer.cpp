@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "row_array.h"
+#include "row_words.h"
 
 namespace {
 
@@ -41,10 +42,8 @@ inline std::uint32_t WhiteBytes(const std::uint8_t* p, const std::uint8_t* q, st
                                 std::uint32_t end) {
   const std::uint32_t from = i;
   for (; i + 8 <= end; i += 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, p + i, sizeof a);
-    std::memcpy(&b, q + i, sizeof b);
-    if ((a | b) != 0) return i - from + static_cast<std::uint32_t>(__builtin_ctzll(a | b)) / 8;
+    const std::uint64_t both = jbigRowWord(p + i) | jbigRowWord(q + i);
+    if (both != 0) return i - from + jbigFirstSetByte(both);
   }
   while (i < end && (p[i] | q[i]) == 0) ++i;
   return i - from;

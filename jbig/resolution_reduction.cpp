@@ -1,8 +1,9 @@
 #include "resolution_reduction.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#include "row_words.h"
 
 constinit const std::array<std::uint8_t, 4096> jbigReductionTable = jbigBuildReductionTable();
 
@@ -78,19 +79,6 @@ inline unsigned ReducePixel(std::uint64_t slots, unsigned i, unsigned& left) {
   return left;
 }
 
-// Eight bytes of a row in memory order: the first in the lowest bits.
-inline std::uint64_t Word(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The first byte of a word that is not zero (8 for none).
-inline unsigned FirstSet(std::uint64_t word) {
-  return static_cast<unsigned>(std::countr_zero(word)) / 8;
-}
-
 }  // namespace
 
 void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
@@ -104,12 +92,14 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
     // Inside white stretches, eight bytes at a time, up to the first byte
     // that reads a black pixel.
     if (white && m + 8 <= bytes) {
-      const std::uint64_t first = Word(above + 2 * m) | Word(upper + 2 * m) | Word(lower + 2 * m);
+      const std::uint64_t first =
+          jbigRowWord(above + 2 * m) | jbigRowWord(upper + 2 * m) | jbigRowWord(lower + 2 * m);
       const std::uint64_t second =
-          Word(above + 2 * m + 8) | Word(upper + 2 * m + 8) | Word(lower + 2 * m + 8);
-      const std::uint64_t reduced = Word(lowAbove + m);
+          jbigRowWord(above + 2 * m + 8) | jbigRowWord(upper + 2 * m + 8) | jbigRowWord(lower + 2 * m + 8);
+      const std::uint64_t reduced = jbigRowWord(lowAbove + m);
       const unsigned whiteBytes =
-          std::min(first != 0 ? FirstSet(first) / 2 : 4 + FirstSet(second) / 2, FirstSet(reduced));
+          std::min(first != 0 ? jbigFirstSetByte(first) / 2 : 4 + jbigFirstSetByte(second) / 2,
+                   jbigFirstSetByte(reduced));
       std::memset(out + m, 0, 8);
       m += whiteBytes;
       if (whiteBytes == 8) {
