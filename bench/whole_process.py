@@ -31,7 +31,7 @@ def main():
     runs = 21
     if args[:1] == ["--runs"]:
         runs, args = int(args[1]), args[2:]
-    pairs = [spec.split("|") for spec in args]
+    pairs = [arg.split("|") for arg in args]
     commands = [shlex.split(command) for _, ours, peer in pairs for command in (ours, peer)]
     times = [[] for _ in commands]
     for round_number in range(-2, runs):
