@@ -337,6 +337,28 @@ class X11Presenter : public Presenter {
     Post(hwnd, input);
   }
 
+  // A captioned window the user or a window manager moved: the layer's
+  // rectangle follows, so what opens over it opens where it now is. Popups
+  // move only when the program moves them.
+  void FollowMove(HWND hwnd, XWindow* window, const XConfigureEvent& configure) {
+    int x = configure.x, y = configure.y;
+    if (!configure.send_event) {
+      // A real event is relative to the parent, which a window manager may
+      // have made its frame; a window manager's own report is on the root.
+      Window child = 0;
+      if (!XTranslateCoordinates(x_.display, window->id(), RootWindow(x_.display, x_.screen), 0, 0, &x, &y,
+                                 &child)) {
+        return;
+      }
+    }
+    if (!window->ServerMoved(x, y)) return;
+    DisplayInput input;
+    input.kind = DisplayInput::Kind::Move;
+    input.x = x;
+    input.y = y;
+    Post(hwnd, input);
+  }
+
   void Handle(XEvent& event) {
     HWND hwnd = nullptr;
     XWindow* window = Find(event.xany.window, &hwnd);
@@ -363,6 +385,7 @@ class X11Presenter : public Presenter {
           input.height = height;
           Post(hwnd, input);
         }
+        if (!window->popup()) FollowMove(hwnd, window, event.xconfigure);
         break;
       }
       case ClientMessage:

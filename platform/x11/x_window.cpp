@@ -157,10 +157,25 @@ void XWindow::SetModal(bool modal) {
 void XWindow::Follow(const TopLevelWindow& state, Window owner) {
   Display* d = x_.display;
   if (state.title != state_.title) SetTitle(state.title);
-  const bool moved = state.rect.left != state_.rect.left || state.rect.top != state_.rect.top;
+  bool moved = state.rect.left != state_.rect.left || state.rect.top != state_.rect.top;
+  // The layer taking a place the server gave is no move of the program's:
+  // sending it back would drag the window to where the user left it before.
+  for (auto told = told_places_.begin(); told != told_places_.end(); ++told) {
+    if (told->x == state.rect.left && told->y == state.rect.top) {
+      told_places_.erase(told_places_.begin(), told + 1);
+      moved = false;
+      break;
+    }
+  }
   const bool sized = WidthOf(state.rect) != server_width_ || HeightOf(state.rect) != server_height_;
-  if (moved || sized) {
+  if (moved) {
     XMoveResizeWindow(d, window_, state.rect.left, state.rect.top, WidthOf(state.rect), HeightOf(state.rect));
+  } else if (sized) {
+    // The place may be one the layer has not yet caught up with.
+    XResizeWindow(d, window_, static_cast<unsigned>(WidthOf(state.rect)),
+                  static_cast<unsigned>(HeightOf(state.rect)));
+  }
+  if (moved || sized) {
     server_width_ = WidthOf(state.rect);
     server_height_ = HeightOf(state.rect);
   }
@@ -182,6 +197,15 @@ void XWindow::Follow(const TopLevelWindow& state, Window owner) {
   }
   if (!state.active) wants_focus_ = false;
   state_ = state;
+}
+
+bool XWindow::ServerMoved(int x, int y) {
+  const POINT last = told_places_.empty() ? POINT{state_.rect.left, state_.rect.top} : told_places_.back();
+  if (x == last.x && y == last.y) return false;
+  told_places_.push_back(POINT{x, y});
+  // A layer that never takes them (its window is going) keeps no long list.
+  if (told_places_.size() > 64) told_places_.pop_front();
+  return true;
 }
 
 void XWindow::Viewable(bool viewable) {

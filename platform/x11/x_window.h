@@ -13,6 +13,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,14 @@ class XWindow {
   // The size the server last gave the window.
   void ServerSize(int width, int height) { server_width_ = width, server_height_ = height; }
   int server_width() const { return server_width_; }
+  int server_height() const { return server_height_; }
   // The server mapped or unmapped the window.
   void Viewable(bool viewable);
-  int server_height() const { return server_height_; }
+  // The server has the window at x, y of the screen (the user or a window
+  // manager moved it): true when the layer is to be told, that is when
+  // neither the layer's place nor the last one told is that place. Until the
+  // layer's state comes with a place told, Follow sends no move of its own.
+  bool ServerMoved(int x, int y);
 
  private:
   void SetTitle(const std::string& title);
@@ -84,6 +90,9 @@ class XWindow {
   bool wants_focus_ = false;
   int server_width_ = 0;
   int server_height_ = 0;
+  // Places the server gave the window and the layer was told of but has not
+  // taken yet, oldest first.
+  std::deque<POINT> told_places_;
   // The shown picture in the server's format, and the image over it.
   int width_ = 0;
   int height_ = 0;

@@ -25,7 +25,7 @@ std::shared_ptr<DisplaySink> Sink() {
   return SinkSlot();
 }
 
-enum : WPARAM { kPointer = 1, kWheel, kKey, kKeyText, kText, kActivate, kResize, kLeave };
+enum : WPARAM { kPointer = 1, kWheel, kKey, kKeyText, kText, kActivate, kResize, kLeave, kMove };
 
 // Where keys go: the thread's focus when it lies in `top`, else `top`.
 HWND KeyTarget(HWND top) {
@@ -125,6 +125,17 @@ void HandleDisplayInput(const MSG& msg) {
     case kLeave:
       PostPointerLeft(top);
       break;
+    case kMove: {
+      // Where the display has the window already: the layer only follows.
+      const int x = static_cast<int>(lparam & 0xFFFFFFFF);
+      const int y = static_cast<int>((static_cast<std::uint64_t>(lparam) >> 32) & 0xFFFFFFFF);
+      RECT r{};
+      GetWindowRect(top, &r);
+      if (x != r.left || y != r.top) {
+        SetWindowPos(top, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      break;
+    }
     default:
       break;
   }
@@ -218,6 +229,10 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
       break;
     case Kind::Leave:
       wparam = kLeave;
+      break;
+    case Kind::Move:
+      wparam = kMove;
+      lparam = pack(input.x, input.y);
       break;
   }
   return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;

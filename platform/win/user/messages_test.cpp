@@ -483,6 +483,45 @@ TEST(DisplayInput, AWindowThatAskedIsToldOnceWhenThePointerLeavesIt) {
   winplat::ResetKeyboardState();
 }
 
+// The user moved a top-level window on the display: the layer's rectangle
+// follows, keeping its size, and the window hears WM_MOVE once; a report of
+// the place it has already changes nothing. Off the screen's left and top
+// edges is a place too.
+TEST(DisplayInput, AMoveOnTheDisplayMovesTheWindowAndSendsWmMove) {
+  usertest::DrainQueue();
+  std::vector<POINT> moves;
+  HWND top = MakeWindow(
+      [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_MOVE)
+          moves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+        return DefWindowProcA(h, m, w, l);
+      },
+      nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, "", {10, 20, 410, 320});
+  moves.clear();  // the one of its creation
+  struct Case {
+    POINT to;
+    std::size_t moves;
+  } cases[] = {{{300, 200}, 1}, {{300, 200}, 1}, {{-40, -30}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.to.x) + "," + std::to_string(c.to.y));
+    winplat::DisplayInput input;
+    input.kind = winplat::DisplayInput::Kind::Move;
+    input.x = c.to.x;
+    input.y = c.to.y;
+    ASSERT_TRUE(winplat::PostDisplayInput(top, input));
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    RECT r{};
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, c.to.x);
+    EXPECT_EQ(r.top, c.to.y);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_EQ(moves.size(), c.moves);
+  }
+  DestroyWindow(top);
+}
+
 TEST(TranslateMessage, KeyDownPostsTheCharacter) {
   winplat::ResetKeyboardState();
   HWND window = MakeWindow();

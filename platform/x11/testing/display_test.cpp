@@ -626,6 +626,68 @@ TEST_F(OnScreen, ThePointerLeavingTheToolbarLowersItsButtonAndTakesItsTipAway) {
   EXPECT_TRUE(toolbar_is(true)) << "the button stayed raised";
 }
 
+// The user moves the main window, with no window manager or through one
+// that reports the new place itself: menus open under the menu bar where it
+// now is, the window stays where the user left it, and that place is the
+// one kept at exit.
+TEST_F(OnScreen, AMovedMainWindowOpensItsMenusWhereItNowIsAndKeepsThatPlace) {
+  struct Case {
+    const char* name;
+    const char* command;
+    bool window_moves;  // a window manager's report leaves the window itself where it was
+  } cases[] = {
+      {"moved on the server", "place", true},
+      {"reported by a window manager", "report", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(work_ / "config");
+    fs::create_directories(work_ / "config");
+    StartProgram();
+    const Shown main = Find(kMainTitle);
+    ASSERT_NE(main.id, 0u) << ProgramErrors();
+    ASSERT_TRUE(HasKeyboard(main));
+    // Where the File menu opens from the window's corner; Escape closes it
+    // and leaves the menu bar.
+    Click(main, 18, 30);
+    const Shown before = FindOwned(main, "");
+    ASSERT_NE(before.id, 0u) << "the File menu did not open";
+    ASSERT_TRUE(Drive({"key", "Escape", "Escape"}));
+    ASSERT_TRUE(Gone(before));
+
+    const int x = 200, y = 150;
+    ASSERT_TRUE(Drive({c.command, std::to_string(main.id), std::to_string(x), std::to_string(y)}));
+    const Shown there = c.window_moves ? Shown{main.id, x, y, main.width, main.height, 0} : main;
+    // Not a double click with the first press on File.
+    std::this_thread::sleep_for(600ms);
+    Click(there, 18, 30);
+    const Shown menu = FindOwned(main, "");
+    ASSERT_NE(menu.id, 0u) << "the File menu did not open";
+    EXPECT_EQ(menu.x - x, before.x - main.x);
+    EXPECT_EQ(menu.y - y, before.y - main.y);
+    ASSERT_TRUE(Drive({"key", "Escape", "Escape"}));
+    ASSERT_TRUE(Gone(menu));
+    const Shown now = Find(kMainTitle);
+    EXPECT_EQ(now.x, there.x) << "the window was moved back";
+    EXPECT_EQ(now.y, there.y) << "the window was moved back";
+
+    ASSERT_TRUE(Drive({"close", std::to_string(main.id)}));
+    const int status = program_.Wait(60s);
+    ASSERT_NE(status, -1) << "the program did not end";
+    // The store keeps the text "flags,show,min x,min y,max x,max y,left,top,..." in hexadecimal.
+    std::ifstream in(work_ / "config" / "Scandesk" / "user.reg");
+    std::stringstream kept;
+    kept << in.rdbuf();
+    std::string place_hex;
+    for (char ch : "," + std::to_string(x) + "," + std::to_string(y) + ",") {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(ch));
+      place_hex += two;
+    }
+    EXPECT_NE(kept.str().find(place_hex), std::string::npos) << kept.str();
+  }
+}
+
 TEST_F(OnScreen, WhenTheDisplayGoesAwayTheProgramEndsAsOnClose) {
   StartProgram();
   const Shown main = Find(kMainTitle);

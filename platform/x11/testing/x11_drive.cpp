@@ -11,6 +11,11 @@
 //   list                        every shown top-level window
 //   focus ID TIMEOUT_MS         waits until the window has the keyboard
 //                               focus; prints the focused window's id
+//   place ID X Y                moves the window on the screen, as a user
+//                               does without a window manager
+//   report ID X Y               a window manager's report that the window
+//                               now sits at X Y on the screen (a synthetic
+//                               ConfigureNotify), the window itself unmoved
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -219,6 +224,24 @@ int main(int argc, char** argv) {
       XTestFakeButtonEvent(d, 1, True, CurrentTime);
       XTestFakeButtonEvent(d, 1, False, CurrentTime);
     }
+    Sync();
+  } else if (command == "place" && argc == 5) {
+    XMoveWindow(d, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
+    Sync();
+  } else if (command == "report" && argc == 5) {
+    const Window w = std::strtoul(argv[2], nullptr, 0);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return 1;
+    XEvent e{};
+    e.xconfigure.type = ConfigureNotify;
+    e.xconfigure.event = w;
+    e.xconfigure.window = w;
+    e.xconfigure.x = std::atoi(argv[3]);
+    e.xconfigure.y = std::atoi(argv[4]);
+    e.xconfigure.width = a.width;
+    e.xconfigure.height = a.height;
+    e.xconfigure.border_width = a.border_width;
+    status = XSendEvent(d, w, False, StructureNotifyMask, &e) ? 0 : 1;
     Sync();
   } else if (command == "key" && argc >= 3) {
     for (int i = 2; i < argc && !status; ++i) status = Key(argv[i]) ? 0 : 1;

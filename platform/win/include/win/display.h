@@ -59,6 +59,7 @@ struct DisplayInput {
     Text,      // text: one character in UTF-8 (WM_CHAR per byte), to the focus
     Activate,  // the display gave the window the keyboard
     Resize,    // the display sized the window: width, height
+    Move,      // the display moved the window (the user, a window manager): x, y of its corner on the screen
     Leave,     // the pointer left the window
   };
   Kind kind = Kind::Pointer;
