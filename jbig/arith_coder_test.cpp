@@ -318,13 +318,27 @@ TEST(ArithDecoder, AgreesWithThePlainDecoderOnAnyBytes) {
     // Few contexts, so that the states move and both symbols come up.
     const unsigned contexts = 1u << (round % 5);
     JbigDecoderRegs r = jbigLoadRegs(*ours);
+    std::int32_t spare = 0;
     for (int i = 0; i < 40000; ++i) {
       const unsigned cx = rng() % contexts;
       const unsigned expected = plain.Decode(cx);
-      // Both ways into the decoder: the plain one and the one that reads
-      // both neighbouring contexts ahead, topped up now and then.
+      // Every way into the decoder: the plain one and the one that reads
+      // both neighbouring contexts ahead, topped up now and then, both with
+      // the registers in locals; and, in stretches, the one that keeps only
+      // `spare` in a local.
+      const bool spareOnly = (i / 64) % 3 == 2;
+      if (spareOnly && i % 64 == 0) {
+        jbigStoreRegs(*ours, r);
+        spare = jbigArithDecodeBeginSpare(*ours);
+      }
       unsigned got;
-      if (i % 3 == 0) {
+      if (spareOnly) {
+        got = jbigArithDecodeSpare(*ours, spare, cx);
+        if (i % 64 == 63) {
+          jbigArithDecodeEndSpare(*ours, spare);
+          r = jbigLoadRegs(*ours);
+        }
+      } else if (i % 3 == 0) {
         got = jbigArithDecodeAfter(*ours, r, cx & ~1u, cx & 1);
         if (i % 7 == 0) jbigArithDecodeTopUp(*ours, r);
       } else {

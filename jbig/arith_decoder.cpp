@@ -123,6 +123,23 @@ JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, st
   return bits;
 }
 
+JbigDecodeStep jbigArithDecodeShiftAndRefill(JbigArithDecoder& dec, std::uint64_t c, std::uint32_t ct,
+                                             std::uint32_t n, std::uint32_t a, unsigned pixel) {
+  JbigDecoderRegs r{c, 0, ct};
+  if (n < r.ct) {
+    r.c <<= n;
+    r.ct -= n;
+  } else {
+    const JbigCodeBits bits = jbigArithDecodeShiftIn(dec, {r.c, r.ct}, n);
+    r.c = bits.c;
+    r.ct = bits.ct;
+  }
+  jbigArithDecodeTopUp(dec, r);
+  dec.c = r.c;
+  dec.ct = r.ct;
+  return {pixel, static_cast<std::int32_t>((a << n) - jbigDecoderFloor(r.c))};
+}
+
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats) {
   if (clearStats) std::fill(std::begin(dec.mem), std::end(dec.mem), kJbigDecoderEntryCleared);
   dec.failed = false;

@@ -99,23 +99,33 @@ struct JbigCodeBits {
 // BYTEIN does, so markers take effect exactly where they stand.
 JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, std::uint32_t n);
 
-// The rest of DECODE of T.82 once the fast test failed (spare is already
-// A - LSZ - floor): MPS_EXCHANGE or LPS_EXCHANGE as the code register falls,
-// the context's new state, then RENORMD as one shift by the interval's
-// leading zeros.
-inline unsigned jbigArithDecodeRenorm(JbigArithDecoder& dec, JbigDecoderRegs& r, JbigDecoderEntry& slot) {
-  const JbigDecoderEntry e = slot;
-  const std::uint32_t lsz = jbigEntryLsz(e);
-  const std::uint32_t chigh = static_cast<std::uint32_t>(r.c >> 48);
-  const std::uint32_t t = static_cast<std::uint32_t>(r.spare) + (chigh >= 0x8000 ? chigh + 1 : 0x8000);
+// MPS_EXCHANGE or LPS_EXCHANGE of T.82 once the fast test failed (spare is
+// already A - LSZ - floor): where the code register lies, the interval left
+// (1 to 0x7FFF) and whether that was the less probable symbol.
+struct JbigExchange {
+  std::uint64_t c;
+  std::uint32_t a;
+  bool lps;
+};
+inline JbigExchange jbigArithDecodeExchange(std::uint64_t c, std::int32_t spare, std::uint32_t lsz) {
+  const std::uint32_t chigh = static_cast<std::uint32_t>(c >> 48);
+  const std::uint32_t t = static_cast<std::uint32_t>(spare) + (chigh >= 0x8000 ? chigh + 1 : 0x8000);
   // The code register lies in the upper sub-interval (of size LSZ); with the
   // conditional exchange, the less probable symbol takes the smaller one.
   const bool upper = chigh >= t;
-  const bool lps = upper != (t < lsz);
-  r.c -= (std::uint64_t{t} << 48) & (0 - std::uint64_t{upper});  // no branch: `upper` is a coin toss
-  const std::uint32_t a = upper ? lsz : t;                       // 1 to 0x7FFF
-  slot = jbigEntryAfter(e, lps);
-  const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(a)) - 16;
+  c -= (std::uint64_t{t} << 48) & (0 - std::uint64_t{upper});  // no branch: `upper` is a coin toss
+  return {c, upper ? lsz : t, upper != (t < lsz)};
+}
+
+// The rest of DECODE of T.82 once the fast test failed: the exchange, the
+// context's new state, then RENORMD as one shift by the interval's leading
+// zeros.
+inline unsigned jbigArithDecodeRenorm(JbigArithDecoder& dec, JbigDecoderRegs& r, JbigDecoderEntry& slot) {
+  const JbigDecoderEntry e = slot;
+  const JbigExchange x = jbigArithDecodeExchange(r.c, r.spare, jbigEntryLsz(e));
+  r.c = x.c;
+  slot = jbigEntryAfter(e, x.lps);
+  const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(x.a)) - 16;
   if (n < r.ct) {
     r.c <<= n;
     r.ct -= n;
@@ -124,8 +134,8 @@ inline unsigned jbigArithDecodeRenorm(JbigArithDecoder& dec, JbigDecoderRegs& r,
     r.c = bits.c;
     r.ct = bits.ct;
   }
-  r.spare = static_cast<std::int32_t>((a << n) - jbigDecoderFloor(r.c));
-  return jbigEntryMps(e) ^ static_cast<unsigned>(lps);
+  r.spare = static_cast<std::int32_t>((x.a << n) - jbigDecoderFloor(r.c));
+  return jbigEntryMps(e) ^ static_cast<unsigned>(x.lps);
 }
 
 // DECODE of T.82: decodes one pixel in context cx (0 to 4095), with the
@@ -174,14 +184,63 @@ inline std::uint32_t jbigArithDecodeMpsRuns(const JbigArithDecoder& dec, JbigDec
 
 // Decodes n decisions in each of two contexts at once, taken in any order,
 // when all of them come out as `pixel` without renormalisation; false, with
-// nothing decoded, otherwise.
-inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, JbigDecoderRegs& r, unsigned cx1,
+// nothing decoded, otherwise. Only `spare` moves.
+inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, std::int32_t& spare, unsigned cx1,
                                    unsigned cx2, unsigned pixel, std::uint32_t n) {
   const JbigDecoderEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];
   const std::int32_t span = static_cast<std::int32_t>(n * (jbigEntryLsz(e1) + jbigEntryLsz(e2)));
-  if (jbigEntryMps(e1) != pixel || jbigEntryMps(e2) != pixel || r.spare < span) return false;
-  r.spare -= span;
+  if (jbigEntryMps(e1) != pixel || jbigEntryMps(e2) != pixel || spare < span) return false;
+  spare -= span;
   return true;
+}
+
+// Decoding with only `spare` in a register: the code register and its bit
+// count stay in `dec` (c, ct), since only a renormalisation reads them, and
+// `dec.a` is set again by jbigArithDecodeEndSpare. Coders with many values
+// of their own to hold (the differential layers) then keep those in
+// registers across the common decision.
+inline std::int32_t jbigArithDecodeBeginSpare(const JbigArithDecoder& dec) {
+  return static_cast<std::int32_t>(dec.a - jbigDecoderFloor(dec.c));
+}
+inline void jbigArithDecodeEndSpare(JbigArithDecoder& dec, std::int32_t spare) {
+  dec.a = static_cast<std::uint32_t>(spare) + jbigDecoderFloor(dec.c);
+}
+
+struct JbigDecodeStep {
+  unsigned pixel;
+  std::int32_t spare;
+};
+// The rare end of a renormalisation from the register held in `dec`: the
+// shift needs more bits than the register holds, or leaves it short enough
+// to top up.
+[[gnu::noinline]] JbigDecodeStep jbigArithDecodeShiftAndRefill(JbigArithDecoder& dec, std::uint64_t c,
+                                                               std::uint32_t ct, std::uint32_t n,
+                                                               std::uint32_t a, unsigned pixel);
+
+// jbigArithDecodeRenorm and a top-up on the code register held in `dec`.
+inline JbigDecodeStep jbigArithDecodeSlow(JbigArithDecoder& dec, JbigDecoderEntry& slot, std::int32_t spare) {
+  const JbigDecoderEntry e = slot;
+  const JbigExchange x = jbigArithDecodeExchange(dec.c, spare, jbigEntryLsz(e));
+  slot = jbigEntryAfter(e, x.lps);
+  const unsigned pixel = jbigEntryMps(e) ^ static_cast<unsigned>(x.lps);
+  const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(x.a)) - 16;
+  const std::uint32_t ct = dec.ct;
+  if (n + 16 > ct) [[unlikely]]
+    return jbigArithDecodeShiftAndRefill(dec, x.c, ct, n, x.a, pixel);
+  dec.c = x.c << n;
+  dec.ct = ct - n;
+  return {pixel, static_cast<std::int32_t>((x.a << n) - jbigDecoderFloor(dec.c))};
+}
+
+inline unsigned jbigArithDecodeSpare(JbigArithDecoder& dec, std::int32_t& spare, unsigned cx) {
+  JbigDecoderEntry& slot = dec.mem[cx];
+  const JbigDecoderEntry e = slot;
+  spare -= static_cast<std::int32_t>(jbigEntryLsz(e));
+  if (spare >= 0) [[likely]]
+    return jbigEntryMps(e);
+  const JbigDecodeStep step = jbigArithDecodeSlow(dec, slot, spare);
+  spare = step.spare;
+  return step.pixel;
 }
 
 inline unsigned jbigArithDecode(JbigArithDecoder& dec, unsigned cx) {

@@ -15,18 +15,18 @@ namespace {
 struct DecodeSide {
   static constexpr bool kEncoder = false;
   JbigArithDecoder& dec;
-  JbigDecoderRegs r;
-  unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeWith(dec, r, cx); }
+  std::int32_t spare;
+  unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeSpare(dec, spare, cx); }
   bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
-    return jbigArithDecodeMpsRun2(dec, r, label, label | 0x80, 0, 4 * bytes);
+    return jbigArithDecodeMpsRun2(dec, spare, label, label | 0x80, 0, 4 * bytes);
   }
 };
 
 template <bool kTypical, bool kDp>
 void DecodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  DecodeSide side{ctx->dec, jbigLoadRegs(ctx->dec)};
+  DecodeSide side{ctx->dec, jbigArithDecodeBeginSpare(ctx->dec)};
   jbigCodeDiffPair<DecodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
-  jbigStoreRegs(ctx->dec, side.r);
+  jbigArithDecodeEndSpare(ctx->dec, side.spare);
 }
 
 template <bool kTp, bool kDp>
