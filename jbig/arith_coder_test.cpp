@@ -50,13 +50,22 @@ struct Decision {
   unsigned pixel;
 };
 
-// Codes the decisions as one stripe; the stripe data entity.
-Bytes Encode(const std::vector<Decision>& decisions) {
+// Codes the decisions as one stripe; the stripe data entity. words: with the
+// contexts in one word each, as the differential layers keep them.
+Bytes Encode(const std::vector<Decision>& decisions, bool words = false) {
   auto enc = std::make_unique<JbigArithEncoder>();
   VectorSink sink;
   enc->out.sink = &sink;
   jbigArithEncodeStart(*enc, true);
-  for (const Decision& d : decisions) jbigArithEncode(*enc, d.cx, d.pixel);
+  jbigArithClearWords(enc->words);
+  JbigCoderRegs r = jbigLoadRegs(*enc);
+  for (const Decision& d : decisions) {
+    if (words)
+      jbigArithEncodeWord(*enc, r, enc->words, d.cx, d.pixel);
+    else
+      jbigArithEncodeWith(*enc, r, enc->mem, d.cx, d.pixel);
+  }
+  jbigStoreRegs(*enc, r);
   EXPECT_EQ(jbigArithEncodeFlush(*enc), 0);
   EXPECT_EQ(jbigFlushOutput(enc->out), 0);
   return sink.data;
@@ -121,6 +130,32 @@ TEST(ArithEncoder, OutputFollowsTheStuffingAndEndRules) {
   }
 }
 
+namespace {
+
+// Long MPS runs followed by a burst of LPS drive the states to both ends of
+// the table and produce carries into stacked 0xFF bytes.
+std::vector<Decision> LongRuns() {
+  std::vector<Decision> d;
+  for (int round = 0; round < 50; ++round) {
+    d.insert(d.end(), 3000, {7, 1});
+    d.insert(d.end(), 40, {7, 0});
+    d.insert(d.end(), 500, {9, static_cast<unsigned>(round & 1)});
+  }
+  return d;
+}
+
+}  // namespace
+
+TEST(ArithEncoder, WordContextsCodeTheSameBytes) {
+  // Rare symbols in well-learnt contexts renormalise by up to 15 bits at
+  // once, across one or two output bytes.
+  const std::vector<Decision> cases[] = {
+      RandomDecisions(1, 200000, 0.0005, 2), RandomDecisions(2, 100000, 0.01, 8),
+      RandomDecisions(3, 50000, 0.3, 1024),  RandomDecisions(4, 20000, 0.5, 1),
+      RandomDecisions(5, 100000, 0.97, 16),  LongRuns()};
+  for (const auto& decisions : cases) EXPECT_EQ(Encode(decisions, true), Encode(decisions));
+}
+
 TEST(ArithCoder, RandomDecisionsRoundTrip) {
   struct Case {
     double blackShare;
@@ -140,14 +175,7 @@ TEST(ArithCoder, RandomDecisionsRoundTrip) {
 }
 
 TEST(ArithCoder, LongRunsOfOneSymbolRoundTrip) {
-  // Long MPS runs followed by a burst of LPS drive the states to both ends
-  // of the table and produce carries into stacked 0xFF bytes.
-  std::vector<Decision> d;
-  for (int round = 0; round < 50; ++round) {
-    d.insert(d.end(), 3000, {7, 1});
-    d.insert(d.end(), 40, {7, 0});
-    d.insert(d.end(), 500, {9, static_cast<unsigned>(round & 1)});
-  }
+  const auto d = LongRuns();
   EXPECT_EQ(Decode(Encode(d), d).pixels, PixelsOf(d));
 }
 

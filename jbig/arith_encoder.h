@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "byte_io.h"
@@ -26,6 +27,12 @@ struct JbigOutputBuffer {
 struct JbigArithEncoder {
   JbigContextMemory planes[8];   // one context memory per bit plane
   JbigCxEntry* mem = planes[0];  // the memory being coded with
+  // The differential layers' contexts, one word each as the decoder keeps
+  // them: their pixels renormalise several times as often as the lowest
+  // layer's, and the word gives a decision its interval and symbol in one
+  // read and the next state from its row of the transitions, with no test of
+  // SWTCH.
+  JbigDecoderMemory words;
   std::uint32_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t sc = 0;      // stacked 0xFF bytes
@@ -56,6 +63,9 @@ int jbigArithEncodeFlush(JbigArithEncoder& enc);
 // BYTEOUT: moves a byte from the code register to the output, resolving a
 // carry into the bytes held back.
 void jbigArithByteOut(JbigArithEncoder& enc);
+
+// Sets every context of a one-word memory to state 0 with MPS 0.
+void jbigArithClearWords(JbigDecoderEntry* mem);
 
 // The registers a decision touches. The line coders keep them in locals for
 // a whole line, so that the byte stores into the context memory cannot force
@@ -114,6 +124,58 @@ inline void jbigArithEncodeWith(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxE
   } while (r.a < 0x8000);
 }
 
+// RENORME from an interval t below 0x8000: shifts A and C left until A is at
+// least 0x8000, as one shift up to each BYTEOUT and one for the rest.
+inline void jbigArithRenormFrom(JbigArithEncoder& enc, JbigCoderRegs& r, std::uint32_t t) {
+  unsigned shift = static_cast<unsigned>(std::countl_zero(t)) - 16;
+  while (shift >= r.ct) {
+    t <<= r.ct;
+    r.c <<= r.ct;
+    shift -= r.ct;
+    enc.c = r.c;
+    jbigArithByteOut(enc);
+    r.c = enc.c;
+    r.ct = enc.ct;
+  }
+  r.a = t << shift;
+  r.c <<= shift;
+  r.ct -= shift;
+}
+
+// ENCODE as jbigArithEncodeWith, with the context in one word (mem from
+// JbigArithEncoder::words).
+inline void jbigArithEncodeWord(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDecoderEntry* mem, unsigned cx,
+                                unsigned pixel) {
+  const JbigDecoderEntry e = mem[cx];
+  const std::uint32_t lsz = jbigEntryLsz(e);
+  std::uint32_t t = r.a - lsz;
+  // The symbol is bit 31 of the word.
+  const bool lps = static_cast<std::int32_t>(e ^ (pixel << 31)) < 0;
+  if (!lps) {
+    if (t >= 0x8000) {
+      r.a = t;
+      return;
+    }
+    if (t < lsz) {
+      r.c += t;
+      t = lsz;
+    }
+  } else if (t >= lsz) {
+    r.c += t;
+    t = lsz;
+  }
+  mem[cx] = jbigEntryAfter(e, lps);
+  jbigArithRenormFrom(enc, r, t);
+}
+
+// The interval and the more probable symbol of a context in either form.
+inline std::uint32_t jbigEntryLsz(JbigCxEntry e) {
+  return jbigProbTable[e.st].lsz;
+}
+inline unsigned jbigEntryMps(JbigCxEntry e) {
+  return e.mps;
+}
+
 // Codes up to `count` runs of n decisions of `pixel` in context cx at once,
 // as many as are the more probable symbol with no renormalisation; how many
 // runs that was. The coder state ends exactly as after those decisions one
@@ -131,11 +193,12 @@ inline std::uint32_t jbigArithEncodeMpsRuns(JbigCoderRegs& r, const JbigCxEntry*
 // Codes n decisions of `pixel` in each of two contexts at once, taken in any
 // order, when all of them are the more probable symbol with no
 // renormalisation; false, with nothing coded, otherwise.
-inline bool jbigArithEncodeMpsRun2(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx1, unsigned cx2,
+template <class Entry>
+inline bool jbigArithEncodeMpsRun2(JbigCoderRegs& r, const Entry* mem, unsigned cx1, unsigned cx2,
                                    unsigned pixel, std::uint32_t n) {
-  const JbigCxEntry e1 = mem[cx1], e2 = mem[cx2];
-  const std::uint32_t span = n * (jbigProbTable[e1.st].lsz + jbigProbTable[e2.st].lsz);
-  if (e1.mps != pixel || e2.mps != pixel || r.a < 0x8000 + span) return false;
+  const Entry e1 = mem[cx1], e2 = mem[cx2];
+  const std::uint32_t span = n * (jbigEntryLsz(e1) + jbigEntryLsz(e2));
+  if (jbigEntryMps(e1) != pixel || jbigEntryMps(e2) != pixel || r.a < 0x8000 + span) return false;
   r.a -= span;
   return true;
 }

@@ -18,21 +18,18 @@ struct EncodeSide {
   static constexpr bool kEncoder = true;
   JbigArithEncoder& enc;
   JbigCoderRegs r;
-  // Held here, since the coder's stores into the memory could otherwise
-  // change enc.mem as far as the compiler can tell.
-  JbigCxEntry* const mem;
   unsigned Code(unsigned cx, unsigned pixel) {
-    jbigArithEncodeWith(enc, r, mem, cx, pixel);
+    jbigArithEncodeWord(enc, r, enc.words, cx, pixel);
     return pixel;
   }
   bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
-    return jbigArithEncodeMpsRun2(r, mem, label, label | 0x80, 0, 4 * bytes);
+    return jbigArithEncodeMpsRun2(r, enc.words, label, label | 0x80, 0, 4 * bytes);
   }
 };
 
 template <bool kTypical, bool kDp>
 void EncodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  EncodeSide side{ctx->enc, jbigLoadRegs(ctx->enc), ctx->enc.mem};
+  EncodeSide side{ctx->enc, jbigLoadRegs(ctx->enc)};
   jbigCodeDiffPair<EncodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
   jbigStoreRegs(ctx->enc, side.r);
 }
@@ -46,7 +43,9 @@ void EncodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
     const bool singleLine = lastPair && lastStripe && (lines & 1);
     if constexpr (kTp) {
       const int notTypical = jbigCheckTypicalDiff(ctx, lastPair);
-      jbigArithEncode(ctx->enc, kJbigTpdLabel, static_cast<unsigned>(notTypical));
+      JbigCoderRegs r = jbigLoadRegs(ctx->enc);
+      jbigArithEncodeWord(ctx->enc, r, ctx->enc.words, kJbigTpdLabel, static_cast<unsigned>(notTypical));
+      jbigStoreRegs(ctx->enc, r);
       if (!notTypical) {
         (kDp ? jbigEncodeDiffLinePairDpTp : jbigEncodeDiffLinePairTp)(ctx, singleLine, lastPair);
         continue;
@@ -151,6 +150,7 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   std::uint64_t start = jbigOutputOffset(ctx->enc.out);
   for (std::uint32_t s = 0; s < stripes; ++s) {
     const bool lastStripe = s + 1 == stripes;
+    if (s == 0) jbigArithClearWords(ctx->enc.words);
     jbigArithEncodeInit(ctx);
     codeStripe(ctx, lastStripe ? hi.height - s * hi.linesPerStripe : hi.linesPerStripe, lastStripe);
     if (jbigArithEncodeFlush(ctx->enc) != 0) {

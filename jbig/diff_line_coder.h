@@ -256,7 +256,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       pixel = fixed;
     } else {
       const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
-      pixel = side.Code(label, Side::kEncoder ? (hist >> (7 - b)) & 1 : 0);
+      pixel = side.Code(label, Side::kEncoder ? (hist << (24 + b)) >> 31 : 0);
     }
     if constexpr (!Side::kEncoder) hist |= pixel << (7 - b);
   }
