@@ -334,9 +334,15 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     for (; j + 16 <= full; j += 16) {
       const std::uint32_t m = j >> 1;
-      if constexpr (!Side::kEncoder) jbigWriteDoubled(l.low + m, l.line + j);
       std::uint64_t open;  // byte i of the marks in bits 8i .. 8i + 7, inverted
       std::memcpy(&open, l.uniform + m, sizeof open);
+      if constexpr (!Side::kEncoder) {
+        // Under white parents the rows, which come zeroed and are decoded
+        // once, already hold the prediction.
+        std::uint64_t parents;
+        std::memcpy(&parents, l.low + m, sizeof parents);
+        if (parents != 0) jbigWriteDoubled(l.low + m, l.line + j);
+      }
       if constexpr (std::endian::native == std::endian::big) open = __builtin_bswap64(open);
       open = ~open;
       // The top bit of each byte of `open` that is not all zero.
