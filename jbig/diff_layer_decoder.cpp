@@ -14,17 +14,17 @@ namespace {
 
 struct DecodeSide {
   static constexpr bool kEncoder = false;
-  JbigArithDecoder& dec;
+  JbigArithDecoder* dec;
   std::int32_t spare;
-  unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeSpare(dec, spare, cx); }
+  unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeSpare(*dec, spare, cx); }
   bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
-    return jbigArithDecodeMpsRun2(dec, spare, label, label | 0x80, 0, 4 * bytes);
+    return jbigArithDecodeMpsRun2(*dec, spare, label, label | 0x80, 0, 4 * bytes);
   }
 };
 
 template <bool kTypical, bool kDp>
 void DecodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  DecodeSide side{ctx->dec, jbigArithDecodeBeginSpare(ctx->dec)};
+  DecodeSide side{&ctx->dec, jbigArithDecodeBeginSpare(ctx->dec)};
   jbigCodeDiffPair<DecodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
   jbigArithDecodeEndSpare(ctx->dec, side.spare);
 }

@@ -296,6 +296,25 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
         predictedValue & 0xFF, (current >> 8) & 0xFFFF, dpOdd);
 }
 
+// Codes byte pair j, j + 1 as jbigCodeDiffBytePair does. The decoder does it
+// in a call of its own: inlined into the line walk, the walk's values took
+// the registers and the decoder's were kept on the stack around each pixel.
+// The encoder, whose pixels are known in advance, does better inlined.
+template <class Side, bool kTypical, bool kDp, bool kOdd>
+[[gnu::noinline]] void jbigDecodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_t j,
+                                              std::uint32_t m) {
+  Side local = side;  // a copy whose registers no store through a pointer can change
+  jbigCodeDiffBytePair<Side, kTypical, kDp, kOdd>(local, l, j, m);
+  side = local;
+}
+template <class Side, bool kTypical, bool kDp, bool kOdd>
+inline void jbigCodeDiffBytePairInTurn(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m) {
+  if constexpr (Side::kEncoder)
+    jbigCodeDiffBytePair<Side, kTypical, kDp, kOdd>(side, l, j, m);
+  else
+    jbigDecodeDiffBytePair<Side, kTypical, kDp, kOdd>(side, l, j, m);
+}
+
 // The bytes from byte j on (j even), in whole byte pairs up to byte `full`,
 // whose pixels and every neighbour their contexts read are white: their
 // contexts are those of their phases alone. The decoder's own line is not
@@ -349,7 +368,7 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
       open = (((open & kLow7) + kLow7) | open) & ~kLow7;
       for (; open != 0; open &= open - 1) {
         const unsigned i = static_cast<unsigned>(std::countr_zero(open)) / 8;
-        jbigCodeDiffBytePair<Side, true, kDp, kOdd>(side, l, j + 2 * i, m + i);
+        jbigCodeDiffBytePairInTurn<Side, true, kDp, kOdd>(side, l, j + 2 * i, m + i);
       }
     }
     // Two bytes at a time, under one byte of the reduced line.
