@@ -1,5 +1,6 @@
 // imgtool rotate turns PBM files straight from the file in bands of output
-// rows, and other input through the image buffer: both give pamflip's image.
+// rows (to a file or standard output), and other input through the image
+// buffer: all give pamflip's image.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -30,6 +31,9 @@ TEST(ImgtoolRotate, PbmFilesTurnAsPamflipTurnsThem) {
       ASSERT_EQ(test_support::RunTool(test_support::ShellQuote(kImgtool) + " rotate " + turn + " " + in +
                                       " " + test_support::ShellQuote(dir / "file.pbm")),
                 0);
+      ASSERT_EQ(test_support::RunTool(test_support::ShellQuote(kImgtool) + " rotate " + turn + " " + in +
+                                      " - > " + test_support::ShellQuote(dir / "stdout.pbm")),
+                0);
       ASSERT_EQ(test_support::RunTool(test_support::ShellQuote(kImgtool) + " rotate " + turn + " - " +
                                       test_support::ShellQuote(dir / "pipe.pbm") + " < " + in),
                 0);
@@ -38,6 +42,8 @@ TEST(ImgtoolRotate, PbmFilesTurnAsPamflipTurnsThem) {
                 0);
       // pnmtopnm writes the raw form with the same header as ours.
       EXPECT_EQ(test_support::ReadFileBytes(dir / "file.pbm"),
+                test_support::ReadFileBytes(dir / "pamflip.pbm"));
+      EXPECT_EQ(test_support::ReadFileBytes(dir / "stdout.pbm"),
                 test_support::ReadFileBytes(dir / "pamflip.pbm"));
       EXPECT_EQ(test_support::ReadFileBytes(dir / "pipe.pbm"),
                 test_support::ReadFileBytes(dir / "pamflip.pbm"));

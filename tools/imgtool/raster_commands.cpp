@@ -3,9 +3,12 @@
 // them. Outputs are PNM again, top-down.
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,20 @@ bool IsRasterDepth(const BufferImage& image) {
 // file): the caller then reads it as any image.
 constexpr std::int64_t kBandRows = 512;
 
+// Bands go to the output's descriptor themselves: through the stream they
+// would be copied into its buffer first, and its pages faulted in.
+bool WriteBand(std::FILE* out, const std::uint8_t* bytes, std::size_t count) {
+  if (std::fflush(out) != 0) return false;
+  while (count > 0) {
+    const ssize_t done = write(fileno(out), bytes, count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
 int RotatePbmFile(bool left, const std::string& in_path, const std::string& out_path) {
   if (in_path == "-") return -1;
   std::FILE* in = std::fopen(in_path.c_str(), "rb");
@@ -101,7 +118,8 @@ int RotatePbmFile(bool left, const std::string& in_path, const std::string& out_
   }
   // The output's rows are the input's columns, each a PBM row of its own.
   const std::int64_t out_row = (std::int64_t{height} + 7) / 8;
-  std::vector<std::uint8_t> band(
+  // Every byte of a band is turned before it is written.
+  const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(
       static_cast<std::size_t>(out_row * std::min<std::int64_t>(kBandRows, width)));
   bool written = std::fprintf(out, "P4\n%d %d\n", height, width) > 0;
   // Bands of source columns from the first byte column of a band: left turns
@@ -112,16 +130,16 @@ int RotatePbmFile(bool left, const std::string& in_path, const std::string& out_
       const std::int64_t end = width - done;
       first = std::max<std::int64_t>(0, (end - kBandRows + 7) / 8 * 8);
       columns = end - first;
-      rotate_left(1, band.data(), static_cast<int>(out_row), src + first / 8, static_cast<int>(row_bytes),
+      rotate_left(1, band.get(), static_cast<int>(out_row), src + first / 8, static_cast<int>(row_bytes),
                   static_cast<int>(columns), height);
     } else {
       first = done;
       columns = std::min<std::int64_t>(kBandRows, width - done);
-      rotate_right(1, band.data(), static_cast<int>(out_row), src + first / 8, static_cast<int>(row_bytes),
+      rotate_right(1, band.get(), static_cast<int>(out_row), src + first / 8, static_cast<int>(row_bytes),
                    static_cast<int>(columns), height);
     }
     const std::size_t bytes = static_cast<std::size_t>(out_row * columns);
-    written = std::fwrite(band.data(), 1, bytes, out) == bytes;
+    written = WriteBand(out, band.get(), bytes);
     done += columns;
   }
   munmap(file, mapped);
