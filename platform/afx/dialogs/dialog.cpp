@@ -31,16 +31,15 @@ HWND FirstTabStop(HWND dialog) {
 
 // A popup whose template leaves its place open (at 0, 0) comes up centred on
 // its owner, or on the screen when it has none, as users expect of a dialog;
-// one the template places, or centres itself, keeps that place. It stays off
-// the screen's top and left edges so its caption can be reached.
+// one the template places, or centres itself, keeps that place. It stays on
+// the screen, its caption first.
 void CentreOnOwner(HWND dialog, const DialogTemplate& t, HWND owner) {
   if ((t.style & (WS_CHILD | DS_CENTER)) || t.rect.x != 0 || t.rect.y != 0) return;
   if (owner && (!::IsWindowVisible(owner) || ::IsIconic(owner))) return;
   RECT rect{};
   ::GetWindowRect(dialog, &rect);
   const POINT place = winplat::CentredOver(owner, rect.right - rect.left, rect.bottom - rect.top);
-  ::SetWindowPos(dialog, nullptr, std::max(0, place.x), std::max(0, place.y), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(dialog, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace

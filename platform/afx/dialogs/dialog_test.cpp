@@ -197,15 +197,24 @@ struct PlaceCase {
   POINT template_at;  // the template's place, in dialog units
   bool centred;       // else at expected
   POINT expected;
+  bool in_far_corner = false;  // else as above: in the screen's bottom right corner
 };
 
 // A dialog opened without a parent comes up over the main window: centred on
-// it when its template gives no place, else at that place from its corner.
+// it when its template gives no place (but on the screen), else at that place
+// from its corner.
 TEST_F(DialogTest, ModalWithoutParentIsPlacedOverTheMainWindow) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
   const PlaceCase cases[] = {
       {"no place: centred on the main window", {200, 150, 840, 630}, {0, 0}, true, {}},
       {"a place from the main window's corner", {200, 150, 840, 630}, {10, 20}, false, {215, 182}},
       {"centred, but not off the screen's top left", {0, 0, 120, 90}, {0, 0}, false, {0, 0}},
+      {"centred, but not off the screen's bottom right",
+       {screen_width - 100, screen_height - 80, screen_width + 20, screen_height + 10},
+       {0, 0},
+       false,
+       {},
+       true},
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,6 +238,9 @@ TEST_F(DialogTest, ModalWithoutParentIsPlacedOverTheMainWindow) {
     if (c.centred) {
       EXPECT_NEAR(shown.left + shown.right, c.main.left + c.main.right, 1);
       EXPECT_NEAR(shown.top + shown.bottom, c.main.top + c.main.bottom, 1);
+    } else if (c.in_far_corner) {
+      EXPECT_EQ(shown.right, screen_width);
+      EXPECT_EQ(shown.bottom, screen_height);
     } else {
       EXPECT_EQ(shown.left, c.expected.x);
       EXPECT_EQ(shown.top, c.expected.y);

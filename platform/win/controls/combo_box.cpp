@@ -259,8 +259,11 @@ class ComboBox : public Control {
     const int room = std::max(1, (dropped_height_ - kClosedHeight - 2) / std::max(item, 1));
     const int shown = std::clamp(items_.Count(), 1, room);
     hot_ = items_.selected;
-    list_ = CreateWindowExA(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, box.left, box.bottom,
-                            box.right - box.left, shown * item + 2, hwnd, nullptr, nullptr, nullptr);
+    // Over the box instead near the screen's bottom.
+    const SIZE size{box.right - box.left, shown * item + 2};
+    const POINT at = PlacedUnder(box, size);
+    list_ = CreateWindowExA(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, at.x, at.y, size.cx,
+                            size.cy, hwnd, nullptr, nullptr, nullptr);
     if (!list_) return;
     SetWindowLongPtrA(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);

@@ -130,6 +130,40 @@ TEST_F(ToolTipTest, ShowsTheTextOfTheToolTheUserRestsOn) {
   EXPECT_FALSE(winplat::UserShowToolTip(parent_.Make(WC_BUTTONA, 0, 5), &text)) << "a window without a tip";
 }
 
+// A tip sits just under its tool, or over it near the screen's bottom, and
+// is moved in from the screen's right edge.
+TEST_F(ToolTipTest, ATipNearTheScreensEdgesStaysOnIt) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
+  ASSERT_TRUE(AddWindowTool(next_, "Go on to the next page of the stack"));
+  struct Case {
+    const char* name;
+    POINT parent;
+    bool near_edges;
+  } cases[] = {
+      {"room everywhere", {100, 100}, false},
+      {"near the bottom right corner", {screen_width - 150, screen_height - 70}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(parent_.hwnd(), nullptr, c.parent.x, c.parent.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    std::string text;
+    ASSERT_TRUE(winplat::UserShowToolTip(next_, &text));
+    RECT tool{}, tip{};
+    GetWindowRect(next_, &tool);
+    GetWindowRect(tip_, &tip);
+    if (c.near_edges) {
+      EXPECT_EQ(tip.bottom, tool.top - 2) << "over the tool";
+      EXPECT_EQ(tip.right, screen_width) << "moved in from the right edge";
+    } else {
+      EXPECT_EQ(tip.top, tool.bottom + 2) << "under the tool";
+      EXPECT_EQ(tip.left, tool.left);
+    }
+    EXPECT_TRUE(tip.left >= 0 && tip.top >= 0 && tip.right <= screen_width && tip.bottom <= screen_height);
+    SendMessageA(tip_, TTM_POP, 0, 0);
+  }
+}
+
 TEST_F(ToolTipTest, AToolWithoutTextAsksItsWindowEachTime) {
   SetWindowLongPtrA(tip_, GWL_STYLE, GetWindowLongPtrA(tip_, GWL_STYLE) & ~TTS_NOPREFIX);
   TOOLINFOA info{};

@@ -1,5 +1,7 @@
 #include "controls_test_support.h"
 
+#include <win/display.h>
+
 using controltest::Heard;
 using controltest::L;
 using controltest::Parent;
@@ -147,6 +149,45 @@ TEST(ComboBox, AUsersChoiceIsTold) {
   EXPECT_FALSE(winplat::UserChooseItem(types, 0)) << "hidden";
   EXPECT_TRUE(parent.heard.empty());
   EXPECT_EQ(SendMessageA(types, CB_GETCURSEL, 0, 0), 1);
+}
+
+// A dropped list opens under its box, or over it near the screen's bottom,
+// and is moved in from the screen's right edge.
+TEST(ComboBox, ADroppedListNearTheScreensEdgesStaysOnIt) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1136, "", RECT{10, 10, 110, 110});
+  for (const char* type : {"TIFF", "JPEG", "BMP"}) SendMessageA(combo, CB_ADDSTRING, 0, L(type));
+  struct Case {
+    const char* name;
+    POINT parent;
+    bool near_edges;
+  } cases[] = {
+      {"room everywhere", {100, 100}, false},
+      {"near the bottom right corner", {screen_width - 100, screen_height - 60}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(parent.hwnd(), nullptr, c.parent.x, c.parent.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = nullptr;
+    for (const winplat::TopLevelWindow& w : winplat::TopLevelWindowsOfThread(GetCurrentThreadId())) {
+      if ((w.owner == combo || w.owner == parent.hwnd()) && w.visible) list = w.hwnd;
+    }
+    ASSERT_NE(list, nullptr) << "no list dropped";
+    RECT box{}, shown{};
+    GetWindowRect(combo, &box);
+    GetWindowRect(list, &shown);
+    EXPECT_EQ(shown.right - shown.left, box.right - box.left);
+    if (c.near_edges) {
+      EXPECT_EQ(shown.bottom, box.top) << "over the box";
+      EXPECT_EQ(shown.right, screen_width) << "moved in from the right edge";
+    } else {
+      EXPECT_EQ(shown.top, box.bottom) << "under the box";
+      EXPECT_EQ(shown.left, box.left);
+    }
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  }
 }
 
 TEST(ListBox, KeepsRowsWithTheirDataAndSelection) {

@@ -303,8 +303,10 @@ class ToolTip : public Control {
       ClientToScreen(tool.window, &corner);
       below = RECT{corner.x, corner.y - (tool.rect.bottom - tool.rect.top), corner.x, corner.y};
     }
-    SetWindowPos(hwnd, nullptr, below.left, below.bottom + 2, size.cx + 8, size.cy + 4,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Over the tool instead near the screen's bottom; moved in from its right.
+    const SIZE tip{size.cx + 8, size.cy + 4};
+    const POINT at = PlacedUnder(RECT{below.left, below.top - 2, below.right, below.bottom + 2}, tip);
+    SetWindowPos(hwnd, nullptr, at.x, at.y, tip.cx, tip.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   void Pop(HWND hwnd) {

@@ -164,6 +164,57 @@ TEST_F(Menus, APopupShowsGreyCheckedAndSeparatorItems) {
   EXPECT_TRUE(winplat::OpenMenuPopups().empty());
 }
 
+// Menus stay on the screen: near its bottom a menu opens over the bar, near
+// its right edge it is moved in and its submenu opens on the left.
+TEST_F(Menus, MenusNearTheScreensEdgesOpenWhereTheyFit) {
+  using winplat::look::kCaptionHeight, winplat::look::kMenuBarHeight, winplat::look::kThickFrame;
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    const char* name;
+    POINT frame;
+    bool near_edges;
+  } cases[] = {
+      {"room everywhere", {100, 100}, false},
+      {"near the bottom right corner", {screen_width - 80, screen_height - 60}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(frame_, nullptr, c.frame.x, c.frame.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT view{}, zoom{};
+    // View, then Zoom under Toolbar and Status Bar.
+    OnProbe() = [&] {
+      const std::vector<HWND> popups = winplat::OpenMenuPopups();
+      ASSERT_EQ(popups.size(), 2u);
+      GetWindowRect(popups[0], &view);
+      GetWindowRect(popups[1], &zoom);
+    };
+    Keys({{WM_SYSKEYDOWN, 'V'},
+          {WM_KEYDOWN, VK_DOWN},
+          {WM_KEYDOWN, VK_DOWN},
+          {WM_KEYDOWN, VK_RIGHT},
+          {kProbe, 0},
+          {WM_KEYDOWN, VK_ESCAPE},
+          {WM_KEYDOWN, VK_ESCAPE},
+          {WM_KEYDOWN, VK_ESCAPE}});
+    // The bar's item lies a pixel inside the bar.
+    const int bar_top = c.frame.y + kThickFrame + kCaptionHeight;
+    if (c.near_edges) {
+      EXPECT_NEAR(view.bottom, bar_top, 1) << "over the bar";
+      EXPECT_EQ(view.right, screen_width) << "moved in from the right edge";
+      EXPECT_EQ(zoom.right, view.left + 3) << "on the left of its menu";
+    } else {
+      EXPECT_NEAR(view.top, bar_top + kMenuBarHeight, 1) << "under the bar";
+      EXPECT_GT(view.left, c.frame.x);
+      EXPECT_EQ(zoom.left, view.right - 3) << "on the right of its menu";
+    }
+    for (const RECT& r : {view, zoom}) {
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= screen_width && r.bottom <= screen_height)
+          << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    }
+  }
+  EXPECT_TRUE(winplat::OpenMenuPopups().empty());
+}
+
 TEST_F(Menus, ArrowsAndEnterRunACommandAndGreyItemsDoNothing) {
   struct Case {
     const char* name;

@@ -238,11 +238,29 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
   return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;
 }
 
+namespace {
+
+// One coordinate of a window `length` long moved in from the screen's far
+// edge `end`, and then from its near edge 0.
+int KeptOnScreen(int at, int length, int end) {
+  return std::max(0, std::min(at, end - length));
+}
+
+}  // namespace
+
 POINT CentredOver(HWND owner, int width, int height) {
-  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  RECT over{0, 0, screen_width, screen_height};
   if (owner) GetWindowRect(owner, &over);
-  return POINT{over.left + (over.right - over.left - width) / 2,
-               over.top + (over.bottom - over.top - height) / 2};
+  return POINT{KeptOnScreen(over.left + (over.right - over.left - width) / 2, width, screen_width),
+               KeptOnScreen(over.top + (over.bottom - over.top - height) / 2, height, screen_height)};
+}
+
+POINT PlacedUnder(const RECT& anchor, SIZE size) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  int y = anchor.bottom;
+  if (y + size.cy > screen_height && anchor.top - size.cy >= 0) y = anchor.top - size.cy;
+  return POINT{KeptOnScreen(anchor.left, size.cx, screen_width), KeptOnScreen(y, size.cy, screen_height)};
 }
 
 }  // namespace winplat

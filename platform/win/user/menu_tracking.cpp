@@ -14,6 +14,7 @@
 #include <win/menus.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -218,6 +219,17 @@ std::shared_ptr<MenuTrack> TrackOf(HWND hwnd) {
   return track;
 }
 
+// A submenu opens beside its item of the popup `parent` (on the screen):
+// on the right, or on the left where the right has no room; moved up as far
+// as it would pass the screen's bottom.
+POINT SubmenuPlace(const RECT& parent, const RECT& item, SIZE size) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  int x = parent.right - kPopupEdge;
+  if (x + size.cx > screen_width) x = std::max(0, parent.left + kPopupEdge - size.cx);
+  const int y = std::max(0, std::min<int>(parent.top + item.top - kPopupEdge, screen_height - size.cy));
+  return POINT{x, y};
+}
+
 // The menu loop of one window.
 class MenuLoop {
  public:
@@ -299,17 +311,21 @@ class MenuLoop {
       if (Window* w = FindWindowLocked(frame_)) bar_rect = FrameLayoutLocked(*w).menu_bar;
     }
     const std::vector<RECT> items = winplat::MenuBarItemRects(bar_, bar_rect.right - bar_rect.left);
-    const RECT& item = items[static_cast<std::size_t>(track_->hot)];
-    Open(sub, static_cast<UINT>(track_->hot), window.left + bar_rect.left + item.left,
-         window.top + bar_rect.top + item.bottom);
+    const RECT& in_bar = items[static_cast<std::size_t>(track_->hot)];
+    const int x = window.left + bar_rect.left, y = window.top + bar_rect.top;
+    const RECT item{x + in_bar.left, y + in_bar.top, x + in_bar.right, y + in_bar.bottom};
+    Open(sub, static_cast<UINT>(track_->hot), [&](SIZE size) { return PlacedUnder(item, size); });
   }
 
-  void Open(HMENU menu, UINT position, int x, int y) {
+  // Opens a popup where `place` puts it once its size is known (its items
+  // may change when it is told it opens).
+  void Open(HMENU menu, UINT position, const std::function<POINT(SIZE)>& place) {
     SendMessageA(frame_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(position, 0));
     RegisterPopupClass();
     const SIZE size = PopupSize(menu);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, x, y, size.cx, size.cy, frame_,
-                                  nullptr, nullptr, nullptr);
+    const POINT at = place(size);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, at.x, at.y, size.cx, size.cy,
+                                  frame_, nullptr, nullptr, nullptr);
     if (!window) return;
     {
       std::lock_guard lock(PopupsMutex());
@@ -384,8 +400,8 @@ class MenuLoop {
       RECT window{};
       GetWindowRect(popup.window, &window);
       const RECT r = ItemRects(popup.menu, window.right - window.left)[static_cast<std::size_t>(popup.hot)];
-      Open(item.popup, static_cast<UINT>(popup.hot), window.right - kPopupEdge,
-           window.top + r.top - kPopupEdge);
+      Open(item.popup, static_cast<UINT>(popup.hot),
+           [&](SIZE size) { return SubmenuPlace(window, r, size); });
       return;
     }
     chosen_ = item.id;

@@ -33,8 +33,16 @@ std::shared_ptr<T> GetWindowExtensionAs(HWND hwnd, const std::string& key) {
 }
 
 // The top-left place of a window `width` by `height` pixels centred on the
-// owner's window rectangle, or on the screen when there is no owner.
+// owner's window rectangle, or on the screen when there is no owner, moved in
+// as far as it would pass an edge of the screen (its top-left corner on the
+// screen when it is larger).
 POINT CentredOver(HWND owner, int width, int height);
+
+// The top-left place of a popup `size` opened from `anchor` (screen
+// coordinates: a menu bar's item, a combo box, a tool): under it at its left,
+// or over it when it does not fit under but does over; moved in from the
+// screen's right edge (not past its left) and kept on it.
+POINT PlacedUnder(const RECT& anchor, SIZE size);
 
 // Takes the window's update rectangle and erase flag and validates it, as
 // BeginPaint does; false when nothing was to be painted.
