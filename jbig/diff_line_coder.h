@@ -296,23 +296,26 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
         predictedValue & 0xFF, (current >> 8) & 0xFFFF, dpOdd);
 }
 
-// Codes byte pair j, j + 1 as jbigCodeDiffBytePair does. The decoder does it
-// in a call of its own: inlined into the line walk, the walk's values took
-// the registers and the decoder's were kept on the stack around each pixel.
-// The encoder, whose pixels are known in advance, does better inlined.
-template <class Side, bool kTypical, bool kDp, bool kOdd>
-[[gnu::noinline]] void jbigDecodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_t j,
-                                              std::uint32_t m) {
-  Side local = side;  // a copy whose registers no store through a pointer can change
-  jbigCodeDiffBytePair<Side, kTypical, kDp, kOdd>(local, l, j, m);
-  side = local;
+// Codes the byte pairs of a typical pair's sixteen bytes from byte j (under
+// reduced bytes m ..) whose parents are open: `open` holds the top bit of
+// byte i for pair i. The decoder does it in a call of its own: inlined into
+// the line walk, the walk's values took the registers and the decoder's were
+// kept on the stack around each pixel. The encoder, whose pixels are known
+// in advance, does better inlined.
+template <class Side, bool kDp, bool kOdd>
+inline void jbigCodeDiffOpenPairs(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m,
+                                  std::uint64_t open) {
+  for (; open != 0; open &= open - 1) {
+    const unsigned i = static_cast<unsigned>(std::countr_zero(open)) / 8;
+    jbigCodeDiffBytePair<Side, true, kDp, kOdd>(side, l, j + 2 * i, m + i);
+  }
 }
-template <class Side, bool kTypical, bool kDp, bool kOdd>
-inline void jbigCodeDiffBytePairInTurn(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m) {
-  if constexpr (Side::kEncoder)
-    jbigCodeDiffBytePair<Side, kTypical, kDp, kOdd>(side, l, j, m);
-  else
-    jbigDecodeDiffBytePair<Side, kTypical, kDp, kOdd>(side, l, j, m);
+template <class Side, bool kDp, bool kOdd>
+[[gnu::noinline]] void jbigDecodeDiffOpenPairs(Side& side, const JbigDiffLine& l, std::uint32_t j,
+                                               std::uint32_t m, std::uint64_t open) {
+  Side local = side;  // a copy whose registers no store through a pointer can change
+  jbigCodeDiffOpenPairs<Side, kDp, kOdd>(local, l, j, m, open);
+  side = local;
 }
 
 // The bytes from byte j on (j even), in whole byte pairs up to byte `full`,
@@ -366,10 +369,10 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
       open = ~open;
       // The top bit of each byte of `open` that is not all zero.
       open = (((open & kLow7) + kLow7) | open) & ~kLow7;
-      for (; open != 0; open &= open - 1) {
-        const unsigned i = static_cast<unsigned>(std::countr_zero(open)) / 8;
-        jbigCodeDiffBytePairInTurn<Side, true, kDp, kOdd>(side, l, j + 2 * i, m + i);
-      }
+      if constexpr (Side::kEncoder)
+        jbigCodeDiffOpenPairs<Side, kDp, kOdd>(side, l, j, m, open);
+      else if (open != 0)
+        jbigDecodeDiffOpenPairs<Side, kDp, kOdd>(side, l, j, m, open);
     }
     // Two bytes at a time, under one byte of the reduced line.
     for (; j + 1 < full; j += 2) {
