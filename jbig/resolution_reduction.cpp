@@ -37,7 +37,6 @@ constexpr std::array<std::uint16_t, 4096> BySlots() {
   }
   return t;
 }
-constinit const std::array<std::uint16_t, 4096> kBySlots = BySlots();
 
 // The columns of one byte of line 2k - 1 in the register, for reduced byte m
 // read from byte 2m: pixel 16m + 2i goes to column 2X of slot i, pixel
@@ -55,7 +54,6 @@ constexpr std::array<std::uint64_t, 256> ColumnBits() {
   }
   return t;
 }
-constinit const std::array<std::uint64_t, 256> kColumnBits = ColumnBits();
 
 // Reduced byte m of line k - 1: pixel 8m + q is L(X - 1, k - 1) of slot q + 1.
 constexpr std::array<std::uint64_t, 256> AboveBits() {
@@ -65,17 +63,24 @@ constexpr std::array<std::uint64_t, 256> AboveBits() {
       if ((v >> (7 - q)) & 1) t[v] |= std::uint64_t{1} << (kSlotTop - kSlotBits * (q + 1));
   return t;
 }
-constinit const std::array<std::uint64_t, 256> kAboveBits = AboveBits();
+// The three tables in one block, reached from one address.
+struct Tables {
+  std::array<std::uint64_t, 256> columnBits;
+  std::array<std::uint64_t, 256> aboveBits;
+  std::array<std::uint16_t, 4096> bySlots;
+};
+constinit const Tables kTables = {ColumnBits(), AboveBits(), BySlots()};
 
 inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                              std::uint32_t j) {
-  return kColumnBits[above[j]] | (kColumnBits[upper[j]] >> 1) | (kColumnBits[lower[j]] >> 2);
+  return kTables.columnBits[above[j]] | (kTables.columnBits[upper[j]] >> 1) |
+         (kTables.columnBits[lower[j]] >> 2);
 }
 
 // Reduced pixel 8m + i (0 or 0x800) from the byte's register and the pixel
 // left of it, which it then replaces.
 inline unsigned ReducePixel(std::uint64_t slots, unsigned i, unsigned& left) {
-  left = kBySlots[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF) | left];
+  left = kTables.bySlots[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF) | left];
   return left;
 }
 
@@ -112,23 +117,25 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
     const unsigned aboveByte = lowAbove[m];
     const std::uint64_t second = Columns(above, upper, lower, 2 * m + 1);
     const std::uint64_t slots = lastColumn | lastAbove | Columns(above, upper, lower, 2 * m) |
-                                (second >> (4 * kSlotBits)) | kAboveBits[aboveByte];
+                                (second >> (4 * kSlotBits)) | kTables.aboveBits[aboveByte];
     // Column 16m + 15 sits where the next byte's slot 0 reads column 16m - 1.
     lastColumn = (second << (4 * kSlotBits)) & (std::uint64_t{7} << (kSlotTop - 3));
     lastAbove = std::uint64_t{aboveByte & 1u} << kSlotTop;
     white = (slots | left) == 0;
     if (white) {
-      out[m] = 0;  // kBySlots[0] is 0
+      out[m] = 0;  // kTables.bySlots[0] is 0
       continue;
     }
-    unsigned byte = 0;
+    // The pixels gather above bit 11, the first highest.
+    unsigned pixels = 0;
     if (m + 1 < bytes || lowWidth % 8 == 0) {
 #pragma GCC unroll 8
-      for (unsigned i = 0; i < 8; ++i) byte |= ReducePixel(slots, i, left) >> (4 + i);
+      for (unsigned i = 0; i < 8; ++i) pixels = 2 * pixels + ReducePixel(slots, i, left);
     } else {
-      for (unsigned i = 0; i < lowWidth % 8; ++i) byte |= ReducePixel(slots, i, left) >> (4 + i);
+      for (unsigned i = 0; i < lowWidth % 8; ++i) pixels = 2 * pixels + ReducePixel(slots, i, left);
+      pixels <<= 8 - lowWidth % 8;
     }
-    out[m] = static_cast<std::uint8_t>(byte);
+    out[m] = static_cast<std::uint8_t>(pixels >> 11);
   }
   out[bytes] = 0;
 }
