@@ -144,13 +144,14 @@ inline void jbigArithRenormFrom(JbigArithEncoder& enc, JbigCoderRegs& r, std::ui
 
 // ENCODE as jbigArithEncodeWith, with the context in one word (mem from
 // JbigArithEncoder::words).
-inline void jbigArithEncodeWord(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDecoderEntry* mem, unsigned cx,
-                                unsigned pixel) {
+// The pixel is bit 31 of `pixelBits`, the other bits are not read.
+inline void jbigArithEncodeWordTop(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDecoderEntry* mem,
+                                   unsigned cx, std::uint32_t pixelBits) {
   const JbigDecoderEntry e = mem[cx];
   const std::uint32_t lsz = jbigEntryLsz(e);
   std::uint32_t t = r.a - lsz;
   // The symbol is bit 31 of the word.
-  const bool lps = static_cast<std::int32_t>(e ^ (pixel << 31)) < 0;
+  const bool lps = static_cast<std::int32_t>(e ^ pixelBits) < 0;
   if (!lps) {
     if (t >= 0x8000) {
       r.a = t;
@@ -166,6 +167,12 @@ inline void jbigArithEncodeWord(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDec
   }
   mem[cx] = jbigEntryAfter(e, lps);
   jbigArithRenormFrom(enc, r, t);
+}
+
+// The same with the pixel as 0 or 1.
+inline void jbigArithEncodeWord(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDecoderEntry* mem, unsigned cx,
+                                unsigned pixel) {
+  jbigArithEncodeWordTop(enc, r, mem, cx, pixel << 31);
 }
 
 // The interval and the more probable symbol of a context in either form.

@@ -18,9 +18,10 @@ struct EncodeSide {
   static constexpr bool kEncoder = true;
   JbigArithEncoder& enc;
   JbigCoderRegs r;
-  unsigned Code(unsigned cx, unsigned pixel) {
-    jbigArithEncodeWord(enc, r, enc.words, cx, pixel);
-    return pixel;
+  // The pixel in bit 31 of `pixelBits`.
+  unsigned Code(unsigned cx, std::uint32_t pixelBits) {
+    jbigArithEncodeWordTop(enc, r, enc.words, cx, pixelBits);
+    return 0;
   }
   bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
     return jbigArithEncodeMpsRun2(r, enc.words, label, label | 0x80, 0, 4 * bytes);

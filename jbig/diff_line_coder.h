@@ -189,8 +189,9 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
 // mod 2), its contexts gathered from `high` (jbigDiffHighRegister),
 // `lowReg` (jbigDiffLowRegister) and, in the encoder, `lineBits`
 // (jbigDiffLineBits), and deterministic prediction's from `dp`.
-// Side: kEncoder, Code(label, pixel) that codes the given pixel (encoder) or
-// returns the decoded one (decoder), the context numbered as above, and
+// Side: kEncoder, Code(label, pixelBits) that codes the pixel in bit 31 of
+// pixelBits, its other bits anything (encoder), or returns the decoded pixel
+// (decoder), the context numbered as above, and
 // CodeWhiteBytes(label, n) that codes the 8n white pixels of n bytes in turn
 // in contexts label and label + 0x80 when that needs no more than the
 // interval to shrink, false with nothing coded otherwise. kTypical: the pixels in
@@ -258,7 +259,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       pixel = fixed;
     } else {
       const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
-      pixel = side.Code(label, Side::kEncoder ? (hist << (24 + b)) >> 31 : 0);
+      pixel = side.Code(label, Side::kEncoder ? hist << (24 + b) : 0);
     }
     if constexpr (!Side::kEncoder) hist |= pixel << (7 - b);
   }
