@@ -3,6 +3,7 @@
 #include <win/placement.h>
 #include <win/user.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -48,6 +49,23 @@ bool CheckPlacementCall(HWND hwnd, const WINDOWPLACEMENT* placement) {
   return true;
 }
 
+// A top-level window's normal rectangle kept on the screen, as a placement
+// saved on a larger screen may lie off this one: moved in, its top left
+// corner first, and a window the user can size no larger than the screen.
+RECT KeptOnScreen(HWND hwnd, RECT r) {
+  const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+  if (style & WS_CHILD) return r;
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (style & WS_THICKFRAME) {
+    width = std::min(width, screen_width);
+    height = std::min(height, screen_height);
+  }
+  const int x = std::max(0, std::min<int>(r.left, screen_width - width));
+  const int y = std::max(0, std::min<int>(r.top, screen_height - height));
+  return RECT{x, y, x + width, y + height};
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
@@ -78,7 +96,7 @@ extern "C" BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* plac
     state = std::make_shared<PlacementState>();
     winplat::SetWindowExtension(hwnd, kPlacementKey, state);
   }
-  const RECT& r = placement->rcNormalPosition;
+  const RECT r = KeptOnScreen(hwnd, placement->rcNormalPosition);
   {
     std::lock_guard lock(state->lock);
     state->flags = placement->flags;

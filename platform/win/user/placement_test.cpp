@@ -54,6 +54,54 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacementRoundTrip,
                            return std::string(info.param.name);
                          });
 
+// A place saved on a larger screen comes back on this one; a child's place,
+// inside its parent, is left as it is.
+TEST(Placement, ATopLevelWindowIsKeptOnTheScreen) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    const char* name;
+    DWORD style;
+    RECT saved;
+    RECT expected;
+  } cases[] = {
+      {"on the screen", WS_OVERLAPPEDWINDOW, {30, 40, 830, 640}, {30, 40, 830, 640}},
+      {"past the bottom right",
+       WS_OVERLAPPEDWINDOW,
+       {cx - 100, cy - 50, cx + 700, cy + 550},
+       {cx - 800, cy - 600, cx, cy}},
+      {"wholly off the top left", WS_OVERLAPPEDWINDOW, {-2000, -900, -1200, -300}, {0, 0, 800, 600}},
+      {"larger than the screen", WS_OVERLAPPEDWINDOW, {-10, -10, cx + 600, cy + 400}, {0, 0, cx, cy}},
+      {"larger, but of a fixed size",
+       WS_POPUP | WS_CAPTION,
+       {50, 60, cx + 250, cy + 160},
+       {0, 0, cx + 200, cy + 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND hwnd = usertest::MakeWindow(nullptr, nullptr, c.style);
+    WINDOWPLACEMENT set = Placement(SW_SHOWNORMAL, c.saved);
+    ASSERT_TRUE(SetWindowPlacement(hwnd, &set));
+    RECT shown{};
+    GetWindowRect(hwnd, &shown);
+    EXPECT_TRUE(SameRect(shown, c.expected))
+        << shown.left << "," << shown.top << " " << shown.right << "," << shown.bottom;
+    WINDOWPLACEMENT got{};
+    got.length = sizeof got;
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &got));
+    EXPECT_TRUE(SameRect(got.rcNormalPosition, c.expected));
+    DestroyWindow(hwnd);
+  }
+  HWND parent = usertest::MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW, 0, "", RECT{100, 100, 900, 700});
+  HWND child = usertest::MakeWindow(nullptr, parent, WS_CHILD, 1);
+  WINDOWPLACEMENT set = Placement(SW_SHOWNORMAL, RECT{-50, 500, 150, 700});
+  ASSERT_TRUE(SetWindowPlacement(child, &set));
+  WINDOWPLACEMENT got{};
+  got.length = sizeof got;
+  ASSERT_TRUE(GetWindowPlacement(child, &got));
+  EXPECT_TRUE(SameRect(got.rcNormalPosition, RECT{-50, 500, 150, 700}));
+  DestroyWindow(parent);
+}
+
 TEST(Placement, TheLengthFieldMustBeRight) {
   HWND hwnd = usertest::MakeWindow();
   WINDOWPLACEMENT wp = Placement(SW_SHOWNORMAL, RECT{0, 0, 10, 10});

@@ -21,6 +21,8 @@ extern "C" {
 // showCmd reads SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL. Both fail
 // with ERROR_INVALID_PARAMETER when length is not sizeof(WINDOWPLACEMENT).
 BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
-// Moves the window to the normal rectangle and applies the show command.
+// Moves the window to the normal rectangle and applies the show command. A
+// top-level window is kept on the screen: moved in, and a sizable one made no
+// larger than the screen.
 BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 }
