@@ -224,9 +224,27 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     }
   }
   std::uint16_t labels[8];
+  // The encoder's labels with their pixels: lane b holds the label of pixel
+  // 8j + b in its low half and the pixel in bit 31.
+  std::uint32_t coded[8];
   {
     const JbigDiffLanes v = jbigDiffByteLabels<kOdd, Side::kEncoder>(high, lowReg, hist);
-    std::memcpy(labels, &v, sizeof labels);
+    if constexpr (Side::kEncoder) {
+      constexpr JbigDiffLanes kToTop = {0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000};
+      const JbigDiffLanes pixels = (JbigDiffLanes{} + static_cast<std::uint16_t>(hist)) * kToTop;
+      JbigDiffLanes first, second;
+      if constexpr (std::endian::native == std::endian::little) {
+        first = __builtin_shufflevector(v, pixels, 0, 8, 1, 9, 2, 10, 3, 11);
+        second = __builtin_shufflevector(v, pixels, 4, 12, 5, 13, 6, 14, 7, 15);
+      } else {
+        first = __builtin_shufflevector(pixels, v, 0, 8, 1, 9, 2, 10, 3, 11);
+        second = __builtin_shufflevector(pixels, v, 4, 12, 5, 13, 6, 14, 7, 15);
+      }
+      std::memcpy(coded, &first, sizeof first);
+      std::memcpy(coded + 4, &second, sizeof second);
+    } else {
+      std::memcpy(labels, &v, sizeof labels);
+    }
   }
   std::uint16_t dpIndexes[8];
   if constexpr (kDp) {
@@ -237,10 +255,12 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   // are saved and reloaded around every pixel, since the coder may call out
   // to write a byte. The decoder with deterministic prediction, which has
   // more to keep in registers, does better without.
-  if constexpr (!kDp)
+  if constexpr (Side::kEncoder && !kDp)
+    asm("" : : "m"(coded) : "memory");
+  else if constexpr (!kDp)
     asm("" : : "m"(labels) : "memory");
   else if constexpr (Side::kEncoder)
-    asm("" : : "m"(labels), "m"(dpIndexes) : "memory");
+    asm("" : : "m"(coded), "m"(dpIndexes) : "memory");
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Predicted pixels come in pairs under one parent: the decoder and the
@@ -260,8 +280,10 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     if (fixed != kJbigDpCoded) {
       pixel = fixed;
     } else {
-      const unsigned label = Side::kEncoder ? labels[b] : labels[b] | ((left << 5) & 0x60);
-      pixel = side.Code(label, Side::kEncoder ? hist << (24 + b) : 0);
+      if constexpr (Side::kEncoder)
+        pixel = side.Code(coded[b] & 0xFFFF, coded[b]);
+      else
+        pixel = side.Code(labels[b] | ((left << 5) & 0x60), 0);
     }
     if constexpr (!Side::kEncoder) hist |= pixel << (7 - b);
   }
