@@ -131,9 +131,11 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   std::memset(low.rows[low.guardRow], 0, low.stride);
 
   ctx->diff.uniform.reset();
+  ctx->diff.lowPairs.reset();
   if (ctx->options & (kJbigTpdon | kJbigDpon)) {
     ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.uniform || !ctx->diff.neighbours.Reset(low.width)) {
+    ctx->diff.lowPairs.reset(new (std::nothrow) JbigDiffLowPair[(std::uint64_t{low.width} + 7) / 8]);
+    if (!ctx->diff.uniform || !ctx->diff.lowPairs || !ctx->diff.neighbours.Reset(low.width)) {
       jbigFreeRows(low.rows);
       return -1;
     }
@@ -168,5 +170,6 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   ctx->current = ctx->other;
   ctx->other = JbigImageBlock{};
   ctx->diff.uniform.reset();
+  ctx->diff.lowPairs.reset();
   return result;
 }

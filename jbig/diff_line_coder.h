@@ -23,6 +23,7 @@ struct JbigDiffLine {
   const std::uint8_t* low;       // reduced line k
   const std::uint8_t* lowBelow;  // reduced line k + 1, or k at the last pair of a stripe
   const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
+  JbigDiffLowPair* lowPairs;     // the encoder's, of a typical pair (JbigDiffState)
   std::uint32_t width;
   unsigned odd;  // y mod 2
   // Whether white stretches are worth looking for: not where typical
@@ -88,11 +89,8 @@ inline std::uint32_t jbigDiffHighRegister(const std::uint8_t* above, const std::
 // Reduced pixels Xr - 1 and Xr of reduced lines k and k'' (to bits 4, 3 and
 // 10, 9) after a shift by 4 - (b + 1) / 2: the six reduced pixels 4j - 1 ..
 // 4j + 4 of each line, at bits 8 .. 3 and 14 .. 9. Both bytes under reduced
-// byte m take theirs from the ten pixels 8m - 1 .. 8m + 8 of each line.
-struct JbigDiffLowPair {
-  std::uint32_t even;  // byte 2m
-  std::uint32_t odd;   // byte 2m + 1
-};
+// byte m take theirs from the ten pixels 8m - 1 .. 8m + 8 of each line
+// (JbigDiffLowPair, diff_state.h).
 inline JbigDiffLowPair jbigDiffLowRegisters(const std::uint8_t* low, const std::uint8_t* lowBelow,
                                             std::uint32_t m) {
   const std::uint32_t both = jbigRowTen(low, m) | (jbigRowTen(lowBelow, m) << 10);
@@ -300,7 +298,17 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   // Both bytes' predicted pixels and their values, byte j in bits 15 .. 8.
   const unsigned predicted = kTypical ? jbigDoubledBits[l.uniform[m]] : 0;
   const unsigned predictedValue = kTypical ? jbigDoubledBits[l.low[m]] & predicted : 0;
-  const JbigDiffLowPair lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+  JbigDiffLowPair lowRegs;
+  if constexpr (Side::kEncoder && kTypical) {
+    // Both lines of a typical pair visit the same byte pairs: the encoder
+    // keeps the first line's registers for the second.
+    if constexpr (kOdd)
+      lowRegs = l.lowPairs[m];
+    else
+      l.lowPairs[m] = lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+  } else {
+    lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+  }
   // Lines y - 1 and y - 2 over bytes j - 1 .. j + 2, for both bytes' jbigDiffHighRegister.
   const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
   // The encoder's line y over the same bytes.
@@ -470,6 +478,7 @@ template <class Side, bool kTypical, bool kDp>
   l.low = lower.own;
   l.lowBelow = lower.below;
   l.uniform = ctx->diff.uniform.get();
+  l.lowPairs = ctx->diff.lowPairs.get();
   l.width = hi.width;
   l.whiteRuns = !(ctx->options & kJbigTpdon);
   for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {

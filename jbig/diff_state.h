@@ -6,6 +6,13 @@
 
 #include "diff_typical.h"
 
+// The contexts' registers of the two reduced lines under the byte pair of
+// reduced byte m, read by both lines of a pair (see jbigDiffLowRegisters).
+struct JbigDiffLowPair {
+  std::uint32_t even;  // byte 2m
+  std::uint32_t odd;   // byte 2m + 1
+};
+
 struct JbigDiffState {
   // Typical-prediction marks of the reduced line under the pair being coded:
   // one byte per byte of the reduced line, a bit set where that reduced pixel
@@ -13,5 +20,8 @@ struct JbigDiffState {
   // at once.
   std::unique_ptr<std::uint8_t[]> uniform;
   JbigNeighbourCache neighbours;  // of the reduced lines the marks are made from
-  std::int64_t pair = 0;          // the line pair being coded (k)
+  // The encoder's registers of each reduced byte whose byte pair a typical
+  // pair's first line coded, for its second line.
+  std::unique_ptr<JbigDiffLowPair[]> lowPairs;
+  std::int64_t pair = 0;  // the line pair being coded (k)
 };
