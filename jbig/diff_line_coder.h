@@ -261,11 +261,9 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     asm("" : : "m"(coded), "m"(dpIndexes) : "memory");
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
-    // Predicted pixels come in pairs under one parent: the decoder and the
-    // encoder with deterministic prediction test the parent once, and the
-    // second test of the pair folds into the first (the encoder without it
-    // does better with a test per pixel).
-    if (kTypical && ((predicted >> (7 - (Side::kEncoder && !kDp ? b : b & ~1u))) & 1)) continue;
+    // Predicted pixels come in pairs under one parent: the parent is tested
+    // once, and the second test of the pair folds into the first.
+    if (kTypical && ((predicted >> (7 - (b & ~1u))) & 1)) continue;
     // Pixels x - 1 and x - 2 in bits 0 and 1.
     const std::uint32_t left = hist >> (8 - b);
     unsigned fixed = kJbigDpCoded;
