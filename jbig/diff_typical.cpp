@@ -1,5 +1,6 @@
 #include "diff_typical.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -13,15 +14,19 @@ constinit const std::array<std::uint16_t, 256> jbigDoubledBits = [] {
 
 namespace {
 
+// Eight bytes of a row as one big-endian word, the first byte highest.
+inline std::uint64_t WordAt(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
 // Bytes first .. first + 7 of a row as one big-endian word; bytes at or past
 // `valid` read 0.
 inline std::uint64_t Word(const std::uint8_t* row, std::uint32_t first, std::uint32_t valid) {
+  if (first + 8 <= valid) return WordAt(row + first);
   std::uint64_t word = 0;
-  if (first + 8 <= valid) {
-    std::memcpy(&word, row + first, 8);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word;
-  }
   for (std::uint32_t i = first; i < valid; ++i) word |= std::uint64_t{row[i]} << (56 - 8 * (i - first));
   return word;
 }
@@ -59,6 +64,9 @@ int MarkRows(JbigNeighbourCache& cache, const std::uint8_t* lowAbove, const std:
   // byte after a line of odd width).
   const std::uint32_t higherValid = 2 * ((cache.LowWidth() + 7) / 8);
   const std::uint32_t words = cache.Words();
+  // Words whose higher bytes all lie inside the rows are read without the
+  // bound.
+  const std::uint32_t inside = std::min(words, higherValid / 16);
   for (std::uint32_t w = 0; w < words; ++w) {
     const JbigNeighbourhood a = lines.above[w], b = lines.own[w], c = lines.below[w];
     // Past the last reduced pixel rows read white, so pixels there can be
@@ -69,9 +77,14 @@ int MarkRows(JbigNeighbourCache& cache, const std::uint8_t* lowAbove, const std:
     StoreWord(uniform + 8 * w, white | black);
     if constexpr (kCheck) {
       // A uniform pixel's colour is its own: its block must repeat it.
-      const std::uint64_t up0 = Word(upper, 16 * w, higherValid), up1 = Word(upper, 16 * w + 8, higherValid);
-      const std::uint64_t down0 = Word(lower, 16 * w, higherValid),
-                          down1 = Word(lower, 16 * w + 8, higherValid);
+      std::uint64_t up0, up1, down0, down1;
+      if (w < inside) {
+        up0 = WordAt(upper + 16 * w), up1 = WordAt(upper + 16 * w + 8);
+        down0 = WordAt(lower + 16 * w), down1 = WordAt(lower + 16 * w + 8);
+      } else {
+        up0 = Word(upper, 16 * w, higherValid), up1 = Word(upper, 16 * w + 8, higherValid);
+        down0 = Word(lower, 16 * w, higherValid), down1 = Word(lower, 16 * w + 8, higherValid);
+      }
       if (Breaks(static_cast<std::uint32_t>(white >> 32), static_cast<std::uint32_t>(black >> 32), up0,
                  down0) ||
           Breaks(static_cast<std::uint32_t>(white), static_cast<std::uint32_t>(black), up1, down1))
@@ -106,10 +119,15 @@ const JbigNeighbourhood* JbigNeighbourCache::Line(const std::uint8_t* row, const
   // Rows read 0 past their last pixel: the byte after it is 0 and is read too.
   const std::uint32_t valid = (lowWidth_ + 7) / 8 + 1;
   JbigNeighbourhood* const words = &store_[slot * std::size_t{words_}];
-  std::uint64_t before = 0;  // the pixel left of the word
+  std::uint64_t before = 0;                // the pixel left of the word
+  const std::uint32_t inside = valid / 8;  // words read without the bound
   std::uint64_t self = Word(row, 0, valid);
   for (std::uint32_t w = 0; w < words_; ++w) {
-    const std::uint64_t next = w + 1 < words_ ? Word(row, 8 * (w + 1), valid) : 0;
+    std::uint64_t next = 0;
+    if (w + 1 < inside)
+      next = WordAt(row + 8 * (w + 1));
+    else if (w + 1 < words_)
+      next = Word(row, 8 * (w + 1), valid);
     const std::uint64_t left = (self >> 1) | (before << 63);
     const std::uint64_t right = (self << 1) | (next >> 63);
     words[w] = {self | left | right, self & left & right};
