@@ -69,6 +69,7 @@ void EndLayer(JbigContext* ctx, bool decoded) {
   ctx->current.firstLine = 0;
   ctx->other = JbigImageBlock{};
   ctx->diff.uniform.reset();
+  ctx->diff.lowPairs.reset();
 }
 
 }  // namespace
@@ -117,9 +118,11 @@ std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
   if (!hi.rows) return -1;
   std::memset(hi.rows[hi.guardRow], 0, hi.stride);
   ctx->diff.uniform.reset();
+  ctx->diff.lowPairs.reset();
   if (ctx->options & kJbigTpdon) {
     ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.uniform || !ctx->diff.neighbours.Reset(low.width)) {
+    ctx->diff.lowPairs.reset(new (std::nothrow) JbigDiffLowPair[jbigMarkEntries(low.width)]);
+    if (!ctx->diff.uniform || !ctx->diff.lowPairs || !ctx->diff.neighbours.Reset(low.width)) {
       jbigFreeRows(hi.rows);
       return -1;
     }

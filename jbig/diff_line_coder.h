@@ -23,7 +23,7 @@ struct JbigDiffLine {
   const std::uint8_t* low;       // reduced line k
   const std::uint8_t* lowBelow;  // reduced line k + 1, or k at the last pair of a stripe
   const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
-  JbigDiffLowPair* lowPairs;     // the encoder's, of a typical pair (JbigDiffState)
+  JbigDiffLowPair* lowPairs;     // of a typical pair (JbigDiffState)
   std::uint32_t width;
   unsigned odd;  // y mod 2
   // Whether white stretches are worth looking for: not where typical
@@ -297,9 +297,9 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   const unsigned predicted = kTypical ? jbigDoubledBits[l.uniform[m]] : 0;
   const unsigned predictedValue = kTypical ? jbigDoubledBits[l.low[m]] & predicted : 0;
   JbigDiffLowPair lowRegs;
-  if constexpr (Side::kEncoder && kTypical) {
-    // Both lines of a typical pair visit the same byte pairs: the encoder
-    // keeps the first line's registers for the second.
+  if constexpr (kTypical) {
+    // Both lines of a typical pair visit the same byte pairs: the first
+    // line's registers are kept for the second.
     if constexpr (kOdd)
       lowRegs = l.lowPairs[m];
     else

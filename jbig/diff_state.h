@@ -20,8 +20,8 @@ struct JbigDiffState {
   // at once.
   std::unique_ptr<std::uint8_t[]> uniform;
   JbigNeighbourCache neighbours;  // of the reduced lines the marks are made from
-  // The encoder's registers of each reduced byte whose byte pair a typical
-  // pair's first line coded, for its second line.
+  // The registers of each reduced byte whose byte pair a typical pair's
+  // first line coded, for its second line.
   std::unique_ptr<JbigDiffLowPair[]> lowPairs;
   std::int64_t pair = 0;  // the line pair being coded (k)
 };
