@@ -201,8 +201,8 @@ struct PlaceCase {
 };
 
 // A dialog opened without a parent comes up over the main window: centred on
-// it when its template gives no place (but on the screen), else at that place
-// from its corner.
+// it when its template gives no place, else at that place from its corner;
+// either way on the screen.
 TEST_F(DialogTest, ModalWithoutParentIsPlacedOverTheMainWindow) {
   const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
   const PlaceCase cases[] = {
@@ -212,6 +212,12 @@ TEST_F(DialogTest, ModalWithoutParentIsPlacedOverTheMainWindow) {
       {"centred, but not off the screen's bottom right",
        {screen_width - 100, screen_height - 80, screen_width + 20, screen_height + 10},
        {0, 0},
+       false,
+       {},
+       true},
+      {"placed, but not off the screen's bottom right",
+       {screen_width - 100, screen_height - 80, screen_width + 20, screen_height + 10},
+       {10, 20},
        false,
        {},
        true},

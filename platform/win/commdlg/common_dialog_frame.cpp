@@ -33,6 +33,15 @@ HWND MakeFrame(HWND owner, const char* caption, int width, int height,
   return frame;
 }
 
+void KeepOnScreen(HWND frame) {
+  RECT rect{};
+  ::GetWindowRect(frame, &rect);
+  const RECT kept = winplat::KeptOnScreen(rect);
+  if (kept.left != rect.left || kept.top != rect.top) {
+    ::SetWindowPos(frame, nullptr, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void SetLastCommonDialogError(DWORD code) {
   last_error = code;
 }

@@ -23,6 +23,10 @@ struct FrameControl {
 HWND MakeFrame(HWND owner, const char* caption, int width, int height,
                const std::vector<FrameControl>& controls, WNDPROC proc);
 
+// Moves a frame that its owner's place and its final size put past an edge
+// of the screen back onto it.
+void KeepOnScreen(HWND frame);
+
 void SetLastCommonDialogError(DWORD code);
 
 std::string WindowText(HWND hwnd);

@@ -160,6 +160,53 @@ TEST(CommonDialogs, NothingIsCutOff) {
   GlobalFree(pd.hDevNames);
 }
 
+// Opened from a main window near the screen's bottom right corner, the
+// dialogs come up on the screen, not past its edges.
+TEST(CommonDialogs, AnOwnerNearTheScreensEdgeKeepsThemOnIt) {
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "EdgeOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "EdgeOwner", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, screen_width - 150,
+                               screen_height - 100, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.Flags = OFN_EXPLORER;
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = owner;
+  const struct {
+    const char* name;
+    int template_id;
+    std::function<BOOL()> show;
+  } cases[] = {
+      {"Open", FILE_DIALOG_OPEN_TEMPLATE, [&] { return GetOpenFileNameA(&ofn); }},
+      {"Print", PRINT_DIALOG_TEMPLATE, [&] { return PrintDlgA(&pd); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    automation::Operator op;
+    op.SetStrict(true);
+    RECT shown{};
+    op.OnDialog(c.template_id, [&](automation::Dialog& d) {
+      GetWindowRect(d.hwnd(), &shown);
+      d.Click(IDCANCEL);
+    });
+    EXPECT_FALSE(c.show());
+    EXPECT_EQ(shown.right, screen_width);
+    EXPECT_EQ(shown.bottom, screen_height);
+  }
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+  DestroyWindow(owner);
+}
+
 TEST(PrintDialogCall, ReturnDefaultRefusesBlocksAlreadyGiven) {
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;

@@ -336,6 +336,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool open) {
   ::GetClientRect(frame, &frame_client);
   ::MoveWindow(state->child, 0, kFrameHeight - 30, frame_client.right, child_height, FALSE);
   ::SetWindowPos(frame, nullptr, 0, 0, kFrameWidth, kFrameHeight + child_height, SWP_NOMOVE | SWP_NOZORDER);
+  commdlg::KeepOnScreen(frame);
   ::SetFocus(::GetDlgItem(frame, FILE_DIALOG_NAME));
 
   const INT_PTR result = winplat::RunModalLoop(frame);

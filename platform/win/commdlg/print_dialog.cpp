@@ -282,6 +282,7 @@ extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA pd) {
   ::SetWindowPos(frame, nullptr, 0, 0, 400 + (outer.right - outer.left) - inner.right,
                  height + (outer.bottom - outer.top) - inner.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  commdlg::KeepOnScreen(frame);
   auto state = std::make_shared<PrintDialog>();
   state->pd = pd;
   winplat::SetWindowExtension(frame, kFrameKey, state);

@@ -73,7 +73,8 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent, const std::functio
       if (parent) ::GetWindowRect(parent, &over);
       place = POINT{over.left + rect.left, over.top + rect.top};
     }
-    rect = RECT{place.x, place.y, place.x + width, place.y + height};
+    // On the screen, as a dialog placed from an owner near its edge would not be.
+    rect = winplat::KeptOnScreen(RECT{place.x, place.y, place.x + width, place.y + height});
   }
   HWND hwnd =
       ::CreateWindowExA(t.ex_style, WC_DIALOG, t.caption ? t.caption : "", style, rect.left, rect.top,

@@ -238,29 +238,33 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
   return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;
 }
 
+RECT KeptOnScreen(const RECT& window) {
+  const int width = window.right - window.left, height = window.bottom - window.top;
+  const int x = std::max(0, std::min<int>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
+  const int y = std::max(0, std::min<int>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
+  return RECT{x, y, x + width, y + height};
+}
+
 namespace {
 
-// One coordinate of a window `length` long moved in from the screen's far
-// edge `end`, and then from its near edge 0.
-int KeptOnScreen(int at, int length, int end) {
-  return std::max(0, std::min(at, end - length));
+POINT TopLeftKeptOnScreen(int x, int y, int width, int height) {
+  const RECT kept = KeptOnScreen(RECT{x, y, x + width, y + height});
+  return POINT{kept.left, kept.top};
 }
 
 }  // namespace
 
 POINT CentredOver(HWND owner, int width, int height) {
-  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
-  RECT over{0, 0, screen_width, screen_height};
+  RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (owner) GetWindowRect(owner, &over);
-  return POINT{KeptOnScreen(over.left + (over.right - over.left - width) / 2, width, screen_width),
-               KeptOnScreen(over.top + (over.bottom - over.top - height) / 2, height, screen_height)};
+  return TopLeftKeptOnScreen(over.left + (over.right - over.left - width) / 2,
+                             over.top + (over.bottom - over.top - height) / 2, width, height);
 }
 
 POINT PlacedUnder(const RECT& anchor, SIZE size) {
-  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
   int y = anchor.bottom;
-  if (y + size.cy > screen_height && anchor.top - size.cy >= 0) y = anchor.top - size.cy;
-  return POINT{KeptOnScreen(anchor.left, size.cx, screen_width), KeptOnScreen(y, size.cy, screen_height)};
+  if (y + size.cy > GetSystemMetrics(SM_CYSCREEN) && anchor.top - size.cy >= 0) y = anchor.top - size.cy;
+  return TopLeftKeptOnScreen(anchor.left, y, size.cx, size.cy);
 }
 
 }  // namespace winplat

@@ -61,9 +61,7 @@ RECT KeptOnScreen(HWND hwnd, RECT r) {
     width = std::min(width, screen_width);
     height = std::min(height, screen_height);
   }
-  const int x = std::max(0, std::min<int>(r.left, screen_width - width));
-  const int y = std::max(0, std::min<int>(r.top, screen_height - height));
-  return RECT{x, y, x + width, y + height};
+  return winplat::KeptOnScreen(RECT{r.left, r.top, r.left + width, r.top + height});
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ std::shared_ptr<T> GetWindowExtensionAs(HWND hwnd, const std::string& key) {
 // screen when it is larger).
 POINT CentredOver(HWND owner, int width, int height);
 
+// A window's rectangle on the screen moved the least that keeps it on the
+// screen; one larger than the screen goes to its top left corner.
+RECT KeptOnScreen(const RECT& window);
+
 // The top-left place of a popup `size` opened from `anchor` (screen
 // coordinates: a menu bar's item, a combo box, a tool): under it at its left,
 // or over it when it does not fit under but does over; moved in from the
