@@ -132,10 +132,14 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
 
   ctx->diff.uniform.reset();
   ctx->diff.lowPairs.reset();
+  ctx->diff.dpPairs.reset();
   if (ctx->options & (kJbigTpdon | kJbigDpon)) {
+    const std::uint64_t reducedBytes = (std::uint64_t{low.width} + 7) / 8;
     ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    ctx->diff.lowPairs.reset(new (std::nothrow) JbigDiffLowPair[(std::uint64_t{low.width} + 7) / 8]);
-    if (!ctx->diff.uniform || !ctx->diff.lowPairs || !ctx->diff.neighbours.Reset(low.width)) {
+    ctx->diff.lowPairs.reset(new (std::nothrow) JbigDiffLowPair[reducedBytes]);
+    ctx->diff.dpPairs.reset(new (std::nothrow) JbigDiffLowPair[reducedBytes]);
+    if (!ctx->diff.uniform || !ctx->diff.lowPairs || !ctx->diff.dpPairs ||
+        !ctx->diff.neighbours.Reset(low.width)) {
       jbigFreeRows(low.rows);
       return -1;
     }
@@ -171,5 +175,6 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   ctx->other = JbigImageBlock{};
   ctx->diff.uniform.reset();
   ctx->diff.lowPairs.reset();
+  ctx->diff.dpPairs.reset();
   return result;
 }

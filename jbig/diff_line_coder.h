@@ -24,6 +24,7 @@ struct JbigDiffLine {
   const std::uint8_t* lowBelow;  // reduced line k + 1, or k at the last pair of a stripe
   const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
   JbigDiffLowPair* lowPairs;     // of a typical pair (JbigDiffState)
+  JbigDiffLowPair* dpPairs;      // the encoder's, of a typical pair (JbigDiffState)
   std::uint32_t width;
   unsigned odd;  // y mod 2
   // Whether white stretches are worth looking for: not where typical
@@ -315,9 +316,15 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   // 8m + 7 of lines k - 1 and k read as one window each.
   JbigDiffDpInputs dpEven{}, dpOdd{};
   if constexpr (kDp) {
-    const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
-    dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F)};
-    dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
+    if constexpr (Side::kEncoder && kTypical && kOdd) {
+      dpEven = {(up2 >> 15) & 0x3FF, l.dpPairs[m].even};
+      dpOdd = {(up2 >> 7) & 0x3FF, l.dpPairs[m].odd};
+    } else {
+      const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
+      dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F)};
+      dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
+      if constexpr (Side::kEncoder && kTypical) l.dpPairs[m] = {dpEven.reduced, dpOdd.reduced};
+    }
   }
   if ((predicted >> 8) != 0xFF)
     jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
@@ -477,6 +484,7 @@ template <class Side, bool kTypical, bool kDp>
   l.lowBelow = lower.below;
   l.uniform = ctx->diff.uniform.get();
   l.lowPairs = ctx->diff.lowPairs.get();
+  l.dpPairs = ctx->diff.dpPairs.get();
   l.width = hi.width;
   l.whiteRuns = !(ctx->options & kJbigTpdon);
   for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {

@@ -23,5 +23,8 @@ struct JbigDiffState {
   // The registers of each reduced byte whose byte pair a typical pair's
   // first line coded, for its second line.
   std::unique_ptr<JbigDiffLowPair[]> lowPairs;
+  // The same for the encoder's deterministic prediction: the reduced pixels
+  // both bytes read (JbigDiffDpInputs::reduced).
+  std::unique_ptr<JbigDiffLowPair[]> dpPairs;
   std::int64_t pair = 0;  // the line pair being coded (k)
 };
