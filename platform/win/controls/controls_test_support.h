@@ -101,6 +101,21 @@ inline std::string TextOf(HWND hwnd) {
   return text;
 }
 
+// Where a test puts the parent of a control whose popup (a tip, a dropped
+// list) must stay on the screen: with room all round, and so near the
+// screen's bottom right corner that the popup fits neither under nor right.
+struct ParentPlace {
+  const char* name;
+  POINT place;
+  bool near_edges;
+};
+inline std::vector<ParentPlace> RoomAndNearTheScreensCorner() {
+  return {{"room everywhere", {100, 100}, false},
+          {"near the bottom right corner",
+           {GetSystemMetrics(SM_CXSCREEN) - 100, GetSystemMetrics(SM_CYSCREEN) - 60},
+           true}};
+}
+
 inline WPARAM W(int value) {
   return static_cast<WPARAM>(static_cast<INT_PTR>(value));
 }

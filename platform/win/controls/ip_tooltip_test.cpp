@@ -136,17 +136,9 @@ TEST_F(ToolTipTest, ATipNearTheScreensEdgesStaysOnIt) {
   const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
   SendMessageA(tip_, TTM_ACTIVATE, TRUE, 0);
   ASSERT_TRUE(AddWindowTool(next_, "Go on to the next page of the stack"));
-  struct Case {
-    const char* name;
-    POINT parent;
-    bool near_edges;
-  } cases[] = {
-      {"room everywhere", {100, 100}, false},
-      {"near the bottom right corner", {screen_width - 150, screen_height - 70}, true},
-  };
-  for (const Case& c : cases) {
+  for (const controltest::ParentPlace& c : controltest::RoomAndNearTheScreensCorner()) {
     SCOPED_TRACE(c.name);
-    SetWindowPos(parent_.hwnd(), nullptr, c.parent.x, c.parent.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(parent_.hwnd(), nullptr, c.place.x, c.place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     std::string text;
     ASSERT_TRUE(winplat::UserShowToolTip(next_, &text));
     RECT tool{}, tip{};

@@ -154,21 +154,13 @@ TEST(ComboBox, AUsersChoiceIsTold) {
 // A dropped list opens under its box, or over it near the screen's bottom,
 // and is moved in from the screen's right edge.
 TEST(ComboBox, ADroppedListNearTheScreensEdgesStaysOnIt) {
-  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
   Parent parent;
   HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1136, "", RECT{10, 10, 110, 110});
   for (const char* type : {"TIFF", "JPEG", "BMP"}) SendMessageA(combo, CB_ADDSTRING, 0, L(type));
-  struct Case {
-    const char* name;
-    POINT parent;
-    bool near_edges;
-  } cases[] = {
-      {"room everywhere", {100, 100}, false},
-      {"near the bottom right corner", {screen_width - 100, screen_height - 60}, true},
-  };
-  for (const Case& c : cases) {
+  for (const controltest::ParentPlace& c : controltest::RoomAndNearTheScreensCorner()) {
     SCOPED_TRACE(c.name);
-    SetWindowPos(parent.hwnd(), nullptr, c.parent.x, c.parent.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(parent.hwnd(), nullptr, c.place.x, c.place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     HWND list = nullptr;
     for (const winplat::TopLevelWindow& w : winplat::TopLevelWindowsOfThread(GetCurrentThreadId())) {
