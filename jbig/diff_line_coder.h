@@ -260,6 +260,31 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     asm("" : : "m"(labels) : "memory");
   else if constexpr (Side::kEncoder)
     asm("" : : "m"(coded), "m"(dpIndexes) : "memory");
+  if constexpr (!Side::kEncoder && kDp) {
+    // The decoder's pixels in the order decoded, the latest in bit 5: its
+    // two left neighbours are bits 5 and 6, where the labels read them, and
+    // one shift from where deterministic prediction reads them. (Without
+    // deterministic prediction the loop below does better.)
+    std::uint32_t recent = (j > 0 ? std::uint32_t{line[j - 1]} : 0u) << 5;
+#pragma GCC unroll 8
+    for (unsigned b = 0; b < n; ++b) {
+      // Predicted pixels come in pairs under one parent: the parent is
+      // tested once, and the second test of the pair folds into the first.
+      if (kTypical && ((predicted >> (7 - (b & ~1u))) & 1)) {
+        recent = (recent << 1) | (((predictedValue >> (7 - b)) & 1) << 5);
+        continue;
+      }
+      unsigned fixed = kJbigDpCoded;
+      if constexpr (kDp)
+        fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)]
+                                [dpIndexes[b] | ((recent << 5) & ((b & 1) ? 0xC00 : 0x400))];
+      const unsigned pixel = fixed != kJbigDpCoded ? fixed : side.Code(labels[b] | (recent & 0x60), 0);
+      recent = (recent << 1) | (pixel << 5);
+    }
+    // Pixels right of the image stay white, whatever their parents predict.
+    line[j] = static_cast<std::uint8_t>((recent >> 5) << (8 - n));
+    return;
+  }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Predicted pixels come in pairs under one parent: the parent is tested
