@@ -285,6 +285,17 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     line[j] = static_cast<std::uint8_t>((recent >> 5) << (8 - n));
     return;
   }
+  if constexpr (!Side::kEncoder && kTypical && kPixels == 8) {
+    // Most bytes a typical pair codes have no predicted pixel: the decoder
+    // takes them without a test per parent.
+    if (predicted == 0) {
+#pragma GCC unroll 8
+      for (unsigned b = 0; b < 8; ++b)
+        hist |= side.Code(labels[b] | (((hist >> (8 - b)) << 5) & 0x60), 0) << (7 - b);
+      line[j] = static_cast<std::uint8_t>(hist);
+      return;
+    }
+  }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Predicted pixels come in pairs under one parent: the parent is tested
