@@ -25,14 +25,15 @@ struct JbigOutputBuffer {
 };
 
 struct JbigArithEncoder {
-  JbigContextMemory planes[8];   // one context memory per bit plane
-  JbigCxEntry* mem = planes[0];  // the memory being coded with
   // The differential layers' contexts, one word each as the decoder keeps
   // them: their pixels renormalise several times as often as the lowest
   // layer's, and the word gives a decision its interval and symbol in one
   // read and the next state from its row of the transitions, with no test of
-  // SWTCH.
+  // SWTCH. First, so that a context's address is the encoder's plus its
+  // number alone.
   JbigDecoderMemory words;
+  JbigContextMemory planes[8];   // one context memory per bit plane
+  JbigCxEntry* mem = planes[0];  // the memory being coded with
   std::uint32_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t sc = 0;      // stacked 0xFF bytes
