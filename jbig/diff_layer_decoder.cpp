@@ -18,7 +18,7 @@ struct DecodeSide {
   std::int32_t spare;
   unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeSpare(*dec, spare, cx); }
   bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
-    return jbigArithDecodeMpsRun2(*dec, spare, label, label | 0x80, 0, 4 * bytes);
+    return jbigArithDecodeMpsRun2(*dec, spare, label, label | kJbigDiffDecoderPhaseX, 0, 4 * bytes);
   }
 };
 
@@ -37,7 +37,7 @@ void DecodeStripe(JbigContext* ctx, std::uint32_t lines, bool lastStripe) {
     const bool singleLine = lastPair && lastStripe && (lines & 1);
     bool typical = false;
     if constexpr (kTp) {
-      typical = jbigArithDecode(ctx->dec, kJbigTpdLabel) == 0;
+      typical = jbigArithDecode(ctx->dec, kJbigTpdDecoderLabel) == 0;
       if (typical) {
         const JbigLowerLines lower = jbigLowerLines(ctx, lastPair);
         jbigMarkUniformParents(ctx->diff.neighbours, lower.above, lower.own, lower.below,

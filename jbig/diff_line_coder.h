@@ -64,6 +64,28 @@ inline constexpr unsigned jbigDiffLabel(unsigned context) {
 inline constexpr unsigned kJbigTpdContext = 0xC3F;
 inline constexpr unsigned kJbigTpdLabel = jbigDiffLabel(kJbigTpdContext);
 
+// The decoder numbers the contexts its own way, with the two pixels left of
+// a pixel, which it decodes just before, in bits 0 and 1: from the pixels it
+// keeps in the order decoded, a context then takes them with one mask.
+inline constexpr int kJbigDiffDecoderLabelBit[12] = {0, 1, 5, 6, 7, 11, 3, 4, 9, 10, 2, 8};
+static_assert(
+    [] {
+      unsigned bits = 0;
+      for (int bit : kJbigDiffDecoderLabelBit) bits |= 1u << bit;
+      return bits == 0xFFF;
+    }(),
+    "each bit of a context has a bit of its own");
+
+inline constexpr unsigned jbigDiffDecoderLabel(unsigned context) {
+  unsigned label = 0;
+  for (int bit = 0; bit < 12; ++bit) label |= ((context >> bit) & 1u) << kJbigDiffDecoderLabelBit[bit];
+  return label;
+}
+inline constexpr unsigned kJbigTpdDecoderLabel = jbigDiffDecoderLabel(kJbigTpdContext);
+// The decoder's bit of x mod 2, which tells apart the two contexts of a
+// white pixel among white neighbours.
+inline constexpr unsigned kJbigDiffDecoderPhaseX = 1u << kJbigDiffDecoderLabelBit[10];
+
 // Bytes j - 1 .. j + 2 of a row as one big-endian word, byte j - 1 read as 0
 // for the first byte. Rows hold zeros right of their pixels, and their
 // stride leaves room for two bytes past the last.
@@ -109,7 +131,8 @@ inline std::uint32_t jbigDiffLowRegister(const std::uint8_t* low, const std::uin
 // two per lane moves all eight copies of it in one step. The bits a lane
 // needs all stay below bit 16, so what the lanes lose at the top is never
 // read. kLine: `line` is the encoder's (byte before, byte) of line y; the
-// decoder adds the two pixels left of each pixel as it decodes them.
+// decoder adds the two pixels left of each pixel as it decodes them, and
+// numbers the contexts its own way (kJbigDiffDecoderLabelBit).
 using JbigDiffLanes = std::uint16_t __attribute__((vector_size(16)));
 
 template <bool kOdd, bool kLine>
@@ -117,12 +140,15 @@ inline JbigDiffLanes jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg
   constexpr JbigDiffLanes kPerPixel = {1, 2, 4, 8, 16, 32, 64, 128};
   // Reduced pixels move on at pixels 1, 3, 5 and 7.
   constexpr JbigDiffLanes kPerReduced = {1, 2, 2, 4, 4, 8, 8, 16};
-  constexpr JbigDiffLanes kPhase = {0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80};
+  constexpr std::uint16_t kX = kLine ? 0x80 : kJbigDiffDecoderPhaseX;
+  constexpr JbigDiffLanes kPhase = {0, kX, 0, kX, 0, kX, 0, kX};
   const JbigDiffLanes up = JbigDiffLanes{} + static_cast<std::uint16_t>(high & 0x3FF);
   const JbigDiffLanes up2 = JbigDiffLanes{} + static_cast<std::uint16_t>(high >> 11);
   const JbigDiffLanes low = JbigDiffLanes{} + static_cast<std::uint16_t>(lowReg);
-  JbigDiffLanes labels = (((up * kPerPixel) >> 7) & 0x7) | ((up2 * (kPerPixel << 4)) & 0x800) |
-                         (((low * kPerReduced) >> 4) & 0x618) | kPhase;
+  // Line y - 1 to bits 2 .. 0, or the decoder's 7 .. 5.
+  const JbigDiffLanes above = kLine ? ((up * kPerPixel) >> 7) & 0x7 : ((up * kPerPixel) >> 2) & 0xE0;
+  JbigDiffLanes labels =
+      above | ((up2 * (kPerPixel << 4)) & 0x800) | (((low * kPerReduced) >> 4) & 0x618) | kPhase;
   if constexpr (kOdd) labels |= 0x100;
   if constexpr (kLine) {
     const JbigDiffLanes left = JbigDiffLanes{} + static_cast<std::uint16_t>(line);
@@ -190,10 +216,10 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
 // (jbigDiffLineBits), and deterministic prediction's from `dp`.
 // Side: kEncoder, Code(label, pixelBits) that codes the pixel in bit 31 of
 // pixelBits, its other bits anything (encoder), or returns the decoded pixel
-// (decoder), the context numbered as above, and
+// (decoder), the context numbered as above (the decoder's own way), and
 // CodeWhiteBytes(label, n) that codes the 8n white pixels of n bytes in turn
-// in contexts label and label + 0x80 when that needs no more than the
-// interval to shrink, false with nothing coded otherwise. kTypical: the pixels in
+// in contexts label and label with x mod 2 set when that needs no more than
+// the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in
 // `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in
 // `predictedValue`. kDp: pixels the deterministic-prediction tables fix are
 // passed over.
@@ -207,10 +233,9 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     n &= 7;  // the last byte's 1 to 7 pixels; the bound also shows the compiler labels[b] stays inside
   std::uint8_t* const line = l.line;
   // The line's pixels as (byte before, byte), pixel 8j + b in bit 7 - b: the
-  // encoder's all known, the decoder's filled in as they are decoded, the
-  // pixels typical prediction passes over known from the start.
+  // encoder's all known, the decoder's only those of the byte before.
   std::uint32_t hist = lineBits;
-  if constexpr (!Side::kEncoder) hist = (j > 0 ? line[j - 1] << 8 : 0u) | (kTypical ? predictedValue : 0);
+  if constexpr (!Side::kEncoder) hist = j > 0 ? line[j - 1] << 8 : 0u;
   if constexpr (kPixels == 8 && !kDp && !kTypical) {
     // Eight white pixels among white neighbours (the bulk of a page without
     // typical prediction, where typical prediction passes over them instead)
@@ -260,68 +285,48 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     asm("" : : "m"(labels) : "memory");
   else if constexpr (Side::kEncoder)
     asm("" : : "m"(coded), "m"(dpIndexes) : "memory");
-  if constexpr (!Side::kEncoder && kDp) {
-    // The decoder's pixels in the order decoded, the latest in bit 5: its
-    // two left neighbours are bits 5 and 6, where the labels read them, and
-    // one shift from where deterministic prediction reads them. (Without
-    // deterministic prediction the loop below does better.)
-    std::uint32_t recent = (j > 0 ? std::uint32_t{line[j - 1]} : 0u) << 5;
+  if constexpr (!Side::kEncoder) {
+    // The decoder's pixels in the order decoded, the latest in bit 0: its
+    // two left neighbours are bits 0 and 1, where its contexts read them.
+    std::uint32_t recent = j > 0 ? line[j - 1] : 0u;
+    if constexpr (kTypical && !kDp && kPixels == 8) {
+      // Most bytes a typical pair codes have no predicted pixel: those go
+      // without a test per parent.
+      if (predicted == 0) {
+#pragma GCC unroll 8
+        for (unsigned b = 0; b < 8; ++b) recent = 2 * recent + side.Code(labels[b] | (recent & 3), 0);
+        line[j] = static_cast<std::uint8_t>(recent);
+        return;
+      }
+    }
 #pragma GCC unroll 8
     for (unsigned b = 0; b < n; ++b) {
       // Predicted pixels come in pairs under one parent: the parent is
       // tested once, and the second test of the pair folds into the first.
       if (kTypical && ((predicted >> (7 - (b & ~1u))) & 1)) {
-        recent = (recent << 1) | (((predictedValue >> (7 - b)) & 1) << 5);
+        recent = 2 * recent + ((predictedValue >> (7 - b)) & 1);
         continue;
       }
       unsigned fixed = kJbigDpCoded;
       if constexpr (kDp)
         fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)]
-                                [dpIndexes[b] | ((recent << 5) & ((b & 1) ? 0xC00 : 0x400))];
-      const unsigned pixel = fixed != kJbigDpCoded ? fixed : side.Code(labels[b] | (recent & 0x60), 0);
-      recent = (recent << 1) | (pixel << 5);
+                                [dpIndexes[b] | ((recent << 10) & ((b & 1) ? 0xC00 : 0x400))];
+      recent = 2 * recent + (fixed != kJbigDpCoded ? fixed : side.Code(labels[b] | (recent & 3), 0));
     }
     // Pixels right of the image stay white, whatever their parents predict.
-    line[j] = static_cast<std::uint8_t>((recent >> 5) << (8 - n));
+    line[j] = static_cast<std::uint8_t>(recent << (8 - n));
     return;
   }
-  if constexpr (!Side::kEncoder && kTypical && kPixels == 8) {
-    // Most bytes a typical pair codes have no predicted pixel: the decoder
-    // takes them without a test per parent.
-    if (predicted == 0) {
-#pragma GCC unroll 8
-      for (unsigned b = 0; b < 8; ++b)
-        hist |= side.Code(labels[b] | (((hist >> (8 - b)) << 5) & 0x60), 0) << (7 - b);
-      line[j] = static_cast<std::uint8_t>(hist);
-      return;
-    }
-  }
+  // The encoder's pixels are all known.
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Predicted pixels come in pairs under one parent: the parent is tested
     // once, and the second test of the pair folds into the first.
     if (kTypical && ((predicted >> (7 - (b & ~1u))) & 1)) continue;
-    // Pixels x - 1 and x - 2 in bits 0 and 1.
-    const std::uint32_t left = hist >> (8 - b);
     unsigned fixed = kJbigDpCoded;
-    if constexpr (kDp) {
-      const unsigned index =
-          Side::kEncoder ? dpIndexes[b] : dpIndexes[b] | ((left << 10) & ((b & 1) ? 0xC00 : 0x400));
-      fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][index];
-    }
-    unsigned pixel;
-    if (fixed != kJbigDpCoded) {
-      pixel = fixed;
-    } else {
-      if constexpr (Side::kEncoder)
-        pixel = side.Code(coded[b] & 0xFFFF, coded[b]);
-      else
-        pixel = side.Code(labels[b] | ((left << 5) & 0x60), 0);
-    }
-    if constexpr (!Side::kEncoder) hist |= pixel << (7 - b);
+    if constexpr (kDp) fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b]];
+    if (fixed == kJbigDpCoded) side.Code(coded[b] & 0xFFFF, coded[b]);
   }
-  // Pixels right of the image stay white, whatever their parents predict.
-  if constexpr (!Side::kEncoder) line[j] = static_cast<std::uint8_t>(hist & (0xFF00u >> n));
 }
 
 // Codes the two bytes j and j + 1 of a line under reduced byte m. In a
