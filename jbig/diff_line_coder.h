@@ -318,6 +318,19 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     return;
   }
   // The encoder's pixels are all known.
+  if constexpr (kTypical && kPixels == 8) {
+    // Most bytes a typical pair codes have no predicted pixel: those go
+    // without a test per parent.
+    if (predicted == 0) {
+#pragma GCC unroll 8
+      for (unsigned b = 0; b < 8; ++b) {
+        if constexpr (kDp)
+          if (jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b]] != kJbigDpCoded) continue;
+        side.Code(coded[b] & 0xFFFF, coded[b]);
+      }
+      return;
+    }
+  }
 #pragma GCC unroll 8
   for (unsigned b = 0; b < n; ++b) {
     // Predicted pixels come in pairs under one parent: the parent is tested
