@@ -126,14 +126,7 @@ JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, st
 JbigDecodeStep jbigArithDecodeShiftAndRefill(JbigArithDecoder& dec, std::uint64_t c, std::uint32_t ct,
                                              std::uint32_t n, std::uint32_t a, unsigned pixel) {
   JbigDecoderRegs r{c, 0, ct};
-  if (n < r.ct) {
-    r.c <<= n;
-    r.ct -= n;
-  } else {
-    const JbigCodeBits bits = jbigArithDecodeShiftIn(dec, {r.c, r.ct}, n);
-    r.c = bits.c;
-    r.ct = bits.ct;
-  }
+  jbigArithDecodeShift(dec, r, n);
   jbigArithDecodeTopUp(dec, r);
   dec.c = r.c;
   dec.ct = r.ct;

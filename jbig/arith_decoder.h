@@ -99,6 +99,19 @@ struct JbigCodeBits {
 // BYTEIN does, so markers take effect exactly where they stand.
 JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, std::uint32_t n);
 
+// Shifts n bits (1 to 15) out of the code register, the coded bytes coming
+// in one at a time when the bits held run out (jbigArithDecodeShiftIn).
+inline void jbigArithDecodeShift(JbigArithDecoder& dec, JbigDecoderRegs& r, std::uint32_t n) {
+  if (n < r.ct) {
+    r.c <<= n;
+    r.ct -= n;
+  } else {
+    const JbigCodeBits bits = jbigArithDecodeShiftIn(dec, {r.c, r.ct}, n);
+    r.c = bits.c;
+    r.ct = bits.ct;
+  }
+}
+
 // MPS_EXCHANGE or LPS_EXCHANGE of T.82 once the fast test failed (spare is
 // already A - LSZ - floor): where the code register lies, the interval left
 // (1 to 0x7FFF) and whether that was the less probable symbol.
@@ -137,14 +150,7 @@ inline unsigned jbigArithDecodeRenorm(JbigArithDecoder& dec, JbigDecoderRegs& r,
   r.c = x.c;
   slot = jbigEntryAfter(e, x.lps);
   const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(x.a)) - 16;
-  if (n < r.ct) {
-    r.c <<= n;
-    r.ct -= n;
-  } else {
-    const JbigCodeBits bits = jbigArithDecodeShiftIn(dec, {r.c, r.ct}, n);
-    r.c = bits.c;
-    r.ct = bits.ct;
-  }
+  jbigArithDecodeShift(dec, r, n);
   r.spare = static_cast<std::int32_t>((x.a << n) - jbigDecoderFloor(r.c));
   return jbigEntryMps(e) ^ static_cast<unsigned>(x.lps);
 }
