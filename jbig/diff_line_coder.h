@@ -4,6 +4,7 @@
 // and the decoder walk the same code, so they cannot disagree on a context.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -183,6 +184,11 @@ inline JbigDiffLanes jbigDiffDpIndexes(std::uint32_t up, std::uint32_t up2, std:
   return indexes;
 }
 
+// The decoder's deterministic-prediction tables: jbigDiffDpTables with the
+// two pixels left of the target in bits 0 and 1, where the decoder's
+// contexts have them too, and the rest of the index above them.
+extern const std::array<std::array<std::uint8_t, 4096>, 4> jbigDiffDecoderDpTables;
+
 // Reduced pixels 4j - 1 .. 4j + 3 of a reduced line, the first in bit 4.
 inline std::uint32_t jbigDiffReducedFive(const std::uint8_t* low, std::uint32_t j) {
   const std::uint32_t m = j >> 1;
@@ -272,7 +278,8 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
   std::uint16_t dpIndexes[8];
   if constexpr (kDp) {
-    const JbigDiffLanes v = jbigDiffDpIndexes<kOdd, Side::kEncoder>(high & 0x3FF, dp.up2, dp.reduced, hist);
+    JbigDiffLanes v = jbigDiffDpIndexes<kOdd, Side::kEncoder>(high & 0x3FF, dp.up2, dp.reduced, hist);
+    if constexpr (!Side::kEncoder) v <<= 2;  // the decoder's order (jbigDiffDecoderDpTables)
     std::memcpy(dpIndexes, &v, sizeof dpIndexes);
   }
   // The pixels read the lanes from memory: left in a vector register, they
@@ -309,8 +316,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       }
       unsigned fixed = kJbigDpCoded;
       if constexpr (kDp)
-        fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)]
-                                [dpIndexes[b] | ((recent << 10) & ((b & 1) ? 0xC00 : 0x400))];
+        fixed = jbigDiffDecoderDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b] | (recent & 3)];
       recent = 2 * recent + (fixed != kJbigDpCoded ? fixed : side.Code(labels[b] | (recent & 3), 0));
     }
     // Pixels right of the image stay white, whatever their parents predict.
