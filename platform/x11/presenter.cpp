@@ -10,6 +10,7 @@
 #include <win/cursor.h>
 #include <win/display.h>
 #include <win/input.h>
+#include <win/menus.h>
 #include <win/user_ext.h>
 #include <win/window.h>
 
@@ -237,6 +238,7 @@ class X11Presenter : public Presenter {
         Handle(event);
       }
       Apply();
+      HoldPointerForMenus();
       FollowCursor();
       XFlush(d);
     }
@@ -302,6 +304,39 @@ class X11Presenter : public Presenter {
     if (WritePng(picture, path + ".part")) std::rename((path + ".part").c_str(), path.c_str());
   }
 
+  // While a menu loop runs the pointer is held (owner_events: our own
+  // windows get their events as ever), so a press anywhere else comes to the
+  // root here and closes the menus instead of reaching another program.
+  void HoldPointerForMenus() {
+    const bool wanted = MenuLoopWindow() != nullptr;
+    if (wanted == pointer_held_) return;
+    Display* d = x_.display;
+    if (!wanted) {
+      XUngrabPointer(d, CurrentTime);
+      pointer_held_ = false;
+      return;
+    }
+    // Another client holding it (a window manager's drag) is tried again
+    // next time round.
+    pointer_held_ = XGrabPointer(d, RootWindow(d, x_.screen), True,
+                                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                 GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  }
+
+  void TellModesCancelled(HWND hwnd) {
+    DisplayInput input;
+    input.kind = DisplayInput::Kind::CancelModes;
+    Post(hwnd, input);
+  }
+
+  // True when the keyboard is in one of our windows.
+  bool KeyboardIsOurs() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x_.display, &focus, &revert);
+    return by_id_.count(focus) != 0;
+  }
+
   void FollowCursor() {
     const auto id = reinterpret_cast<std::uintptr_t>(GetCursor());
     if (id == shown_cursor_) return;
@@ -361,6 +396,13 @@ class X11Presenter : public Presenter {
 
   void Handle(XEvent& event) {
     HWND hwnd = nullptr;
+    if (event.xany.window == RootWindow(x_.display, x_.screen)) {
+      // Only the held pointer brings events of the root: a press outside.
+      if (event.type == ButtonPress && pointer_held_) {
+        if (HWND loop = MenuLoopWindow()) TellModesCancelled(loop);
+      }
+      return;
+    }
     XWindow* window = Find(event.xany.window, &hwnd);
     if (!window) return;
     Display* d = x_.display;
@@ -406,6 +448,13 @@ class X11Presenter : public Presenter {
         break;
       case FocusOut:
         if (window->input_context()) XUnsetICFocus(window->input_context());
+        // The keyboard went to another program: menus and dropped lists
+        // close, as on deactivation. A move between our windows keeps them.
+        if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
+            event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer &&
+            !KeyboardIsOurs()) {
+          TellModesCancelled(hwnd);
+        }
         break;
       case MotionNotify: {
         // Only the latest place of a burst of moves.
@@ -514,6 +563,7 @@ class X11Presenter : public Presenter {
   std::map<Window, HWND> by_id_;
   std::map<std::uintptr_t, Cursor> cursors_;
   std::uintptr_t shown_cursor_ = 0;
+  bool pointer_held_ = false;
   const std::string pictures_folder_ = [] {
     const char* folder = std::getenv("SCANDESK_DISPLAY_PICTURES");
     return std::string(folder ? folder : "");

@@ -56,6 +56,9 @@ class ComboBox : public Control {
       case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+      case WM_CANCELMODE:
+        if (dropped_) Drop(hwnd, false);
+        return 0;
       case WM_KILLFOCUS:
         if (dropped_) Drop(hwnd, false);
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -182,6 +182,28 @@ TEST(ComboBox, ADroppedListNearTheScreensEdgesStaysOnIt) {
   }
 }
 
+// The user turning to another program closes a dropped list, as the
+// display tells the window whose keyboard it was; the choice stays.
+TEST(ComboBox, ADroppedListClosesWhenTheUserTurnsFromTheProgram) {
+  Parent parent;
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1136);
+  for (const char* type : {"TIFF", "JPEG"}) SendMessageA(combo, CB_ADDSTRING, 0, L(type));
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
+  SetFocus(combo);
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  parent.Take();
+  winplat::DisplayInput input;
+  input.kind = winplat::DisplayInput::Kind::CancelModes;
+  ASSERT_TRUE(winplat::PostDisplayInput(parent.hwnd(), input));
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{CBN_CLOSEUP}));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(GetFocus(), combo) << "the keyboard comes back to where it was";
+}
+
 TEST(ListBox, KeepsRowsWithTheirDataAndSelection) {
   Parent parent;
   HWND list = parent.Make(WC_LISTBOXA, LBS_NOTIFY | WS_VSCROLL, 1082);

@@ -322,6 +322,48 @@ TEST_F(Menus, APressOnTheBarOpensItsMenuAndLettingGoOverAnItemRunsIt) {
   KillTimer(nullptr, guard);
 }
 
+// The user turning from the program (a press outside all its windows, the
+// keyboard gone to another program) ends the menu loop, open popups or not.
+TEST_F(Menus, TheUserTurningFromTheProgramClosesItsMenus) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    std::size_t popups;
+  } cases[] = {
+      {"the File menu open", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_KEYUP, VK_MENU}}, 1},
+      {"the Zoom submenu open", {{WM_SYSKEYDOWN, 'V'}, {WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_RIGHT}}, 2},
+      {"only the bar marked", {{WM_SYSKEYDOWN, VK_F10}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND loop_before = nullptr, loop_after = frame_;
+    std::size_t popups_before = 0, popups_after = 99;
+    OnProbe() = [&] {
+      loop_before = winplat::MenuLoopWindow();
+      popups_before = winplat::OpenMenuPopups().size();
+      winplat::DisplayInput input;
+      input.kind = winplat::DisplayInput::Kind::CancelModes;
+      ASSERT_TRUE(winplat::PostDisplayInput(frame_, input));
+      OnProbe() = [&] {
+        loop_after = winplat::MenuLoopWindow();
+        popups_after = winplat::OpenMenuPopups().size();
+      };
+      PostMessageA(frame_, kProbe, 0, 0);
+      // Should the menus stay, the keys leave them.
+      for (int i = 0; i < 3; ++i) PostMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    std::vector<std::pair<UINT, WPARAM>> keys = c.keys;
+    keys.push_back({kProbe, 0});
+    Keys(keys);
+    EXPECT_EQ(loop_before, frame_);
+    EXPECT_EQ(popups_before, c.popups);
+    EXPECT_EQ(loop_after, nullptr) << "the menu loop still runs";
+    EXPECT_EQ(popups_after, 0u);
+    EXPECT_EQ(winplat::MenuLoopWindow(), nullptr);
+    EXPECT_TRUE(Commands().empty());
+  }
+}
+
 // A submenu opens when the pointer rests on its item, as on any desktop; only
 // passing over the item opens nothing. Time runs on a test clock.
 TEST_F(Menus, ASubmenuOpensWhenThePointerRestsOnItsItem) {

@@ -25,7 +25,18 @@ std::shared_ptr<DisplaySink> Sink() {
   return SinkSlot();
 }
 
-enum : WPARAM { kPointer = 1, kWheel, kKey, kKeyText, kText, kActivate, kResize, kLeave, kMove };
+enum : WPARAM {
+  kPointer = 1,
+  kWheel,
+  kKey,
+  kKeyText,
+  kText,
+  kActivate,
+  kResize,
+  kLeave,
+  kMove,
+  kCancelModes
+};
 
 // Where keys go: the thread's focus when it lies in `top`, else `top`.
 HWND KeyTarget(HWND top) {
@@ -52,6 +63,10 @@ std::string UnpackText(LPARAM packed) {
 void DisplayIdle(ThreadQueue& queue) {
   if (!queue.display_changed.exchange(false)) return;
   if (std::shared_ptr<DisplaySink> sink = Sink()) sink->OnThreadIdle(queue.thread_id);
+}
+
+bool IsCancelModesDisplayInput(const MSG& msg) {
+  return msg.message == kDisplayInputMessage && (msg.wParam & 0xFF) == kCancelModes;
 }
 
 bool IsKeyboardDisplayInput(const MSG& msg) {
@@ -124,6 +139,11 @@ void HandleDisplayInput(const MSG& msg) {
     }
     case kLeave:
       PostPointerLeft(top);
+      break;
+    case kCancelModes:
+      // Outside a menu loop (which takes this itself): what the keyboard is
+      // in gives up its mode, as a dropped list does.
+      if (HWND target = KeyTarget(top)) SendMessageA(target, WM_CANCELMODE, 0, 0);
       break;
     case kMove: {
       // Where the display has the window already: the layer only follows.
@@ -233,6 +253,9 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
     case Kind::Move:
       wparam = kMove;
       lparam = pack(input.x, input.y);
+      break;
+    case Kind::CancelModes:
+      wparam = kCancelModes;
       break;
   }
   return PostMessageA(top, kDisplayInputMessage, wparam, lparam) != FALSE;

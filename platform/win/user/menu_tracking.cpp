@@ -14,6 +14,7 @@
 #include <win/menus.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -56,6 +57,9 @@ std::vector<OpenPopup>& Popups() {
   static auto* popups = new std::vector<OpenPopup>;
   return *popups;
 }
+
+// The frame whose menu loop runs (one at a time per process).
+std::atomic<HWND> menu_loop_window{nullptr};
 
 struct Item {
   UINT state = 0;
@@ -238,6 +242,11 @@ class MenuLoop {
   // Runs until an item is chosen or the user leaves the menus; the chosen
   // command is posted to the window afterwards.
   void Run(int start, bool open) {
+    // Known while the loop runs, whichever way it ends.
+    struct Running {
+      explicit Running(HWND frame) { menu_loop_window.store(frame); }
+      ~Running() { menu_loop_window.store(nullptr); }
+    } running(frame_);
     SendMessageA(frame_, WM_INITMENU, reinterpret_cast<WPARAM>(bar_), 0);
     MoveTo(start, open);
     MSG msg;
@@ -247,6 +256,10 @@ class MenuLoop {
         break;
       }
       TrackInputMessage(msg);
+      if (IsCancelModesDisplayInput(msg)) {
+        done_ = true;  // the press outside is the menus' and goes no further
+        continue;
+      }
       switch (msg.message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
@@ -638,6 +651,10 @@ bool EnterMenuBar(HWND hwnd, int key) {
 }  // namespace winplat::user
 
 namespace winplat {
+
+HWND MenuLoopWindow() {
+  return user::menu_loop_window.load();
+}
 
 std::vector<HWND> OpenMenuPopups() {
   std::lock_guard lock(user::PopupsMutex());

@@ -255,6 +255,9 @@ void HandleDisplayInput(const MSG& msg);
 // the queue, not before: the focus they go to is the one the keys before them
 // left (a Tab moves it, the letters after it follow).
 bool IsKeyboardDisplayInput(const MSG& msg);
+// The user turned from the program (a press outside it, the keyboard gone
+// to another program): a menu loop ends on it.
+bool IsCancelModesDisplayInput(const MSG& msg);
 // What such input becomes (nothing when its window is gone).
 std::vector<MSG> KeyboardInputMessages(const MSG& msg);
 // A key-down whose character comes as display text: TranslateMessage makes

@@ -688,6 +688,44 @@ TEST_F(OnScreen, AMovedMainWindowOpensItsMenusWhereItNowIsAndKeepsThatPlace) {
   }
 }
 
+// A user who turns from the program with a menu open (a click on the
+// desktop, the keyboard to another program) finds the menu closed, and the
+// next click on the menu bar opens its menu at once.
+TEST_F(OnScreen, TurningFromTheProgramClosesItsOpenMenu) {
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  ASSERT_TRUE(HasKeyboard(main));
+  ASSERT_LT(main.x + main.width, kScreenWidth - 10) << "no desktop to click on";
+  struct Case {
+    const char* name;
+    std::vector<std::string> turn;
+  } cases[] = {
+      {"a click on the desktop",
+       {"click", std::to_string(kScreenWidth - 5), std::to_string(kScreenHeight - 5)}},
+      {"the keyboard to another program", {"away"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Presses on File are half a second apart, none taken for a double click.
+    std::this_thread::sleep_for(600ms);
+    Click(main, 18, 30);
+    const Shown menu = FindOwned(main, "");
+    ASSERT_NE(menu.id, 0u) << "the File menu did not open";
+    ASSERT_TRUE(Drive(c.turn));
+    EXPECT_TRUE(Gone(menu)) << "the menu stayed open";
+    std::this_thread::sleep_for(600ms);
+    Click(main, 18, 30);
+    const Shown again = FindOwned(main, "");
+    ASSERT_NE(again.id, 0u) << "the click on the bar did not open the File menu";
+    // A second click on File closes it (the keyboard may be elsewhere now).
+    std::this_thread::sleep_for(600ms);
+    Click(main, 18, 30);
+    ASSERT_TRUE(Gone(again));
+    EXPECT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";
+  }
+}
+
 TEST_F(OnScreen, WhenTheDisplayGoesAwayTheProgramEndsAsOnClose) {
   StartProgram();
   const Shown main = Find(kMainTitle);

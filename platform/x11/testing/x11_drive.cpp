@@ -11,6 +11,11 @@
 //   list                        every shown top-level window
 //   focus ID TIMEOUT_MS         waits until the window has the keyboard
 //                               focus; prints the focused window's id
+//   away                        the keyboard leaves every window for the
+//                               desktop, as when the user turns to another
+//                               program
+//   free TIMEOUT_MS             waits until no program holds the pointer
+//                               (this helper can take it and let it go)
 //   place ID X Y                moves the window on the screen, as a user
 //                               does without a window manager
 //   report ID X Y               a window manager's report that the window
@@ -225,6 +230,23 @@ int main(int argc, char** argv) {
       XTestFakeButtonEvent(d, 1, False, CurrentTime);
     }
     Sync();
+  } else if (command == "away" && argc == 2) {
+    XSetInputFocus(d, DefaultRootWindow(d), RevertToPointerRoot, CurrentTime);
+    Sync();
+  } else if (command == "free" && argc == 3) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
+    status = 1;
+    for (;;) {
+      if (XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None,
+                       None, CurrentTime) == GrabSuccess) {
+        XUngrabPointer(d, CurrentTime);
+        Sync();
+        status = 0;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= end) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   } else if (command == "place" && argc == 5) {
     XMoveWindow(d, std::strtoul(argv[2], nullptr, 0), std::atoi(argv[3]), std::atoi(argv[4]));
     Sync();

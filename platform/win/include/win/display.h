@@ -61,6 +61,9 @@ struct DisplayInput {
     Resize,    // the display sized the window: width, height
     Move,      // the display moved the window (the user, a window manager): x, y of its corner on the screen
     Leave,     // the pointer left the window
+    CancelModes,  // the user turned from the program: a press outside all its windows while a menu loop
+                  // held the pointer, or the keyboard went to another program. Open menus close, and so
+                  // does a dropped list of the window's focus.
   };
   Kind kind = Kind::Pointer;
   UINT message = 0;

@@ -105,6 +105,11 @@ bool ChooseMenuItem(HWND hwnd, UINT command_id);
 // The popup menus open now, outermost first (tests picture them).
 std::vector<HWND> OpenMenuPopups();
 
+// The window whose menu loop runs now, or null. A display holds the pointer
+// for it meanwhile, so that a press outside all the program's windows
+// reaches the loop (DisplayInput::Kind::CancelModes) and closes the menus.
+HWND MenuLoopWindow();
+
 // How many menus exist now (leak checks in tests).
 std::size_t LiveMenuCount();
 
