@@ -58,6 +58,20 @@ std::string UnpackText(LPARAM packed) {
   return text;
 }
 
+// Two numbers in one LPARAM, as display input carries a size or a place.
+LPARAM PackPair(int low, int high) {
+  return static_cast<LPARAM>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+                             static_cast<std::uint32_t>(low));
+}
+
+int LowOfPair(LPARAM packed) {
+  return static_cast<int>(static_cast<std::uint32_t>(packed));
+}
+
+int HighOfPair(LPARAM packed) {
+  return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(packed) >> 32));
+}
+
 }  // namespace
 
 void DisplayIdle(ThreadQueue& queue) {
@@ -108,7 +122,7 @@ void HandleDisplayInput(const MSG& msg) {
       GetWindowRect(top, &r);
       const int x = r.left + static_cast<short>(LOWORD(lparam));
       const int y = r.top + static_cast<short>(HIWORD(lparam));
-      const int delta = static_cast<int>(static_cast<std::int64_t>(lparam) >> 32);
+      const int delta = HighOfPair(lparam);
       if (HWND target = KeyTarget(top)) {
         PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))),
                      MAKELPARAM(x, y));
@@ -128,8 +142,7 @@ void HandleDisplayInput(const MSG& msg) {
       if (IsWindowVisible(top) && IsWindowEnabled(top) && GetActiveWindow() != top) SetActiveWindow(top);
       break;
     case kResize: {
-      const int width = static_cast<int>(lparam & 0xFFFFFFFF);
-      const int height = static_cast<int>((static_cast<std::uint64_t>(lparam) >> 32) & 0xFFFFFFFF);
+      const int width = LowOfPair(lparam), height = HighOfPair(lparam);
       RECT r{};
       GetWindowRect(top, &r);
       if (width > 0 && height > 0 && (width != r.right - r.left || height != r.bottom - r.top)) {
@@ -147,8 +160,7 @@ void HandleDisplayInput(const MSG& msg) {
       break;
     case kMove: {
       // Where the display has the window already: the layer only follows.
-      const int x = static_cast<int>(lparam & 0xFFFFFFFF);
-      const int y = static_cast<int>((static_cast<std::uint64_t>(lparam) >> 32) & 0xFFFFFFFF);
+      const int x = LowOfPair(lparam), y = HighOfPair(lparam);
       RECT r{};
       GetWindowRect(top, &r);
       if (x != r.left || y != r.top) {
@@ -209,10 +221,6 @@ std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id) {
 bool PostDisplayInput(HWND top, const DisplayInput& input) {
   using namespace user;
   using Kind = DisplayInput::Kind;
-  const auto pack = [](int low, int high) {
-    return static_cast<LPARAM>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
-                               static_cast<std::uint32_t>(low));
-  };
   WPARAM wparam = 0;
   LPARAM lparam = 0;
   switch (input.kind) {
@@ -222,9 +230,9 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
       break;
     case Kind::Wheel:
       wparam = kWheel;
-      lparam = pack(static_cast<std::uint16_t>(input.x) |
-                        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(input.y)) << 16),
-                    input.delta);
+      lparam = PackPair(static_cast<std::uint16_t>(input.x) |
+                            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(input.y)) << 16),
+                        input.delta);
       break;
     case Kind::Key:
       wparam = (input.text_follows ? kKeyText : kKey) | (static_cast<WPARAM>(input.message) << 8);
@@ -245,14 +253,14 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
       break;
     case Kind::Resize:
       wparam = kResize;
-      lparam = pack(input.width, input.height);
+      lparam = PackPair(input.width, input.height);
       break;
     case Kind::Leave:
       wparam = kLeave;
       break;
     case Kind::Move:
       wparam = kMove;
-      lparam = pack(input.x, input.y);
+      lparam = PackPair(input.x, input.y);
       break;
     case Kind::CancelModes:
       wparam = kCancelModes;
