@@ -130,17 +130,6 @@ inline JbigExchange jbigArithDecodeExchange(std::uint64_t c, std::int32_t spare,
   return {c, upper ? lsz : t, upper != (t < lsz)};
 }
 
-// The same with a branch on the sub-interval, which goes either way about
-// equally often: for the differential layers, whose pair coder holds many
-// values of its own, the branch-free form needs more registers than are
-// left and spills; this one runs about a quarter fewer instructions.
-inline JbigExchange jbigArithDecodeExchangeBranching(std::uint64_t c, std::int32_t spare, std::uint32_t lsz) {
-  const std::uint32_t chigh = static_cast<std::uint32_t>(c >> 48);
-  const std::uint32_t t = static_cast<std::uint32_t>(spare) + (chigh >= 0x8000 ? chigh + 1 : 0x8000);
-  if (chigh >= t) return {c - (std::uint64_t{t} << 48), lsz, t >= lsz};
-  return {c, t, t < lsz};
-}
-
 // The rest of DECODE of T.82 once the fast test failed: the exchange, the
 // context's new state, then RENORMD as one shift by the interval's leading
 // zeros.
@@ -237,7 +226,7 @@ struct JbigDecodeStep {
 // jbigArithDecodeRenorm and a top-up on the code register held in `dec`.
 inline JbigDecodeStep jbigArithDecodeSlow(JbigArithDecoder& dec, JbigDecoderEntry& slot, std::int32_t spare) {
   const JbigDecoderEntry e = slot;
-  const JbigExchange x = jbigArithDecodeExchangeBranching(dec.c, spare, jbigEntryLsz(e));
+  const JbigExchange x = jbigArithDecodeExchange(dec.c, spare, jbigEntryLsz(e));
   slot = jbigEntryAfter(e, x.lps);
   const unsigned pixel = jbigEntryMps(e) ^ static_cast<unsigned>(x.lps);
   const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(x.a)) - 16;
