@@ -57,7 +57,7 @@ Bytes Encode(const std::vector<Decision>& decisions, bool words = false) {
   VectorSink sink;
   enc->out.sink = &sink;
   jbigArithEncodeStart(*enc, true);
-  jbigArithClearWords(enc->words);
+  jbigClearDecoderMemory(enc->words);
   JbigCoderRegs r = jbigLoadRegs(*enc);
   for (const Decision& d : decisions) {
     if (words)

@@ -134,7 +134,7 @@ JbigDecodeStep jbigArithDecodeShiftAndRefill(JbigArithDecoder& dec, std::uint64_
 }
 
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats) {
-  if (clearStats) std::fill(std::begin(dec.mem), std::end(dec.mem), kJbigDecoderEntryCleared);
+  if (clearStats) jbigClearDecoderMemory(dec.mem);
   dec.failed = false;
   const std::uint64_t b1 = jbigReadPscdByte(dec);
   const std::uint64_t b2 = jbigReadPscdByte(dec);

@@ -1,6 +1,5 @@
 #include "arith_encoder.h"
 
-#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -101,10 +100,6 @@ void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats) {
   enc.ct = 11;
   enc.first = true;
   enc.zeros = 0;
-}
-
-void jbigArithClearWords(JbigDecoderEntry* mem) {
-  std::fill_n(mem, kJbigContexts, kJbigDecoderEntryCleared);
 }
 
 void jbigArithSelectPlane(JbigArithEncoder& enc, int plane) {

@@ -65,9 +65,6 @@ int jbigArithEncodeFlush(JbigArithEncoder& enc);
 // carry into the bytes held back.
 void jbigArithByteOut(JbigArithEncoder& enc);
 
-// Sets every context of a one-word memory to state 0 with MPS 0.
-void jbigArithClearWords(JbigDecoderEntry* mem);
-
 // The registers a decision touches. The line coders keep them in locals for
 // a whole line, so that the byte stores into the context memory cannot force
 // them back to memory after every pixel.

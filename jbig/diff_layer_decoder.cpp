@@ -86,8 +86,7 @@ void EndLayer(JbigContext* ctx, bool decoded) {
   if (!decoded) ctx->current = ctx->other;
   ctx->current.firstLine = 0;
   ctx->other = JbigImageBlock{};
-  ctx->diff.uniform.reset();
-  ctx->diff.lowPairs.reset();
+  ctx->diff.Release();
 }
 
 }  // namespace
@@ -135,12 +134,9 @@ std::int64_t jbigDecodeDiffLayer(JbigContext* ctx) {
   hi.rows = jbigAllocRows(std::uint64_t{hi.height} + 1, hi.stride);
   if (!hi.rows) return -1;
   std::memset(hi.rows[hi.guardRow], 0, hi.stride);
-  ctx->diff.uniform.reset();
-  ctx->diff.lowPairs.reset();
+  ctx->diff.Release();
   if (ctx->options & kJbigTpdon) {
-    ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    ctx->diff.lowPairs.reset(new (std::nothrow) JbigDiffLowPair[jbigMarkEntries(low.width)]);
-    if (!ctx->diff.uniform || !ctx->diff.lowPairs || !ctx->diff.neighbours.Reset(low.width)) {
+    if (!ctx->diff.Allocate(low.width, false)) {
       jbigFreeRows(hi.rows);
       return -1;
     }

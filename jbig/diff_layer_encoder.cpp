@@ -130,16 +130,9 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   if (!low.rows) return -1;
   std::memset(low.rows[low.guardRow], 0, low.stride);
 
-  ctx->diff.uniform.reset();
-  ctx->diff.lowPairs.reset();
-  ctx->diff.dpPairs.reset();
+  ctx->diff.Release();
   if (ctx->options & (kJbigTpdon | kJbigDpon)) {
-    const std::uint64_t reducedBytes = (std::uint64_t{low.width} + 7) / 8;
-    ctx->diff.uniform.reset(new (std::nothrow) std::uint8_t[jbigMarkEntries(low.width)]);
-    ctx->diff.lowPairs.reset(new (std::nothrow) JbigDiffLowPair[reducedBytes]);
-    ctx->diff.dpPairs.reset(new (std::nothrow) JbigDiffLowPair[reducedBytes]);
-    if (!ctx->diff.uniform || !ctx->diff.lowPairs || !ctx->diff.dpPairs ||
-        !ctx->diff.neighbours.Reset(low.width)) {
+    if (!ctx->diff.Allocate(low.width, true)) {
       jbigFreeRows(low.rows);
       return -1;
     }
@@ -157,7 +150,7 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   std::uint64_t start = jbigOutputOffset(ctx->enc.out);
   for (std::uint32_t s = 0; s < stripes; ++s) {
     const bool lastStripe = s + 1 == stripes;
-    if (s == 0) jbigArithClearWords(ctx->enc.words);
+    if (s == 0) jbigClearDecoderMemory(ctx->enc.words);
     jbigArithEncodeInit(ctx);
     codeStripe(ctx, lastStripe ? hi.height - s * hi.linesPerStripe : hi.linesPerStripe, lastStripe);
     if (jbigArithEncodeFlush(ctx->enc) != 0) {
@@ -173,8 +166,6 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   jbigFreeRows(hi.rows);
   ctx->current = ctx->other;
   ctx->other = JbigImageBlock{};
-  ctx->diff.uniform.reset();
-  ctx->diff.lowPairs.reset();
-  ctx->diff.dpPairs.reset();
+  ctx->diff.Release();
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "diff_typical.h"
 
@@ -27,4 +28,19 @@ struct JbigDiffState {
   // both bytes read (JbigDiffDpInputs::reduced).
   std::unique_ptr<JbigDiffLowPair[]> dpPairs;
   std::int64_t pair = 0;  // the line pair being coded (k)
+
+  // The marks, the kept registers (and the encoder's kept DP pixels) for a
+  // layer whose reduced image is lowWidth wide; false when memory is short.
+  bool Allocate(std::uint32_t lowWidth, bool withDpPairs) {
+    const std::uint64_t entries = jbigMarkEntries(lowWidth);
+    uniform.reset(new (std::nothrow) std::uint8_t[entries]);
+    lowPairs.reset(new (std::nothrow) JbigDiffLowPair[entries]);
+    if (withDpPairs) dpPairs.reset(new (std::nothrow) JbigDiffLowPair[entries]);
+    return uniform && lowPairs && (!withDpPairs || dpPairs) && neighbours.Reset(lowWidth);
+  }
+  void Release() {
+    uniform.reset();
+    lowPairs.reset();
+    dpPairs.reset();
+  }
 };

@@ -3,7 +3,9 @@
 // NMPS and SWTCH), padded with zero records to 128.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 struct JbigProbState {
   std::uint32_t lsz;   // size of the less probable symbol's interval
@@ -50,3 +52,8 @@ inline JbigDecoderEntry jbigEntryAfter(JbigDecoderEntry e, bool lps) {
   return jbigDecoderTransitions.next[e >> 24][lps];
 }
 using JbigDecoderMemory = JbigDecoderEntry[kJbigContexts];
+
+// Puts every context of a memory in state 0 with MPS 0.
+inline void jbigClearDecoderMemory(JbigDecoderMemory& mem) {
+  std::fill(std::begin(mem), std::end(mem), kJbigDecoderEntryCleared);
+}
