@@ -33,21 +33,11 @@ for n in 1 3; do
   if cmp -s "$work/ours$n.jbg" "$work/peer$n.jbg"; then same=yes; else same=NO; fi
   echo "$n layer(s): our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/ours$n.jbg") bytes)"
 done
-timings=$(python3 "$root/bench/whole_process.py" --runs 21 \
+# Three layers against one layer, ours, per direction, from the same rounds.
+python3 "$root/bench/whole_process.py" --runs 21 \
+  --within "encode, three layers / one layer|encode, three layers|encode, one layer" \
+  --within "decode, three layers / one layer|decode, three layers|decode, one layer" \
   "encode, one layer|$ours1|$peer1" \
   "decode, one layer|$tool jbigdecode $work/peer1.jbg -|jbgtopbm $work/peer1.jbg" \
   "encode, three layers|$ours3|$peer3" \
-  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg")
-echo "$timings"
-# The cost of three layers against one layer, ours, from the same run.
-echo "$timings" | awk '
-  / ours / {
-    for (i = 1; i <= NF; ++i) if ($i == "ours") ms = $(i + 1)
-    dir = $1; sub(/,/, "", dir)
-    if ($2 == "one") one[dir] = ms; else three[dir] = ms
-  }
-  END {
-    split("encode decode", dirs, " ")
-    for (k = 1; k <= 2; ++k) if (dirs[k] in one && dirs[k] in three)
-      printf "  %s, three layers / one layer (ours) = %.2f\n", dirs[k], three[dirs[k]] / one[dirs[k]]
-  }'
+  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg"
