@@ -3,9 +3,11 @@
 # page (4960 x 7016) as whole processes (median of 21 runs, interleaved), with the
 # options matched so that the files must be byte-identical (checked): one
 # layer, and three differential layers written lowest first; stripes of 128
-# lines at the lowest layer, TPBON, TPDON and DPON, no stripe-index trailer.
-# Ratios are ours / jbigkit (below 1: we are faster), and then our three
-# layers against our one layer per direction. In-process times and
+# lines at the lowest layer, TPBON, TPDON and DPON (jbigkit's default), no
+# stripe-index trailer; three layers once more with typical prediction only
+# (deterministic prediction only acts on the differential layers, so one layer
+# is the same either way). Ratios are ours / jbigkit (below 1: we are faster),
+# and then our three layers against our one layer per direction. In-process times and
 # instruction counts: jbig_bench and callgrind.sh beside this script.
 #   bench/jbig/run_jbig_bench.sh [build-dir]
 set -euo pipefail
@@ -28,16 +30,23 @@ ours1="$tool jbigencode $work/a4.pbm $work/ours1.jbg --order 3 --options 28 --st
 peer1="pbmtojbg -q -s 128 $work/a4.pbm $work/peer1.jbg"
 ours3="$tool jbigencode $work/a4.pbm $work/ours3.jbg --layers 3 --order 3 --options 28 --stripe 128 --no-index"
 peer3="pbmtojbg -d 3 -s 128 $work/a4.pbm $work/peer3.jbg"
-$ours1 && $peer1 && $ours3 && $peer3
-for n in 1 3; do
+ours3tp="$tool jbigencode $work/a4.pbm $work/ours3tp.jbg --layers 3 --order 3 --options 24 --stripe 128 --no-index"
+peer3tp="pbmtojbg -d 3 -p 24 -s 128 $work/a4.pbm $work/peer3tp.jbg"
+$ours1 && $peer1 && $ours3 && $peer3 && $ours3tp && $peer3tp
+for file in "1:one layer" "3:three layers" "3tp:three layers, TP only"; do
+  n=${file%%:*}
   if cmp -s "$work/ours$n.jbg" "$work/peer$n.jbg"; then same=yes; else same=NO; fi
-  echo "$n layer(s): our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/ours$n.jbg") bytes)"
+  echo "${file#*:}: our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/ours$n.jbg") bytes)"
 done
 # Three layers against one layer, ours, per direction, from the same rounds.
 python3 "$root/bench/whole_process.py" --runs 21 \
   --within "encode, three layers / one layer|encode, three layers|encode, one layer" \
   --within "decode, three layers / one layer|decode, three layers|decode, one layer" \
+  --within "encode, three layers TP / one layer|encode, three layers, TP|encode, one layer" \
+  --within "decode, three layers TP / one layer|decode, three layers, TP|decode, one layer" \
   "encode, one layer|$ours1|$peer1" \
   "decode, one layer|$tool jbigdecode $work/peer1.jbg -|jbgtopbm $work/peer1.jbg" \
   "encode, three layers|$ours3|$peer3" \
-  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg"
+  "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg" \
+  "encode, three layers, TP|$ours3tp|$peer3tp" \
+  "decode, three layers, TP|$tool jbigdecode $work/peer3tp.jbg -|jbgtopbm $work/peer3tp.jbg"
