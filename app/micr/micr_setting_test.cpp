@@ -3,8 +3,10 @@
 #include "app/micr/micr_setting.h"
 
 #include "app/application/test_app.h"
+#include "app/language/language_table.h"
 #include "app/res/dialog_templates.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/general_settings.h"
 
 #include <afx/file_dialog.h>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
 #include "testing/files.h"
 
 namespace {
@@ -172,6 +176,26 @@ TEST_F(MicrSettings, OkWithAnEmptyLogFileStoresItEmpty) {
   app.OnMicrSetting();
   EXPECT_EQ(StoredSetting("MICRLOGFILE"), "");
   EXPECT_TRUE(CMicrSetting().m_bMicrLog);
+}
+
+// Every shipped language's texts fit their boxes; the pictures are written
+// as micr-settings-<language>.png.
+TEST_F(MicrSettings, EveryLanguagesTextsFitTheirPlaces) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut;
+    operator_.OnDialog(IDD_MICR_SETTING, [&](automation::Dialog& d) {
+      app_testing::DialogPicture(d.hwnd(), std::string("micr-settings-") + language + ".png");
+      cut = app_testing::CutTexts(d.hwnd(), {IDC_MICR_TO_FILE_NAME, IDC_MICR_WITH_PREFIX, IDC_MICR_TO_TAG,
+                                             IDC_MICR_LOG, IDC_MICR_LOG_FILE_LABEL, IDC_MICR_LOG_BROWSE});
+      d.Click(IDCANCEL);
+    });
+    CTestApp app;
+    app.OnMicrSetting();
+    EXPECT_EQ(cut, std::vector<int>{});
+  }
 }
 
 }  // namespace
