@@ -1,9 +1,9 @@
 // A print job on a CUPS destination: the pages become one PDF document
 // streamed to the server as they are printed; the printer's copies are laid
 // out in the document, so every queue prints them in the order asked for.
+#include "cups_sink.h"
 #include "cups_connection.h"
 #include "cups_printers.h"
-#include "page_sink.h"
 #include "pdf_document.h"
 
 #include <optional>

@@ -1,5 +1,5 @@
 // Where a print job's finished pages go: a spool folder of PNG files, or a
-// CUPS destination.
+// CUPS destination (cups_backend.h).
 #pragma once
 
 #include "raster.h"
@@ -34,6 +34,5 @@ class PageSink {
 };
 
 std::unique_ptr<PageSink> MakeSpoolSink();
-std::unique_ptr<PageSink> MakeCupsSink(const PrinterConfig& printer, const JobCopies& copies);
 
 }  // namespace winplat::gdi

@@ -1,5 +1,6 @@
 #include "print_job.h"
 
+#include "cups_backend.h"
 #include "printer_registry.h"
 
 #include <algorithm>
@@ -29,8 +30,9 @@ PrintJob::PrintJob(const PrinterConfig& printer, const JobCopies& copies)
 }
 
 std::unique_ptr<PageSink> PrintJob::NewSink() const {
-  if (printer_.kind == PrinterConfig::Kind::Cups) return MakeCupsSink(printer_, copies_);
-  return MakeSpoolSink();
+  if (printer_.kind != PrinterConfig::Kind::Cups) return MakeSpoolSink();
+  CupsBackend* cups = Cups();
+  return cups ? cups->NewSink(printer_, copies_) : nullptr;
 }
 
 PrintJob::~PrintJob() {
@@ -93,6 +95,10 @@ int PrintJob::StartDoc(HDC /*hdc*/, const DOCINFOA* doc) {
   record.document = document;
   record.printer = printer_.name;
   auto sink = NewSink();
+  if (!sink) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return SP_ERROR;
+  }
   if (!sink->Open(document, id, &record)) return SP_ERROR;
   sink_ = std::move(sink);
   job_id_ = id;

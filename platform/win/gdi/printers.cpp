@@ -3,7 +3,7 @@
 // jobs.
 #include <win/memory.h>
 
-#include "cups_printers.h"
+#include "cups_backend.h"
 #include "printer_registry.h"
 #include "surface_impl.h"
 
@@ -65,7 +65,9 @@ std::vector<PrinterConfig> SpoolPrinters() {
 }  // namespace
 
 std::vector<PrinterConfig> Printers() {
-  std::vector<PrinterConfig> printers = gdi::CupsPrinters();  // outside the lock: the server may be slow
+  std::vector<PrinterConfig> printers;
+  if (gdi::CupsBackend* cups = gdi::Cups())
+    printers = cups->Printers();  // outside the lock: the server may be slow
   const bool cups_default =
       std::any_of(printers.begin(), printers.end(), [](const auto& p) { return p.is_default; });
   for (auto& spool : SpoolPrinters()) {
@@ -224,7 +226,8 @@ bool FindPrinter(const std::string& name, PrinterConfig* printer) {
       }
     }
   }
-  return FindCupsPrinter(name, printer);
+  CupsBackend* cups = Cups();
+  return cups && cups->FindPrinter(name, printer);
 }
 
 PrinterFailures CurrentFailures() {
