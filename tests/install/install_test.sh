@@ -18,7 +18,7 @@ prefix="$work/prefix with space"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/scandesk bin/LumioUs.txt bin/ScandeskQX770kE.hlp lib/libscandesk_win.so lib/libscandesk_afx.so \
-         lib/libveljpeg.so lib/libvelhelp.so "lib/Tarsk Electronics/QX770k/libTarsDrova.so" \
+         lib/libscandesk_cups.so lib/libveljpeg.so lib/libvelhelp.so "lib/Tarsk Electronics/QX770k/libTarsDrova.so" \
          share/applications/scandesk.desktop share/icons/hicolor/32x32/apps/scandesk.png; do
   [ -e "$prefix/$f" ] || fail "the installed tree has no $f"
 done
@@ -69,13 +69,14 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpac
 deb=$(ls "$work"/package/*.deb)
 listing=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/scandesk ./usr/bin/LumioUs.txt ./usr/bin/ScandeskQX770kE.hlp ./usr/lib/libscandesk_win.so \
-         ./usr/lib/libscandesk_afx.so ./usr/lib/libveljpeg.so ./usr/lib/libvelhelp.so \
+         ./usr/lib/libscandesk_afx.so ./usr/lib/libscandesk_cups.so ./usr/lib/libveljpeg.so ./usr/lib/libvelhelp.so \
          "./usr/lib/Tarsk Electronics/QX770k/libTarsDrova.so" ./usr/share/applications/scandesk.desktop \
          ./usr/share/icons/hicolor/32x32/apps/scandesk.png; do
   grep -qF -- "$f" <<<"$listing" || fail "the package has no $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libpng16-16 libfreetype6 libjpeg62-turbo fonts-dejavu-core fonts-wqy-microhei; do
+# CUPS and cairo come with the printing module, which the program loads itself.
+for d in libpng16-16 libfreetype6 libjpeg62-turbo libcups2 libcairo2 fonts-dejavu-core fonts-wqy-microhei; do
   grep -q "$d" <<<"$depends" || fail "the package does not depend on $d: $depends"
 done
 echo "installed tree ran and ended cleanly; package $(basename "$deb") holds the program"
