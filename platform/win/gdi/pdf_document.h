@@ -54,7 +54,6 @@ class PdfDocument {
   std::unique_ptr<Cairo> cairo_;
   PdfSheet sheet_;
   Writer write_;
-  bool write_failed_ = false;
   int pages_ = 0;
   std::vector<std::vector<unsigned char>> kept_;  // PNG streams
 };
