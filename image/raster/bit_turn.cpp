@@ -140,6 +140,103 @@ void turn_16_rows_sse2(std::uint8_t* dst, Row dst_step, const std::uint8_t* src,
     }
   }
 }
+
+// A block of 256 rows by 32 bytes is a 256 x 256 bit matrix; its transpose
+// swaps each bit of the row number with the same bit of the column number.
+// The kernel does that in three passes over a scratch copy of the block, eight
+// vectors at a time, with no movemask (one a cycle here, so it bounds the
+// kernels above at four output bytes a cycle): shifts and masks for the bits
+// within bytes, unpacking for the bytes, the load itself for the lanes.
+
+// One round of the bit transpose between rows 2^j apart (shift = 2^j): the
+// bits of x under `mask` (the pixels whose column has bit j set) swap with
+// those of y `shift` places more significant.
+[[gnu::always_inline]] [[gnu::target("avx2")]] inline void swap_bits(__m256i& x, __m256i& y, int shift,
+                                                                     __m256i mask) {
+  const __m256i t = _mm256_and_si256(_mm256_xor_si256(x, _mm256_srli_epi16(y, shift)), mask);
+  x = _mm256_xor_si256(x, t);
+  y = _mm256_xor_si256(y, _mm256_slli_epi16(t, shift));
+}
+
+// Scratch slot s ends up holding 32 bytes of one destination row: the row of
+// pixel column (s & 7) + 8p, where the byte column p has its bits 0-3 in slot
+// bits 6, 5, 4, 3 (the unpack passes put them there) and bit 4 in slot bit 7.
+constexpr int column_of_slot(int s) {
+  const int p =
+      ((s >> 6) & 1) | ((s >> 5) & 1) << 1 | ((s >> 4) & 1) << 2 | ((s >> 3) & 1) << 3 | (s >> 7) << 4;
+  return (s & 7) + 8 * p;
+}
+
+[[gnu::target("avx2")]] void turn_256_rows_avx2(std::uint8_t* dst, Row dst_step, const std::uint8_t* src,
+                                                Row src_step, int byte_columns) {
+  alignas(32) __m256i slot[256];
+  const __m256i odd_columns = _mm256_set1_epi8(0x55), column_pairs = _mm256_set1_epi8(0x33),
+                column_quads = _mm256_set1_epi8(0x0F);
+  for (int b = 0; b < byte_columns; b += 32) {
+    // Lanes and bits. Slot r < 128 holds the first 16 bytes of rows r and
+    // r + 128, slot r + 128 their last 16: row bit 7 becomes the lane. Then
+    // rows 1, 2 and 4 apart swap bits, turning each byte column of eight
+    // rows; a slot's bytes then hold its pixel column of the eight rows.
+    for (int q = 0; q < 32; ++q) {
+      const std::uint8_t* rows = src + (q & 15) * 8 * src_step + b + (q & 16);
+      __m256i v[8];
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) {
+        const std::uint8_t* row = rows + k * src_step;
+        v[k] = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * src_step)), 1);
+      }
+#pragma GCC unroll 4
+      for (int k = 0; k < 8; k += 2) swap_bits(v[k], v[k + 1], 1, odd_columns);
+#pragma GCC unroll 4
+      for (int k : {0, 1, 4, 5}) swap_bits(v[k], v[k + 2], 2, column_pairs);
+#pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) swap_bits(v[k], v[k + 4], 4, column_quads);
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) slot[8 * q + k] = v[k];
+    }
+    // Bytes. Unpacking slots 8, 16 and 32 apart (row bits 3, 4, 5) by bytes,
+    // words and double words moves those row bits into the byte position
+    // (as its bits 0, 1, 2) and byte column bits 3, 2, 1 into the slot.
+    for (int g = 0; g < 32; ++g) {
+      __m256i* group = slot + (g & 7) + 64 * (g >> 3);
+      __m256i v[8], u[8];
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) v[k] = group[8 * k];
+#pragma GCC unroll 4
+      for (int k = 0; k < 8; k += 2) {
+        u[k] = _mm256_unpacklo_epi8(v[k], v[k + 1]);
+        u[k + 1] = _mm256_unpackhi_epi8(v[k], v[k + 1]);
+      }
+#pragma GCC unroll 4
+      for (int k : {0, 1, 4, 5}) {
+        v[k] = _mm256_unpacklo_epi16(u[k], u[k + 2]);
+        v[k + 2] = _mm256_unpackhi_epi16(u[k], u[k + 2]);
+      }
+#pragma GCC unroll 4
+      for (int k = 0; k < 4; ++k) {
+        u[k] = _mm256_unpacklo_epi32(v[k], v[k + 4]);
+        u[k + 4] = _mm256_unpackhi_epi32(v[k], v[k + 4]);
+      }
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) group[8 * k] = u[k];
+    }
+    // Quad words (slots 64 apart, row bit 6 for byte column bit 0), straight
+    // into the destination rows.
+    std::uint8_t* d = dst + Row{8} * b * dst_step;
+#pragma GCC unroll 2
+    for (int h = 0; h < 256; h += 128) {
+#pragma GCC unroll 64
+      for (int s = h; s < h + 64; ++s) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + column_of_slot(s) * dst_step),
+                            _mm256_unpacklo_epi64(slot[s], slot[s + 64]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + column_of_slot(s + 64) * dst_step),
+                            _mm256_unpackhi_epi64(slot[s], slot[s + 64]));
+      }
+    }
+  }
+}
 #endif
 
 // Byte columns a kernel call takes at most: the kernel then walks down the
@@ -152,17 +249,26 @@ constexpr int kTileBytes = 64;
 const BitTurnKernel* bit_turn_kernels(int* count) {
   static const BitTurnKernel all[] = {
 #if defined(SCANDESK_AVX2)
-    {"avx2", 32, turn_32_rows_avx2},
-    {"sse2", 16, turn_16_rows_sse2},
+    {"avx2 256", 256, 32, turn_256_rows_avx2},
+    {"avx2", 32, 16, turn_32_rows_avx2},
+    {"sse2", 16, 16, turn_16_rows_sse2},
 #endif
-    {"scalar", 8, turn_8_rows},
+    {"scalar", 8, 16, turn_8_rows},
   };
   int first = 0;
 #if defined(SCANDESK_AVX2)
-  if (!__builtin_cpu_supports("avx2")) first = 1;
+  if (!__builtin_cpu_supports("avx2")) first = 2;
 #endif
   *count = static_cast<int>(std::size(all)) - first;
   return all + first;
+}
+
+const BitTurnKernel& bit_turn_kernel_for(int width, int height) {
+  int count = 0;
+  const BitTurnKernel* kernels = bit_turn_kernels(&count);
+  for (int k = 0; k + 1 < count; ++k)
+    if (height >= kernels[k].rows && width >= 8 * kernels[k].columns) return kernels[k];
+  return kernels[count - 1];
 }
 
 void turn_bits(const BitTurnKernel& kernel, std::uint8_t* dst_first, Row dst_step,
@@ -171,13 +277,13 @@ void turn_bits(const BitTurnKernel& kernel, std::uint8_t* dst_first, Row dst_ste
   const int full_columns = width / 8;
   const int full_groups = height / 8;  // groups of 8 rows: one destination byte column each
   int turned_columns = 0, turned_groups = 0;
-  const int band = kernel.rows;
-  if (full_columns >= 16 && height >= band) {
+  const int band = kernel.rows, step = kernel.columns;
+  if (full_columns >= step && height >= band) {
     auto run = [&](int first_row, int b0, int b1) {
       kernel.turn(dst_first + first_row / 8 + Row{8} * b0 * dst_step, dst_step,
                   src_first + first_row * src_step + b0, src_step, b1 - b0);
     };
-    const int wide = full_columns / 16 * 16;
+    const int wide = full_columns / step * step;
     const int bands = height / band;
     for (int b0 = 0; b0 < wide; b0 += kTileBytes) {
       const int b1 = std::min(wide, b0 + kTileBytes);
@@ -188,8 +294,8 @@ void turn_bits(const BitTurnKernel& kernel, std::uint8_t* dst_first, Row dst_ste
     }
     // Likewise the last full byte columns.
     if (wide < full_columns) {
-      for (int k = 0; k < bands; ++k) run(k * band, full_columns - 16, full_columns);
-      if (bands * band < 8 * full_groups) run(8 * full_groups - band, full_columns - 16, full_columns);
+      for (int k = 0; k < bands; ++k) run(k * band, full_columns - step, full_columns);
+      if (bands * band < 8 * full_groups) run(8 * full_groups - band, full_columns - step, full_columns);
     }
     turned_columns = full_columns;
     turned_groups = full_groups;

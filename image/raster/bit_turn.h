@@ -11,18 +11,23 @@ using Row = std::ptrdiff_t;
 
 // Turns `rows` consecutive rows of the source sequence (each `src_step`
 // bytes after the one before) by `byte_columns` full bytes (a multiple of
-// 16) into rows / 8 bytes of each of 8 x byte_columns destination rows,
-// `dst_step` bytes apart: source bit column x goes to the destination row at
-// dst + x * dst_step, the first source row to its most significant bit.
+// `columns`) into rows / 8 bytes of each of 8 x byte_columns destination
+// rows, `dst_step` bytes apart: source bit column x goes to the destination
+// row at dst + x * dst_step, the first source row to its most significant bit.
 struct BitTurnKernel {
   const char* name;
   int rows;
+  int columns;
   void (*turn)(std::uint8_t* dst, Row dst_step, const std::uint8_t* src, Row src_step, int byte_columns);
 };
 
 // The kernels this machine can run, fastest first; the last one is always
 // there.
 const BitTurnKernel* bit_turn_kernels(int* count);
+
+// The fastest kernel whose block fits in an image of `width` x `height`
+// pixels (the plain one when none does).
+const BitTurnKernel& bit_turn_kernel_for(int width, int height);
 
 // The bi-level turn of `height` rows of `width` pixels with `kernel` (and
 // plain 8x8 transposes for what the kernel does not take).

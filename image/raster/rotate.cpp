@@ -40,15 +40,10 @@ void turn_pixels(std::uint8_t* dst_first, Row dst_step, const std::uint8_t* src_
 void turn(int bits_per_pixel, std::uint8_t* dst_first, Row dst_step, const std::uint8_t* src_first,
           Row src_step, int width, int height) {
   switch (bits_per_pixel) {
-    case 1: {
-      // The fastest kernel this machine runs, chosen once.
-      static const raster::detail::BitTurnKernel& kernel = [] {
-        int count = 0;
-        return raster::detail::bit_turn_kernels(&count)[0];
-      }();
-      raster::detail::turn_bits(kernel, dst_first, dst_step, src_first, src_step, width, height);
+    case 1:
+      raster::detail::turn_bits(raster::detail::bit_turn_kernel_for(width, height), dst_first, dst_step,
+                                src_first, src_step, width, height);
       break;
-    }
     case 4:
     case 8:
       turn_pixels(dst_first, dst_step, src_first, src_step, width, height, 1);

@@ -66,11 +66,13 @@ TEST(Rotate, MatchesPamflipForRandomSizesAndDepths) {
   }
 }
 
-// The bi-level turn has a vector kernel per instruction set; rotate_left and
-// rotate_right use only the fastest, so every kernel this machine runs is
-// checked here against the plain 8x8 one (the last) on sizes around its
-// blocks: 16-byte columns, bands of 16 or 32 rows, tiles of 64 bytes, and
-// the partial byte column and rows the kernels leave to the plain code.
+// The bi-level turn has vector kernels per instruction set; rotate_left and
+// rotate_right use only the fastest that fits the page, so every kernel this
+// machine runs is checked here against the plain 8x8 one (the last) on sizes
+// around its blocks: 16-byte columns with bands of 16 or 32 rows, 32-byte
+// columns with bands of 256 rows, tiles of 64 bytes, the last band and
+// columns that overlap the ones before, and the partial byte column and rows
+// the kernels leave to the plain code.
 TEST(Rotate, EveryBiLevelKernelTurnsAsThePlainOne) {
   using raster::detail::Row;
   int count = 0;
@@ -92,19 +94,28 @@ TEST(Rotate, EveryBiLevelKernelTurnsAsThePlainOne) {
     }
     return dst;
   };
+  struct Sizes {
+    std::vector<int> widths, heights;
+  };
+  const Sizes sizes[] = {
+      {{127, 128, 135, 136, 263, 520, 1031, 1160}, {15, 16, 31, 32, 33, 47, 64, 71}},
+      {{255, 256, 263, 520, 1160}, {255, 256, 263, 300, 520}},
+  };
   std::mt19937 rng(3216);
-  for (int width : {127, 128, 135, 136, 263, 520, 1031, 1160}) {
-    for (int height : {15, 16, 31, 32, 33, 47, 64, 71}) {
-      const Image src = raster_test::random_image(rng, width, height, 1);
-      for (Turn turn : {Turn::kLeft, Turn::kRight}) {
-        const Image want = turn_with(plain, src, turn);
-        for (int k = 0; k + 1 < count; ++k) {
-          SCOPED_TRACE(testing::Message() << kernels[k].name << ", " << width << "x" << height
-                                          << (turn == Turn::kLeft ? " left" : " right"));
-          const Image got = turn_with(kernels[k], src, turn);
-          ASSERT_EQ(got.bytes, want.bytes);
+  for (const Sizes& set : sizes) {
+    for (int width : set.widths) {
+      for (int height : set.heights) {
+        const Image src = raster_test::random_image(rng, width, height, 1);
+        for (Turn turn : {Turn::kLeft, Turn::kRight}) {
+          const Image want = turn_with(plain, src, turn);
+          for (int k = 0; k + 1 < count; ++k) {
+            SCOPED_TRACE(testing::Message() << kernels[k].name << ", " << width << "x" << height
+                                            << (turn == Turn::kLeft ? " left" : " right"));
+            const Image got = turn_with(kernels[k], src, turn);
+            ASSERT_EQ(got.bytes, want.bytes);
+          }
+          expect_rows_end_clean(want);
         }
-        expect_rows_end_clean(want);
       }
     }
   }
