@@ -4,9 +4,11 @@
 // and which of its texts do not fit on one line of their control.
 #pragma once
 
+#include <win/classic_look.h>
 #include <win/gdi_surface.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,11 @@ inline winplat::RgbImage DialogPicture(HWND dialog, const std::string& png_name)
   return picture;
 }
 
-// The controls among `ids` whose text, in the control's font, is wider than
-// the control leaves for it (a radio button or check box keeps its mark's
-// place): such a text is cut or wraps out of sight.
+// The controls among `ids` whose text, in the control's font, does not fit:
+// wider than one line of the control leaves for it (a radio button or check
+// box keeps its mark's place), or, for a static text that wraps, more lines
+// than its height holds or a word wider than it. Such a text is cut or wraps
+// out of sight.
 inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
   constexpr int kMarkWidth = 18;
   std::vector<int> cut;
@@ -30,23 +34,26 @@ inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
     HWND control = GetDlgItem(dialog, id);
     char text[1024] = {};
     const int length = GetWindowTextA(control, text, sizeof text);
-    std::string shown;
-    for (int i = 0; i < length; ++i) {
-      if (text[i] == '&' && i + 1 < length) ++i;  // a mnemonic's '&' is not drawn
-      shown += text[i];
-    }
     RECT client{};
     GetClientRect(control, &client);
     char class_name[32] = {};
     GetClassNameA(control, class_name, sizeof class_name);
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    const LONG_PTR static_type = style & SS_TYPEMASK;
+    const bool is_static = std::string(class_name) == "Static";
+    const bool wraps = is_static && !(style & SS_CENTERIMAGE) &&
+                       (static_type == SS_LEFT || static_type == SS_CENTER || static_type == SS_RIGHT);
     const int room = client.right - (std::string(class_name) == "Button" ? kMarkWidth : 0);
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+    const unsigned marks = is_static && (style & SS_NOPREFIX) ? 0u : unsigned{winplat::look::kTextMnemonic};
+    const SIZE line = winplat::look::MeasureText(dc, "Ag", 0);
+    const SIZE size = winplat::look::MeasureText(dc, std::string(text, length),
+                                                 marks | (wraps ? winplat::look::kTextWrap : 0u), room);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
-    if (size.cx > room) cut.push_back(id);
+    const int rows = wraps && line.cy > 0 ? std::max<int>(1, client.bottom / line.cy) : 1;
+    if (size.cx > room || size.cy > rows * line.cy) cut.push_back(id);
   }
   return cut;
 }
