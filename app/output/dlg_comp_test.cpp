@@ -7,6 +7,7 @@
 #include "app/language/language_table.h"
 #include "app/res/dialog_templates.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/fake_scanner.h"
 #include "app/testing/general_settings.h"
 
@@ -230,6 +231,27 @@ TEST_F(TiffOptions, EveryShippedLanguageFillsTheLists) {
       EXPECT_EQ(split, expected(id)) << id;
       EXPECT_EQ(split.size(), id == 207 ? 1u : 3u);
     }
+  }
+}
+
+// Every shipped language's texts fit their places, the tabs of a colour
+// scanner's three kinds of page among them; the pictures are written as
+// tiff-options-<language>.png.
+TEST_F(TiffOptions, EveryLanguagesTextsFitTheirPlaces) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut;
+    operator_.OnDialog(IDD_TIFF_SETTING, [&](automation::Dialog& d) {
+      app_testing::DialogPicture(d.hwnd(), std::string("tiff-options-") + language + ".png");
+      cut = app_testing::CutTexts(d.hwnd(), {IDC_TIFF_COMPRESSION_LABEL});
+      d.Click(IDCANCEL);
+    });
+    CTestApp app;
+    app.m_pScanner = new ColourScanner;
+    app.OnTiffSetting();
+    EXPECT_EQ(cut, std::vector<int>{});
   }
 }
 
