@@ -2,10 +2,12 @@
 #include "app/output/jpg_setting_dialog.h"
 
 #include "app/application/test_app.h"
+#include "app/language/language_table.h"
 #include "app/res/command_ids.h"
 #include "app/res/dialog_templates.h"
 #include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/general_settings.h"
 
 #include <operator/operator.h>
@@ -174,6 +176,28 @@ TEST(SettingsCommands, EachCommandOpensItsDialog) {
   EXPECT_EQ(shown, (std::vector<std::pair<int, std::string>>{{IDD_TIFF_SETTING, "CDlgComp"},
                                                              {IDD_JPEG_SETTING, "CJpgSettingDialog"},
                                                              {IDD_MICR_SETTING, "CMicrSetting"}}));
+}
+
+// Every shipped language's texts fit their places, with the user preset's
+// controls enabled; the pictures are written as jpeg-options-<language>.png.
+TEST_F(JpegOptions, EveryLanguagesTextsFitTheirPlaces) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut;
+    operator_.OnDialog(IDD_JPEG_SETTING, [&](automation::Dialog& d) {
+      EXPECT_TRUE(d.Click(IDC_JPEG_USER));
+      app_testing::DialogPicture(d.hwnd(), std::string("jpeg-options-") + language + ".png");
+      cut = app_testing::CutTexts(d.hwnd(), {IDC_JPEG_PRESET_GROUP, IDC_JPEG_HIGH_QUALITY, IDC_JPEG_STANDARD,
+                                             IDC_JPEG_HIGH_COMPRESSION, IDC_JPEG_USER, IDC_JPEG_VALUE_GROUP,
+                                             IDC_JPEG_SMALLER_END, IDC_JPEG_BETTER_END});
+      d.Click(IDCANCEL);
+    });
+    CTestApp app;
+    app.OnJpegSetting();
+    EXPECT_EQ(cut, std::vector<int>{});
+  }
 }
 
 }  // namespace
