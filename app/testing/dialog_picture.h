@@ -24,11 +24,13 @@ inline winplat::RgbImage DialogPicture(HWND dialog, const std::string& png_name)
 
 // The controls among `ids` whose text, in the control's font, does not fit:
 // wider than one line of the control leaves for it (a radio button or check
-// box keeps its mark's place), or, for a static text that wraps, more lines
-// than its height holds or a word wider than it. Such a text is cut or wraps
-// out of sight.
+// box keeps its mark's place, a group box its frame's, a push button its
+// raised edge and a little air on either side), or, for a static text that
+// wraps, more lines than its height holds or a word wider than it. Such a
+// text is cut, wraps out of sight or touches its button's edge.
 inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
   constexpr int kMarkWidth = 18;
+  constexpr int kPushButtonMargins = 8;
   std::vector<int> cut;
   for (int id : ids) {
     HWND control = GetDlgItem(dialog, id);
@@ -43,7 +45,11 @@ inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
     const bool is_static = std::string(class_name) == "Static";
     const bool wraps = is_static && !(style & SS_CENTERIMAGE) &&
                        (static_type == SS_LEFT || static_type == SS_CENTER || static_type == SS_RIGHT);
-    const int room = client.right - (std::string(class_name) == "Button" ? kMarkWidth : 0);
+    int room = client.right;
+    if (std::string(class_name) == "Button") {
+      const LONG_PTR kind = style & BS_TYPEMASK;
+      room -= kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? kPushButtonMargins : kMarkWidth;
+    }
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
     const unsigned marks = is_static && (style & SS_NOPREFIX) ? 0u : unsigned{winplat::look::kTextMnemonic};
