@@ -9,6 +9,7 @@
 #include "app/res/dialog_templates.h"
 #include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/output_test_support.h"
 
 #include <afx/win_app.h>
@@ -238,6 +239,69 @@ TEST_F(SaveDialogsTest, AMultiPageStateOutsideZeroAndOneKeepsTheBoxDisabled) {
   });
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
+}
+
+// Every shipped language's texts fit the overwrite question; the pictures
+// are written as overwrite-<language>.png.
+TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheOverwriteQuestion) {
+  const std::string path = Path("cheque-0001.tif");
+  WriteFileText(path, "earlier");
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut;
+    op_.OnDialog(IDD_OVERWRITE, [&](automation::Dialog& d) {
+      app_testing::DialogPicture(d.hwnd(), std::string("overwrite-") + language + ".png");
+      cut =
+          app_testing::CutTexts(d.hwnd(), {IDC_OVERWRITE_QUESTION, IDOK, IDC_OVERWRITE_YES_TO_ALL, IDCANCEL});
+      d.Click(IDCANCEL);
+    });
+    int ask_again = 1;
+    EXPECT_FALSE(ConfirmOverwrite(path.c_str(), &ask_again));
+    EXPECT_EQ(cut, std::vector<int>{});
+  }
+  // The measure sees a question wrapped past the lines its box holds, a
+  // word wider than the box, and a button's text that reaches its edge.
+  for (const char* question :
+       {"042,\"This file is already there, in the folder that you chose for the pages of this batch. Do you "
+        "want to replace it with the page that was just scanned?\"",
+        "042,\"Thisfilealreadyexists.Doyouwanttoreplaceitwiththepagejustscanned?\""}) {
+    env_.LoadTestLanguage(std::string(question) +
+                          "\n110,\"&Yes\"\n111,\"Yes, replace &all of them\"\n112,\"&No\"\n");
+    std::vector<int> cut;
+    op_.OnDialog(IDD_OVERWRITE, [&](automation::Dialog& d) {
+      cut =
+          app_testing::CutTexts(d.hwnd(), {IDC_OVERWRITE_QUESTION, IDOK, IDC_OVERWRITE_YES_TO_ALL, IDCANCEL});
+      d.Click(IDCANCEL);
+    });
+    int ask_again = 1;
+    EXPECT_FALSE(ConfirmOverwrite(path.c_str(), &ask_again));
+    EXPECT_EQ(cut, (std::vector<int>{IDC_OVERWRITE_QUESTION, IDC_OVERWRITE_YES_TO_ALL})) << question;
+  }
+}
+
+// Every shipped language's texts fit the batch's file settings, shown in
+// the save dialog; the pictures are written as file-settings-<language>.png.
+TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheFileSettings) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    CFileSettingDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter);
+    dialog.m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_FILE_SETTINGS);
+    dialog.m_ofn.lpstrInitialDir = out_.c_str();
+    const CString title = GetLangString(kTextFileSettingsTitle);
+    dialog.m_ofn.lpstrTitle = title;
+    std::vector<int> cut;
+    op_.OnDialog(AFX_IDD_FILESAVE, [&](automation::Dialog& d) {
+      app_testing::DialogPicture(d.hwnd(), std::string("file-settings-") + language + ".png");
+      cut = app_testing::CutTexts(GetParent(d.Item(IDC_FILE_MULTIPAGE)), {IDC_FILE_MULTIPAGE});
+      d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(cut, std::vector<int>{});
+  }
 }
 
 TEST(BarLists, SplitAtBarsAndTrim) {
