@@ -25,7 +25,7 @@ struct JbigDiffLine {
   const std::uint8_t* lowBelow;  // reduced line k + 1, or k at the last pair of a stripe
   const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
   JbigDiffLowPair* lowPairs;     // of a typical pair (JbigDiffState)
-  JbigDiffLowPair* dpPairs;      // the encoder's, of a typical pair (JbigDiffState)
+  const std::uint64_t* dpCodes;  // the encoder's deterministic prediction (jbigDiffDpCodes)
   std::uint32_t width;
   unsigned odd;  // y mod 2
   // Whether white stretches are worth looking for: not where typical
@@ -228,11 +228,14 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
 // the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in
 // `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in
 // `predictedValue`. kDp: pixels the deterministic-prediction tables fix are
-// passed over.
+// passed over; the encoder learns which from `dpCodes`, the codes of the
+// byte's four parents (jbigDiffDpCodes, parent 4j + i in byte i), which
+// pass over the pixels typical prediction predicts too.
 template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
 inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n,
                              std::uint32_t high, std::uint32_t lowReg, unsigned predicted,
-                             unsigned predictedValue, std::uint32_t lineBits, JbigDiffDpInputs dp = {}) {
+                             unsigned predictedValue, std::uint32_t lineBits, JbigDiffDpInputs dp = {},
+                             std::uint32_t dpCodes = 0) {
   if constexpr (kPixels != 0)
     n = kPixels;
   else
@@ -277,7 +280,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     }
   }
   std::uint16_t dpIndexes[8];
-  if constexpr (kDp) {
+  if constexpr (kDp && !Side::kEncoder) {
     JbigDiffLanes v = jbigDiffDpIndexes<kOdd, Side::kEncoder>(high & 0x3FF, dp.up2, dp.reduced, hist);
     if constexpr (!Side::kEncoder) v <<= 2;  // the decoder's order (jbigDiffDecoderDpTables)
     std::memcpy(dpIndexes, &v, sizeof dpIndexes);
@@ -286,12 +289,10 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   // are saved and reloaded around every pixel, since the coder may call out
   // to write a byte. The decoder with deterministic prediction, which has
   // more to keep in registers, does better without.
-  if constexpr (Side::kEncoder && !kDp)
+  if constexpr (Side::kEncoder)
     asm("" : : "m"(coded) : "memory");
   else if constexpr (!kDp)
     asm("" : : "m"(labels) : "memory");
-  else if constexpr (Side::kEncoder)
-    asm("" : : "m"(coded), "m"(dpIndexes) : "memory");
   if constexpr (!Side::kEncoder) {
     // The decoder's pixels in the order decoded, the latest in bit 0: its
     // two left neighbours are bits 0 and 1, where its contexts read them.
@@ -324,16 +325,27 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     return;
   }
   // The encoder's pixels are all known.
+  if constexpr (kDp) {
+    // Bit b & 1 (top line) or 2 + (b & 1) (bottom line) of byte b / 2 of
+    // the codes for pixel 8j + b.
+    constexpr unsigned kLine = 2 * unsigned{kOdd};
+    constexpr std::uint32_t kAll = 0x03030303u << kLine;
+    if (kPixels == 8 && (dpCodes & kAll) == kAll) {
+#pragma GCC unroll 8
+      for (unsigned b = 0; b < 8; ++b) side.Code(coded[b] & 0xFFFF, coded[b]);
+      return;
+    }
+#pragma GCC unroll 8
+    for (unsigned b = 0; b < n; ++b)
+      if ((dpCodes >> (8 * (b >> 1) + kLine + (b & 1))) & 1) side.Code(coded[b] & 0xFFFF, coded[b]);
+    return;
+  }
   if constexpr (kTypical && kPixels == 8) {
     // Most bytes a typical pair codes have no predicted pixel: those go
     // without a test per parent.
     if (predicted == 0) {
 #pragma GCC unroll 8
-      for (unsigned b = 0; b < 8; ++b) {
-        if constexpr (kDp)
-          if (jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b]] != kJbigDpCoded) continue;
-        side.Code(coded[b] & 0xFFFF, coded[b]);
-      }
+      for (unsigned b = 0; b < 8; ++b) side.Code(coded[b] & 0xFFFF, coded[b]);
       return;
     }
   }
@@ -342,9 +354,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     // Predicted pixels come in pairs under one parent: the parent is tested
     // once, and the second test of the pair folds into the first.
     if (kTypical && ((predicted >> (7 - (b & ~1u))) & 1)) continue;
-    unsigned fixed = kJbigDpCoded;
-    if constexpr (kDp) fixed = jbigDiffDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b]];
-    if (fixed == kJbigDpCoded) side.Code(coded[b] & 0xFFFF, coded[b]);
+    side.Code(coded[b] & 0xFFFF, coded[b]);
   }
 }
 
@@ -354,9 +364,12 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
 // prediction.
 template <class Side, bool kTypical, bool kDp, bool kOdd>
 inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_t j, std::uint32_t m) {
+  // The encoder's deterministic prediction has typical prediction in its
+  // codes already.
+  constexpr bool kPredictedByCodes = Side::kEncoder && kDp;
   // Both bytes' predicted pixels and their values, byte j in bits 15 .. 8.
-  const unsigned predicted = kTypical ? jbigDoubledBits[l.uniform[m]] : 0;
-  const unsigned predictedValue = kTypical ? jbigDoubledBits[l.low[m]] & predicted : 0;
+  const unsigned predicted = kTypical && !kPredictedByCodes ? jbigDoubledBits[l.uniform[m]] : 0;
+  const unsigned predictedValue = kTypical && !kPredictedByCodes ? jbigDoubledBits[l.low[m]] & predicted : 0;
   JbigDiffLowPair lowRegs;
   if constexpr (kTypical) {
     // Both lines of a typical pair visit the same byte pairs: the first
@@ -372,19 +385,27 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
   // The encoder's line y over the same bytes.
   const std::uint32_t current = Side::kEncoder ? jbigRowWindow(l.line, j) : 0;
+  if constexpr (kPredictedByCodes) {
+    // A byte none of whose pixels is coded is passed over.
+    const std::uint64_t codes = l.dpCodes[m];
+    constexpr std::uint32_t kLine = 0x03030303u << (2 * unsigned{kOdd});
+    if ((codes & kLine) != 0)
+      jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
+          side, l, j, 8, ((up >> 15) & 0x3FF) | ((up2 >> 5) & 0x7F800), lowRegs.even, 0, 0,
+          (current >> 16) & 0xFFFF, {}, static_cast<std::uint32_t>(codes));
+    if (((codes >> 32) & kLine) != 0)
+      jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
+          side, l, j + 1, 8, ((up >> 7) & 0x3FF) | ((up2 << 3) & 0x7F800), lowRegs.odd, 0, 0,
+          (current >> 8) & 0xFFFF, {}, static_cast<std::uint32_t>(codes >> 32));
+    return;
+  }
   // Deterministic prediction's inputs of both bytes: reduced pixels 8m - 1 ..
   // 8m + 7 of lines k - 1 and k read as one window each.
   JbigDiffDpInputs dpEven{}, dpOdd{};
   if constexpr (kDp) {
-    if constexpr (Side::kEncoder && kTypical && kOdd) {
-      dpEven = {(up2 >> 15) & 0x3FF, l.dpPairs[m].even};
-      dpOdd = {(up2 >> 7) & 0x3FF, l.dpPairs[m].odd};
-    } else {
-      const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
-      dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F)};
-      dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
-      if constexpr (Side::kEncoder && kTypical) l.dpPairs[m] = {dpEven.reduced, dpOdd.reduced};
-    }
+    const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
+    dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F)};
+    dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
   }
   if ((predicted >> 8) != 0xFF)
     jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
@@ -514,14 +535,18 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
     const std::uint32_t high = jbigDiffHighRegister(l.above, l.above2, j);
     const std::uint32_t lowReg = jbigDiffLowRegister(l.low, l.lowBelow, j);
     JbigDiffDpInputs dp{};
-    if constexpr (kDp) dp = jbigDiffDpInputs<kOdd>(l, j);
+    std::uint32_t dpCodes = 0;
+    if constexpr (kDp && Side::kEncoder)
+      dpCodes = static_cast<std::uint32_t>(l.dpCodes[j >> 1] >> (32 * (j & 1)));
+    else if constexpr (kDp)
+      dp = jbigDiffDpInputs<kOdd>(l, j);
     const std::uint32_t lineBits = Side::kEncoder ? jbigDiffLineBits(l.line, j) : 0;
     if (j < full)
       jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(side, l, j, 8, high, lowReg, predicted, predictedValue,
-                                                     lineBits, dp);
+                                                     lineBits, dp, dpCodes);
     else
       jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 0>(side, l, j, l.width - 8 * j, high, lowReg, predicted,
-                                                     predictedValue, lineBits, dp);
+                                                     predictedValue, lineBits, dp, dpCodes);
   }
   // The next layer reads 0 right of the last pixel.
   if constexpr (!Side::kEncoder) l.line[bytes] = 0;
@@ -544,7 +569,7 @@ template <class Side, bool kTypical, bool kDp>
   l.lowBelow = lower.below;
   l.uniform = ctx->diff.uniform.get();
   l.lowPairs = ctx->diff.lowPairs.get();
-  l.dpPairs = ctx->diff.dpPairs.get();
+  l.dpCodes = ctx->diff.dpCodes.get();
   l.width = hi.width;
   l.whiteRuns = !(ctx->options & kJbigTpdon);
   for (unsigned half = 0; half < (singleLine ? 1u : 2u); ++half) {

@@ -24,23 +24,23 @@ struct JbigDiffState {
   // The registers of each reduced byte whose byte pair a typical pair's
   // first line coded, for its second line.
   std::unique_ptr<JbigDiffLowPair[]> lowPairs;
-  // The same for the encoder's deterministic prediction: the reduced pixels
-  // both bytes read (JbigDiffDpInputs::reduced).
-  std::unique_ptr<JbigDiffLowPair[]> dpPairs;
+  // The encoder's deterministic prediction of the pair being coded, one word
+  // per reduced byte (jbigDiffDpCodes).
+  std::unique_ptr<std::uint64_t[]> dpCodes;
   std::int64_t pair = 0;  // the line pair being coded (k)
 
-  // The marks, the kept registers (and the encoder's kept DP pixels) for a
-  // layer whose reduced image is lowWidth wide; false when memory is short.
-  bool Allocate(std::uint32_t lowWidth, bool withDpPairs) {
+  // The marks, the kept registers (and the encoder's DP codes) for a layer
+  // whose reduced image is lowWidth wide; false when memory is short.
+  bool Allocate(std::uint32_t lowWidth, bool withDpCodes) {
     const std::uint64_t entries = jbigMarkEntries(lowWidth);
     uniform.reset(new (std::nothrow) std::uint8_t[entries]);
     lowPairs.reset(new (std::nothrow) JbigDiffLowPair[entries]);
-    if (withDpPairs) dpPairs.reset(new (std::nothrow) JbigDiffLowPair[entries]);
-    return uniform && lowPairs && (!withDpPairs || dpPairs) && neighbours.Reset(lowWidth);
+    if (withDpCodes) dpCodes.reset(new (std::nothrow) std::uint64_t[entries]);
+    return uniform && lowPairs && (!withDpCodes || dpCodes) && neighbours.Reset(lowWidth);
   }
   void Release() {
     uniform.reset();
     lowPairs.reset();
-    dpPairs.reset();
+    dpCodes.reset();
   }
 };
