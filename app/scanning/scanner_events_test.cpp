@@ -3,15 +3,20 @@
 // driver chooses.
 #include "app/scanning/scan_test_support.h"
 
+#include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/command_ids.h"
 #include "app/res/dialog_ids.h"
 #include "app/scanning/cont_dlg.h"
+#include "app/scanning/dbl_feed_dlg.h"
+#include "app/scanning/rm_check_dlg.h"
 #include "app/scanning/scan_message_box.h"
 #include "app/scanning/scanner_events.h"
+#include "app/testing/dialog_picture.h"
 
 #include <win/timers.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -327,6 +332,62 @@ TEST_F(ScannerEvents, ContinueDialogTextsFeederChoiceAndPanel) {
   });
   CContDlg dialog;
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// Every shipped language's texts fit the scan dialogs: the continue dialog at
+// the start and at the end of a run, the pockets dialog with all three
+// pockets full, and the double-feed dialog. The pictures are written as
+// <dialog>-<language>.png.
+TEST_F(ScannerEvents, EveryLanguagesTextsFitTheScanDialogs) {
+  StartWith("sheet\n");
+  app_->m_Scan.m_nPocketFlags = kdx::kPocketFullBits[0] | kdx::kPocketFullBits[1] | kdx::kPocketFullBits[2];
+  struct Case {
+    const char* picture;
+    int template_id;
+    std::vector<int> texts;
+    std::function<INT_PTR()> show;
+  };
+  const Case cases[] = {
+      {"continue-start",
+       IDD_CONTINUE,
+       {IDC_CONTINUE_FEEDER_LABEL, IDOK, IDCANCEL},
+       [] {
+         CContDlg dialog;
+         dialog.m_bStart = TRUE;
+         return dialog.DoModal();
+       }},
+      {"continue",
+       IDD_CONTINUE,
+       {IDOK},
+       [] {
+         CContDlg dialog;
+         dialog.m_bStart = FALSE;
+         return dialog.DoModal();
+       }},
+      {"pockets-full",
+       IDD_POCKETS_FULL,
+       {IDC_POCKETS_MESSAGE, IDC_POCKETS_LIST, IDCANCEL},
+       [] { return CRmCheckdlg().DoModal(); }},
+      {"double-feed",
+       IDD_DOUBLE_FEED,
+       {IDC_DOUBLE_FEED_MESSAGE, IDOK, IDCANCEL},
+       [] { return CDblFeedDlg().DoModal(); }},
+  };
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.picture) + " " + language);
+      std::vector<int> cut;
+      op_.OnDialog(c.template_id, [&](Dialog& d) {
+        app_testing::DialogPicture(d.hwnd(), std::string(c.picture) + "-" + language + ".png");
+        cut = app_testing::CutTexts(d.hwnd(), c.texts);
+        d.Click(IDCANCEL);
+      });
+      EXPECT_EQ(c.show(), IDCANCEL);
+      EXPECT_EQ(cut, std::vector<int>{});
+    }
+  }
 }
 
 }  // namespace
