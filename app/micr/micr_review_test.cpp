@@ -15,6 +15,7 @@
 #include "app/res/command_ids.h"
 #include "app/res/dialog_ids.h"
 #include "app/res/dialog_templates.h"
+#include "app/testing/dialog_picture.h"
 #include "app/testing/output_test_support.h"
 #include "app/testing/running_program.h"
 
@@ -397,6 +398,24 @@ TEST_F(MicrReview, TheDialogLooksAsDrawn) {
   EXPECT_EQ(left + right, 0);
 
   EXPECT_EQ(winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/app/micr/golden/micr_review.png"), "");
+}
+
+// Every shipped language's texts fit the review; the Next and Prev buttons
+// show their arrows, not their texts. The pictures are written as
+// micr-review-<language>.png.
+TEST_F(MicrReview, EveryLanguagesTextsFitTheirPlaces) {
+  Start();
+  Pages(kBatch);
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    Open();
+    app_testing::DialogPicture(D().hwnd(), std::string("micr-review-") + language + ".png");
+    EXPECT_EQ(app_testing::CutTexts(D().hwnd(), {IDCANCEL}), std::vector<int>{});
+    Click(IDCANCEL);
+    EXPECT_EQ(app_->m_Review.m_pMicrConf, nullptr);
+  }
 }
 
 TEST_F(MicrReview, ADisabledButtonHandsFocusAndDefaultLookToTheNextEnabledOne) {
