@@ -10,7 +10,9 @@
 #include "app/printing/print_commands.h"
 #include "app/printing/printing_dlg.h"
 #include "app/res/command_ids.h"
+#include "app/res/dialog_ids.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/dialog_picture.h"
 
 #include <afx/file_dialog.h>
 #include <afx/print_dialog.h>
@@ -390,6 +392,27 @@ TEST_F(PrintingRange, CancelDuringTheSecondPageEndsTheJob) {
   EXPECT_TRUE(MainEnabled());
   EXPECT_EQ(g_hPrintingDlg, nullptr);
   EXPECT_EQ(Window0Title(), Entry(0));
+}
+
+// Every shipped language's texts fit the progress box, looked at while it
+// is up over the printing page; the pictures are written as
+// printing-<language>.png.
+TEST_F(PrintingRange, EveryLanguagesTextsFitTheProgressBox) {
+  StartWithPages(1);
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    std::vector<int> cut{-1};
+    SetPrintSheetHookForTesting([&](int) {
+      if (!g_hPrintingDlg) return;
+      app_testing::DialogPicture(g_hPrintingDlg, std::string("printing-") + language + ".png");
+      cut = app_testing::CutTexts(g_hPrintingDlg, {IDC_PRINTING_MESSAGE, IDCANCEL});
+    });
+    Print();
+    EXPECT_EQ(cut, std::vector<int>{});
+    EXPECT_EQ(PrintedPages(), std::vector<int>{1});
+  }
 }
 
 TEST_F(PrintingRange, AFailedStartShowsThePrinterErrorAndPrintsNothing) {
