@@ -346,7 +346,7 @@ TEST(ArithDecoder, AgreesWithThePlainDecoderOnAnyBytes) {
     // Few contexts, so that the states move and both symbols come up.
     const unsigned contexts = 1u << (round % 5);
     JbigDecoderRegs r = jbigLoadRegs(*ours);
-    std::int32_t spare = 0;
+    std::int16_t spare = 0;
     for (int i = 0; i < 40000; ++i) {
       const unsigned cx = rng() % contexts;
       const unsigned expected = plain.Decode(cx);
@@ -361,7 +361,7 @@ TEST(ArithDecoder, AgreesWithThePlainDecoderOnAnyBytes) {
       }
       unsigned got;
       if (spareOnly) {
-        got = jbigArithDecodeSpare(*ours, spare, cx);
+        got = jbigArithDecodeSpare(*ours, spare, cx) >> 31;
         if (i % 64 == 63) {
           jbigArithDecodeEndSpare(*ours, spare);
           r = jbigLoadRegs(*ours);

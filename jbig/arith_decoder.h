@@ -191,12 +191,12 @@ inline std::uint32_t jbigArithDecodeMpsRuns(const JbigArithDecoder& dec, JbigDec
 // Decodes n decisions in each of two contexts at once, taken in any order,
 // when all of them come out as `pixel` without renormalisation; false, with
 // nothing decoded, otherwise. Only `spare` moves.
-inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, std::int32_t& spare, unsigned cx1,
+inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, std::int16_t& spare, unsigned cx1,
                                    unsigned cx2, unsigned pixel, std::uint32_t n) {
   const JbigDecoderEntry e1 = dec.mem[cx1], e2 = dec.mem[cx2];
-  const std::int32_t span = static_cast<std::int32_t>(n * (jbigEntryLsz(e1) + jbigEntryLsz(e2)));
+  const std::int64_t span = std::int64_t{n} * (jbigEntryLsz(e1) + jbigEntryLsz(e2));
   if (jbigEntryMps(e1) != pixel || jbigEntryMps(e2) != pixel || spare < span) return false;
-  spare -= span;
+  spare = static_cast<std::int16_t>(spare - span);
   return true;
 }
 
@@ -204,11 +204,13 @@ inline bool jbigArithDecodeMpsRun2(const JbigArithDecoder& dec, std::int32_t& sp
 // count stay in `dec` (c, ct), since only a renormalisation reads them, and
 // `dec.a` is set again by jbigArithDecodeEndSpare. Coders with many values
 // of their own to hold (the differential layers) then keep those in
-// registers across the common decision.
-inline std::int32_t jbigArithDecodeBeginSpare(const JbigArithDecoder& dec) {
-  return static_cast<std::int32_t>(dec.a - jbigDecoderFloor(dec.c));
+// registers across the common decision. Between decisions `spare` lies in
+// 0 .. 0x7FFF and one LSZ takes it down to -0x5A1D at the least, so it is
+// held in 16 bits and LSZ, the low half of an entry, is subtracted as it is.
+inline std::int16_t jbigArithDecodeBeginSpare(const JbigArithDecoder& dec) {
+  return static_cast<std::int16_t>(dec.a - jbigDecoderFloor(dec.c));
 }
-inline void jbigArithDecodeEndSpare(JbigArithDecoder& dec, std::int32_t spare) {
+inline void jbigArithDecodeEndSpare(JbigArithDecoder& dec, std::int16_t spare) {
   dec.a = static_cast<std::uint32_t>(spare) + jbigDecoderFloor(dec.c);
 }
 
@@ -238,15 +240,31 @@ inline JbigDecodeStep jbigArithDecodeSlow(JbigArithDecoder& dec, JbigDecoderEntr
   return {pixel, static_cast<std::int32_t>((x.a << n) - jbigDecoderFloor(dec.c))};
 }
 
-inline unsigned jbigArithDecodeSpare(JbigArithDecoder& dec, std::int32_t& spare, unsigned cx) {
+// DECODE with only `spare` in a register. The pixel comes back in bit 31,
+// the other bits anything: the common decision hands back the context's
+// entry, which keeps the MPS there, with nothing taken out of it.
+inline std::uint32_t jbigArithDecodeSpare(JbigArithDecoder& dec, std::int16_t& spare, unsigned cx) {
   JbigDecoderEntry& slot = dec.mem[cx];
   const JbigDecoderEntry e = slot;
-  spare -= static_cast<std::int32_t>(jbigEntryLsz(e));
+  spare = static_cast<std::int16_t>(static_cast<std::uint16_t>(spare) - static_cast<std::uint16_t>(e));
   if (spare >= 0) [[likely]]
-    return jbigEntryMps(e);
+    return e;
   const JbigDecodeStep step = jbigArithDecodeSlow(dec, slot, spare);
-  spare = step.spare;
-  return step.pixel;
+  spare = static_cast<std::int16_t>(step.spare);
+  return step.pixel << 31;
+}
+
+// 2 * recent + bit 31 of `top`: the line coders' shift of a pixel from
+// jbigArithDecodeSpare into their register of recent pixels. A bit test and
+// an add with carry leave `top` as it is, where taking the bit out needs a
+// copy of it first.
+inline std::uint32_t jbigPushTopBit(std::uint32_t recent, std::uint32_t top) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm("btl $31, %k1\n\tadcl %k0, %k0" : "+r"(recent) : "r"(top) : "cc");
+  return recent;
+#else
+  return 2 * recent + (top >> 31);
+#endif
 }
 
 inline unsigned jbigArithDecode(JbigArithDecoder& dec, unsigned cx) {

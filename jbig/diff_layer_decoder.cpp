@@ -33,8 +33,8 @@ namespace {
 struct DecodeSide {
   static constexpr bool kEncoder = false;
   JbigArithDecoder* dec;
-  std::int32_t spare;
-  unsigned Code(unsigned cx, unsigned) { return jbigArithDecodeSpare(*dec, spare, cx); }
+  std::int16_t spare;
+  std::uint32_t Code(unsigned cx, unsigned) { return jbigArithDecodeSpare(*dec, spare, cx); }
   bool CodeWhiteBytes(unsigned label, std::uint32_t bytes) {
     return jbigArithDecodeMpsRun2(*dec, spare, label, label | kJbigDiffDecoderPhaseX, 0, 4 * bytes);
   }

@@ -222,7 +222,8 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
 // (jbigDiffLineBits), and deterministic prediction's from `dp`.
 // Side: kEncoder, Code(label, pixelBits) that codes the pixel in bit 31 of
 // pixelBits, its other bits anything (encoder), or returns the decoded pixel
-// (decoder), the context numbered as above (the decoder's own way), and
+// in bit 31 the same way (decoder), the context numbered as above (the
+// decoder's own way), and
 // CodeWhiteBytes(label, n) that codes the 8n white pixels of n bytes in turn
 // in contexts label and label with x mod 2 set when that needs no more than
 // the interval to shrink, false with nothing coded otherwise. kTypical: the pixels in
@@ -302,10 +303,26 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       // without a test per parent.
       if (predicted == 0) {
 #pragma GCC unroll 8
-        for (unsigned b = 0; b < 8; ++b) recent = 2 * recent + side.Code(labels[b] | (recent & 3), 0);
+        for (unsigned b = 0; b < 8; ++b)
+          recent = jbigPushTopBit(recent, side.Code(labels[b] | (recent & 3), 0));
         line[j] = static_cast<std::uint8_t>(recent);
         return;
       }
+    }
+    if constexpr (kTypical && !kDp && kPixels == 8) {
+      // Predicted pixels come in pairs under one parent: both go in at once.
+#pragma GCC unroll 4
+      for (unsigned b = 0; b < 8; b += 2) {
+        if ((predicted >> (6 - b)) & 1) {
+          recent = 4 * recent + ((predictedValue >> (6 - b)) & 3);
+          continue;
+        }
+#pragma GCC unroll 2
+        for (unsigned i = b; i < b + 2; ++i)
+          recent = jbigPushTopBit(recent, side.Code(labels[i] | (recent & 3), 0));
+      }
+      line[j] = static_cast<std::uint8_t>(recent);
+      return;
     }
 #pragma GCC unroll 8
     for (unsigned b = 0; b < n; ++b) {
@@ -318,7 +335,10 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
       unsigned fixed = kJbigDpCoded;
       if constexpr (kDp)
         fixed = jbigDiffDecoderDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b] | (recent & 3)];
-      recent = 2 * recent + (fixed != kJbigDpCoded ? fixed : side.Code(labels[b] | (recent & 3), 0));
+      if (fixed != kJbigDpCoded)
+        recent = 2 * recent + fixed;
+      else
+        recent = jbigPushTopBit(recent, side.Code(labels[b] | (recent & 3), 0));
     }
     // Pixels right of the image stay white, whatever their parents predict.
     line[j] = static_cast<std::uint8_t>(recent << (8 - n));
