@@ -239,21 +239,21 @@ constexpr int column_of_slot(int s) {
 }
 #endif
 
-// Byte columns a kernel call takes at most: the kernel then walks down the
-// whole source writing 512 destination rows, few enough to stay in the
-// caches until they are complete.
-constexpr int kTileBytes = 64;
-
 }  // namespace
 
 const BitTurnKernel* bit_turn_kernels(int* count) {
   static const BitTurnKernel all[] = {
 #if defined(SCANDESK_AVX2)
-    {"avx2 256", 256, 32, turn_256_rows_avx2},
-    {"avx2", 32, 16, turn_32_rows_avx2},
-    {"sse2", 16, 16, turn_16_rows_sse2},
+    // This one completes a destination row's cache line in two or three
+    // bands, so a wide tile costs it little and saves reading again the
+    // source lines that two tiles share.
+    {"avx2 256", 256, 32, 128, turn_256_rows_avx2},
+    // These fill a destination row's cache line over 16 or more bands: 64
+    // byte columns keep the 512 lines they are completing in the caches.
+    {"avx2", 32, 16, 64, turn_32_rows_avx2},
+    {"sse2", 16, 16, 64, turn_16_rows_sse2},
 #endif
-    {"scalar", 8, 16, turn_8_rows},
+    {"scalar", 8, 16, 64, turn_8_rows},
   };
   int first = 0;
 #if defined(SCANDESK_AVX2)
@@ -285,8 +285,8 @@ void turn_bits(const BitTurnKernel& kernel, std::uint8_t* dst_first, Row dst_ste
     };
     const int wide = full_columns / step * step;
     const int bands = height / band;
-    for (int b0 = 0; b0 < wide; b0 += kTileBytes) {
-      const int b1 = std::min(wide, b0 + kTileBytes);
+    for (int b0 = 0; b0 < wide; b0 += kernel.tile) {
+      const int b1 = std::min(wide, b0 + kernel.tile);
       for (int k = 0; k < bands; ++k) run(k * band, b0, b1);
       // The last rows of whole groups as one more band that overlaps the one
       // before: it writes the same bytes again.
