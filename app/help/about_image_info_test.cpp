@@ -156,10 +156,7 @@ TEST_F(HelpDialogs, AResolutionTextThatIsNotAFormatForTwoNumbersIsNotUsed) {
 // written as about-<language>.png and image-info-<language>.png.
 TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
   ShowBilevelPage(1700, 2200, 200, "cheque-0001.tif");
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut_about, cut_info;
     int icon_ground = 0;
     op_.OnDialog(IDD_ABOUTBOX, [&](automation::Dialog& d) {
@@ -184,7 +181,7 @@ TEST_F(HelpDialogs, EveryLanguagesTextsFitTheirPlaces) {
     EXPECT_EQ(cut_about, std::vector<int>{});
     EXPECT_GT(icon_ground, 100);
     EXPECT_EQ(cut_info, std::vector<int>{});
-  }
+  });
   EXPECT_TRUE(op_.Failures().empty());
 }
 

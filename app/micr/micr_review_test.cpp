@@ -406,16 +406,13 @@ TEST_F(MicrReview, TheDialogLooksAsDrawn) {
 TEST_F(MicrReview, EveryLanguagesTextsFitTheirPlaces) {
   Start();
   Pages(kBatch);
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     Open();
     app_testing::DialogPicture(D().hwnd(), std::string("micr-review-") + language + ".png");
     EXPECT_EQ(app_testing::CutTexts(D().hwnd(), {IDCANCEL}), std::vector<int>{});
     Click(IDCANCEL);
     EXPECT_EQ(app_->m_Review.m_pMicrConf, nullptr);
-  }
+  });
 }
 
 TEST_F(MicrReview, ADisabledButtonHandsFocusAndDefaultLookToTheNextEnabledOne) {

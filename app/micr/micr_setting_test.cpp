@@ -181,10 +181,7 @@ TEST_F(MicrSettings, OkWithAnEmptyLogFileStoresItEmpty) {
 // Every shipped language's texts fit their boxes; the pictures are written
 // as micr-settings-<language>.png.
 TEST_F(MicrSettings, EveryLanguagesTextsFitTheirPlaces) {
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut;
     operator_.OnDialog(IDD_MICR_SETTING, [&](automation::Dialog& d) {
       app_testing::DialogPicture(d.hwnd(), std::string("micr-settings-") + language + ".png");
@@ -195,7 +192,7 @@ TEST_F(MicrSettings, EveryLanguagesTextsFitTheirPlaces) {
     CTestApp app;
     app.OnMicrSetting();
     EXPECT_EQ(cut, std::vector<int>{});
-  }
+  });
 }
 
 }  // namespace

@@ -193,11 +193,7 @@ TEST_F(TiffOptions, AnIndexPastTheListAndCancel) {
 
 // The lists of every shipped language fill the box entry for entry.
 TEST_F(TiffOptions, EveryShippedLanguageFillsTheLists) {
-  const char* languages[] = {"English", "Japanese", "Spanish", "French",
-                             "German",  "Italian",  "Chinese", "Korean"};
-  for (const char* language : languages) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string&) {
     // The list's entries as the text holds them: each ends with '|'.
     auto expected = [](int id) {
       std::vector<std::string> entries;
@@ -231,17 +227,14 @@ TEST_F(TiffOptions, EveryShippedLanguageFillsTheLists) {
       EXPECT_EQ(split, expected(id)) << id;
       EXPECT_EQ(split.size(), id == 207 ? 1u : 3u);
     }
-  }
+  });
 }
 
 // Every shipped language's texts fit their places, the tabs of a colour
 // scanner's three kinds of page among them; the pictures are written as
 // tiff-options-<language>.png.
 TEST_F(TiffOptions, EveryLanguagesTextsFitTheirPlaces) {
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut;
     operator_.OnDialog(IDD_TIFF_SETTING, [&](automation::Dialog& d) {
       app_testing::DialogPicture(d.hwnd(), std::string("tiff-options-") + language + ".png");
@@ -252,7 +245,7 @@ TEST_F(TiffOptions, EveryLanguagesTextsFitTheirPlaces) {
     app.m_pScanner = new ColourScanner;
     app.OnTiffSetting();
     EXPECT_EQ(cut, std::vector<int>{});
-  }
+  });
 }
 
 }  // namespace

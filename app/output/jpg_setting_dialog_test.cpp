@@ -181,10 +181,7 @@ TEST(SettingsCommands, EachCommandOpensItsDialog) {
 // Every shipped language's texts fit their places, with the user preset's
 // controls enabled; the pictures are written as jpeg-options-<language>.png.
 TEST_F(JpegOptions, EveryLanguagesTextsFitTheirPlaces) {
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut;
     operator_.OnDialog(IDD_JPEG_SETTING, [&](automation::Dialog& d) {
       EXPECT_TRUE(d.Click(IDC_JPEG_USER));
@@ -197,7 +194,7 @@ TEST_F(JpegOptions, EveryLanguagesTextsFitTheirPlaces) {
     CTestApp app;
     app.OnJpegSetting();
     EXPECT_EQ(cut, std::vector<int>{});
-  }
+  });
 }
 
 }  // namespace

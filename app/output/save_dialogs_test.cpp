@@ -246,10 +246,7 @@ TEST_F(SaveDialogsTest, AMultiPageStateOutsideZeroAndOneKeepsTheBoxDisabled) {
 TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheOverwriteQuestion) {
   const std::string path = Path("cheque-0001.tif");
   WriteFileText(path, "earlier");
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut;
     op_.OnDialog(IDD_OVERWRITE, [&](automation::Dialog& d) {
       app_testing::DialogPicture(d.hwnd(), std::string("overwrite-") + language + ".png");
@@ -260,7 +257,7 @@ TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheOverwriteQuestion) {
     int ask_again = 1;
     EXPECT_FALSE(ConfirmOverwrite(path.c_str(), &ask_again));
     EXPECT_EQ(cut, std::vector<int>{});
-  }
+  });
   // The measure sees a question wrapped past the lines its box holds, a
   // word wider than the box, and a button's text that reaches its edge.
   for (const char* question :
@@ -284,10 +281,7 @@ TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheOverwriteQuestion) {
 // Every shipped language's texts fit the batch's file settings, shown in
 // the save dialog; the pictures are written as file-settings-<language>.png.
 TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheFileSettings) {
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     CFileSettingDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE, kFilter);
     dialog.m_ofn.lpTemplateName = MAKEINTRESOURCE(IDD_FILE_SETTINGS);
     dialog.m_ofn.lpstrInitialDir = out_.c_str();
@@ -301,7 +295,7 @@ TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheFileSettings) {
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(cut, std::vector<int>{});
-  }
+  });
 }
 
 TEST(BarLists, SplitAtBarsAndTrim) {

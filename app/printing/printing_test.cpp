@@ -399,10 +399,7 @@ TEST_F(PrintingRange, CancelDuringTheSecondPageEndsTheJob) {
 // printing-<language>.png.
 TEST_F(PrintingRange, EveryLanguagesTextsFitTheProgressBox) {
   StartWithPages(1);
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut{-1};
     SetPrintSheetHookForTesting([&](int) {
       if (!g_hPrintingDlg) return;
@@ -412,7 +409,7 @@ TEST_F(PrintingRange, EveryLanguagesTextsFitTheProgressBox) {
     Print();
     EXPECT_EQ(cut, std::vector<int>{});
     EXPECT_EQ(PrintedPages(), std::vector<int>{1});
-  }
+  });
 }
 
 TEST_F(PrintingRange, AFailedStartShowsThePrinterErrorAndPrintsNothing) {

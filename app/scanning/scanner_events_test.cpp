@@ -373,11 +373,9 @@ TEST_F(ScannerEvents, EveryLanguagesTextsFitTheScanDialogs) {
        {IDC_DOUBLE_FEED_MESSAGE, IDOK, IDCANCEL},
        [] { return CDblFeedDlg().DoModal(); }},
   };
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.picture) + " " + language);
+      SCOPED_TRACE(c.picture);
       std::vector<int> cut;
       op_.OnDialog(c.template_id, [&](Dialog& d) {
         app_testing::DialogPicture(d.hwnd(), std::string(c.picture) + "-" + language + ".png");
@@ -387,7 +385,7 @@ TEST_F(ScannerEvents, EveryLanguagesTextsFitTheScanDialogs) {
       EXPECT_EQ(c.show(), IDCANCEL);
       EXPECT_EQ(cut, std::vector<int>{});
     }
-  }
+  });
 }
 
 }  // namespace

@@ -208,10 +208,7 @@ TEST_F(SelectScanner, TheStoredChoiceIsShownAndCancelChangesNothing) {
 // Every shipped language's texts fit; the pictures are written as
 // select-scanner-<language>.png, with the device list in use.
 TEST_F(SelectScanner, EveryLanguagesTextsFitTheirPlaces) {
-  for (const char* language :
-       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
-    SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+  app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut;
     Command([&](automation::Dialog& d) {
       EXPECT_TRUE(d.SetCheck(IDC_SELECT_SPECIFIED, true));
@@ -222,7 +219,7 @@ TEST_F(SelectScanner, EveryLanguagesTextsFitTheirPlaces) {
       EXPECT_TRUE(d.Click(IDCANCEL));
     });
     EXPECT_EQ(cut, std::vector<int>{});
-  }
+  });
   EXPECT_TRUE(op_.Failures().empty());
 }
 

@@ -1,12 +1,17 @@
 // A dialog's picture as the user sees it, for tests run on the dialog's own
 // thread (in an operator's responder): painted, composed with its frame and
 // controls, and written as a PNG in the test's working folder to look at;
-// and which of its texts do not fit on one line of their control.
+// which of its texts do not fit their control; and the shipped languages to
+// look at it in.
 #pragma once
+
+#include "app/language/language_table.h"
 
 #include <win/classic_look.h>
 #include <win/gdi_surface.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -62,6 +67,18 @@ inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
     if (size.cx > room || size.cy > rows * line.cy) cut.push_back(id);
   }
   return cut;
+}
+
+// Runs `check` once in each language the program ships, with that language's
+// texts loaded from the files beside the program; failures name the language.
+template <typename Check>
+void InEveryShippedLanguage(Check check) {
+  for (const char* language :
+       {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
+    SCOPED_TRACE(language);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    check(std::string(language));
+  }
 }
 
 }  // namespace app_testing
