@@ -158,28 +158,25 @@ inline JbigDiffLanes jbigDiffByteLabels(std::uint32_t high, std::uint32_t lowReg
   return labels;
 }
 
-// The deterministic-prediction indexes (jbigDiffDpTables' order) of the
-// eight pixels of a byte, lane b for pixel 8j + b, parent p = b / 2: `up`
-// and `up2` hold pixels 8j - 1 .. 8j + 8 of lines y - 1 and y - 2 (pixel 8j + i
-// in bit 8 - i), `reduced` the reduced pixels 4j - 1 .. 4j + 3 of reduced
-// lines k - 1 (bits 9 .. 5) and k (bits 4 .. 0), pixel 4j - 1 highest;
-// kLine and `line` as for the contexts.
-template <bool kOdd, bool kLine>
-inline JbigDiffLanes jbigDiffDpIndexes(std::uint32_t up, std::uint32_t up2, std::uint32_t reduced,
-                                       std::uint32_t line) {
+// The decoder's deterministic-prediction indexes (jbigDiffDecoderDpTables'
+// order, the two pixels left of the target still to be added in bits 0 and
+// 1) of the eight pixels of a byte, lane b for pixel 8j + b, parent p =
+// b / 2: `up` and `up2` hold pixels 8j - 1 .. 8j + 8 of lines y - 1 and
+// y - 2 (pixel 8j + i in bit 8 - i), `reduced` the reduced pixels 4j - 1 ..
+// 4j + 3 of reduced lines k - 1 (bits 9 .. 5) and k (bits 4 .. 0), pixel
+// 4j - 1 highest.
+template <bool kOdd>
+inline JbigDiffLanes jbigDiffDecoderDpIndexes(std::uint32_t up, std::uint32_t up2, std::uint32_t reduced) {
   constexpr JbigDiffLanes kPerParent = {1, 1, 2, 2, 4, 4, 8, 8};
-  constexpr JbigDiffLanes kLeft = {0x400, 0xC00, 0x400, 0xC00, 0x400, 0xC00, 0x400, 0xC00};
-  const JbigDiffLanes windows = (JbigDiffLanes{} + static_cast<std::uint16_t>(up)) * kPerParent * kPerParent;
-  const JbigDiffLanes parents = (JbigDiffLanes{} + static_cast<std::uint16_t>(reduced)) * kPerParent;
-  JbigDiffLanes indexes = ((windows >> 7) & 0x7) | ((parents << 3) & 0xC0) | (parents & 0x300);
+  const JbigDiffLanes windows =
+      (JbigDiffLanes{} + static_cast<std::uint16_t>(up)) * (kPerParent * kPerParent);
+  // Reduced line k - 1 to bits 11 .. 10 as they stand, line k to bits 9 .. 8.
+  const JbigDiffLanes parents = (JbigDiffLanes{} + static_cast<std::uint16_t>(reduced)) * (kPerParent << 2);
+  JbigDiffLanes indexes = ((windows >> 5) & 0x1C) | ((parents << 3) & 0x300) | (parents & 0xC00);
   if constexpr (kOdd) {
     const JbigDiffLanes windows2 =
-        (JbigDiffLanes{} + static_cast<std::uint16_t>(up2)) * kPerParent * kPerParent;
-    indexes |= (windows2 >> 4) & 0x38;
-  }
-  if constexpr (kLine) {
-    constexpr JbigDiffLanes kPerPixel = {4, 8, 16, 32, 64, 128, 256, 512};
-    indexes |= ((JbigDiffLanes{} + static_cast<std::uint16_t>(line)) * kPerPixel) & kLeft;
+        (JbigDiffLanes{} + static_cast<std::uint16_t>(up2)) * (kPerParent * kPerParent);
+    indexes |= (windows2 >> 2) & 0xE0;
   }
   return indexes;
 }
@@ -282,8 +279,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
   std::uint16_t dpIndexes[8];
   if constexpr (kDp && !Side::kEncoder) {
-    JbigDiffLanes v = jbigDiffDpIndexes<kOdd, Side::kEncoder>(high & 0x3FF, dp.up2, dp.reduced, hist);
-    if constexpr (!Side::kEncoder) v <<= 2;  // the decoder's order (jbigDiffDecoderDpTables)
+    const JbigDiffLanes v = jbigDiffDecoderDpIndexes<kOdd>(high & 0x3FF, dp.up2, dp.reduced);
     std::memcpy(dpIndexes, &v, sizeof dpIndexes);
   }
   // The pixels read the lanes from memory: left in a vector register, they
