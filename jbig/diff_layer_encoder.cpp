@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "diff_dp_codes.h"
 #include "diff_layer.h"
 #include "diff_line_coder.h"
 #include "diff_rows.h"
@@ -31,16 +30,6 @@ struct EncodeSide {
 
 template <bool kTypical, bool kDp>
 void EncodePair(JbigContext* ctx, bool singleLine, bool lastPairOfStripe) {
-  if constexpr (kDp) {
-    // Both lines are known: deterministic prediction settles the pixels of
-    // every parent at once, before either line is coded.
-    const JbigImageBlock& hi = ctx->current;
-    const std::int64_t k = ctx->diff.pair;
-    const JbigLowerLines lower = jbigLowerLines(ctx, lastPairOfStripe);
-    jbigDiffDpCodes(
-        {jbigDiffRow(hi, 2 * k - 1), hi.rows[2 * k], jbigDiffRow(hi, 2 * k + 1), lower.above, lower.own},
-        kTypical ? ctx->diff.uniform.get() : nullptr, (hi.width + 15) / 16, ctx->diff.dpCodes.get());
-  }
   EncodeSide side{ctx->enc, jbigLoadRegs(ctx->enc)};
   jbigCodeDiffPair<EncodeSide, kTypical, kDp>(side, ctx, singleLine, lastPairOfStripe);
   jbigStoreRegs(ctx->enc, side.r);

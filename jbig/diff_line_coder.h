@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "diff_dp_codes.h"
 #include "diff_rows.h"
 #include "diff_state.h"
 #include "diff_typical.h"
@@ -20,12 +21,13 @@ struct JbigDiffLine {
   const std::uint8_t* above2;    // line y - 2
   const std::uint8_t* above;     // line y - 1
   std::uint8_t* line;            // line y; the decoder writes it
+  const std::uint8_t* below;     // line y + 1 of the encoder's first line of a pair
   const std::uint8_t* lowAbove;  // reduced line k - 1
   const std::uint8_t* low;       // reduced line k
   const std::uint8_t* lowBelow;  // reduced line k + 1, or k at the last pair of a stripe
   const std::uint8_t* uniform;   // a typical pair's marks of reduced line k
   JbigDiffLowPair* lowPairs;     // of a typical pair (JbigDiffState)
-  const std::uint64_t* dpCodes;  // the encoder's deterministic prediction (jbigDiffDpCodes)
+  std::uint64_t* dpCodes;        // the encoder's deterministic prediction (jbigDiffDpPairCodes)
   std::uint32_t width;
   unsigned odd;  // y mod 2
   // Whether white stretches are worth looking for: not where typical
@@ -227,7 +229,7 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
 // `predicted` (pixel 8j + b in bit 7 - b) are passed over, their values in
 // `predictedValue`. kDp: pixels the deterministic-prediction tables fix are
 // passed over; the encoder learns which from `dpCodes`, the codes of the
-// byte's four parents (jbigDiffDpCodes, parent 4j + i in byte i), which
+// byte's four parents (jbigDiffDpPairCodes, parent 4j + i in byte i), which
 // pass over the pixels typical prediction predicts too.
 template <class Side, bool kTypical, bool kDp, bool kOdd, unsigned kPixels>
 inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j, unsigned n,
@@ -374,6 +376,24 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
 }
 
+// The encoder's deterministic-prediction codes of the parents of reduced
+// byte m (jbigDiffDpPairCodes), worked out by the first line of a pair from
+// lines y - 1 (`up`) and y (`current`) over bytes 2m - 1 .. 2m + 2 and kept
+// for the second. With kTypical, uniform parents code nothing.
+template <bool kTypical, bool kOdd>
+inline std::uint64_t jbigDiffDpCodesOf(const JbigDiffLine& l, std::uint32_t m, std::uint32_t up,
+                                       std::uint32_t current) {
+  if constexpr (kOdd) {
+    return l.dpCodes[m];
+  } else {
+    const std::uint64_t codes =
+        jbigDiffDpPairCodes(up, current, jbigRowWindow(l.below, 2 * m), jbigRowWindow(l.lowAbove, m) >> 16,
+                            jbigRowWindow(l.low, m) >> 16, kTypical ? l.uniform[m] : 0);
+    l.dpCodes[m] = codes;
+    return codes;
+  }
+}
+
 // Codes the two bytes j and j + 1 of a line under reduced byte m. In a
 // typical pair (kTypical), one of whose parents at least is not uniform; the
 // decoder's bytes whose parents are all uniform already hold their
@@ -402,8 +422,9 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   // The encoder's line y over the same bytes.
   const std::uint32_t current = Side::kEncoder ? jbigRowWindow(l.line, j) : 0;
   if constexpr (kPredictedByCodes) {
-    // A byte none of whose pixels is coded is passed over.
-    const std::uint64_t codes = l.dpCodes[m];
+    // The first line settles the pixels of both, and a byte none of whose
+    // pixels is coded is passed over.
+    const std::uint64_t codes = jbigDiffDpCodesOf<kTypical, kOdd>(l, m, up, current);
     constexpr std::uint32_t kLine = 0x03030303u << (2 * unsigned{kOdd});
     if ((codes & kLine) != 0)
       jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
@@ -553,7 +574,11 @@ void jbigCodeDiffLine(Side& side, const JbigDiffLine& l) {
     JbigDiffDpInputs dp{};
     std::uint32_t dpCodes = 0;
     if constexpr (kDp && Side::kEncoder)
-      dpCodes = static_cast<std::uint32_t>(l.dpCodes[j >> 1] >> (32 * (j & 1)));
+      dpCodes = static_cast<std::uint32_t>(
+          ((j & 1) ? l.dpCodes[j >> 1]
+                   : jbigDiffDpCodesOf<kTypical, kOdd>(l, j >> 1, jbigRowWindow(l.above, j),
+                                                       jbigRowWindow(l.line, j))) >>
+          (32 * (j & 1)));
     else if constexpr (kDp)
       dp = jbigDiffDpInputs<kOdd>(l, j);
     const std::uint32_t lineBits = Side::kEncoder ? jbigDiffLineBits(l.line, j) : 0;
@@ -593,6 +618,7 @@ template <class Side, bool kTypical, bool kDp>
     l.above2 = jbigDiffRow(hi, y - 2);
     l.above = jbigDiffRow(hi, y - 1);
     l.line = hi.rows[y];
+    if constexpr (kDp && Side::kEncoder) l.below = jbigDiffRow(hi, y + 1);
     l.odd = half;
     if (half)
       jbigCodeDiffLine<Side, kTypical, kDp, true>(side, l);

@@ -25,7 +25,7 @@ struct JbigDiffState {
   // first line coded, for its second line.
   std::unique_ptr<JbigDiffLowPair[]> lowPairs;
   // The encoder's deterministic prediction of the pair being coded, one word
-  // per reduced byte (jbigDiffDpCodes).
+  // per reduced byte (jbigDiffDpPairCodes).
   std::unique_ptr<std::uint64_t[]> dpCodes;
   std::int64_t pair = 0;  // the line pair being coded (k)
 
