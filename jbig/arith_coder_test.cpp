@@ -57,7 +57,7 @@ Bytes Encode(const std::vector<Decision>& decisions, bool words = false) {
   VectorSink sink;
   enc->out.sink = &sink;
   jbigArithEncodeStart(*enc, true);
-  jbigClearDecoderMemory(enc->words);
+  jbigArithClearWords(*enc);
   JbigCoderRegs r = jbigLoadRegs(*enc);
   for (const Decision& d : decisions) {
     if (words)

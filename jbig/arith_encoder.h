@@ -30,8 +30,9 @@ struct JbigArithEncoder {
   // layer's, and the word gives a decision its interval and symbol in one
   // read and the next state from its row of the transitions, with no test of
   // SWTCH. First, so that a context's address is the encoder's plus its
-  // number alone.
-  JbigDecoderMemory words;
+  // number alone. After the 4096, the two contexts no decision changes
+  // (kJbigUnchangingContext).
+  JbigDecoderEntry words[kJbigContexts + 2];
   JbigContextMemory planes[8];   // one context memory per bit plane
   JbigCxEntry* mem = planes[0];  // the memory being coded with
   std::uint32_t c = 0;
@@ -43,6 +44,20 @@ struct JbigArithEncoder {
   bool first = false;       // the first byte of a stripe is never output
   JbigOutputBuffer out;
 };
+
+// Two contexts of JbigArithEncoder::words past the others, for pixel 0 and
+// pixel 1, with an LPS interval of 0 and that pixel as the more probable
+// symbol: a pixel coded in the one of its value leaves the coder as it was,
+// for the interval is never below 0x8000 between decisions. A line coder
+// that passes over some pixels can code them there instead of testing each.
+inline constexpr unsigned kJbigUnchangingContext = kJbigContexts;
+
+// Puts the word contexts in state 0 with MPS 0, and sets the unchanging two.
+inline void jbigArithClearWords(JbigArithEncoder& enc) {
+  std::fill(enc.words, enc.words + kJbigContexts, kJbigDecoderEntryCleared);
+  enc.words[kJbigUnchangingContext] = 0;
+  enc.words[kJbigUnchangingContext + 1] = 0x80000000u;
+}
 
 // Offset of the next byte to go out, counted from the image start.
 inline std::uint64_t jbigOutputOffset(const JbigOutputBuffer& out) {

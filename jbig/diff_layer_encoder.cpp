@@ -150,7 +150,7 @@ int jbigEncodeDiffLayer(JbigContext* ctx) {
   std::uint64_t start = jbigOutputOffset(ctx->enc.out);
   for (std::uint32_t s = 0; s < stripes; ++s) {
     const bool lastStripe = s + 1 == stripes;
-    if (s == 0) jbigClearDecoderMemory(ctx->enc.words);
+    if (s == 0) jbigArithClearWords(ctx->enc);
     jbigArithEncodeInit(ctx);
     codeStripe(ctx, lastStripe ? hi.height - s * hi.linesPerStripe : hi.linesPerStripe, lastStripe);
     if (jbigArithEncodeFlush(ctx->enc) != 0) {

@@ -261,11 +261,22 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   // 8j + b in its low half and the pixel in bit 31.
   std::uint32_t coded[8];
   {
-    const JbigDiffLanes v = jbigDiffByteLabels<kOdd, Side::kEncoder>(high, lowReg, hist);
+    JbigDiffLanes v = jbigDiffByteLabels<kOdd, Side::kEncoder>(high, lowReg, hist);
     if constexpr (Side::kEncoder) {
       constexpr JbigDiffLanes kToTop = {0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000};
       const JbigDiffLanes pixels = (JbigDiffLanes{} + static_cast<std::uint16_t>(hist)) * kToTop;
       JbigDiffLanes first, second;
+      if constexpr (kDp) {
+        // The pixels the codes pass over go to the unchanging contexts of
+        // their values: every pixel is then coded, with no test, and no
+        // branch on the data to mispredict.
+        const std::uint32_t two = (dpCodes >> (2 * unsigned{kOdd})) & 0x03030303u;
+        const unsigned codedPixels = (two * 0x01041040u) >> 24;  // pixel 8j + b in bit b
+        constexpr JbigDiffLanes kPixelBit = {1, 2, 4, 8, 16, 32, 64, 128};
+        const JbigDiffLanes passed = reinterpret_cast<JbigDiffLanes>(
+            ((JbigDiffLanes{} + static_cast<std::uint16_t>(codedPixels)) & kPixelBit) == 0);
+        v = (v & ~passed) | (passed & ((pixels >> 15) | kJbigUnchangingContext));
+      }
       if constexpr (std::endian::native == std::endian::little) {
         first = __builtin_shufflevector(v, pixels, 0, 8, 1, 9, 2, 10, 3, 11);
         second = __builtin_shufflevector(v, pixels, 4, 12, 5, 13, 6, 14, 7, 15);
@@ -344,18 +355,8 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
   }
   // The encoder's pixels are all known.
   if constexpr (kDp) {
-    // Bit b & 1 (top line) or 2 + (b & 1) (bottom line) of byte b / 2 of
-    // the codes for pixel 8j + b.
-    constexpr unsigned kLine = 2 * unsigned{kOdd};
-    constexpr std::uint32_t kAll = 0x03030303u << kLine;
-    if (kPixels == 8 && (dpCodes & kAll) == kAll) {
 #pragma GCC unroll 8
-      for (unsigned b = 0; b < 8; ++b) side.Code(coded[b] & 0xFFFF, coded[b]);
-      return;
-    }
-#pragma GCC unroll 8
-    for (unsigned b = 0; b < n; ++b)
-      if ((dpCodes >> (8 * (b >> 1) + kLine + (b & 1))) & 1) side.Code(coded[b] & 0xFFFF, coded[b]);
+    for (unsigned b = 0; b < n; ++b) side.Code(coded[b] & 0xFFFF, coded[b]);
     return;
   }
   if constexpr (kTypical && kPixels == 8) {
