@@ -215,6 +215,20 @@ inline std::uint32_t jbigDiffLineBits(const std::uint8_t* line, std::uint32_t j)
   return (jbigRowWindow(line, j) >> 16) & 0xFFFF;
 }
 
+// The decoder's pixel 8j + b (jbigCodeDiffByte) shifted into `recent`, its
+// pixels in the order decoded: the one deterministic prediction fixes, or
+// the one decoded in the context of lane b.
+template <bool kDp, bool kOdd, class Side>
+[[gnu::always_inline]] inline std::uint32_t jbigDecodeDiffPixel(Side& side, const std::uint16_t* labels,
+                                                                const std::uint16_t* dpIndexes, unsigned b,
+                                                                std::uint32_t recent) {
+  unsigned fixed = kJbigDpCoded;
+  if constexpr (kDp)
+    fixed = jbigDiffDecoderDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b] | (recent & 3)];
+  if (fixed != kJbigDpCoded) return 2 * recent + fixed;
+  return jbigPushTopBit(recent, side.Code(labels[b] | (recent & 3), 0));
+}
+
 // Codes byte j of line y (n pixels of it, 8 but in the last byte; kOdd: y
 // mod 2), its contexts gathered from `high` (jbigDiffHighRegister),
 // `lowReg` (jbigDiffLowRegister) and, in the encoder, `lineBits`
@@ -307,13 +321,13 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
     // The decoder's pixels in the order decoded, the latest in bit 0: its
     // two left neighbours are bits 0 and 1, where its contexts read them.
     std::uint32_t recent = j > 0 ? line[j - 1] : 0u;
-    if constexpr (kTypical && !kDp && kPixels == 8) {
+    if constexpr (kTypical && kPixels == 8) {
       // Most bytes a typical pair codes have no predicted pixel: those go
       // without a test per parent.
       if (predicted == 0) {
 #pragma GCC unroll 8
         for (unsigned b = 0; b < 8; ++b)
-          recent = jbigPushTopBit(recent, side.Code(labels[b] | (recent & 3), 0));
+          recent = jbigDecodeDiffPixel<kDp, kOdd>(side, labels, dpIndexes, b, recent);
         line[j] = static_cast<std::uint8_t>(recent);
         return;
       }
@@ -328,7 +342,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
         }
 #pragma GCC unroll 2
         for (unsigned i = b; i < b + 2; ++i)
-          recent = jbigPushTopBit(recent, side.Code(labels[i] | (recent & 3), 0));
+          recent = jbigDecodeDiffPixel<kDp, kOdd>(side, labels, dpIndexes, i, recent);
       }
       line[j] = static_cast<std::uint8_t>(recent);
       return;
@@ -341,13 +355,7 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
         recent = 2 * recent + ((predictedValue >> (7 - b)) & 1);
         continue;
       }
-      unsigned fixed = kJbigDpCoded;
-      if constexpr (kDp)
-        fixed = jbigDiffDecoderDpTables[(unsigned{kOdd} << 1) | (b & 1)][dpIndexes[b] | (recent & 3)];
-      if (fixed != kJbigDpCoded)
-        recent = 2 * recent + fixed;
-      else
-        recent = jbigPushTopBit(recent, side.Code(labels[b] | (recent & 3), 0));
+      recent = jbigDecodeDiffPixel<kDp, kOdd>(side, labels, dpIndexes, b, recent);
     }
     // Pixels right of the image stay white, whatever their parents predict.
     line[j] = static_cast<std::uint8_t>(recent << (8 - n));
