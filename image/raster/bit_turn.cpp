@@ -143,10 +143,10 @@ void turn_16_rows_sse2(std::uint8_t* dst, Row dst_step, const std::uint8_t* src,
 
 // A block of 256 rows by 32 bytes is a 256 x 256 bit matrix; its transpose
 // swaps each bit of the row number with the same bit of the column number.
-// The kernel does that in three passes over a scratch copy of the block, eight
-// vectors at a time, with no movemask (one a cycle here, so it bounds the
-// kernels above at four output bytes a cycle): shifts and masks for the bits
-// within bytes, unpacking for the bytes, the load itself for the lanes.
+// The kernel does that in two passes, the first into a scratch copy of the
+// block, with no movemask (one a cycle here, so it bounds the kernels above
+// at four output bytes a cycle): shifts and masks for the bits within bytes,
+// unpacking for the bytes, the load itself for the lanes.
 
 // One round of the bit transpose between rows 2^j apart (shift = 2^j): the
 // bits of x under `mask` (the pixels whose column has bit j set) swap with
@@ -158,9 +158,10 @@ void turn_16_rows_sse2(std::uint8_t* dst, Row dst_step, const std::uint8_t* src,
   y = _mm256_xor_si256(y, _mm256_slli_epi16(t, shift));
 }
 
-// Scratch slot s ends up holding 32 bytes of one destination row: the row of
-// pixel column (s & 7) + 8p, where the byte column p has its bits 0-3 in slot
-// bits 6, 5, 4, 3 (the unpack passes put them there) and bit 4 in slot bit 7.
+// The unpacking turns scratch slot s into 32 bytes of one destination row:
+// the row of pixel column (s & 7) + 8p, where the byte column p has its bits
+// 0-3 in slot bits 6, 5, 4, 3 (the unpacking puts them there) and bit 4 in
+// slot bit 7.
 constexpr int column_of_slot(int s) {
   const int p =
       ((s >> 6) & 1) | ((s >> 5) & 1) << 1 | ((s >> 4) & 1) << 2 | ((s >> 3) & 1) << 3 | (s >> 7) << 4;
@@ -196,43 +197,44 @@ constexpr int column_of_slot(int s) {
 #pragma GCC unroll 8
       for (int k = 0; k < 8; ++k) slot[8 * q + k] = v[k];
     }
-    // Bytes. Unpacking slots 8, 16 and 32 apart (row bits 3, 4, 5) by bytes,
-    // words and double words moves those row bits into the byte position
-    // (as its bits 0, 1, 2) and byte column bits 3, 2, 1 into the slot.
-    for (int g = 0; g < 32; ++g) {
-      __m256i* group = slot + (g & 7) + 64 * (g >> 3);
-      __m256i v[8], u[8];
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) v[k] = group[8 * k];
-#pragma GCC unroll 4
-      for (int k = 0; k < 8; k += 2) {
-        u[k] = _mm256_unpacklo_epi8(v[k], v[k + 1]);
-        u[k + 1] = _mm256_unpackhi_epi8(v[k], v[k + 1]);
-      }
-#pragma GCC unroll 4
-      for (int k : {0, 1, 4, 5}) {
-        v[k] = _mm256_unpacklo_epi16(u[k], u[k + 2]);
-        v[k + 2] = _mm256_unpackhi_epi16(u[k], u[k + 2]);
-      }
-#pragma GCC unroll 4
-      for (int k = 0; k < 4; ++k) {
-        u[k] = _mm256_unpacklo_epi32(v[k], v[k + 4]);
-        u[k + 4] = _mm256_unpackhi_epi32(v[k], v[k + 4]);
-      }
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) group[8 * k] = u[k];
-    }
-    // Quad words (slots 64 apart, row bit 6 for byte column bit 0), straight
-    // into the destination rows.
+    // Bytes, then quad words, sixteen slots at a time (the slots 8, 16, 32
+    // and 64 apart: row bits 3-6), straight into the destination rows.
+    // Unpacking each half's slots 8, 16 and 32 apart by bytes, words and
+    // double words moves row bits 3, 4, 5 into the byte position (as its
+    // bits 0, 1, 2) and byte column bits 3, 2, 1 into the slot; unpacking the
+    // halves by quad words does the same for row bit 6 and column bit 0.
     std::uint8_t* d = dst + Row{8} * b * dst_step;
+    for (int g = 0; g < 16; ++g) {
+      const int first = (g & 7) + 128 * (g >> 3);
+      __m256i w[16];
 #pragma GCC unroll 2
-    for (int h = 0; h < 256; h += 128) {
-#pragma GCC unroll 64
-      for (int s = h; s < h + 64; ++s) {
+      for (int h = 0; h < 16; h += 8) {
+        __m256i v[8], u[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) v[k] = slot[first + 8 * (h + k)];
+#pragma GCC unroll 4
+        for (int k = 0; k < 8; k += 2) {
+          u[k] = _mm256_unpacklo_epi8(v[k], v[k + 1]);
+          u[k + 1] = _mm256_unpackhi_epi8(v[k], v[k + 1]);
+        }
+#pragma GCC unroll 4
+        for (int k : {0, 1, 4, 5}) {
+          v[k] = _mm256_unpacklo_epi16(u[k], u[k + 2]);
+          v[k + 2] = _mm256_unpackhi_epi16(u[k], u[k + 2]);
+        }
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          w[h + k] = _mm256_unpacklo_epi32(v[k], v[k + 4]);
+          w[h + k + 4] = _mm256_unpackhi_epi32(v[k], v[k + 4]);
+        }
+      }
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) {
+        const int s = first + 8 * k;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + column_of_slot(s) * dst_step),
-                            _mm256_unpacklo_epi64(slot[s], slot[s + 64]));
+                            _mm256_unpacklo_epi64(w[k], w[k + 8]));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + column_of_slot(s + 64) * dst_step),
-                            _mm256_unpackhi_epi64(slot[s], slot[s + 64]));
+                            _mm256_unpackhi_epi64(w[k], w[k + 8]));
       }
     }
   }
