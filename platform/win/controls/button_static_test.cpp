@@ -1,5 +1,7 @@
 #include "controls_test_support.h"
 
+#include <win/gdi_surface.h>
+
 using controltest::Heard;
 using controltest::Parent;
 
@@ -159,6 +161,42 @@ TEST(Static, ShowsItsText) {
   SetWindowTextA(label, "Feeder:");
   EXPECT_EQ(controltest::TextOf(label), "Feeder:");
   EXPECT_TRUE(parent.heard.empty());
+}
+
+// A label in Japanese or Chinese, written without spaces, wraps between its
+// characters: each band of the label's height holds a line of ink.
+TEST(Static, WrapsTextWithoutSpacesWithinItsWidth) {
+  struct Case {
+    const char* language;
+    const char* text;
+  } cases[] = {
+      {"japanese",
+       "下記のポケットがいっぱいです。原稿を取り除いてください。ポケットが空になるとスキャンを続けます。"},
+      {"chinese", "下列出纸槽已满。请取出文档；出纸槽清空后将继续扫描。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Parent parent;
+    HWND label = parent.Make(WC_STATICA, SS_LEFT, 1087, c.text, RECT{10, 10, 130, 80});
+    winplat::PaintWindowTree(parent.hwnd());
+    winplat::RgbImage picture;
+    ASSERT_TRUE(winplat::SnapshotWindow(label, &picture));
+    winplat::WritePng(picture, std::string("wrapped_") + c.language + "_label.png");
+    SIZE line{};
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32A(dc, "Ag", 2, &line);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    ASSERT_GT(line.cy, 0);
+    for (int band = 0; band < 3; ++band) {
+      int ink = 0;
+      for (int y = band * line.cy; y < (band + 1) * line.cy && y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) ink += GetRValue(picture.At(x, y)) < 80;
+      }
+      EXPECT_GT(ink, 0) << "line " << band + 1;
+    }
+  }
 }
 
 }  // namespace

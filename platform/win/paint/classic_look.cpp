@@ -3,6 +3,8 @@
 #include "../gdi/dc.h"
 #include "../gdi/font.h"
 #include "../gdi/raster.h"
+#include "line_breaks.h"
+#include "text_layout.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,86 +24,27 @@ HFONT MakeUiFont(int weight) {
                        NONANTIALIASED_QUALITY, FF_SWISS, "DejaVu Sans");
 }
 
-// One laid-out line: its text (marks removed) and the underlined position.
-struct Line {
-  std::string text;
-  int underline_at = -1;
-};
-
-int Width(HDC hdc, const std::string& text) {
-  SIZE size{};
-  ::GetTextExtentPoint32A(hdc, text.c_str(), static_cast<int>(text.size()), &size);
-  return size.cx;
-}
-
 int LineHeight(HDC hdc) {
   SIZE size{};
   ::GetTextExtentPoint32A(hdc, "Ag", 2, &size);
   return size.cy;
 }
 
-// Breaks the text into lines: at '\n', and with kTextWrap at spaces so each
-// line fits the width (a word longer than the width stands alone).
-std::vector<Line> Layout(HDC hdc, const std::string& text, unsigned flags, int width) {
-  std::vector<Line> lines;
-  int underline = -1;
-  const std::string plain = (flags & kTextMnemonic) ? StripMnemonic(text, &underline) : text;
-  std::size_t start = 0;
-  while (start <= plain.size()) {
-    std::size_t end = plain.find('\n', start);
-    if (end == std::string::npos) end = plain.size();
-    std::string para = plain.substr(start, end - start);
-    if (!para.empty() && para.back() == '\r') para.pop_back();
-    auto add = [&](std::size_t from, const std::string& piece) {
-      Line line{piece, -1};
-      const int at = underline - static_cast<int>(start + from);
-      if (underline >= 0 && at >= 0 && at < static_cast<int>(piece.size())) line.underline_at = at;
-      lines.push_back(std::move(line));
-    };
-    if (!(flags & kTextWrap) || Width(hdc, para) <= width) {
-      add(0, para);
-    } else {
-      std::size_t from = 0;
-      while (from < para.size()) {
-        std::size_t fit = from, pos = from;
-        while (pos <= para.size()) {
-          std::size_t next = para.find(' ', pos);
-          if (next == std::string::npos) next = para.size();
-          if (Width(hdc, para.substr(from, next - from)) > width && fit > from) break;
-          fit = next;
-          pos = next + 1;
-          if (next == para.size()) break;
-        }
-        add(from, para.substr(from, fit - from));
-        from = fit;
-        while (from < para.size() && para[from] == ' ') ++from;
-      }
-    }
-    if (end == plain.size()) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-void DrawLine(HDC hdc, const Line& line, int x, int y, COLORREF colour) {
+void DrawLine(HDC hdc, const TextLine& line, int x, int y, COLORREF colour) {
   ::SetTextColor(hdc, colour);
   ::TextOutA(hdc, x, y, line.text.c_str(), static_cast<int>(line.text.size()));
   if (line.underline_at >= 0) {
-    const int from = x + Width(hdc, line.text.substr(0, static_cast<std::size_t>(line.underline_at)));
-    const int to = x + Width(hdc, line.text.substr(0, static_cast<std::size_t>(line.underline_at) + 1));
+    // The underline spans the whole character, however many bytes it takes.
+    const std::string_view text = line.text;
+    const std::size_t at = static_cast<std::size_t>(line.underline_at);
+    const int from = x + WidthOf(hdc, text.substr(0, at));
+    const int to = x + WidthOf(hdc, text.substr(0, at + CharacterLength(text.substr(at))));
     SIZE cell{};
     ::GetTextExtentPoint32A(hdc, "A", 1, &cell);
     auto dc = gdi::LookupDC(hdc);
     const int baseline = y + (dc && dc->font ? dc->font->Ascent() : cell.cy - 3);
     HLine(hdc, from, to, baseline + 1, colour);
   }
-}
-
-std::string Ellipsised(HDC hdc, const std::string& text, int width) {
-  if (Width(hdc, text) <= width) return text;
-  std::string cut = text;
-  while (!cut.empty() && Width(hdc, cut + "...") > width) cut.pop_back();
-  return cut + "...";
 }
 
 }  // namespace
@@ -236,9 +179,9 @@ char MnemonicOf(const std::string& text) {
 }
 
 SIZE MeasureText(HDC hdc, const std::string& text, unsigned flags, int width) {
-  const std::vector<Line> lines = Layout(hdc, text, flags, width);
+  const std::vector<TextLine> lines = LayoutText(hdc, text, flags, width);
   SIZE size{0, 0};
-  for (const Line& line : lines) size.cx = std::max<LONG>(size.cx, Width(hdc, line.text));
+  for (const TextLine& line : lines) size.cx = std::max<LONG>(size.cx, WidthOf(hdc, line.text));
   size.cy = static_cast<LONG>(lines.size()) * LineHeight(hdc);
   return size;
 }
@@ -246,12 +189,12 @@ SIZE MeasureText(HDC hdc, const std::string& text, unsigned flags, int width) {
 void DrawText(HDC hdc, const std::string& text, const RECT& rect, unsigned flags, COLORREF colour) {
   const int old_mode = ::SetBkMode(hdc, TRANSPARENT);
   const COLORREF old_colour = ::GetTextColor(hdc);
-  std::vector<Line> lines = Layout(hdc, text, flags, rect.right - rect.left);
+  std::vector<TextLine> lines = LayoutText(hdc, text, flags, rect.right - rect.left);
   const int height = LineHeight(hdc);
   int y = rect.top;
   if (flags & kTextVCenter) y = rect.top + (rect.bottom - rect.top - height) / 2;
   if (flags & kTextBottom) y = rect.bottom - height;
-  for (Line& line : lines) {
+  for (TextLine& line : lines) {
     if (flags & kTextEllipsis) {
       const std::string cut = Ellipsised(hdc, line.text, rect.right - rect.left);
       if (cut != line.text) {
@@ -259,7 +202,7 @@ void DrawText(HDC hdc, const std::string& text, const RECT& rect, unsigned flags
         line.text = cut;
       }
     }
-    const int w = Width(hdc, line.text);
+    const int w = WidthOf(hdc, line.text);
     int x = rect.left;
     if (flags & kTextCenter) x = rect.left + (rect.right - rect.left - w) / 2;
     if (flags & kTextRight) x = rect.right - w;

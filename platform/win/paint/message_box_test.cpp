@@ -115,4 +115,36 @@ TEST_F(MessageBoxes, ALongTextWrapsAndTheBoxGrowsDownward) {
   EXPECT_LE(long_box.right - long_box.left, 520) << "wrapped to a readable width";
 }
 
+// Japanese and Chinese have no spaces between words: a long message still
+// wraps to the box's readable width instead of running off as one line.
+TEST_F(MessageBoxes, AJapaneseOrChineseMessageWrapsWithinTheReadableWidth) {
+  struct Case {
+    const char* language;
+    const char* text;
+  } cases[] = {
+      {"japanese",
+       "スキャナーを開けませんでした。スキャナーが接続されて電源が入っていること、ドライバーがインストールさ"
+       "れていることを"
+       "確認してください。"},
+      {"chinese", "所有页面都保存到一个多页文件中，因此无法按 MICR 代码行命名。文件将使用您输入的名称。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    RECT box_rect{}, text_rect{};
+    winplat::RgbImage picture;
+    Show(c.text, MB_OK | MB_ICONERROR,
+         [&](HWND box) {
+           GetWindowRect(box, &box_rect);
+           GetClientRect(GetDlgItem(box, IDC_MESSAGE_BOX_TEXT), &text_rect);
+           winplat::PaintWindowTree(box);
+           winplat::ComposeWindow(box, &picture);
+         },
+         {VK_RETURN});
+    winplat::WritePng(picture, std::string("long_") + c.language + "_box.png");
+    EXPECT_LE(box_rect.right - box_rect.left, 520) << "wrapped to a readable width";
+    EXPECT_LE(text_rect.right, 420);
+    EXPECT_GE(text_rect.bottom, 2 * 13) << "two lines or more";
+  }
+}
+
 }  // namespace

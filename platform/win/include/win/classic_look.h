@@ -53,7 +53,8 @@ enum : unsigned {
   kTextRight = 2,
   kTextVCenter = 4,    // one line, centred vertically
   kTextMnemonic = 8,   // "&x" underlines x; "&&" is one '&'
-  kTextWrap = 16,      // breaks lines at spaces to fit the width
+  kTextWrap = 16,      // breaks lines to fit the width: at spaces, and between
+                       // Japanese and Chinese characters
   kTextEllipsis = 32,  // one line cut with "..." to fit the width
   kTextBottom = 64,    // one line, at the bottom of the rectangle
 };
