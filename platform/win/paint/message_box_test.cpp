@@ -147,4 +147,23 @@ TEST_F(MessageBoxes, AJapaneseOrChineseMessageWrapsWithinTheReadableWidth) {
   }
 }
 
+TEST_F(MessageBoxes, AMessageLongerThanFourKilobytesIsDrawnToItsLastLine) {
+  std::string text;
+  while (text.size() < 4200) text += "paper jam near the feeder ";
+  text += "\nスキャンを続けます";
+  winplat::RgbImage shown;
+  Show(text.c_str(), MB_OK,
+       [&](HWND box) {
+         winplat::PaintWindowTree(box);
+         winplat::SnapshotWindow(GetDlgItem(box, IDC_MESSAGE_BOX_TEXT), &shown);
+       },
+       {VK_RETURN});
+  ASSERT_GT(shown.height, 13);
+  int ink = 0;
+  for (int y = shown.height - 13; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) ink += GetRValue(shown.At(x, y)) < 80;
+  }
+  EXPECT_GT(ink, 0) << "the last line is drawn";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <win/gdi.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace winplat::user {
@@ -158,8 +159,12 @@ LRESULT CALLBACK BoxTextProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
       GetClientRect(hwnd, &client);
       look::Fill(hdc, client, look::Sys(COLOR_BTNFACE));
       HGDIOBJ old = SelectObject(hdc, look::UiFont());
-      char text[4096] = {};
-      DefWindowProcA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      // The whole message, however long: a fixed buffer would cut it, maybe
+      // inside a character.
+      std::string text(static_cast<std::size_t>(DefWindowProcA(hwnd, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+      const LRESULT length =
+          DefWindowProcA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+      text.resize(static_cast<std::size_t>(std::max<LRESULT>(length, 0)));
       look::DrawText(hdc, text, client, look::kTextWrap, look::Sys(COLOR_WINDOWTEXT));
       SelectObject(hdc, old);
       EndPaint(hwnd, &ps);
