@@ -3,6 +3,7 @@
 // an opening one, and nothing is ever cut inside a character.
 #include "text_layout.h"
 
+#include "../gdi/font.h"
 #include "../gdi/gdi_test_util.h"
 
 #include <win/classic_look.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,30 @@ TEST_F(Layout, LinesBreakWhereTheRulesAllow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Wrapped(c.text, Width(c.width_of)), c.lines);
+  }
+}
+
+// Whatever the bytes and the width, wrapping only drops the spaces it breaks
+// at and never splits a character: the lines read as the same characters.
+TEST_F(Layout, WrappingAnyBytesKeepsEveryCharacterWhole) {
+  const std::vector<std::string> pieces = {"a",  "MICR", " ",    "国",   "。", "「",  "ー",
+                                           "ッ", "\xE3", "\x83", "\xE9", "（", "） ", "한국"};
+  std::mt19937 random(17);
+  auto chars = [](const std::string& text) {
+    std::u32string out;
+    for (char32_t c : winplat::gdi::DecodeText(text.data(), static_cast<int>(text.size())))
+      if (c != U' ') out += c;
+    return out;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int count = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    const int width = static_cast<int>(random() % 120);
+    SCOPED_TRACE(text + " at " + std::to_string(width));
+    std::string joined;
+    for (const std::string& line : Wrapped(text, width)) joined += line;
+    EXPECT_EQ(chars(joined), chars(text));
   }
 }
 
