@@ -14,8 +14,9 @@ using Row = std::ptrdiff_t;
 // `columns`) into rows / 8 bytes of each of 8 x byte_columns destination
 // rows, `dst_step` bytes apart: source bit column x goes to the destination
 // row at dst + x * dst_step, the first source row to its most significant bit.
-// The turn walks the page in tiles of `tile` byte columns, the kernel going
-// down the whole tile one band of rows after another.
+// The turn walks the page in tiles of `tile` byte columns (a multiple of
+// `columns`), the kernel going down the whole tile one band of rows after
+// another.
 struct BitTurnKernel {
   const char* name;
   int rows;
