@@ -50,20 +50,57 @@ struct Decision {
   unsigned pixel;
 };
 
-// Codes the decisions as one stripe; the stripe data entity. words: with the
-// contexts in one word each, as the differential layers keep them.
-Bytes Encode(const std::vector<Decision>& decisions, bool words = false) {
+// ENCODE as T.82 draws it: a context's state and more probable symbol in
+// two bytes, the interval from the table, SWTCH tested, and RENORME one shift
+// at a time with a BYTEOUT after every eighth.
+void PlainEncode(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxEntry* mem, unsigned cx, unsigned pixel) {
+  JbigCxEntry& e = mem[cx];
+  const JbigProbState& s = jbigProbTable[e.st];
+  std::uint32_t t = r.a - s.lsz;
+  if (pixel == e.mps) {
+    if (t >= 0x8000) {
+      r.a = t;
+      return;
+    }
+    if (t < s.lsz) {
+      r.c += t;
+      t = s.lsz;
+    }
+    e.st = s.nmps;
+  } else {
+    if (t >= s.lsz) {
+      r.c += t;
+      t = s.lsz;
+    }
+    if (s.swtch) e.mps = static_cast<std::uint8_t>(pixel);
+    e.st = s.nlps;
+  }
+  r.a = t;
+  do {
+    r.a <<= 1;
+    r.c <<= 1;
+    if (--r.ct == 0) {
+      jbigStoreRegs(enc, r);
+      jbigArithByteOut(enc);
+      r = jbigLoadRegs(enc);
+    }
+  } while (r.a < 0x8000);
+}
+
+// Codes the decisions as one stripe; the stripe data entity. plain: with
+// PlainEncode rather than the encoder's own word contexts.
+Bytes Encode(const std::vector<Decision>& decisions, bool plain = false) {
   auto enc = std::make_unique<JbigArithEncoder>();
   VectorSink sink;
   enc->out.sink = &sink;
   jbigArithEncodeStart(*enc, true);
-  jbigArithClearWords(*enc);
+  std::vector<JbigCxEntry> plainContexts(kJbigContexts);  // state 0, MPS 0
   JbigCoderRegs r = jbigLoadRegs(*enc);
   for (const Decision& d : decisions) {
-    if (words)
-      jbigArithEncodeWord(*enc, r, enc->words, d.cx, d.pixel);
+    if (plain)
+      PlainEncode(*enc, r, plainContexts.data(), d.cx, d.pixel);
     else
-      jbigArithEncodeWith(*enc, r, enc->mem, d.cx, d.pixel);
+      jbigArithEncodeWord(*enc, r, enc->mem, d.cx, d.pixel);
   }
   jbigStoreRegs(*enc, r);
   EXPECT_EQ(jbigArithEncodeFlush(*enc), 0);
@@ -153,7 +190,7 @@ TEST(ArithEncoder, WordContextsCodeTheSameBytes) {
       RandomDecisions(1, 200000, 0.0005, 2), RandomDecisions(2, 100000, 0.01, 8),
       RandomDecisions(3, 50000, 0.3, 1024),  RandomDecisions(4, 20000, 0.5, 1),
       RandomDecisions(5, 100000, 0.97, 16),  LongRuns()};
-  for (const auto& decisions : cases) EXPECT_EQ(Encode(decisions, true), Encode(decisions));
+  for (const auto& decisions : cases) EXPECT_EQ(Encode(decisions), Encode(decisions, true));
 }
 
 TEST(ArithCoder, RandomDecisionsRoundTrip) {

@@ -92,7 +92,7 @@ void jbigArithByteOut(JbigArithEncoder& enc) {
 }
 
 void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats) {
-  if (clearStats) std::memset(enc.mem, 0, sizeof(JbigContextMemory));
+  if (clearStats) std::fill(enc.mem, enc.mem + kJbigContexts, kJbigDecoderEntryCleared);
   enc.c = 0;
   enc.a = 0x10000;
   enc.sc = 0;
@@ -103,7 +103,8 @@ void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats) {
 }
 
 void jbigArithSelectPlane(JbigArithEncoder& enc, int plane) {
-  enc.mem = enc.planes[plane & 7];
+  plane &= 7;
+  enc.mem = plane == 0 ? enc.words : enc.planes[plane - 1];
 }
 
 int jbigArithEncodeFlush(JbigArithEncoder& enc) {

@@ -25,16 +25,16 @@ struct JbigOutputBuffer {
 };
 
 struct JbigArithEncoder {
-  // The differential layers' contexts, one word each as the decoder keeps
-  // them: their pixels renormalise several times as often as the lowest
-  // layer's, and the word gives a decision its interval and symbol in one
-  // read and the next state from its row of the transitions, with no test of
-  // SWTCH. First, so that a context's address is the encoder's plus its
-  // number alone. After the 4096, the two contexts no decision changes
-  // (kJbigUnchangingContext).
+  // The contexts of bit plane 0 (every layer of a one-plane image), one word
+  // each as the decoder keeps them: a decision reads its interval and symbol
+  // in one load, and after a renormalisation its next state from its row of
+  // the transitions, with no test of SWTCH. First, so that a context's
+  // address is the encoder's plus its number alone. After the 4096, the two
+  // contexts no decision changes (kJbigUnchangingContext).
   JbigDecoderEntry words[kJbigContexts + 2];
-  JbigContextMemory planes[8];   // one context memory per bit plane
-  JbigCxEntry* mem = planes[0];  // the memory being coded with
+  // The context memories of bit planes 1 to 7; plane 0's is `words`.
+  JbigDecoderMemory planes[7];
+  JbigDecoderEntry* mem = words;  // the memory being coded with
   std::uint32_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t sc = 0;      // stacked 0xFF bytes
@@ -98,45 +98,6 @@ inline void jbigStoreRegs(JbigArithEncoder& enc, const JbigCoderRegs& r) {
   enc.ct = r.ct;
 }
 
-// ENCODE: codes one pixel (0 or 1) in context cx (0 to 4095) of memory mem,
-// as CODEMPS or CODELPS with the conditional exchange of the two intervals
-// when the more probable symbol's would be the smaller, then RENORME (a
-// BYTEOUT after every eight shifts).
-inline void jbigArithEncodeWith(JbigArithEncoder& enc, JbigCoderRegs& r, JbigCxEntry* mem, unsigned cx,
-                                unsigned pixel) {
-  JbigCxEntry& e = mem[cx];
-  const JbigProbState& s = jbigProbTable[e.st];
-  std::uint32_t t = r.a - s.lsz;
-  if (pixel == e.mps) {
-    if (t >= 0x8000) {
-      r.a = t;
-      return;
-    }
-    if (t < s.lsz) {
-      r.c += t;
-      t = s.lsz;
-    }
-    e.st = s.nmps;
-  } else {
-    if (t >= s.lsz) {
-      r.c += t;
-      t = s.lsz;
-    }
-    if (s.swtch) e.mps = static_cast<std::uint8_t>(pixel);
-    e.st = s.nlps;
-  }
-  r.a = t;
-  do {
-    r.a <<= 1;
-    r.c <<= 1;
-    if (--r.ct == 0) {
-      jbigStoreRegs(enc, r);
-      jbigArithByteOut(enc);
-      r = jbigLoadRegs(enc);
-    }
-  } while (r.a < 0x8000);
-}
-
 // RENORME from an interval t below 0x8000: shifts A and C left until A is at
 // least 0x8000, as one shift up to each BYTEOUT and one for the rest.
 inline void jbigArithRenormFrom(JbigArithEncoder& enc, JbigCoderRegs& r, std::uint32_t t) {
@@ -155,8 +116,10 @@ inline void jbigArithRenormFrom(JbigArithEncoder& enc, JbigCoderRegs& r, std::ui
   r.ct -= shift;
 }
 
-// ENCODE as jbigArithEncodeWith, with the context in one word (mem from
-// JbigArithEncoder::words).
+// ENCODE: codes one pixel in context cx (0 to 4095) of memory mem (a word
+// memory of JbigArithEncoder), as CODEMPS or CODELPS with the conditional
+// exchange of the two intervals when the more probable symbol's would be the
+// smaller, then RENORME.
 // The pixel is bit 31 of `pixelBits`, the other bits are not read.
 inline void jbigArithEncodeWordTop(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDecoderEntry* mem,
                                    unsigned cx, std::uint32_t pixelBits) {
@@ -188,23 +151,16 @@ inline void jbigArithEncodeWord(JbigArithEncoder& enc, JbigCoderRegs& r, JbigDec
   jbigArithEncodeWordTop(enc, r, mem, cx, pixel << 31);
 }
 
-// The interval and the more probable symbol of a context in either form.
-inline std::uint32_t jbigEntryLsz(JbigCxEntry e) {
-  return jbigProbTable[e.st].lsz;
-}
-inline unsigned jbigEntryMps(JbigCxEntry e) {
-  return e.mps;
-}
-
 // Codes up to `count` runs of n decisions of `pixel` in context cx at once,
 // as many as are the more probable symbol with no renormalisation; how many
 // runs that was. The coder state ends exactly as after those decisions one
 // at a time.
-inline std::uint32_t jbigArithEncodeMpsRuns(JbigCoderRegs& r, const JbigCxEntry* mem, unsigned cx,
-                                            unsigned pixel, std::uint32_t n, std::uint32_t count) {
-  const JbigCxEntry e = mem[cx];
-  const std::uint32_t span = n * jbigProbTable[e.st].lsz;
-  if (e.mps != pixel || r.a < 0x8000 + span) return 0;
+template <class Entry>
+inline std::uint32_t jbigArithEncodeMpsRuns(JbigCoderRegs& r, const Entry* mem, unsigned cx, unsigned pixel,
+                                            std::uint32_t n, std::uint32_t count) {
+  const Entry e = mem[cx];
+  const std::uint32_t span = n * jbigEntryLsz(e);
+  if (jbigEntryMps(e) != pixel || r.a < 0x8000 + span) return 0;
   const std::uint32_t runs = std::min(count, (r.a - 0x8000) / span);
   r.a -= runs * span;
   return runs;
@@ -225,6 +181,6 @@ inline bool jbigArithEncodeMpsRun2(JbigCoderRegs& r, const Entry* mem, unsigned 
 
 inline void jbigArithEncode(JbigArithEncoder& enc, unsigned cx, unsigned pixel) {
   JbigCoderRegs r = jbigLoadRegs(enc);
-  jbigArithEncodeWith(enc, r, enc.mem, cx, pixel);
+  jbigArithEncodeWord(enc, r, enc.mem, cx, pixel);
   jbigStoreRegs(enc, r);
 }

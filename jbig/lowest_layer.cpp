@@ -93,7 +93,7 @@ struct LinesAbove {
 template <bool kTwoLine>
 void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
                 const std::uint8_t* line, std::uint32_t width) {
-  JbigCxEntry* const mem = enc.mem;
+  JbigDecoderEntry* const mem = enc.mem;
   JbigCoderRegs r = regs;
   const ByteGroups g = GroupsOf(width);
   LinesAbove<kTwoLine> above(l2, l1);
@@ -114,13 +114,12 @@ void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* 
       }
     }
 #pragma GCC unroll 8
-    for (int k = 0; k < 8; ++k)
-      jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
+    for (int k = 0; k < 8; ++k) jbigArithEncodeWordTop(enc, r, mem, above.ContextOf(cur, k), cur << (24 + k));
     above.Slide(j++);
   }
   cur = ((cur << 8) | line[j]) & 0xFFFF;
   for (int k = 0; k < static_cast<int>(g.rest); ++k)
-    jbigArithEncodeWith(enc, r, mem, above.ContextOf(cur, k), (cur >> (7 - k)) & 1);
+    jbigArithEncodeWordTop(enc, r, mem, above.ContextOf(cur, k), cur << (24 + k));
   regs = r;
 }
 
@@ -219,7 +218,7 @@ void EncodeLines(JbigContext* ctx, std::uint32_t n) {
     // typicality changed (LNTP, the previous line's "not typical", starts at 1).
     if constexpr (kTp) {
       const std::uint32_t notTypical = std::memcmp(im.line, im.line1, compared) != 0;
-      jbigArithEncodeWith(enc, r, enc.mem, kTwoLine ? kJbigTpContextTwoLine : kJbigTpContextThreeLine,
+      jbigArithEncodeWord(enc, r, enc.mem, kTwoLine ? kJbigTpContextTwoLine : kJbigTpContextThreeLine,
                           notTypical == ctx->ltp);
       ctx->ltp = notTypical;
       if (!notTypical) continue;
