@@ -141,24 +141,28 @@ void turn_16_rows_sse2(std::uint8_t* dst, Row dst_step, const std::uint8_t* src,
   }
 }
 
-// A block of 256 rows by 32 bytes is a 256 x 256 bit matrix; its transpose
-// swaps each bit of the row number with the same bit of the column number.
-// The kernel does that in two passes, the first into a scratch copy of the
-// block, with no movemask (one a cycle here, so it bounds the kernels above
-// at four output bytes a cycle): shifts and masks for the bits within bytes,
-// unpacking for the bytes, the load itself for the lanes.
+// A block of 8 x V rows by V bytes (V the vector width in bytes: 256 rows by
+// 32 bytes, or 128 by 16) is a square bit matrix; its transpose swaps each
+// bit of the row number with the same bit of the column number. These
+// kernels do that in two passes, the first into a scratch copy of the block,
+// with no movemask (one a cycle here, so it bounds the kernels above at four
+// output bytes a cycle): shifts and masks for the bits within bytes,
+// unpacking for the bytes, and for 256 rows the load itself for the lanes.
+//
+// First pass: a group of eight slots holds the same bytes of eight
+// consecutive rows; rows 1, 2 and 4 apart swap bits, so a slot's bytes then
+// hold one pixel column of the eight rows. With 32-byte vectors slot r < 128
+// holds the first 16 bytes of rows r and r + 128 and slot r + 128 their last
+// 16: row bit 7 becomes the lane.
+//
+// Second pass, sixteen slots at a time (slots 8, 16, 32 and 64 apart: row
+// bits 3-6), straight into the destination rows: unpacking each half's slots
+// 8, 16 and 32 apart by bytes, words and double words moves row bits 3, 4, 5
+// into the byte position (as its bits 0, 1, 2) and byte column bits 3, 2, 1
+// into the slot; unpacking the halves by quad words does the same for row
+// bit 6 and byte column bit 0.
 
-// One round of the bit transpose between rows 2^j apart (shift = 2^j): the
-// bits of x under `mask` (the pixels whose column has bit j set) swap with
-// those of y `shift` places more significant.
-[[gnu::always_inline]] [[gnu::target("avx2")]] inline void swap_bits(__m256i& x, __m256i& y, int shift,
-                                                                     __m256i mask) {
-  const __m256i t = _mm256_and_si256(_mm256_xor_si256(x, _mm256_srli_epi16(y, shift)), mask);
-  x = _mm256_xor_si256(x, t);
-  y = _mm256_xor_si256(y, _mm256_slli_epi16(t, shift));
-}
-
-// The unpacking turns scratch slot s into 32 bytes of one destination row:
+// The second pass turns scratch slot s into V bytes of one destination row:
 // the row of pixel column (s & 7) + 8p, where the byte column p has its bits
 // 0-3 in slot bits 6, 5, 4, 3 (the unpacking puts them there) and bit 4 in
 // slot bit 7.
@@ -168,101 +172,112 @@ constexpr int column_of_slot(int s) {
   return (s & 7) + 8 * p;
 }
 
-[[gnu::target("avx2")]] void turn_256_rows_avx2(std::uint8_t* dst, Row dst_step, const std::uint8_t* src,
-                                                Row src_step, int byte_columns) {
-  alignas(32) __m256i slot[256];
-  const __m256i odd_columns = _mm256_set1_epi8(0x55), column_pairs = _mm256_set1_epi8(0x33),
-                column_quads = _mm256_set1_epi8(0x0F);
-  for (int b = 0; b < byte_columns; b += 32) {
-    // Lanes and bits. Slot r < 128 holds the first 16 bytes of rows r and
-    // r + 128, slot r + 128 their last 16: row bit 7 becomes the lane. Then
-    // rows 1, 2 and 4 apart swap bits, turning each byte column of eight
-    // rows; a slot's bytes then hold its pixel column of the eight rows.
-    for (int q = 0; q < 32; ++q) {
-      const std::uint8_t* rows = src + (q & 15) * 8 * src_step + b + (q & 16);
-      __m256i v[8];
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) {
-        const std::uint8_t* row = rows + k * src_step;
-        v[k] = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * src_step)), 1);
-      }
-#pragma GCC unroll 4
-      for (int k = 0; k < 8; k += 2) swap_bits(v[k], v[k + 1], 1, odd_columns);
-#pragma GCC unroll 4
-      for (int k : {0, 1, 4, 5}) swap_bits(v[k], v[k + 2], 2, column_pairs);
-#pragma GCC unroll 4
-      for (int k = 0; k < 4; ++k) swap_bits(v[k], v[k + 4], 4, column_quads);
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) slot[8 * q + k] = v[k];
-    }
-    // Bytes, then quad words, sixteen slots at a time (the slots 8, 16, 32
-    // and 64 apart: row bits 3-6), straight into the destination rows.
-    // Unpacking each half's slots 8, 16 and 32 apart by bytes, words and
-    // double words moves row bits 3, 4, 5 into the byte position (as its
-    // bits 0, 1, 2) and byte column bits 3, 2, 1 into the slot; unpacking the
-    // halves by quad words does the same for row bit 6 and column bit 0.
-    std::uint8_t* d = dst + Row{8} * b * dst_step;
-    for (int g = 0; g < 16; ++g) {
-      const int first = (g & 7) + 128 * (g >> 3);
-      __m256i w[16];
-#pragma GCC unroll 2
-      for (int h = 0; h < 16; h += 8) {
-        __m256i v[8], u[8];
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) v[k] = slot[first + 8 * (h + k)];
-#pragma GCC unroll 4
-        for (int k = 0; k < 8; k += 2) {
-          u[k] = _mm256_unpacklo_epi8(v[k], v[k + 1]);
-          u[k + 1] = _mm256_unpackhi_epi8(v[k], v[k + 1]);
-        }
-#pragma GCC unroll 4
-        for (int k : {0, 1, 4, 5}) {
-          v[k] = _mm256_unpacklo_epi16(u[k], u[k + 2]);
-          v[k + 2] = _mm256_unpackhi_epi16(u[k], u[k + 2]);
-        }
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-          w[h + k] = _mm256_unpacklo_epi32(v[k], v[k + 4]);
-          w[h + k + 4] = _mm256_unpackhi_epi32(v[k], v[k + 4]);
-        }
-      }
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) {
-        const int s = first + 8 * k;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + column_of_slot(s) * dst_step),
-                            _mm256_unpacklo_epi64(w[k], w[k + 8]));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + column_of_slot(s + 64) * dst_step),
-                            _mm256_unpackhi_epi64(w[k], w[k + 8]));
-      }
-    }
-  }
+// One row's part of a slot: 16 bytes, or 16 bytes of each of two rows 128
+// apart.
+[[gnu::always_inline]] inline __m128i load_block_row(const std::uint8_t* row, Row) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
 }
+[[gnu::always_inline]] [[gnu::target("avx2")]] inline __m256i load_block_row_avx2(const std::uint8_t* row,
+                                                                                  Row src_step) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 128 * src_step)), 1);
+}
+
+// One round of the bit transpose between rows 2^j apart (shift = 2^j): the
+// bits of x under `mask` (the pixels whose column has bit j set) swap with
+// those of y `shift` places more significant. One body for the 128- and
+// 256-bit forms, whose intrinsics differ in their prefix P and suffix S.
+#define SCANDESK_SWAP_BITS(ATTRIBUTES, V, P, S)                           \
+  ATTRIBUTES inline void swap_bits(V& x, V& y, int shift, V mask) {       \
+    const V t = P##and_##S(P##xor_##S(x, P##srli_epi16(y, shift)), mask); \
+    x = P##xor_##S(x, t);                                                 \
+    y = P##xor_##S(y, P##slli_epi16(t, shift));                           \
+  }
+SCANDESK_SWAP_BITS([[gnu::always_inline]], __m128i, _mm_, si128)
+SCANDESK_SWAP_BITS([[gnu::always_inline]] [[gnu::target("avx2")]], __m256i, _mm256_, si256)
+#undef SCANDESK_SWAP_BITS
+
+#define SCANDESK_BLOCK_TURN(NAME, ATTRIBUTES, V, P, S, LOAD)                                              \
+  ATTRIBUTES void NAME(std::uint8_t* dst, Row dst_step, const std::uint8_t* src, Row src_step,            \
+                       int byte_columns) {                                                                \
+    constexpr int kBytes = sizeof(V), kRows = 8 * kBytes;                                                 \
+    alignas(32) V slot[kRows];                                                                            \
+    const V odd_columns = P##set1_epi8(0x55), column_pairs = P##set1_epi8(0x33),                          \
+            column_quads = P##set1_epi8(0x0F);                                                            \
+    for (int b = 0; b < byte_columns; b += kBytes) {                                                      \
+      for (int q = 0; q < kRows / 8; ++q) {                                                               \
+        const std::uint8_t* rows = src + (q & 15) * 8 * src_step + b + (q & 16);                          \
+        V v[8];                                                                                           \
+        _Pragma("GCC unroll 8") for (int k = 0; k < 8; ++k) v[k] = LOAD(rows + k * src_step, src_step);   \
+        _Pragma("GCC unroll 4") for (int k = 0; k < 8; k += 2) swap_bits(v[k], v[k + 1], 1, odd_columns); \
+        _Pragma("GCC unroll 4") for (int k : {0, 1, 4, 5}) swap_bits(v[k], v[k + 2], 2, column_pairs);    \
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) swap_bits(v[k], v[k + 4], 4, column_quads);   \
+        _Pragma("GCC unroll 8") for (int k = 0; k < 8; ++k) slot[8 * q + k] = v[k];                       \
+      }                                                                                                   \
+      std::uint8_t* d = dst + Row{8} * b * dst_step;                                                      \
+      for (int g = 0; g < kRows / 16; ++g) {                                                              \
+        const int first = (g & 7) + 128 * (g >> 3);                                                       \
+        V w[16];                                                                                          \
+        _Pragma("GCC unroll 2") for (int h = 0; h < 16; h += 8) {                                         \
+          V v[8], u[8];                                                                                   \
+          _Pragma("GCC unroll 8") for (int k = 0; k < 8; ++k) v[k] = slot[first + 8 * (h + k)];           \
+          _Pragma("GCC unroll 4") for (int k = 0; k < 8; k += 2) {                                        \
+            u[k] = P##unpacklo_epi8(v[k], v[k + 1]);                                                      \
+            u[k + 1] = P##unpackhi_epi8(v[k], v[k + 1]);                                                  \
+          }                                                                                               \
+          _Pragma("GCC unroll 4") for (int k : {0, 1, 4, 5}) {                                            \
+            v[k] = P##unpacklo_epi16(u[k], u[k + 2]);                                                     \
+            v[k + 2] = P##unpackhi_epi16(u[k], u[k + 2]);                                                 \
+          }                                                                                               \
+          _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {                                           \
+            w[h + k] = P##unpacklo_epi32(v[k], v[k + 4]);                                                 \
+            w[h + k + 4] = P##unpackhi_epi32(v[k], v[k + 4]);                                             \
+          }                                                                                               \
+        }                                                                                                 \
+        _Pragma("GCC unroll 8") for (int k = 0; k < 8; ++k) {                                             \
+          const int s = first + 8 * k;                                                                    \
+          P##storeu_##S(reinterpret_cast<V*>(d + column_of_slot(s) * dst_step),                           \
+                        P##unpacklo_epi64(w[k], w[k + 8]));                                               \
+          P##storeu_##S(reinterpret_cast<V*>(d + column_of_slot(s + 64) * dst_step),                      \
+                        P##unpackhi_epi64(w[k], w[k + 8]));                                               \
+        }                                                                                                 \
+      }                                                                                                   \
+    }                                                                                                     \
+  }
+
+SCANDESK_BLOCK_TURN(turn_128_rows_sse2, , __m128i, _mm_, si128, load_block_row)
+SCANDESK_BLOCK_TURN(turn_256_rows_avx2, [[gnu::target("avx2")]], __m256i, _mm256_, si256, load_block_row_avx2)
+#undef SCANDESK_BLOCK_TURN
 #endif
 
 }  // namespace
 
 const BitTurnKernel* bit_turn_kernels(int* count) {
-  static const BitTurnKernel all[] = {
+  constexpr BitTurnKernel plain = {"scalar", 8, 16, 64, turn_8_rows};
 #if defined(SCANDESK_AVX2)
-    // This one completes a destination row's cache line in two or three
-    // bands, so a wide tile costs it little and saves reading again the
-    // source lines that two tiles share.
-    {"avx2 256", 256, 32, 128, turn_256_rows_avx2},
-    // These fill a destination row's cache line over 16 or more bands: 64
-    // byte columns keep the 512 lines they are completing in the caches.
-    {"avx2", 32, 16, 64, turn_32_rows_avx2},
-    {"sse2", 16, 16, 64, turn_16_rows_sse2},
+  // The block kernels complete a destination row's cache line within a few
+  // bands, so a wide tile costs them little and saves reading again the
+  // source lines that two tiles share. The movemask kernels fill a line over
+  // 16 bands or more: 64 byte columns keep the 512 lines they are completing
+  // in the caches.
+  constexpr BitTurnKernel avx2_block = {"avx2 256", 256, 32, 128, turn_256_rows_avx2};
+  constexpr BitTurnKernel sse2_block = {"sse2 128", 128, 16, 128, turn_128_rows_sse2};
+  constexpr BitTurnKernel avx2 = {"avx2", 32, 16, 64, turn_32_rows_avx2};
+  constexpr BitTurnKernel sse2 = {"sse2", 16, 16, 64, turn_16_rows_sse2};
+  static const BitTurnKernel with_avx2[] = {avx2_block, sse2_block, avx2, sse2, plain};
+  static const BitTurnKernel without_avx2[] = {sse2_block, sse2, plain};
+  if (__builtin_cpu_supports("avx2")) {
+    *count = static_cast<int>(std::size(with_avx2));
+    return with_avx2;
+  }
+  *count = static_cast<int>(std::size(without_avx2));
+  return without_avx2;
+#else
+  static const BitTurnKernel only[] = {plain};
+  *count = 1;
+  return only;
 #endif
-    {"scalar", 8, 16, 64, turn_8_rows},
-  };
-  int first = 0;
-#if defined(SCANDESK_AVX2)
-  if (!__builtin_cpu_supports("avx2")) first = 2;
-#endif
-  *count = static_cast<int>(std::size(all)) - first;
-  return all + first;
 }
 
 const BitTurnKernel& bit_turn_kernel_for(int width, int height) {

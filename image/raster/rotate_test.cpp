@@ -69,10 +69,10 @@ TEST(Rotate, MatchesPamflipForRandomSizesAndDepths) {
 // The bi-level turn has vector kernels per instruction set; rotate_left and
 // rotate_right use only the fastest that fits the page, so every kernel this
 // machine runs is checked here against the plain 8x8 one (the last) on sizes
-// around its blocks: 16-byte columns with bands of 16 or 32 rows, 32-byte
-// columns with bands of 256 rows, tiles of 64 or 128 bytes, the last band
-// and columns that overlap the ones before, and the partial byte column and
-// rows the kernels leave to the plain code.
+// around its blocks: 16-byte columns with bands of 16, 32 or 128 rows,
+// 32-byte columns with bands of 256 rows, tiles of 64 or 128 bytes, the last
+// band and columns that overlap the ones before, and the partial byte column
+// and rows the kernels leave to the plain code.
 TEST(Rotate, EveryBiLevelKernelTurnsAsThePlainOne) {
   using raster::detail::Row;
   int count = 0;
@@ -99,7 +99,7 @@ TEST(Rotate, EveryBiLevelKernelTurnsAsThePlainOne) {
   };
   const Sizes sizes[] = {
       {{127, 128, 135, 136, 263, 520, 1031, 1160}, {15, 16, 31, 32, 33, 47, 64, 71}},
-      {{255, 256, 263, 520, 1160, 2100}, {255, 256, 263, 300, 520}},
+      {{135, 255, 256, 263, 520, 1160, 2100}, {128, 135, 255, 256, 263, 300, 520}},
   };
   std::mt19937 rng(3216);
   for (const Sizes& set : sizes) {
