@@ -13,7 +13,9 @@ const JbigDiffDpParentTables jbigDiffDpParentTables = [] {
     for (unsigned i = 0; i < 8; ++i) t.neighbours[v] |= std::uint64_t{(v >> (7 - i)) & 3u} << (8 * i);
   }
   for (unsigned u = 0; u < 256; ++u)
-    for (unsigned i = 0; i < 8; ++i)
+    for (unsigned i = 0; i < 8; ++i) {
       if ((u >> (7 - i)) & 1) t.uniform[u] |= std::uint64_t{0x10} << (8 * i);
+      t.passed[u][i] = (u >> i) & 1 ? 0 : 0xFFFF;
+    }
   return t;
 }();

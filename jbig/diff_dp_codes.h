@@ -29,6 +29,9 @@ struct JbigDiffDpParentTables {
   // Entry u, for the marks of a reduced byte (parent 8m + i in bit 7 - i):
   // 0x10 in byte i of each uniform parent, which moves its index past 4096.
   std::array<std::uint64_t, 256> uniform;
+  // Entry c, for the coded pixels of a byte (pixel 8j + b in bit b): lane b
+  // all ones when pixel 8j + b is passed over, for the line coder's labels.
+  alignas(16) std::uint16_t passed[256][8];
 };
 extern const JbigDiffDpParentTables jbigDiffDpParentTables;
 

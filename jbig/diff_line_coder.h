@@ -286,9 +286,8 @@ inline void jbigCodeDiffByte(Side& side, const JbigDiffLine& l, std::uint32_t j,
         // branch on the data to mispredict.
         const std::uint32_t two = (dpCodes >> (2 * unsigned{kOdd})) & 0x03030303u;
         const unsigned codedPixels = (two * 0x01041040u) >> 24;  // pixel 8j + b in bit b
-        constexpr JbigDiffLanes kPixelBit = {1, 2, 4, 8, 16, 32, 64, 128};
-        const JbigDiffLanes passed = reinterpret_cast<JbigDiffLanes>(
-            ((JbigDiffLanes{} + static_cast<std::uint16_t>(codedPixels)) & kPixelBit) == 0);
+        JbigDiffLanes passed;
+        std::memcpy(&passed, jbigDiffDpParentTables.passed[codedPixels], sizeof passed);
         v = (v & ~passed) | (passed & ((pixels >> 15) | kJbigUnchangingContext));
       }
       if constexpr (std::endian::native == std::endian::little) {
