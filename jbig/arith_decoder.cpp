@@ -124,13 +124,13 @@ JbigCodeBits jbigArithDecodeShiftIn(JbigArithDecoder& dec, JbigCodeBits bits, st
 }
 
 JbigDecodeStep jbigArithDecodeShiftAndRefill(JbigArithDecoder& dec, std::uint64_t c, std::uint32_t ct,
-                                             std::uint32_t n, std::uint32_t a, unsigned pixel) {
+                                             std::uint32_t n, std::uint32_t a, std::uint32_t top) {
   JbigDecoderRegs r{c, 0, ct};
   jbigArithDecodeShift(dec, r, n);
   jbigArithDecodeTopUp(dec, r);
   dec.c = r.c;
   dec.ct = r.ct;
-  return {pixel, static_cast<std::int32_t>((a << n) - jbigDecoderFloor(r.c))};
+  return {top, static_cast<std::int32_t>((a << n) - jbigDecoderFloor(r.c))};
 }
 
 void jbigArithDecodeStart(JbigArithDecoder& dec, bool clearStats) {

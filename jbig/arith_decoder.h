@@ -215,7 +215,7 @@ inline void jbigArithDecodeEndSpare(JbigArithDecoder& dec, std::int16_t spare) {
 }
 
 struct JbigDecodeStep {
-  unsigned pixel;
+  std::uint32_t top;  // the pixel in bit 31, the other bits anything
   std::int32_t spare;
 };
 // The rare end of a renormalisation from the register held in `dec`: the
@@ -223,21 +223,22 @@ struct JbigDecodeStep {
 // to top up.
 [[gnu::noinline]] JbigDecodeStep jbigArithDecodeShiftAndRefill(JbigArithDecoder& dec, std::uint64_t c,
                                                                std::uint32_t ct, std::uint32_t n,
-                                                               std::uint32_t a, unsigned pixel);
+                                                               std::uint32_t a, std::uint32_t top);
 
 // jbigArithDecodeRenorm and a top-up on the code register held in `dec`.
 inline JbigDecodeStep jbigArithDecodeSlow(JbigArithDecoder& dec, JbigDecoderEntry& slot, std::int32_t spare) {
   const JbigDecoderEntry e = slot;
   const JbigExchange x = jbigArithDecodeExchange(dec.c, spare, jbigEntryLsz(e));
   slot = jbigEntryAfter(e, x.lps);
-  const unsigned pixel = jbigEntryMps(e) ^ static_cast<unsigned>(x.lps);
+  // The entry's MPS, in bit 31, turned over for the less probable symbol.
+  const std::uint32_t top = e ^ (std::uint32_t{x.lps} << 31);
   const std::uint32_t n = static_cast<std::uint32_t>(__builtin_clz(x.a)) - 16;
   const std::uint32_t ct = dec.ct;
   if (n + 16 > ct) [[unlikely]]
-    return jbigArithDecodeShiftAndRefill(dec, x.c, ct, n, x.a, pixel);
+    return jbigArithDecodeShiftAndRefill(dec, x.c, ct, n, x.a, top);
   dec.c = x.c << n;
   dec.ct = ct - n;
-  return {pixel, static_cast<std::int32_t>((x.a << n) - jbigDecoderFloor(dec.c))};
+  return {top, static_cast<std::int32_t>((x.a << n) - jbigDecoderFloor(dec.c))};
 }
 
 // DECODE with only `spare` in a register. The pixel comes back in bit 31,
@@ -251,7 +252,7 @@ inline std::uint32_t jbigArithDecodeSpare(JbigArithDecoder& dec, std::int16_t& s
     return e;
   const JbigDecodeStep step = jbigArithDecodeSlow(dec, slot, spare);
   spare = static_cast<std::int16_t>(step.spare);
-  return step.pixel << 31;
+  return step.top;
 }
 
 // 2 * recent + bit 31 of `top`: the line coders' shift of a pixel from
