@@ -2,6 +2,7 @@
 // the text wrapped to a readable width, and the answer buttons in the
 // platform's order, the default one marked; Enter, Escape, Tab and the
 // buttons' letters work as in any dialog.
+#include "standard_icons.h"
 #include "user_state.h"
 
 #include <win/classic_look.h>
@@ -46,7 +47,7 @@ bool HasAnswer(HWND box, int id) {
 }
 
 constexpr int kMargin = 11;
-constexpr int kIconSize = 32;
+constexpr int kIconSize = kStandardIconSize;
 constexpr int kIconGap = 12;
 constexpr int kMaxTextWidth = 420;
 constexpr int kButtonWidth = 75;
@@ -57,62 +58,6 @@ constexpr char kIconKey[] = "user.box.icon";
 struct BoxIcon : WindowExtension {
   UINT kind = 0;  // MB_ICONHAND ... or 0
 };
-
-// The four icons, drawn from circles and strokes so they look the same on
-// every machine.
-void DrawBoxIcon(HDC hdc, int x0, int y0, UINT kind) {
-  using namespace look;
-  const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-  auto disc = [&](int cx2, int cy2, int r2, COLORREF colour) {
-    // Centre and radius in half pixels.
-    for (int y = 0; y < kIconSize; ++y) {
-      for (int x = 0; x < kIconSize; ++x) {
-        const int dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
-        if (dx * dx + dy * dy <= r2 * r2) SetPixelColour(hdc, x0 + x, y0 + y, colour);
-      }
-    }
-  };
-  if (kind == MB_ICONEXCLAMATION) {
-    // A yellow triangle with a black edge and an exclamation mark.
-    for (int y = 2; y < 30; ++y) {
-      const int half = (y - 2) / 2 + 1;
-      for (int x = 16 - half; x < 16 + half; ++x) {
-        const bool edge = y == 29 || x == 16 - half || x == 15 + half;
-        SetPixelColour(hdc, x0 + x, y0 + y, edge ? black : RGB(255, 255, 0));
-      }
-    }
-    Fill(hdc, RECT{x0 + 15, y0 + 10, x0 + 17, y0 + 22}, black);
-    Fill(hdc, RECT{x0 + 15, y0 + 24, x0 + 17, y0 + 26}, black);
-    return;
-  }
-  if (kind == MB_ICONHAND) {
-    disc(32, 32, 29, black);
-    disc(32, 32, 27, RGB(255, 0, 0));
-    for (int i = 0; i < 12; ++i) {
-      for (int w = 0; w < 2; ++w) {
-        SetPixelColour(hdc, x0 + 10 + i + w, y0 + 10 + i, white);
-        SetPixelColour(hdc, x0 + 21 - i + w, y0 + 10 + i, white);
-      }
-    }
-    return;
-  }
-  if (kind == MB_ICONASTERISK || kind == MB_ICONQUESTION) {
-    disc(32, 32, 29, black);
-    disc(32, 32, 27, white);
-    const COLORREF blue = RGB(0, 0, 255);
-    if (kind == MB_ICONASTERISK) {
-      Fill(hdc, RECT{x0 + 14, y0 + 7, x0 + 18, y0 + 11}, blue);
-      Fill(hdc, RECT{x0 + 14, y0 + 13, x0 + 18, y0 + 25}, blue);
-      Fill(hdc, RECT{x0 + 12, y0 + 13, x0 + 14, y0 + 15}, blue);
-      Fill(hdc, RECT{x0 + 12, y0 + 23, x0 + 20, y0 + 25}, blue);
-    } else {
-      static const char* const kMark[] = {" xxxxxx ", "xxx  xxx", "xx    xx", "      xx",
-                                          "     xxx", "    xxx ", "   xxx  ", "   xx   ",
-                                          "   xx   ", "        ", "   xx   ", "   xx   "};
-      DrawPattern(hdc, x0 + 12, y0 + 9, kMark, 12, [&](char) { return blue; });
-    }
-  }
-}
 
 LRESULT CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -138,7 +83,7 @@ LRESULT CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lp
         GetClientRect(box, &client);
         if (ps.fErase) look::Fill(hdc, client, look::Sys(COLOR_BTNFACE));
         auto icon = GetWindowExtensionAs<BoxIcon>(box, kIconKey);
-        if (icon && icon->kind) DrawBoxIcon(hdc, kMargin, kMargin, icon->kind);
+        if (icon && icon->kind) DrawStandardIcon(hdc, kMargin, kMargin, icon->kind);
         EndPaint(box, &ps);
       }
       return 0;

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include "../core/copy_out.h"
+#include "standard_icons.h"
 
 namespace {
 
@@ -214,7 +215,9 @@ extern "C" HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (!instance && name == IDI_APPLICATION) {
     icon = &application_icon;
   } else if (ResourceId(name, &id)) {
-    icon = winres::FindIcon(id);
+    // Without an instance the system's own icons come first.
+    if (!instance) icon = winplat::user::StandardIcon(id);
+    if (!icon) icon = winres::FindIcon(id);
   }
   if (!icon) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
