@@ -10,6 +10,7 @@
 #include "app/res/program_resources.h"
 #include "app/testing/app_test_environment.h"
 #include "app/testing/dialog_picture.h"
+#include "app/testing/icon_place.h"
 #include "app/testing/output_test_support.h"
 
 #include <afx/win_app.h>
@@ -241,22 +242,25 @@ TEST_F(SaveDialogsTest, AMultiPageStateOutsideZeroAndOneKeepsTheBoxDisabled) {
   EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
 }
 
-// Every shipped language's texts fit the overwrite question; the pictures
-// are written as overwrite-<language>.png.
+// Every shipped language's texts fit the overwrite question, shown with its
+// warning icon; the pictures are written as overwrite-<language>.png.
 TEST_F(SaveDialogsTest, EveryLanguagesTextsFitTheOverwriteQuestion) {
   const std::string path = Path("cheque-0001.tif");
   WriteFileText(path, "earlier");
   app_testing::InEveryShippedLanguage([&](const std::string& language) {
     std::vector<int> cut;
+    int warning_missing = 0;
     op_.OnDialog(IDD_OVERWRITE, [&](automation::Dialog& d) {
       app_testing::DialogPicture(d.hwnd(), std::string("overwrite-") + language + ".png");
       cut =
           app_testing::CutTexts(d.hwnd(), {IDC_OVERWRITE_QUESTION, IDOK, IDC_OVERWRITE_YES_TO_ALL, IDCANCEL});
+      warning_missing = app_testing::PixelsNotShowing(app_testing::IconPlacePicture(d.hwnd()), IDI_WARNING);
       d.Click(IDCANCEL);
     });
     int ask_again = 1;
     EXPECT_FALSE(ConfirmOverwrite(path.c_str(), &ask_again));
     EXPECT_EQ(cut, std::vector<int>{});
+    EXPECT_EQ(warning_missing, 0) << "the warning icon is shown whole";
   });
   // The measure sees a question wrapped past the lines its box holds, a
   // word wider than the box, and a button's text that reaches its edge.

@@ -15,7 +15,8 @@ DialogTemplate OverwriteDialogTemplate() {
       "MS Shell Dlg",
       9,
       {
-          {IDC_STATIC, "Static", SS_ICON | WS_VISIBLE, {7, 7, 20, 20}, ""},
+          // The system's warning icon (IDI_WARNING).
+          {IDC_STATIC, "Static", SS_ICON | WS_VISIBLE, {7, 7, 20, 20}, "#32515"},
           {IDC_OVERWRITE_QUESTION,
            "Static",
            SS_LEFT | WS_VISIBLE,

@@ -42,7 +42,8 @@ DialogTemplate PocketsFullDialogTemplate() {
       "MS Shell Dlg",
       8,
       {
-          {IDC_STATIC, "Static", SS_ICON | WS_VISIBLE, {10, 10, 20, 20}, ""},
+          // The system's warning icon (IDI_WARNING).
+          {IDC_STATIC, "Static", SS_ICON | WS_VISIBLE, {10, 10, 20, 20}, "#32515"},
           {IDC_POCKETS_MESSAGE, "Static", SS_LEFT | WS_VISIBLE, {38, 10, 152, 26}, ""},
           {IDC_POCKETS_LIST, "Static", SS_LEFT | WS_VISIBLE, {38, 40, 152, 12}, ""},
           {IDCANCEL, "Button", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, {75, 62, 50, 14}, "Cancel"},

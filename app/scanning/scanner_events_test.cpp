@@ -13,6 +13,7 @@
 #include "app/scanning/scan_message_box.h"
 #include "app/scanning/scanner_events.h"
 #include "app/testing/dialog_picture.h"
+#include "app/testing/icon_place.h"
 
 #include <win/timers.h>
 
@@ -336,8 +337,8 @@ TEST_F(ScannerEvents, ContinueDialogTextsFeederChoiceAndPanel) {
 
 // Every shipped language's texts fit the scan dialogs: the continue dialog at
 // the start and at the end of a run, the pockets dialog with all three
-// pockets full, and the double-feed dialog. The pictures are written as
-// <dialog>-<language>.png.
+// pockets full (with its warning icon), and the double-feed dialog. The
+// pictures are written as <dialog>-<language>.png.
 TEST_F(ScannerEvents, EveryLanguagesTextsFitTheScanDialogs) {
   StartWith("sheet\n");
   app_->m_Scan.m_nPocketFlags = kdx::kPocketFullBits[0] | kdx::kPocketFullBits[1] | kdx::kPocketFullBits[2];
@@ -377,13 +378,19 @@ TEST_F(ScannerEvents, EveryLanguagesTextsFitTheScanDialogs) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.picture);
       std::vector<int> cut;
+      int warning_missing = 0;
       op_.OnDialog(c.template_id, [&](Dialog& d) {
         app_testing::DialogPicture(d.hwnd(), std::string(c.picture) + "-" + language + ".png");
         cut = app_testing::CutTexts(d.hwnd(), c.texts);
+        if (c.template_id == IDD_POCKETS_FULL) {
+          warning_missing =
+              app_testing::PixelsNotShowing(app_testing::IconPlacePicture(d.hwnd()), IDI_WARNING);
+        }
         d.Click(IDCANCEL);
       });
       EXPECT_EQ(c.show(), IDCANCEL);
       EXPECT_EQ(cut, std::vector<int>{});
+      EXPECT_EQ(warning_missing, 0) << "the warning icon is shown whole";
     }
   });
 }
