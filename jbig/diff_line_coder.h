@@ -414,16 +414,38 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
   // Both bytes' predicted pixels and their values, byte j in bits 15 .. 8.
   const unsigned predicted = kTypical && !kPredictedByCodes ? jbigDoubledBits[l.uniform[m]] : 0;
   const unsigned predictedValue = kTypical && !kPredictedByCodes ? jbigDoubledBits[l.low[m]] & predicted : 0;
+  // The decoder's deterministic prediction reads reduced pixels 8m - 1 ..
+  // 8m + 7 of lines k - 1 and k (jbigDiffDpInputs) for both bytes.
+  constexpr bool kDecoderDp = !Side::kEncoder && kDp;
+  std::uint32_t dpReducedEven = 0, dpReducedOdd = 0;
+  const auto dpReduced = [&] {
+    const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
+    dpReducedEven = (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F);
+    dpReducedOdd = ((above & 0x1F) << 5) | (own & 0x1F);
+  };
   JbigDiffLowPair lowRegs;
   if constexpr (kTypical) {
     // Both lines of a typical pair visit the same byte pairs: the first
-    // line's registers are kept for the second.
-    if constexpr (kOdd)
+    // line's registers are kept for the second, with the decoder's reduced
+    // pixels for deterministic prediction above the 16 bits the contexts read.
+    if constexpr (kOdd) {
       lowRegs = l.lowPairs[m];
-    else
-      l.lowPairs[m] = lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+      if constexpr (kDecoderDp) {
+        dpReducedEven = lowRegs.even >> 16;
+        dpReducedOdd = lowRegs.odd >> 16;
+      }
+    } else {
+      lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+      if constexpr (kDecoderDp) {
+        dpReduced();
+        l.lowPairs[m] = {lowRegs.even | dpReducedEven << 16, lowRegs.odd | dpReducedOdd << 16};
+      } else {
+        l.lowPairs[m] = lowRegs;
+      }
+    }
   } else {
     lowRegs = jbigDiffLowRegisters(l.low, l.lowBelow, m);
+    if constexpr (kDecoderDp) dpReduced();
   }
   // Lines y - 1 and y - 2 over bytes j - 1 .. j + 2, for both bytes' jbigDiffHighRegister.
   const std::uint32_t up = jbigRowWindow(l.above, j), up2 = jbigRowWindow(l.above2, j);
@@ -444,13 +466,11 @@ inline void jbigCodeDiffBytePair(Side& side, const JbigDiffLine& l, std::uint32_
           (current >> 8) & 0xFFFF, {}, static_cast<std::uint32_t>(codes >> 32));
     return;
   }
-  // Deterministic prediction's inputs of both bytes: reduced pixels 8m - 1 ..
-  // 8m + 7 of lines k - 1 and k read as one window each.
+  // Deterministic prediction's inputs of both bytes.
   JbigDiffDpInputs dpEven{}, dpOdd{};
   if constexpr (kDp) {
-    const std::uint32_t above = jbigRowWindow(l.lowAbove, m) >> 16, own = jbigRowWindow(l.low, m) >> 16;
-    dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, (((above >> 4) & 0x1F) << 5) | ((own >> 4) & 0x1F)};
-    dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, ((above & 0x1F) << 5) | (own & 0x1F)};
+    dpEven = {kOdd ? (up2 >> 15) & 0x3FF : 0, dpReducedEven};
+    dpOdd = {kOdd ? (up2 >> 7) & 0x3FF : 0, dpReducedOdd};
   }
   if ((predicted >> 8) != 0xFF)
     jbigCodeDiffByte<Side, kTypical, kDp, kOdd, 8>(
