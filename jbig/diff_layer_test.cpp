@@ -89,3 +89,14 @@ TEST(JbigLayers, OddAndNarrowImages) {
   ExpectRoundTrip(Black(1, 1), {1, 1, true, true, true}, dir);
   ExpectRoundTrip(Noise(1729, 2377, 9, 0.1), {2, 16, true, true, true}, dir);
 }
+
+TEST(JbigLayers, VeryWideWhiteLinesWithoutTypicalPrediction) {
+  // Without typical prediction a white stretch of a layer is decoded as one
+  // run of white bytes when the interval allows it. Over about 93,000 pixels
+  // the run's share of the interval, while the contexts are still new, no
+  // longer fits 31 bits.
+  const std::string dir = ScratchDir("VeryWide");
+  Bitmap image = Blank(100000, 8);
+  for (std::uint32_t y = 4; y < 8; ++y) image.bits[std::size_t{y} * image.Stride() + 6250] = 0xF0;
+  ExpectRoundTrip(image, {1, 0, false, false, true}, dir);
+}
