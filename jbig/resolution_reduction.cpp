@@ -19,21 +19,22 @@ namespace {
 constexpr int kSlotTop = 59;
 constexpr int kSlotBits = 7;
 
-// jbigReductionTable for the index of a pixel in that order, with L(X - 1,
-// k) added as bit 11; a black pixel reads 0x800, so that the next pixel's
-// index takes it as it stands.
-constexpr std::array<std::uint16_t, 4096> BySlots() {
+// jbigReductionTable for the index of a pixel in that order, for both values
+// of L(X - 1, k): bit 0 the reduced pixel when it is white, bit 1 when it is
+// black. The table is read before the pixel to the left is known, so that
+// pixel's wait is a shift, not a table read.
+constexpr std::array<std::uint8_t, 2048> ByBothLefts() {
   const std::array<std::uint8_t, 4096> byRows = jbigBuildReductionTable();
-  std::array<std::uint16_t, 4096> t{};
-  for (unsigned index = 0; index < 4096; ++index) {
-    const unsigned upLeft = (index >> 10) & 1, up = (index >> 3) & 1, left = (index >> 11) & 1;
+  std::array<std::uint8_t, 2048> t{};
+  for (unsigned index = 0; index < 2048; ++index) {
+    const unsigned upLeft = (index >> 10) & 1, up = (index >> 3) & 1;
     // Columns 2X - 1, 2X, 2X + 1 (c = 0, 1, 2) at bits 9 .. 7, 6 .. 4, 2 .. 0.
     const unsigned shifts[3] = {7, 4, 0};
-    unsigned rows = (upLeft << 11) | (up << 10) | (left << 9);
+    unsigned rows = (upLeft << 11) | (up << 10);
     for (unsigned c = 0; c < 3; ++c)
       for (unsigned line = 0; line < 3; ++line)
         rows |= ((index >> (shifts[c] + 2 - line)) & 1u) << (8 - (3 * line + c));
-    t[index] = static_cast<std::uint16_t>(byRows[rows] << 11);
+    t[index] = static_cast<std::uint8_t>(byRows[rows] | (byRows[rows | (1u << 9)] << 1));
   }
   return t;
 }
@@ -67,9 +68,9 @@ constexpr std::array<std::uint64_t, 256> AboveBits() {
 struct Tables {
   std::array<std::uint64_t, 256> columnBits;
   std::array<std::uint64_t, 256> aboveBits;
-  std::array<std::uint16_t, 4096> bySlots;
+  std::array<std::uint8_t, 2048> byBothLefts;
 };
-constinit const Tables kTables = {ColumnBits(), AboveBits(), BySlots()};
+constinit const Tables kTables = {ColumnBits(), AboveBits(), ByBothLefts()};
 
 inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                              std::uint32_t j) {
@@ -77,10 +78,12 @@ inline std::uint64_t Columns(const std::uint8_t* above, const std::uint8_t* uppe
          (kTables.columnBits[lower[j]] >> 2);
 }
 
-// Reduced pixel 8m + i (0 or 0x800) from the byte's register and the pixel
-// left of it, which it then replaces.
+// Reduced pixel 8m + i (0 or 1) from the byte's register and the pixel left
+// of it, which it then replaces.
 inline unsigned ReducePixel(std::uint64_t slots, unsigned i, unsigned& left) {
-  left = kTables.bySlots[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF) | left];
+  left = (kTables.byBothLefts[static_cast<unsigned>((slots >> (kSlotTop - 10 - kSlotBits * i)) & 0x7FF)] >>
+          left) &
+         1u;
   return left;
 }
 
@@ -89,7 +92,7 @@ inline unsigned ReducePixel(std::uint64_t slots, unsigned i, unsigned& left) {
 void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const std::uint8_t* lower,
                    const std::uint8_t* lowAbove, std::uint8_t* out, std::uint32_t lowWidth) {
   const std::uint32_t bytes = (lowWidth + 7) / 8;
-  unsigned left = 0;             // L(X - 1, k), as 0 or 0x800
+  unsigned left = 0;             // L(X - 1, k)
   std::uint64_t lastColumn = 0;  // full-resolution column 16m - 1 (three lines), as slot 0 reads it
   std::uint64_t lastAbove = 0;   // reduced pixel 8m - 1 of the line above, as slot 0 reads it
   bool white = false;            // the byte before was all white, and so was everything it read
@@ -123,10 +126,10 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
     lastAbove = std::uint64_t{aboveByte & 1u} << kSlotTop;
     white = (slots | left) == 0;
     if (white) {
-      out[m] = 0;  // kTables.bySlots[0] is 0
+      out[m] = 0;  // an all-white neighbourhood reduces to white
       continue;
     }
-    // The pixels gather above bit 11, the first highest.
+    // The first pixel highest.
     unsigned pixels = 0;
     if (m + 1 < bytes || lowWidth % 8 == 0) {
 #pragma GCC unroll 8
@@ -135,7 +138,7 @@ void jbigReduceRow(const std::uint8_t* above, const std::uint8_t* upper, const s
       for (unsigned i = 0; i < lowWidth % 8; ++i) pixels = 2 * pixels + ReducePixel(slots, i, left);
       pixels <<= 8 - lowWidth % 8;
     }
-    out[m] = static_cast<std::uint8_t>(pixels >> 11);
+    out[m] = static_cast<std::uint8_t>(pixels);
   }
   out[bytes] = 0;
 }
