@@ -173,9 +173,10 @@ template <class Entry>
 inline bool jbigArithEncodeMpsRun2(JbigCoderRegs& r, const Entry* mem, unsigned cx1, unsigned cx2,
                                    unsigned pixel, std::uint32_t n) {
   const Entry e1 = mem[cx1], e2 = mem[cx2];
-  const std::uint32_t span = n * (jbigEntryLsz(e1) + jbigEntryLsz(e2));
+  // In 64 bits: a run over about 186,000 pixels would wrap 32 and could pass.
+  const std::uint64_t span = std::uint64_t{n} * (jbigEntryLsz(e1) + jbigEntryLsz(e2));
   if (jbigEntryMps(e1) != pixel || jbigEntryMps(e2) != pixel || r.a < 0x8000 + span) return false;
-  r.a -= span;
+  r.a -= static_cast<std::uint32_t>(span);
   return true;
 }
 

@@ -95,8 +95,14 @@ TEST(JbigLayers, VeryWideWhiteLinesWithoutTypicalPrediction) {
   // run of white bytes when the interval allows it. Over about 93,000 pixels
   // the run's share of the interval, while the contexts are still new, no
   // longer fits 31 bits.
+  // The encoder takes such a run the same way; its share, over about
+  // 186,000 pixels, no longer fits 32 bits, and at 930,896 pixels it wraps to
+  // a share small enough to pass for a run the interval allows.
   const std::string dir = ScratchDir("VeryWide");
-  Bitmap image = Blank(100000, 8);
-  for (std::uint32_t y = 4; y < 8; ++y) image.bits[std::size_t{y} * image.Stride() + 6250] = 0xF0;
-  ExpectRoundTrip(image, {1, 0, false, false, true}, dir);
+  for (std::uint32_t width : {100000u, 930896u}) {
+    SCOPED_TRACE(width);
+    Bitmap image = Blank(width, 8);
+    for (std::uint32_t y = 4; y < 8; ++y) image.bits[std::size_t{y} * image.Stride() + width / 16] = 0xF0;
+    ExpectRoundTrip(image, {1, 0, false, false, true}, dir);
+  }
 }
