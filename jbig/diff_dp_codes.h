@@ -46,8 +46,9 @@ inline std::uint64_t jbigDiffDpPairCodes(std::uint32_t above, std::uint32_t even
   const JbigDiffDpParentTables& t = jbigDiffDpParentTables;
   // The index of each parent's bottom-right pixel: L(X - 1, k - 1), L(X, k - 1),
   // L(X - 1, k), L(X, k), then its 3 x 3 window in raster order up to it.
-  const auto windows = [&t](std::uint32_t w) {
-    return t.windows[(w >> 16) & 0x1FF] | std::uint64_t{t.windows[(w >> 8) & 0x1FF]} << 32;
+  const auto windows = [](std::uint32_t w) {
+    const JbigDiffDpParentTables& tables = jbigDiffDpParentTables;
+    return tables.windows[(w >> 16) & 0x1FF] | std::uint64_t{tables.windows[(w >> 8) & 0x1FF]} << 32;
   };
   const std::uint64_t high =
       t.uniform[uniform] | (t.neighbours[lowAbove & 0x1FF] << 2) | t.neighbours[low & 0x1FF];
