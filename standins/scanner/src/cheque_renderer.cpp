@@ -84,14 +84,17 @@ Raster renderCheque(int dpi, SheetImage image, int sheetNumber, const std::strin
   // Each sheet gets its own paper tint, so colour pages differ between sheets.
   const Colour paper{static_cast<std::uint8_t>(235 + sheetNumber * 7 % 20), 242,
                      static_cast<std::uint8_t>(250 - sheetNumber * 3 % 15)};
-  Canvas canvas(width, height, image == SheetImage::Back ? Colour{248, 248, 244} : paper);
+  const bool back = image == SheetImage::Back || image == SheetImage::Back2;
+  Canvas canvas(width, height, back ? Colour{248, 248, 244} : paper);
   canvas.frame(margin / 2, margin / 2, width - margin, height - margin, std::max(1, unit * 2), kBorderBlue);
 
-  if (image == SheetImage::Back) {
+  if (back) {
     for (int i = 0; i < 3; ++i) canvas.fill(margin, margin * (3 + 2 * i), width / 3, std::max(1, unit), kInk);
     canvas.text(margin, margin, unit * 2, "ENDORSE HERE", kInk);
     canvas.text(margin, margin * 10, unit * 2, "FOR DEPOSIT ONLY", kBorderBlue);
     canvas.text(width / 2, height - margin * 3, unit * 2, format("SHEET %04d BACK", sheetNumber), kInk);
+    if (image == SheetImage::Back2)
+      canvas.text(width / 2 - margin, margin * 4, unit * 2, "IMAGE 2", kBorderBlue);
     return canvas.take();
   }
 

@@ -10,7 +10,7 @@
 
 namespace kdx {
 
-enum class SheetImage { Front, Front2, Back };
+enum class SheetImage { Front, Front2, Back, Back2 };
 
 // Cheque size in hundredths of an inch.
 constexpr int kChequeWidthCentiInch = 600;
@@ -18,8 +18,8 @@ constexpr int kChequeHeightCentiInch = 275;
 
 // A cheque in red-green-blue at `dpi` (0 meaning 200): a tinted paper with a
 // border, bank name, number, date, payee, amount and signature line, the code
-// line along the bottom edge; the second front image is marked "IMAGE 2"; the
-// back carries an endorsement.
+// line along the bottom edge; the back carries an endorsement; the second
+// image of either side is marked "IMAGE 2".
 Raster renderCheque(int dpi, SheetImage image, int sheetNumber, const std::string& codeLine);
 
 }  // namespace kdx

@@ -486,16 +486,20 @@ Raster Driver::renderLocked(std::size_t sheetIndex, SheetImage image) const {
   const Sheet& sheet = scenario_.sheets[sheetIndex];
   const ImageSource& source = image == SheetImage::Front    ? sheet.front
                               : image == SheetImage::Front2 ? sheet.front2
-                                                            : sheet.back;
+                              : image == SheetImage::Back   ? sheet.back
+                                                            : sheet.back2;
+  // The second back image is marked "IMAGE 2" like the second front image.
+  const bool second = image == SheetImage::Front2 || image == SheetImage::Back2;
   switch (source.type) {
     case ImageSource::Type::File:
       return *source.raster;
     case ImageSource::Type::Endorsement:
-      return renderCheque(resolution_, SheetImage::Back, sheet.number, "");
+      return renderCheque(resolution_, image == SheetImage::Back2 ? SheetImage::Back2 : SheetImage::Back,
+                          sheet.number, "");
     case ImageSource::Type::Cheque:
       break;
   }
-  return renderCheque(resolution_, image == SheetImage::Back ? SheetImage::Front : image, sheet.number,
+  return renderCheque(resolution_, second ? SheetImage::Front2 : SheetImage::Front, sheet.number,
                       sheet.codeLine.value_or(""));
 }
 
@@ -592,7 +596,8 @@ KdxResult Driver::readPage(PageRecord* record) {
     ++scan_.sheetsFed;
     scan_.pending.push_back({sheetIndex, SheetImage::Front});
     if (scenario_.frontImages == 2) scan_.pending.push_back({sheetIndex, SheetImage::Front2});
-    if (feeder_ == 1 && scenario_.backImages == 1) scan_.pending.push_back({sheetIndex, SheetImage::Back});
+    if (feeder_ == 1 && scenario_.backImages >= 1) scan_.pending.push_back({sheetIndex, SheetImage::Back});
+    if (feeder_ == 1 && scenario_.backImages == 2) scan_.pending.push_back({sheetIndex, SheetImage::Back2});
     pocketsHoldingSheets_ |= 0x01;  // sheets go to pocket 1
     if (sheet.pocketFullAfter) {
       pocketsFull_ |= sheet.pocketFullAfter;

@@ -35,6 +35,7 @@ struct Sheet {
   ImageSource front{ImageSource::Type::Cheque, {}, nullptr};
   ImageSource front2{ImageSource::Type::Cheque, {}, nullptr};
   ImageSource back{ImageSource::Type::Endorsement, {}, nullptr};
+  ImageSource back2{ImageSource::Type::Endorsement, {}, nullptr};
   std::optional<std::string> codeLine;  // MICR code line, at most 127 characters
   std::string ocrText;
   bool doubleFeed = false;   // two sheets are fed at once before this one is scanned
@@ -52,7 +53,7 @@ struct Scenario {
   int resolution = 200;  // 0 means 200
   bool duplex = true;
   int frontImages = 1;  // 1 or 2
-  int backImages = 1;   // 0 or 1
+  int backImages = 1;   // 0, 1 or 2
   bool micr = true;
   bool doubleFeedDetection = false;
   bool joinedPockets = false;

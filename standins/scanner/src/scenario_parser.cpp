@@ -118,8 +118,8 @@ class Parser {
 
  private:
   static bool isSheetKey(const std::string& key) {
-    for (const char* k : {"front", "front2", "back", "micr", "ocr", "double-feed", "imprinter-warning",
-                          "pocket-full", "fail"}) {
+    for (const char* k : {"front", "front2", "back", "back2", "micr", "ocr", "double-feed",
+                          "imprinter-warning", "pocket-full", "fail"}) {
       if (key == k) return true;
     }
     return false;
@@ -171,7 +171,7 @@ class Parser {
       s_.frontImages = static_cast<int>(parseNumber(w[1], 1, 2));
     } else if (key == "back-images") {
       expect(w, 2);
-      s_.backImages = static_cast<int>(parseNumber(w[1], 0, 1));
+      s_.backImages = static_cast<int>(parseNumber(w[1], 0, 2));
     } else if (key == "micr-reading") {
       expect(w, 2);
       s_.micr = parseSwitch(w[1]);
@@ -241,8 +241,11 @@ class Parser {
   void sheetLine(const std::vector<std::string>& w) {
     const std::string& key = w[0];
     Sheet& sheet = *current_;
-    if (key == "front" || key == "front2" || key == "back") {
-      ImageSource& source = key == "front" ? sheet.front : key == "front2" ? sheet.front2 : sheet.back;
+    if (key == "front" || key == "front2" || key == "back" || key == "back2") {
+      ImageSource& source = key == "front"    ? sheet.front
+                            : key == "front2" ? sheet.front2
+                            : key == "back"   ? sheet.back
+                                              : sheet.back2;
       source = imageSource(w);
     } else if (key == "micr") {
       expect(w, 2);

@@ -34,6 +34,8 @@ TEST(ChequeRenderer, ContentIsFixedBySheetSideAndCodeLine) {
   EXPECT_NE(a.samples, renderCheque(100, SheetImage::Front, 4, "T123T 456O").samples);
   EXPECT_NE(a.samples, renderCheque(100, SheetImage::Front2, 3, "T123T 456O").samples);
   EXPECT_NE(a.samples, renderCheque(100, SheetImage::Back, 3, "").samples);
+  EXPECT_NE(renderCheque(100, SheetImage::Back, 3, "").samples,
+            renderCheque(100, SheetImage::Back2, 3, "").samples);
   EXPECT_NE(a.samples, renderCheque(100, SheetImage::Front, 3, "T999T 456O").samples);
 }
 

@@ -6,6 +6,8 @@
 #include "cheque_renderer.h"
 #include "driver_library.h"
 #include "page_format.h"
+#include "testing/files.h"
+#include "testing/temp_folder.h"
 
 namespace kdx::test {
 namespace {
@@ -133,6 +135,49 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScanKindTest,
                                            KindCase{"gray8", ImageKind::Gray8, 8, 1},
                                            KindCase{"color", ImageKind::Color, 8, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Four images a sheet fill the program's four page windows: two of each side,
+// the second of each marked, a file where the sheet names one.
+TEST_F(ScanTest, TwoBackImagesComeAfterTheFrontsOnlyWithBothSidesFed) {
+  test_support::TempFolder folder;
+  const std::string picture = folder / "b2.pgm";
+  ASSERT_TRUE(test_support::WriteFileText(picture, std::string("P5 3 2 255\n") + std::string(6, '\x40')));
+  useScenario(
+      "resolution 100\nimage-kind gray8\nfront-images 2\nback-images 2\n"
+      "sheet\n micr \"T1T\"\n"
+      "sheet\n back2 file " +
+      picture + "\n");
+  EXPECT_EQ(getInt(KDX_PAR_IMAGES_B), 2);
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  const SheetImage order[] = {SheetImage::Front, SheetImage::Front2, SheetImage::Back, SheetImage::Back2};
+  for (int sheet = 1; sheet <= 2; ++sheet) {
+    for (SheetImage image : order) {
+      SCOPED_TRACE(testing::Message() << "sheet " << sheet << " image " << static_cast<int>(image));
+      PageRecord r;
+      ASSERT_EQ(read(r), kOk);
+      if (sheet == 2 && image == SheetImage::Back2) {
+        ASSERT_EQ(r.width, 3);
+        EXPECT_EQ(r.pixels[0], 0x40);
+        continue;
+      }
+      const bool front = image == SheetImage::Front || image == SheetImage::Front2;
+      const Raster expected = renderCheque(100, image, sheet, front && sheet == 1 ? "T1T" : "");
+      const std::vector<std::uint8_t> pixels = packRaster(expected, ImageKind::Gray8, r.bytesPerRow);
+      ASSERT_EQ(static_cast<std::size_t>(r.imageSize), pixels.size());
+      EXPECT_EQ(std::memcmp(r.pixels, pixels.data(), pixels.size()), 0);
+    }
+  }
+  PageRecord end;
+  EXPECT_EQ(read(end), kEndNoPaper);
+
+  // The feeder set to one side delivers the fronts only.
+  ASSERT_EQ(d.ParSet(KDX_PAR_FEEDER, 0), kOk);
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  int images = 0;
+  PageRecord r;
+  while (read(r) == kOk) ++images;
+  EXPECT_EQ(images, 4);
+}
 
 TEST_F(ScanTest, FeederAndBatchParametersChooseWhichImagesComeAndHowManySheets) {
   useScenario("resolution 0\nsynthetic-sheets 3\n");

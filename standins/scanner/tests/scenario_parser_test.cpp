@@ -118,6 +118,7 @@ TEST(ScenarioParser, RejectsWhatItCannotUseAndNamesTheLine) {
       {"image-kind sepia", "line 1: unknown image kind 'sepia'"},
       {"duplex yes", "line 1: 'yes' is neither on nor off"},
       {"front-images 3", "line 1: '3' is outside 1 to 2"},
+      {"back-images 3", "line 1: '3' is outside 0 to 2"},
       {"micr \"T1T\"", "line 1: 'micr' outside a sheet"},
       {"micr-reading maybe", "line 1: 'maybe' is neither on nor off"},
       {"ocr text", "line 1: 'ocr' outside a sheet"},
