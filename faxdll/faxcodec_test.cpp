@@ -100,6 +100,47 @@ TEST(Faxcodec, LongStripsSlideThroughItsWindow) {
   EXPECT_EQ(out, page.bits);
 }
 
+// A row that leaves uncompressed mode, after as many white rows (one V0 bit
+// each) as start bits, then EOFB: read by the strip decoder, which then finds
+// EOFB right behind the exit, and row by row through the dec_mr export, which
+// reads without knowing where the data ends.
+TEST(Faxcodec, RowsLeavingUncompressedModeDecodeAtEveryAlignment) {
+  for (const fax::test::UncompressedExit& e : fax::test::every_uncompressed_exit()) {
+    for (int start = 0; start < 8; ++start) {
+      const std::string where = "h " + std::to_string(e.h) + ", " + std::to_string(e.black) +
+                                " black, start " + std::to_string(start);
+      const Bytes strip =
+          fax::test::transmitted_bytes(std::string(static_cast<std::size_t>(start), '1') +
+                                       fax::test::kUncompressed2dEntry + e.code + fax::test::kEofb);
+      const std::size_t row_bytes = e.row.row_bytes();
+      Bytes out;
+      ASSERT_EQ(decode_packed(strip, e.width, start + 1, out), 0) << where;
+      EXPECT_EQ(Bytes(out.end() - static_cast<std::ptrdiff_t>(row_bytes), out.end()), e.row.bits) << where;
+
+      Bytes data = strip;
+      data.resize(data.size() + 4, 0);  // the four bytes the export may look ahead
+      filo_change(data.data(), static_cast<int32_t>(data.size()));
+      unsigned char* cursor = data.data();
+      int32_t offset = 0;
+      const std::size_t entries = static_cast<std::size_t>(e.width) + 6;
+      std::vector<int32_t> reference(entries, e.width), list(entries, -7);
+      reference[0] = 0;
+      for (int row = 0; row <= start; ++row) {
+        ASSERT_EQ(dec_mr(&cursor, &offset, list.data(), reference.data(), e.width), 0)
+            << where << " row " << row;
+        if (row < start) std::swap(list, reference);
+      }
+      EXPECT_EQ(
+          (cursor - data.data()) * 8 + offset,
+          static_cast<long>(start + std::string(fax::test::kUncompressed2dEntry).size() + e.code.size()))
+          << where;
+      Bytes decoded(row_bytes, 0);
+      fill_image(list.data() + 1, 0, e.width, decoded.data(), 7);
+      EXPECT_EQ(decoded, e.row.bits) << where;
+    }
+  }
+}
+
 TEST(Faxcodec, DecMrDecodesOneRowAndMovesTheCursor) {
   // V0 against an all-white reference: the white row.
   unsigned char data[8] = {0x01, 0, 0, 0, 0, 0, 0, 0};

@@ -124,7 +124,9 @@ template <class Reader>
 template <class Reader>
 int uncompressed(Reader& r, ListWriter& out, int colour, int p, int width) {
   for (;;) {
-    r.ensure(11);
+    // The longest code word here, the exit after ten 0s, is twelve bits with
+    // its tag bit; all of them must be in the buffer before it is consumed.
+    r.ensure(12);
     const unsigned bits = r.peek() & 0x7FF;
     if (bits == 0) return 1;
     const int h = std::countr_zero(bits);

@@ -361,6 +361,40 @@ TEST(FaxUncompressedMode, TheWidthNineVector) {
   }
 }
 
+// Every exit code ends its row whatever bit of the reader's buffer it ends
+// on, one- and two-dimensionally, through the reader that knows where the
+// data ends and the one that does not; and it consumes exactly its own bits.
+TEST(FaxUncompressedMode, EveryExitEndsItsRowAtEveryAlignmentThroughBothReaders) {
+  for (const test::UncompressedExit& e : test::every_uncompressed_exit()) {
+    const List reference = {0, e.width, e.width, e.width, e.width};
+    for (int start = 0; start < 8; ++start) {
+      for (bool two_dimensional : {false, true}) {
+        const std::string row =
+            std::string(two_dimensional ? test::kUncompressed2dEntry : test::kUncompressed1dEntry) + e.code;
+        // Bits before the start are not the row's; the next row's EOL follows.
+        const Coded c = coded(std::string(static_cast<std::size_t>(start), '1') + row + "000000000001");
+        for (bool known_end : {true, false}) {
+          const std::string where = "h " + std::to_string(e.h) + ", " + std::to_string(e.black) +
+                                    " black, start " + std::to_string(start) +
+                                    (two_dimensional ? ", 2-D" : ", 1-D") +
+                                    (known_end ? ", known end" : ", open end");
+          const std::uint8_t* cursor = c.begin();
+          int offset = start;
+          List list(static_cast<std::size_t>(e.width) + 6, -7);
+          const std::uint8_t* end = known_end ? c.end() : nullptr;
+          const int result = two_dimensional ? dec_mr(cursor, offset, end, list, reference, e.width)
+                                             : dec_mh(cursor, offset, end, list, e.width);
+          ASSERT_EQ(result, 0) << where;
+          EXPECT_EQ((cursor - c.begin()) * 8 + offset, static_cast<long>(start + row.size())) << where;
+          test::Bitmap decoded(e.width, 1);
+          fill_image(list.data() + 1, 0, e.width, decoded.row(0), 7);
+          ASSERT_TRUE(decoded == e.row) << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(FaxDecoderBounds, EveryRowThatWouldOverrunItsBuffersFails) {
   std::string zero_runs;  // white 0, black 0, ... without end
   for (int i = 0; i < 20; ++i)

@@ -2,6 +2,7 @@
 // row framings, output rows, and strips that are cut short or damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,6 +156,37 @@ INSTANTIATE_TEST_SUITE_P(Codings, FaxStripAllCodings,
                            }
                            return std::string("?");
                          });
+
+// A row that leaves uncompressed mode, started at every bit of a byte: after
+// 0 fill bits and its EOL (compression 3), or after as many white rows, one
+// V0 bit each (compression 4).
+TEST(FaxStripUncompressedMode, RowsLeavingItDecodeAtEveryAlignment) {
+  for (const test::UncompressedExit& e : test::every_uncompressed_exit()) {
+    for (int start = 0; start < 8; ++start) {
+      const std::string where = "h " + std::to_string(e.h) + ", " + std::to_string(e.black) +
+                                " black, start " + std::to_string(start);
+      const std::string fill(static_cast<std::size_t>(start), '0');
+      Bitmap back;
+      ASSERT_EQ(test::decode_page(
+                    Coding::kMh,
+                    test::transmitted_bytes(fill + "000000000001" + test::kUncompressed1dEntry + e.code),
+                    e.width, 1, back),
+                0)
+          << where;
+      EXPECT_TRUE(back == e.row) << where;
+
+      const std::string white_rows(static_cast<std::size_t>(start), '1');
+      ASSERT_EQ(test::decode_page(
+                    Coding::kMmr,
+                    test::transmitted_bytes(white_rows + test::kUncompressed2dEntry + e.code + test::kEofb),
+                    e.width, start + 1, back),
+                0)
+          << where;
+      EXPECT_TRUE(std::equal(e.row.bits.begin(), e.row.bits.end(), back.row(start))) << where;
+      EXPECT_TRUE(std::all_of(back.row(0), back.row(start), [](std::uint8_t b) { return b == 0; })) << where;
+    }
+  }
+}
 
 TEST(FaxStripRle, ARowEndingMidByteLeavesTheRestOfTheByte) {
   // Row 1: white 2 (0111), black 6 (0010): 8 bits. Row 2: white 8 (10011):

@@ -49,6 +49,37 @@ std::vector<std::uint8_t> encode_mmr(const Bitmap& page) {
   return out;
 }
 
+std::vector<std::uint8_t> transmitted_bytes(const std::string& transmitted) {
+  std::vector<std::uint8_t> bytes;
+  std::size_t bit = 0;
+  for (char ch : transmitted) {
+    if (ch != '0' && ch != '1') continue;
+    if (bit % 8 == 0) bytes.push_back(0);
+    if (ch == '1') bytes.back() |= static_cast<std::uint8_t>(0x80 >> (bit % 8));
+    ++bit;
+  }
+  return bytes;
+}
+
+UncompressedExit uncompressed_exit(int h, int black) {
+  UncompressedExit e;
+  e.h = h;
+  e.black = black;
+  e.width = black + h - 6;
+  e.code = std::string(static_cast<std::size_t>(black), '1') + std::string(static_cast<std::size_t>(h), '0') +
+           "1" + "0";
+  e.row = Bitmap(e.width, 1);
+  e.row.paint(0, 0, black);
+  return e;
+}
+
+std::vector<UncompressedExit> every_uncompressed_exit() {
+  std::vector<UncompressedExit> exits;
+  for (int h = 6; h <= 10; ++h)
+    for (int black = 1; black <= 64; ++black) exits.push_back(uncompressed_exit(h, black));
+  return exits;
+}
+
 File memory_stream(const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::tmpfile();
   if (!f) throw std::runtime_error("tmpfile");

@@ -42,6 +42,31 @@ File memory_stream(const std::vector<std::uint8_t>& bytes);
 enum class Coding { kRle, kMh, kMmr };
 int decode_page(Coding coding, const std::vector<std::uint8_t>& strip, int width, int height, Bitmap& page);
 
+// Coded data written as transmitted ("0111 1"; other characters are ignored),
+// packed in file bit order, the last byte zero-filled.
+std::vector<std::uint8_t> transmitted_bytes(const std::string& transmitted);
+
+// Rows that leave uncompressed mode with each exit code, at every alignment:
+// `black` black pixels coded as uncompressed-mode 1s, then the exit code of h
+// (6..10) zeros, a 1 and the tag bit, after which h - 6 white pixels end the
+// row. `code` follows the mode's entry code; the row is black + h - 6 wide.
+struct UncompressedExit {
+  int h = 0, black = 0, width = 0;
+  std::string code;
+  Bitmap row;  // the one row it codes
+};
+UncompressedExit uncompressed_exit(int h, int black);
+
+// The exits of h = 6..10 after 1..64 black pixels: enough prefixes that a
+// reader buffering whole words ends an exit on every bit of its buffer.
+std::vector<UncompressedExit> every_uncompressed_exit();
+
+// Entry codes of uncompressed mode: where a one-dimensional run begins, and
+// as a two-dimensional mode (with the three bits after it).
+inline constexpr const char* kUncompressed1dEntry = "000000001111";
+inline constexpr const char* kUncompressed2dEntry = "0000001111";
+inline constexpr const char* kEofb = "000000000001 000000000001";
+
 void write_pbm(const std::string& path, const Bitmap& page);
 Bitmap read_pbm(const std::string& path);
 
