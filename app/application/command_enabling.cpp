@@ -30,8 +30,14 @@ void CTestApp::OnUpdateMicrConfirm(CCmdUI* cmd) {
     cmd->SetCheck(1);
     return;
   }
-  // The review needs pages and a use of the code line to review.
   cmd->SetCheck(0);
+  // Never while a scan runs: the review empties the code lines a batch is
+  // still adding to and changes the windows it fills.
+  if (m_Scan.m_bScanning) {
+    cmd->Enable(FALSE);
+    return;
+  }
+  // The review needs pages and a use of the code line to review.
   const CMicrSetting settings;
   const bool used = settings.m_bMicr2FileName || settings.m_bMicrLog || settings.m_bMicr2Tag;
   cmd->Enable(m_Scan.FileArray.GetSize() != 0 && used);

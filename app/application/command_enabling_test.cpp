@@ -53,8 +53,8 @@ const Rule kRules[] = {
     {ID_FILE_PRINT, kWhenIdleWithPages, kNoMark},
     {ID_TIFF_SETTING, kWhenIdle, kNoMark},
     {ID_JPEG_SETTING, kWhenIdle, kNoMark},
-    // Outside the review a running scan does not count; open, it is marked.
-    {ID_MICR_CONFIRM, {T, T, T, F}, {0, 0, 1, 0}},
+    // Never while a scan runs; open, it is marked.
+    {ID_MICR_CONFIRM, {T, F, T, F}, {0, 0, 1, 0}},
     {ID_MICR_SETTING, kWhenIdle, kNoMark},
     {ID_IMAGE_INFO, kWhenNotScanning, kNoMark},
     {ID_SHOW_HELP, {T, T, T, T}, kNoMark},

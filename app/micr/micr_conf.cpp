@@ -29,6 +29,13 @@ constexpr int kFontGrowthTenths = 15;
 // The order in which the focus moves on from a disabled button.
 constexpr int kFocusCycle[] = {IDC_MICR_PREV, IDC_MICR_NEXT, IDOK, IDCANCEL};
 
+// While the application carries out a correction the review waits: its
+// buttons and its close box do nothing.
+bool CorrectionRunning() {
+  const CTestApp* app = GetTestApp();
+  return app && app->m_Review.m_bCorrecting;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CMicrConf, CDialog)
@@ -138,14 +145,17 @@ void CMicrConf::StepTo(UINT message, const char* name) {
 }
 
 void CMicrConf::OnNext() {
+  if (CorrectionRunning()) return;
   StepTo(WM_APP_MICRNEXT, "OnNext");
 }
 
 void CMicrConf::OnPrevious() {
+  if (CorrectionRunning()) return;
   StepTo(WM_APP_MICRPREV, "OnPrevious");
 }
 
 void CMicrConf::OnOK() {
+  if (CorrectionRunning()) return;
   if (SendDlgItemMessage(IDC_MICR_CODE, EM_GETMODIFY) && ReadCodeChanged()) {
     // The owner reads m_szCode while the dialog waits, then moves on itself.
     if (m_pOwner) m_pOwner->SendMessage(WM_APP_MICRCORRECTED, 0, reinterpret_cast<LPARAM>(m_szCode));
@@ -155,6 +165,7 @@ void CMicrConf::OnOK() {
 }
 
 void CMicrConf::OnCancel() {
+  if (CorrectionRunning()) return;
   if (m_pOwner) {
     DestroyWindow();
     return;
@@ -163,6 +174,7 @@ void CMicrConf::OnCancel() {
 }
 
 void CMicrConf::OnClose() {
+  if (CorrectionRunning()) return;
   if (m_pOwner) {
     DestroyWindow();
     return;

@@ -2,6 +2,8 @@
 // its records, so these tests look at the files themselves: names, contents,
 // the description tag as libtiff's tiffinfo reads it, and the MICR log.
 #include "app/application/test_app.h"
+#include "app/language/language_table.h"
+#include "app/language/text_ids.h"
 #include "app/micr/micr_names.h"
 #include "app/micr/micr_test_settings.h"
 #include "app/micr/micrlog.h"
@@ -11,6 +13,7 @@
 #include "app/testing/app_test_environment.h"
 #include "app/testing/output_test_support.h"
 #include "image/tifftools/tiff_tools.h"
+#include "testing/small_file_system.h"
 
 #include <operator/operator.h>
 
@@ -315,6 +318,66 @@ TEST_F(MicrCorrectionTest, AFailedLogUpdateTouchesNeitherNameNorTag) {
   EXPECT_EQ(Entry(), path);
   EXPECT_EQ(InfoLine(Info(path), "ImageDescription: "), "1");
   EXPECT_EQ(op_.Shown().size(), 1u);
+}
+
+// The page's disk is full, so its description cannot be rewritten: the user
+// is told, the log and the name already carry the correction, and the page
+// file is as it was.
+TEST_F(MicrCorrectionTest, ATagThatCannotBeRewrittenIsReportedAndThePageStaysWhole) {
+  test_support::SmallFileSystem disk(env_.root() / "full", 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting needs root";
+  const std::string old_path = (disk.path() / "pre$1$.tif").string();
+  WriteTiff(old_path, "1");
+  // Whole blocks, so that any byte more needs a block the disk no longer has.
+  fs::resize_file(old_path, (fs::file_size(old_path) + 4095) / 4096 * 4096);
+  const std::string pixels_before = ToolOutput("tifftopnm " + ShellQuote(old_path) + " 2>/dev/null", folder_);
+  ASSERT_FALSE(pixels_before.empty());
+  CMicrlog log;
+  ASSERT_TRUE(log.AppendEntry(log_.c_str(), old_path.c_str(), "1"));
+  ASSERT_TRUE(disk.Fill());
+  Current(old_path);
+  op_.AnswerMessageBox(GetLangString(kTextSaveFailed), IDOK);
+
+  const std::string code(40, '7');
+  app_.ApplyMicrCorrection(code.c_str());
+  const std::string new_path = (disk.path() / ("pre$" + code + "$.tif")).string();
+  EXPECT_EQ(Entry(), new_path);
+  EXPECT_FALSE(fs::exists(old_path));
+  EXPECT_EQ(LogLookup(new_path), code);
+  EXPECT_EQ(InfoLine(Info(new_path), "ImageDescription: "), "1");
+  EXPECT_EQ(ToolOutput("tifftopnm " + ShellQuote(new_path) + " 2>/dev/null", folder_), pixels_before);
+  ASSERT_EQ(op_.Shown().size(), 1u);
+  EXPECT_EQ(op_.Shown()[0].text, GetLangString(kTextSaveFailed));
+}
+
+// The log's disk turned read-only while the user was asked about replacing a
+// file, so the log's key cannot follow the moved page: the user is told, the
+// file keeps its new name and the correction stops before the tag.
+TEST_F(MicrCorrectionTest, ALogKeyThatCannotFollowTheMovedFileStopsTheCorrection) {
+  test_support::SmallFileSystem disk(env_.root() / "logs", 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting needs root";
+  log_ = (disk.path() / "micr.csv").string();
+  Setting("MICRLOGFILE", log_.c_str());
+  WriteTiff(Path("pre$1$.tif"), "1");
+  WriteFileText(Path("pre$2$.tif"), "another cheque");
+  CMicrlog log;
+  ASSERT_TRUE(log.AppendEntry(log_.c_str(), Path("pre$1$.tif").c_str(), "1"));
+  Current(Path("pre$1$.tif"));
+  app_.m_Output.m_bAskOverwrite = 1;
+  op_.OnDialog(IDD_OVERWRITE, [&](automation::Dialog& d) {
+    EXPECT_TRUE(disk.SetReadOnly(true));
+    d.Click(IDOK);
+  });
+  op_.AnswerMessageBox(GetLangString(kTextMicrLogFailed), IDOK);
+
+  app_.ApplyMicrCorrection("2");
+  EXPECT_EQ(Entry(), Path("pre$2$.tif"));
+  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"pre$2$.tif"});
+  EXPECT_EQ(InfoLine(Info(Path("pre$2$.tif")), "ImageDescription: "), "1") << "the tag is not reached";
+  EXPECT_EQ(LogLookup(Path("pre$1$.tif")), "2") << "the code line was updated before the move";
+  EXPECT_EQ(LogLookup(Path("pre$2$.tif")), "");
+  ASSERT_EQ(op_.Shown().size(), 2u);
+  EXPECT_EQ(op_.Shown()[1].text, GetLangString(kTextMicrLogFailed));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // page followed by its back page is shown with it in two windows and stepped
 // over as one; everything else is shown alone in one window.
 #include "app/application/test_app.h"
+#include "app/helpers/string_helpers.h"
 #include "app/micr/micr_conf.h"
 #include "app/micr/micr_names.h"
 #include "app/res/dialog_ids.h"
@@ -15,6 +16,30 @@ namespace {
 std::string EntryAt(const CStringArray& entries, int index) {
   return index >= 0 && index < entries.GetSize() ? std::string(entries[index].GetString()) : std::string();
 }
+
+// A correction's boxes (the overwrite question, a failed move or save) belong
+// to the main window, while the review is a window of its own the user could
+// still work. Closing it would free the dialog the correction reports to, and
+// its OK would start a second correction inside the first; so until the
+// correction is done the review is disabled and ignores its commands.
+class ReviewHeldForCorrection {
+ public:
+  explicit ReviewHeldForCorrection(ReviewState& review)
+      : review_(review), window_(review.m_pMicrConf ? review.m_pMicrConf->m_hWnd : nullptr) {
+    review_.m_bCorrecting = true;
+    if (window_) ::EnableWindow(window_, FALSE);
+  }
+  ~ReviewHeldForCorrection() {
+    review_.m_bCorrecting = false;
+    if (window_ && ::IsWindow(window_)) ::EnableWindow(window_, TRUE);
+  }
+  ReviewHeldForCorrection(const ReviewHeldForCorrection&) = delete;
+  ReviewHeldForCorrection& operator=(const ReviewHeldForCorrection&) = delete;
+
+ private:
+  ReviewState& review_;
+  HWND window_;
+};
 
 }  // namespace
 
@@ -33,6 +58,8 @@ void CTestApp::PairCurrentPageForReview() {
 }
 
 void CTestApp::OnMicrConfirm() {
+  // A running batch is still adding to the code lines the review empties.
+  if (m_Scan.m_bScanning) return;
   CMicrConf* review = m_Review.m_pMicrConf;
   if (review) {
     review->BringWindowToTop();
@@ -119,12 +146,19 @@ void CTestApp::OnMicrPrev() {
 }
 
 void CTestApp::OnMicrCorrected(const char* text, WPARAM /*unused*/) {
-  ApplyMicrCorrection(text);
-  if (m_Windows.m_nViewCount == 2) {
-    // The back page shown beside its front takes the same code line.
-    ++m_Scan.m_nCurrentPage;
-    ApplyMicrCorrection(text);
-    --m_Scan.m_nCurrentPage;
+  if (!text || m_Review.m_bCorrecting) return;
+  // The text is the dialog's; the correction keeps a copy of its own.
+  char code_line[sizeof(MicrText::text)];
+  if (!CopyString(code_line, sizeof code_line, text)) return;
+  {
+    ReviewHeldForCorrection held(m_Review);
+    ApplyMicrCorrection(code_line);
+    if (m_Windows.m_nViewCount == 2) {
+      // The back page shown beside its front takes the same code line.
+      ++m_Scan.m_nCurrentPage;
+      ApplyMicrCorrection(code_line);
+      --m_Scan.m_nCurrentPage;
+    }
   }
   OnMicrNext();
 }

@@ -494,15 +494,22 @@ TEST_F(MicrReview, TheCommandIsOfferedWithPagesAndASettingAndGuardsThePageComman
   const std::vector<Case> closed = {
       {true, true, true, false, "E-"},    {false, false, true, false, "E-"},
       {false, true, false, false, "E-"},  {true, false, false, false, "E-"},
-      {false, false, false, false, "--"}, {true, true, true, true, "E-"},
+      {false, false, false, false, "--"}, {true, true, true, true, "--"},
   };
   for (const Case& c : closed) {
     Switches(c.file_name, c.log, c.tag);
     app_->m_Scan.m_bScanning = c.scanning ? 1 : 0;
     EXPECT_EQ(update(ID_MICR_CONFIRM), c.state) << c.file_name << c.log << c.tag << c.scanning;
   }
-  app_->m_Scan.m_bScanning = 0;
+  // While a scan runs the review is refused, also when asked for directly:
+  // the batch is still adding to the code lines the review would empty.
   Switches(true, true, true);
+  app_->m_Scan.m_bScanning = 1;
+  frame_->SendMessage(WM_COMMAND, ID_MICR_CONFIRM, 0);
+  app_->OnMicrConfirm();
+  EXPECT_EQ(app_->m_Review.m_pMicrConf, nullptr);
+  EXPECT_EQ(app_->m_Scan.MicrList.GetSize(), static_cast<int>(kBatch.size()));
+  app_->m_Scan.m_bScanning = 0;
   EXPECT_EQ(update(ID_NEXT_PAGE), "E?");
 
   // Through the menu command's routing.
@@ -579,6 +586,43 @@ TEST_F(MicrReview, AMoveTheSystemRefusesIsReportedInItsWordsAndTheTagStillFollow
                            ERROR_ACCESS_DENIED, 0, system_text, sizeof system_text, nullptr),
             0u);
   EXPECT_EQ(boxes[0], system_text);
+}
+
+// The overwrite question belongs to the main window, so the review could
+// still be worked while it is up: Close would free the dialog the correction
+// reports to, and OK would start a second correction inside the first.
+TEST_F(MicrReview, TheReviewWaitsWhileACorrectionAsksBeforeReplacing) {
+  Start();
+  Pages({{"pre$1$.tif", "1"}, {"pre$3$.tif", "3"}});
+  WriteFileText(Path("pre$2$.tif"), "another cheque");
+  Open();
+  ASSERT_TRUE(D().Type(IDC_MICR_CODE, "2"));
+  int asked = 0;
+  op_.OnDialog(IDD_OVERWRITE, [&](automation::Dialog& question) {
+    if (asked++ == 0) {
+      EXPECT_FALSE(IsWindowEnabled(D().hwnd())) << "the review waits for the answer";
+      D().Click(IDOK);
+      D().Click(IDCANCEL);
+      SendMessageA(D().hwnd(), WM_CLOSE, 0, 0);
+    }
+    question.Click(IDOK);
+  });
+  Click(IDOK);
+  EXPECT_EQ(asked, 1) << "one correction";
+  ASSERT_NE(app_->m_Review.m_pMicrConf, nullptr);
+  EXPECT_TRUE(IsWindow(D().hwnd()));
+  EXPECT_TRUE(IsWindowEnabled(D().hwnd()));
+  EXPECT_EQ(app_->m_Scan.FileArray[0].str(), Path("pre$2$.tif"));
+  EXPECT_EQ(FolderNames(folder_), (std::vector<std::string>{"pre$2$.tif", "pre$3$.tif"}));
+  EXPECT_EQ(Description("pre$2$.tif"), "2");
+  EXPECT_EQ(LogLookup("pre$2$.tif"), "2");
+  EXPECT_EQ(Boxes(), 0) << "no failure reported";
+  EXPECT_EQ(app_->m_Scan.m_nCurrentPage, 1);
+  EXPECT_EQ(Code(), "3");
+
+  // Afterwards the review answers again.
+  Click(IDCANCEL);
+  EXPECT_EQ(app_->m_Review.m_pMicrConf, nullptr);
 }
 
 TEST_F(MicrReview, AFailedLogUpdateIsReportedInFrontOfTheReviewAndTheReviewMovesOn) {
