@@ -128,11 +128,13 @@ CTestApp::~CTestApp() {
   if (CWnd* review = m_Review.m_pMicrConf) review->DestroyWindow();
   FreeGlobalBlock(m_hDevNames);
   FreeGlobalBlock(m_hDevMode);
-  // A scan worker still running (its window gone) ends before the scanner
-  // object it calls goes.
+  // A scan worker still running (its window gone) calls the scanner object
+  // and this one: told to stop, it is waited for however long it takes, since
+  // neither may go before it. The abort ends the driver's read, and with the
+  // window gone the worker's messages return at once.
   if ((m_Scan.m_hScanPageThread || m_Scan.m_hBatchThread) && m_pScanner) m_pScanner->AbortScan();
-  EndScanPageThread(10000);
-  EndBatchThread(10000);
+  EndScanPageThread(INFINITE);
+  EndBatchThread(INFINITE);
   if (m_Print.m_dcPrinter.GetSafeHdc()) EndBatchPrintJob();
   if (m_Scan.m_bScannerOpen && m_pScanner) m_pScanner->Close();
   DeleteTempFiles();

@@ -9,6 +9,7 @@
 #include "app/res/dialog_ids.h"
 #include "app/scanner/driver_error_text.h"
 #include "app/scanning/batch_output.h"
+#include "app/scanning/scan_page_thread.h"
 #include "app/scanning/scanner_events.h"
 #include "app/testing/output_test_support.h"
 
@@ -272,6 +273,69 @@ TEST_F(BatchScan, MultiPageFileAsksOnceAndListsItsPages) {
   EXPECT_EQ(directories, 3);
 }
 
+// One batch of three runs, each feeding another kind of page into two
+// windows: 8-bit grey, 4-bit grey, colour. A 4-bit page goes back to the
+// driver as soon as it is saved (its window shows a widened copy of its
+// own); the others stay with their window until it takes another page. The
+// colour page's file holds red, green, blue as the driver gave them, while
+// its window holds blue, green, red.
+TEST_F(BatchScan, FourBitPagesGoBackAtOnceOtherPagesStayWithTheirWindows) {
+  Start("duplex off\nimage-kind gray8\nsheet\n", "2");
+  Option("TIFFCOMP_G", "1");  // uncompressed: the file's pixels are the page's
+  Option("TIFFCOMP_C", "1");
+  AnswerFileSettings("Kinds");
+  const std::vector<std::string> later_kinds = {"gray4", "color"};
+  auto runs = std::make_shared<int>(0);
+  op_.OnDialog(IDD_CONTINUE, [&, runs](Dialog& d) {
+    const int n = (*runs)++;
+    if (n > 0 && n <= static_cast<int>(later_kinds.size()))
+      hooks_->LoadScenario("duplex off\nimage-kind " + later_kinds[n - 1] + "\nsheet\n");
+    if (n == 0) d.Choose(IDC_CONTINUE_FEEDER, 0);
+    d.Click(n <= static_cast<int>(later_kinds.size()) ? IDOK : IDCANCEL);
+  });
+  std::vector<int> outstanding;
+  ImageDesc colour{};
+  std::vector<std::uint8_t> colour_pixels;
+  scan_app_->after_batch_page = [&] {
+    outstanding.push_back(hooks_->OutstandingImages());
+    app_->m_Windows.m_pPageDocs[frame_->GetActiveChildIndex()]->GetImageInfo(&colour);
+    colour_pixels.assign(colour.pixels,
+                         colour.pixels + static_cast<std::size_t>(colour.bytesPerRow) * colour.height);
+  };
+  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+  EXPECT_EQ(outstanding, (std::vector<int>{1, 1, 1}))
+      << "8-bit kept by window 1; 4-bit back at once; colour kept, 8-bit back as window 1 took it";
+  EXPECT_EQ(*runs, 4);
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{Out("Kinds0001.tif"), Out("Kinds0002.tif"), Out("Kinds0003.tif")}));
+  EXPECT_FALSE(HasImage(1)) << "the window the last run did not refill";
+  // The stop shows the last page again, from its file.
+  EXPECT_TRUE(HasImage(0));
+  EXPECT_EQ(hooks_->OutstandingImages(), 0);
+
+  const char* bits[] = {"8", "4", "8"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string info = ToolOutput("tiffinfo Kinds000" + std::to_string(i + 1) + ".tif", out_);
+    EXPECT_EQ(InfoLine(info, "Bits/Sample: "), bits[i]) << info;
+  }
+  ASSERT_EQ(colour.samplesPerPixel, 3);
+  const Pnm file = ParsePnm(ToolOutput("tifftopnm Kinds0003.tif", out_));
+  ASSERT_TRUE(file.ok());
+  ASSERT_EQ(file.channels(), 3);
+  ASSERT_EQ(file.width, colour.width);
+  ASSERT_EQ(file.height, colour.height);
+  int differing = 0, not_grey = 0;
+  for (int y = 0; y < file.height; ++y) {
+    for (int x = 0; x < file.width; ++x) {
+      const std::uint8_t* bgr = &colour_pixels[static_cast<std::size_t>(y) * colour.bytesPerRow + 3 * x];
+      for (int channel = 0; channel < 3; ++channel) differing += file.At(x, y, channel) != bgr[2 - channel];
+      not_grey += bgr[0] != bgr[2];
+    }
+  }
+  EXPECT_GT(not_grey, 0) << "the page has colours whose order shows";
+  EXPECT_EQ(differing, 0);
+}
+
 // A page that cannot be kept stops the batch: the flag, its message, the
 // scan aborted, the page handed back, no further page handled. The output
 // goes deep enough for a code line to overflow a name built from it.
@@ -350,6 +414,68 @@ TEST_F(BatchScan, PagesThatCannotBeKeptStopTheBatch) {
     EXPECT_EQ(hooks_->OutstandingImages(), 0);
     BatchStopFlag = 0;
   }
+}
+
+// Memory for a page's blocks that cannot be had ends the run as a failure of
+// the driver would: the page read so far goes back, the end is reported, and
+// the user may go on or stop.
+TEST_F(BatchScan, APageWhoseMemoryCannotBeHadEndsTheRun) {
+  struct Case {
+    const char* what;
+    int blocks_before_failure;  // per page: record, message, code line
+    int kept;
+  };
+  const Case cases[] = {
+      {"the first page's record", 0, 0},
+      {"the first page's message", 1, 0},
+      {"the first page's code line", 2, 0},
+      {"the second page's record", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    continue_answers_.clear();
+    Start("duplex off\nsynthetic-sheets 3\n");
+    AnswerFileSettings(std::string("Memory") + std::to_string(c.blocks_before_failure) + "_");
+    AnswerContinue(0);
+    const std::string text = hooks_->Text(kdx::kErrOutOfMemory);
+    op_.AnswerMessageBox(text, IDOK);
+    const std::size_t boxes_before = Boxes().size();
+    FailPageAllocationAfter(c.blocks_before_failure);
+    ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+    FailPageAllocationAfter(-1);
+    const std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(std::vector<std::string>(boxes.begin() + static_cast<long>(boxes_before), boxes.end()),
+              std::vector<std::string>{text});
+    EXPECT_EQ(ContinueShownAtEnd(), 1);
+    EXPECT_EQ(app_->m_Scan.FileArray.GetSize(), c.kept);
+    EXPECT_EQ(HasImage(0), c.kept != 0) << "the stop shows a kept page from its file";
+    End();
+    EXPECT_EQ(hooks_->OutstandingImages(), 0);
+    EXPECT_EQ(hooks_->ReleaseErrors(), 0);
+  }
+}
+
+// The MICR review waits until the batch is over: it empties the code lines
+// the batch is still adding to and changes the windows it fills.
+TEST_F(BatchScan, TheMicrReviewIsRefusedWhileTheBatchRuns) {
+  Start("duplex off\nsynthetic-sheets 3\n");
+  Option("MICRLOG", "TRUE");
+  Option("MICRLOGFILE", (env_.root() / "micr.csv").string());
+  AnswerFileSettings("Check");
+  AnswerContinue(0);
+  int refused = 0;
+  scan_app_->after_batch_page = [&] {
+    frame_->SendMessage(WM_COMMAND, ID_MICR_CONFIRM, 0);
+    refused += app_->m_Review.m_pMicrConf == nullptr;
+  };
+  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+  EXPECT_EQ(refused, 3);
+  ASSERT_EQ(app_->m_Scan.MicrList.GetSize(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(app_->m_Scan.MicrList[i]), ChequeCodeLine(i + 1));
+
+  // Once the batch is over the review opens.
+  frame_->SendMessage(WM_COMMAND, ID_MICR_CONFIRM, 0);
+  EXPECT_NE(app_->m_Review.m_pMicrConf, nullptr);
 }
 
 TEST_F(BatchScan, FailedStartGivesOneEndAndTheDriversText) {

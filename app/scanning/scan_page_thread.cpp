@@ -5,9 +5,32 @@
 #include "app/scanner/scanner.h"
 #include "app/scanning/ocr_log.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
+
+namespace {
+
+// Allocations left before one fails; negative: none fails.
+std::atomic<int> allocations_before_failure{-1};
+
+// The blocks of a page come from here: null when memory is short, never an
+// exception that would end the program.
+template <class T>
+T* NewPageBlock() {
+  int left = allocations_before_failure.load();
+  while (left >= 0 && !allocations_before_failure.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 0) return nullptr;
+  return new (std::nothrow) T{};
+}
+
+}  // namespace
+
+void FailPageAllocationAfter(int allocations) {
+  allocations_before_failure = allocations;
+}
 
 KdxResult ReadCodeLine(CScanner& scanner, MicrText** code_line) {
   *code_line = nullptr;
@@ -21,8 +44,11 @@ KdxResult ReadCodeLine(CScanner& scanner, MicrText** code_line) {
   scanner.ParGet(KDX_PAR_MICR_FLAG, &flag);
   OutputDebugStringA(text);
   if (flag) {
-    auto* micr = new (std::nothrow) MicrText{};
-    if (micr) CopyString(micr->text, sizeof micr->text, text);
+    // A cheque whose code line cannot be kept ends the scan rather than be
+    // named and logged without it.
+    auto* micr = NewPageBlock<MicrText>();
+    if (!micr) return kdx::kErrOutOfMemory;
+    CopyString(micr->text, sizeof micr->text, text);
     *code_line = micr;
   }
   return kdx::kOk;
@@ -62,7 +88,8 @@ bool SendScanMessage(HWND main_window, int status, PageMessage* message) {
 KdxResult ReadPageMessage(CScanner& scanner, PageMessage** message, void (*note)(const char* text)) {
   *message = nullptr;
   note("Before KdxReadPage");
-  auto* record = new PageRecord{};
+  auto* record = NewPageBlock<PageRecord>();
+  if (!record) return kdx::kErrOutOfMemory;
   record->size = sizeof(PageRecord);
   KdxResult code = scanner.ReadPage(record);
   if (code != kdx::kOk) {
@@ -70,7 +97,13 @@ KdxResult ReadPageMessage(CScanner& scanner, PageMessage** message, void (*note)
     return code;
   }
   note("After KdxReadPage");
-  auto* read = new PageMessage{record, nullptr};
+  auto* read = NewPageBlock<PageMessage>();
+  if (!read) {
+    scanner.ReleaseImage(record);
+    delete record;
+    return kdx::kErrOutOfMemory;
+  }
+  read->record = record;
   code = ReadCodeLine(scanner, &read->micr);
   if (code != kdx::kOk) {
     DiscardPageMessage(read);

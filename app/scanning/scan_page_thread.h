@@ -23,12 +23,19 @@ void DiscardPageMessage(struct PageMessage* message);
 // The page's code line when the driver reads code lines and this page has
 // one: a heap MicrText, else null. Text and flag start empty for every page,
 // so a failed query never passes on the previous cheque's line. The result
-// of the query of the reading switch.
+// of the query of the reading switch, or kErrOutOfMemory when the code line
+// cannot be kept.
 KdxResult ReadCodeLine(CScanner& scanner, struct MicrText** code_line);
 // The OCR-length query's result; a text of the page goes into the OCR log.
 KdxResult LogOcrText(CScanner& scanner);
 // Reads the next page and its code line into a new PageMessage: kOk with
 // *message set, or the driver's code with *message null and nothing left
-// over (a page whose code-line query failed has gone back). note() is told
-// "Before KdxReadPage" and "After KdxReadPage".
+// over (a page whose code-line query failed has gone back). A block of the
+// page that cannot be had (record, message, code line) gives kErrOutOfMemory,
+// the page read so far handed back. note() is told "Before KdxReadPage" and
+// "After KdxReadPage".
 KdxResult ReadPageMessage(CScanner& scanner, struct PageMessage** message, void (*note)(const char* text));
+
+// For tests: after `allocations` more page blocks, the next one cannot be had
+// (once); negative: every one can.
+void FailPageAllocationAfter(int allocations);

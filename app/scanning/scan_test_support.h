@@ -50,16 +50,19 @@ class ScanApp : public CTestApp {
 };
 
 // Forwards every call to the real scanner object, except the ones a test
-// makes fail: the MICR switch query, or a read made from inside a scanner
-// event (the double-fed sheet).
+// makes fail: the MICR switch query, the OCR-length query, or a read made
+// from inside a scanner event (the double-fed sheet); and it can give pages
+// whose rows are too short for their width, which no window takes.
 class FailingScanner : public CScanner {
  public:
   explicit FailingScanner(CScanner* real) : real_(real) {}
   ~FailingScanner() override { delete real_; }
 
   std::atomic<KdxResult> micr_query_result{0};
+  std::atomic<KdxResult> ocr_length_result{0};
   std::atomic<KdxResult> nested_read_result{0};
   std::atomic<KdxResult> start_result{0};
+  std::atomic<bool> unusable_pages{false};
 
   KdxResult Open() override { return real_->Open(); }
   void Close() override { real_->Close(); }
@@ -70,6 +73,7 @@ class FailingScanner : public CScanner {
   }
   KdxResult ParGet(std::int32_t number, void* buffer) override {
     if (number == KDX_PAR_MICR && micr_query_result != 0) return micr_query_result;
+    if (number == KDX_PAR_OCR_LENGTH && ocr_length_result != 0) return ocr_length_result;
     return real_->ParGet(number, buffer);
   }
   KdxResult ParSet(std::int32_t number, std::intptr_t value) override { return real_->ParSet(number, value); }
@@ -82,6 +86,7 @@ class FailingScanner : public CScanner {
     }
     const KdxResult result = real_->ReadPage(record);
     --reads_;
+    if (result == 0 && unusable_pages) record->bytesPerRow = 1;
     return result;
   }
   KdxResult LoadImage(const char* path, PageRecord* record) override {

@@ -66,14 +66,16 @@ void CTestApp::RestoreQueuedParams() {
 
 namespace {
 
-// Waits (a bounded time) for a scan worker to end and forgets its handle.
+// Waits (at most timeout_ms, or for good with INFINITE) for a scan worker to
+// end and forgets its handle.
 void EndWorker(HANDLE* worker, DWORD timeout_ms) {
   HANDLE thread = *worker;
   if (!thread) return;
   // Messages the worker sends meanwhile are taken (a window that is gone
   // turns them away), so it cannot stay waiting on this thread.
   const DWORD start = ::GetTickCount();
-  while (::WaitForSingleObject(thread, 10) == WAIT_TIMEOUT && ::GetTickCount() - start < timeout_ms) {
+  while (::WaitForSingleObject(thread, 10) == WAIT_TIMEOUT &&
+         (timeout_ms == INFINITE || ::GetTickCount() - start < timeout_ms)) {
     MSG ignored;
     ::PeekMessageA(&ignored, nullptr, 0, 0, PM_NOREMOVE);
   }

@@ -7,11 +7,15 @@
 #include "app/language/text_ids.h"
 #include "app/res/command_ids.h"
 #include "app/scanning/scan_page_thread.h"
+#include "app/testing/fake_scanner.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include "testing/files.h"
+#include "testing/small_file_system.h"
 
 namespace {
 
@@ -144,6 +148,98 @@ TEST_F(SinglePageScan, FailingMicrQueryEndsTheWorkerAndHandsThePageBack) {
   EXPECT_EQ(op_.Shown().size(), 1u);
 }
 
+// A page the scan cannot keep goes back to the driver exactly once, the user
+// is told, and nothing is listed; a page the window took (its save failed)
+// stays with the window until the window drops it.
+TEST_F(SinglePageScan, PagesThatCannotBeKeptGoBackOnce) {
+  struct Case {
+    const char* what;
+    const char* kind;
+    bool full_temp_folder, read_only_temp_folder;
+    KdxResult ocr_query;  // nonzero: the page arrives with this status
+    bool unusable;        // rows too short for the page: the window refuses it
+    bool shown;
+  };
+  const Case cases[] = {
+      {"nonzero status", "bilevel", false, false, kdx::kErrParameterAccess, false, false},
+      {"save fails", "bilevel", true, false, 0, false, true},
+      {"save of a 4-bit page fails", "gray4", true, false, 0, false, true},
+      {"no temporary name", "bilevel", false, true, 0, false, false},
+      {"window refuses", "bilevel", false, false, 0, true, false},
+      {"window refuses a 4-bit page", "gray4", false, false, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path temp_folder = env_.root() / "run" / "scandesk";
+    std::unique_ptr<test_support::SmallFileSystem> disk;
+    if (c.full_temp_folder || c.read_only_temp_folder) {
+      disk = std::make_unique<test_support::SmallFileSystem>(temp_folder, 64 * 1024);
+      if (!disk->Mounted()) GTEST_SKIP() << "mounting needs root";
+      ASSERT_TRUE(c.full_temp_folder ? disk->Fill() : disk->SetReadOnly(true));
+    }
+    // The driver's settings the last case saved would choose its kind of page.
+    fs::remove(env_.SettingsFolder() / "QX770k.ini");
+    StartWith(std::string("duplex off\nimage-kind ") + c.kind + "\nsheet\n");
+    scan_testing::FailingScanner* scanner = WrapScanner();
+    scanner->ocr_length_result = c.ocr_query;
+    scanner->unusable_pages = c.unusable;
+    const std::string text = c.ocr_query ? hooks_->Text(c.ocr_query) : GetLangString(kTextSaveFailed);
+    op_.AnswerMessageBox(text, IDOK);
+    const std::size_t boxes_before = op_.Shown().size();
+    ASSERT_TRUE(Scan(ID_SCAN_PAGE));
+    ASSERT_EQ(op_.Shown().size(), boxes_before + 1);
+    EXPECT_EQ(op_.Shown().back().text, text);
+    EXPECT_EQ(app_->m_Scan.FileArray.GetSize(), 0);
+    EXPECT_EQ(app_->m_Scan.MicrList.GetSize(), 0);
+    EXPECT_EQ(app_->m_Windows.m_pPageDocs[0]->HasImage() != FALSE, c.shown);
+    // A 4-bit page is always the handler's to give back: the window holds a
+    // widened copy of its own.
+    const bool window_holds_driver_page = c.shown && std::string(c.kind) != "gray4";
+    EXPECT_EQ(hooks_->OutstandingImages(), window_holds_driver_page ? 1 : 0);
+    End();
+    EXPECT_EQ(hooks_->OutstandingImages(), 0);
+    EXPECT_EQ(hooks_->ReleaseErrors(), 0);
+    disk.reset();
+    if (fs::exists(temp_folder)) {
+      for (const auto& entry : fs::directory_iterator(temp_folder))
+        EXPECT_EQ(entry.path().filename().string().find("Wox"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+// Memory for a page's blocks that cannot be had ends the scan as a driver
+// failure would: the page read so far goes back, the end is reported.
+TEST_F(SinglePageScan, APageWhoseMemoryCannotBeHadEndsTheScan) {
+  struct Case {
+    const char* what;
+    int blocks_before_failure;  // per page: record, message, code line
+    int kept;
+  };
+  const Case cases[] = {
+      {"the first page's record", 0, 0},
+      {"the first page's message", 1, 0},
+      {"the first page's code line", 2, 0},
+      {"the second page's record", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWith(kDuplexSheet, "2");
+    const std::string text = hooks_->Text(kdx::kErrOutOfMemory);
+    op_.AnswerMessageBox(text, IDOK);
+    const std::size_t boxes_before = op_.Shown().size();
+    FailPageAllocationAfter(c.blocks_before_failure);
+    ASSERT_TRUE(Scan(ID_SCAN_PAGE));
+    FailPageAllocationAfter(-1);
+    ASSERT_EQ(op_.Shown().size(), boxes_before + 1);
+    EXPECT_EQ(op_.Shown().back().text, text);
+    EXPECT_EQ(app_->m_Scan.FileArray.GetSize(), c.kept);
+    EXPECT_EQ(hooks_->OutstandingImages(), c.kept) << "the kept page stays with its window";
+    End();
+    EXPECT_EQ(hooks_->OutstandingImages(), 0);
+    EXPECT_EQ(hooks_->ReleaseErrors(), 0);
+  }
+}
+
 TEST_F(SinglePageScan, PagesWithoutCodeLineHaveNoLabelAndAnEmptyEntry) {
   StartWith("duplex off\nmicr-reading off\nsheet\n  micr \"1234\"\n", "1");
   ASSERT_TRUE(Scan(ID_SCAN_PAGE));
@@ -216,6 +312,55 @@ TEST_F(SinglePageScan, PageMessageForAWindowThatIsGoneIsHandedBack) {
   EXPECT_EQ(ScanPageThread(gone), 1u);
   EXPECT_EQ(hooks_->OutstandingImages(), 0);
   app_.reset();
+}
+
+// A driver whose read goes on for a while after it was told to stop, longer
+// than any wait with a deadline would give it.
+class SlowToStopScanner : public app_testing::FakeScanner {
+ public:
+  static constexpr DWORD kStopsAfterMs = 11000;
+
+  SlowToStopScanner(bool* destroyed, std::atomic<bool>* reading, bool* destroyed_while_reading)
+      : FakeScanner(destroyed), reading_(reading), destroyed_while_reading_(destroyed_while_reading) {}
+  ~SlowToStopScanner() override {
+    if (*reading_) *destroyed_while_reading_ = true;
+  }
+  KdxResult ReadPage(PageRecord*) override {
+    *reading_ = true;
+    while (!aborted_) Sleep(5);
+    Sleep(kStopsAfterMs);
+    const KdxResult result = stopped_code_;  // the object is still used here
+    *reading_ = false;
+    return result;
+  }
+  KdxResult AbortScan() override {
+    aborted_ = true;
+    return 0;
+  }
+
+ private:
+  std::atomic<bool>* reading_;
+  bool* destroyed_while_reading_;
+  std::atomic<bool> aborted_{false};
+  KdxResult stopped_code_ = kdx::kErrScanAborted;
+};
+
+// The program ends while its scan worker is still in the driver (its window
+// is gone): the scanner object goes only after the worker is done with it.
+TEST(ProgramEnd, TheScannerObjectOutlivesAWorkerSlowToEnd) {
+  app_testing::AppTestEnvironment env;
+  bool destroyed = false, destroyed_while_reading = false;
+  std::atomic<bool> reading{false};
+  {
+    CTestApp app;
+    app.m_pScanner = new SlowToStopScanner(&destroyed, &reading, &destroyed_while_reading);
+    app.m_Scan.m_hScanPageThread = CreateThread(nullptr, 0, ScanPageThread, nullptr, 0, nullptr);
+    ASSERT_NE(app.m_Scan.m_hScanPageThread, nullptr);
+    for (DWORD waited = 0; !reading && waited < 10000; waited += 5) Sleep(5);
+    ASSERT_TRUE(reading);
+  }
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(destroyed_while_reading);
 }
 
 }  // namespace
