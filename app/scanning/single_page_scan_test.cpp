@@ -75,12 +75,17 @@ TEST_F(SinglePageScan, DuplexSheetFillsTwoWindowsTwoFilesAndParallelLists) {
     EXPECT_FALSE(fs::exists(file)) << "the program's end removes " << file;
 }
 
+// A sheet of four images needs a fourth temporary file beyond the three kept
+// names; the next scan and the program's end remove every one.
 TEST_F(SinglePageScan, FourImagesLeaveNoTemporaryFile) {
-  StartWith("duplex on\nfront-images 2\nsheet\nsheet\n", "4");
+  StartWith("duplex on\nfront-images 2\nback-images 2\nsheet\nsheet\n", "4");
   ASSERT_TRUE(Scan(ID_SCAN_PAGE));
-  ASSERT_EQ(app_->m_Scan.FileArray.GetSize(), 3);
+  ASSERT_EQ(app_->m_Scan.FileArray.GetSize(), 4);
   std::vector<std::string> files;
-  for (int i = 0; i < 3; ++i) files.emplace_back(app_->m_Scan.FileArray[i]);
+  for (int i = 0; i < 4; ++i) {
+    files.emplace_back(app_->m_Scan.FileArray[i]);
+    EXPECT_TRUE(fs::exists(files.back())) << files.back();
+  }
   // The next scan deletes the files of the last one.
   ASSERT_TRUE(Scan(ID_SCAN_PAGE));
   for (const std::string& file : files) EXPECT_FALSE(fs::exists(file)) << file;
