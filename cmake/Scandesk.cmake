@@ -24,6 +24,40 @@ function(scandesk_folder_label out)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
+# scandesk_include_root(TARGET FOLDERS dir ...): TARGET's include root, a
+# folder of the build tree holding only the named source folders (as links,
+# by their path from the source root), so a file of TARGET or of anything
+# linking it names "image/fax/fax_decoder.h" as everywhere else, while the
+# folders of other libraries, and of layers above, are not found at all. A
+# library linking another sees both roots; nothing sees the source root.
+function(scandesk_include_root target)
+  cmake_parse_arguments(R "" "" "FOLDERS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
+  foreach(folder ${R_FOLDERS})
+    set(source ${CMAKE_SOURCE_DIR}/${folder})
+    set(link ${root}/${folder})
+    if(NOT IS_DIRECTORY ${source})
+      message(FATAL_ERROR "${target}'s include root names ${folder}, which is no folder")
+    endif()
+    if(IS_SYMLINK ${link})
+      file(READ_SYMLINK ${link} current)
+      if(current STREQUAL source)
+        continue()
+      endif()
+      file(REMOVE ${link})
+    endif()
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # scandesk_add_gtest(NAME SOURCES a.cpp ... [LIBS x ...] [TSAN] [LABELS label])
 # A GoogleTest executable in <build>/tests, registered with ctest under the
 # folder's label. TSAN marks the tests that the ThreadSanitizer build builds
