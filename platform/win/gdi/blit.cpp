@@ -12,16 +12,12 @@ bool SupportedRop(DWORD rop) {
   return rop == SRCCOPY || rop == NOTSRCCOPY;
 }
 
-// Where a DC's drawing goes. False when it cannot draw now (a printer
-// outside a page); true with a null raster when drawing goes nowhere (the
-// screen's context).
-bool DrawTarget(DeviceContext& dc, Raster** target) {
-  *target = dc.Target();
-  if (!*target && dc.kind == DeviceContext::Kind::Printer) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  return true;
+// Where a DC's drawing goes, made to hold `content`. False when it cannot
+// draw now (a printer outside a page, or without memory for the page);
+// true with a null raster when drawing goes nowhere (the screen's context).
+bool DrawTarget(DeviceContext& dc, Raster** target, PageContent content) {
+  *target = dc.Target(content);
+  return *target || dc.kind != DeviceContext::Kind::Printer;
 }
 
 // Points the transfer at a rectangle of the DC's raster, in logical units.
@@ -51,21 +47,22 @@ BOOL WINAPI BitBlt(HDC dest_dc, int x, int y, int width, int height, HDC source_
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Raster* target = nullptr;
-  if (!DrawTarget(*dest, &target)) return FALSE;
-  Raster* from = source->Target();
-  if (!target || !from || width <= 0 || height <= 0) return TRUE;
+  Raster* from = source->Target(PageContent::Bilevel);
   Transfer t;
   t.source = from;
   t.sx = x_src + source->origin.x;
   t.sy = y_src + source->origin.y;
   t.sw = width;
   t.sh = height;
-  Aim(t, target, *dest, x, y, width, height);
+  Aim(t, nullptr, *dest, x, y, width, height);
   t.text_colour = dest->text_colour;
   t.background = dest->background;
   t.source_background = source->background;
   t.invert = rop == NOTSRCCOPY;
+  Raster* target = nullptr;
+  if (!DrawTarget(*dest, &target, from ? ContentOf(t) : PageContent::Bilevel)) return FALSE;
+  if (!target || !from || width <= 0 || height <= 0) return TRUE;
+  t.dest = target;
   Run(t);
   return TRUE;
 }
@@ -83,10 +80,8 @@ int WINAPI StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int de
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  Raster* target = nullptr;
-  if (!DrawTarget(*dc, &target)) return 0;
-  if (target) {
-    const Raster source = ViewDib(dib, bits, dib.height);
+  const Raster source = ViewDib(dib, bits, dib.height);
+  {
     Transfer t;
     t.source = &source;
     t.sx = x_src;
@@ -95,10 +90,15 @@ int WINAPI StretchDIBits(HDC hdc, int x_dest, int y_dest, int dest_width, int de
     t.sy = dib.bottom_up ? static_cast<long long>(dib.height) - y_src - src_height : y_src;
     t.sw = src_width;
     t.sh = src_height;
-    Aim(t, target, *dc, x_dest, y_dest, dest_width, dest_height);
+    Aim(t, nullptr, *dc, x_dest, y_dest, dest_width, dest_height);
     t.stretch_mode = dc->stretch_mode;
     t.invert = rop == NOTSRCCOPY;
-    Run(t);
+    Raster* target = nullptr;
+    if (!DrawTarget(*dc, &target, ContentOf(t))) return 0;
+    if (target) {
+      t.dest = target;
+      Run(t);
+    }
   }
   return src_height;
 }
@@ -119,9 +119,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
   if (start_scan >= static_cast<UINT>(dib.height)) return 0;
   const int lines = static_cast<int>(std::min<UINT>(scan_lines, static_cast<UINT>(dib.height) - start_scan));
   if (lines == 0) return 0;
-  Raster* target = nullptr;
-  if (!DrawTarget(*dc, &target)) return 0;
-  if (target) {
+  {
     const Raster source = ViewDib(dib, bits, lines);
     const int w = ClampToInt(width);
     const int h = ClampToInt(height);
@@ -136,8 +134,13 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int x_dest, int y_dest, DWORD width, DWORD
                          : static_cast<long long>(y_src) - start;
     t.sw = w;
     t.sh = h;
-    Aim(t, target, *dc, x_dest, y_dest, w, h);
-    Run(t);
+    Aim(t, nullptr, *dc, x_dest, y_dest, w, h);
+    Raster* target = nullptr;
+    if (!DrawTarget(*dc, &target, ContentOf(t))) return 0;
+    if (target) {
+      t.dest = target;
+      Run(t);
+    }
   }
   return lines;
 }

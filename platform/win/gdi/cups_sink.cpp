@@ -51,7 +51,7 @@ class CupsSink : public PageSink {
     return true;
   }
 
-  bool Page(const Raster& page, std::string* /*file*/) override {
+  bool Page(Raster& page, std::string* /*file*/) override {
     const bool collated = copies_.collate && copies_.copies > 1;
     if (collated && !pdf_->KeepPage(page)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
     if (!pdf_->AddPage(page, collated ? 1 : copies_.copies)) return Fail(SendError());

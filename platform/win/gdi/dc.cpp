@@ -18,7 +18,7 @@ DeviceContext::~DeviceContext() {
   Reselect(font, std::shared_ptr<Font>());
 }
 
-Raster* DeviceContext::Target() {
+Raster* DeviceContext::Target(PageContent content) {
   switch (kind) {
     case Kind::Memory:
       return bitmap ? &bitmap->raster : nullptr;
@@ -30,7 +30,7 @@ Raster* DeviceContext::Target() {
     case Kind::Screen:
       return nullptr;
     case Kind::Printer:
-      return printer ? printer->PageRaster() : nullptr;
+      return printer ? printer->PageRaster(content) : nullptr;
   }
   return nullptr;
 }

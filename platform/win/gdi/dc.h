@@ -19,8 +19,9 @@ class DeviceContext : public GdiObject {
   DWORD Type() const override { return kind == Kind::Memory ? OBJ_MEMDC : OBJ_DC; }
 
   // The raster drawing goes to now, or null when it goes nowhere (the
-  // screen's context, a printer between pages).
-  Raster* Target();
+  // screen's context, a printer between pages). A printer's page is made
+  // to hold `content` first; reading it asks for the least.
+  Raster* Target(PageContent content = PageContent::Colour);
   // Whether bitmaps compatible with this context are colour bitmaps.
   bool MakesColourBitmaps();
 

@@ -149,7 +149,7 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush_handle) {
     return 0;
   }
   if (brush->hollow) return 1;
-  if (winplat::gdi::Raster* target = dc->Target()) {
+  if (winplat::gdi::Raster* target = dc->Target(winplat::gdi::ContentOfColour(brush->xrgb))) {
     // The rectangle's right and bottom edges are outside it.
     winplat::gdi::Fill(*target, rect->left + dc->origin.x, rect->top + dc->origin.y,
                        rect->right + dc->origin.x, rect->bottom + dc->origin.y, brush->xrgb);

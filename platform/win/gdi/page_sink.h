@@ -24,8 +24,8 @@ class PageSink {
   // error set, and nothing left behind.
   virtual bool Open(const std::string& document, int job_id, PrintedJob* record) = 0;
   // Sends a finished page; `file` is the page's file when it has one. False
-  // with the last error set.
-  virtual bool Page(const Raster& page, std::string* file) = 0;
+  // with the last error set. The page is the sink's to use up.
+  virtual bool Page(Raster& page, std::string* file) = 0;
   // Ends the job; false with the last error set when the printer refuses it
   // (the job is then dropped).
   virtual bool Close() = 0;

@@ -35,11 +35,13 @@ class PdfDocument {
   PdfDocument& operator=(const PdfDocument&) = delete;
 
   // Adds the page `times` times over (the image is kept in the document
-  // once); false when the document failed.
-  bool AddPage(const Raster& page, int times);
+  // once); false when the document failed. A black and white page's bytes
+  // are made into the document's mask in place: the page is used up.
+  bool AddPage(Raster& page, int times);
   // Keeps a page to add again later (AddKept) in little memory: collated
   // copies come after the whole first set. Called for every page added, in
-  // order, so a page added again shares its image with the first.
+  // order and before it is added, so a page added again shares its image
+  // with the first.
   bool KeepPage(const Raster& page);
   bool AddKept(std::size_t index);
   std::size_t KeptPages() const { return kept_.size(); }
@@ -48,14 +50,29 @@ class PdfDocument {
   bool Failed() const;
 
  private:
-  bool Paint(cairo_surface_t* image, const std::string& id, int times);
+  // A piece of a page image and the page row it starts at.
+  struct Piece {
+    cairo_surface_t* surface;
+    int top;
+  };
+  bool Paint(const std::vector<Piece>& pieces, bool mask, const std::string& id, int times);
+  bool AddImage(Raster& page, const std::string& id, int times);
+
+  // A page kept compressed, as it was drawn.
+  struct KeptPage {
+    PixelFormat format = PixelFormat::Bilevel;
+    int width = 0;
+    int height = 0;
+    std::size_t row_bytes = 0;
+    std::vector<unsigned char> deflated;
+  };
 
   struct Cairo;
   std::unique_ptr<Cairo> cairo_;
   PdfSheet sheet_;
   Writer write_;
   int pages_ = 0;
-  std::vector<std::vector<unsigned char>> kept_;  // PNG streams
+  std::vector<KeptPage> kept_;
 };
 
 }  // namespace winplat::gdi

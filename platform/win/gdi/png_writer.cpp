@@ -13,11 +13,18 @@
 namespace winplat::gdi {
 namespace {
 
-using RowSource = void (*)(const void* context, int y, std::uint8_t* rgb);
+// A row of the picture as the PNG keeps it: in `scratch` or in place.
+using RowSource = const std::uint8_t* (*)(const void* context, int y, std::uint8_t* scratch);
+
+struct PngLayout {
+  int bit_depth = 8;
+  int colour_type = PNG_COLOR_TYPE_RGB;
+  bool bgr = false;  // rows hold blue, green, red
+};
 
 // Only plain locals live across the setjmp, as libpng reports errors by
 // jumping back here.
-bool Encode(std::FILE* file, int width, int height, RowSource source, const void* context,
+bool Encode(std::FILE* file, int width, int height, PngLayout layout, RowSource source, const void* context,
             std::uint8_t* row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
@@ -33,13 +40,11 @@ bool Encode(std::FILE* file, int width, int height, RowSource source, const void
   png_init_io(png, file);
   // Pages are large and mostly white: a fast level keeps printing quick.
   png_set_compression_level(png, 3);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), layout.bit_depth,
+               layout.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    source(context, y, row);
-    png_write_row(png, row);
-  }
+  if (layout.bgr) png_set_bgr(png);
+  for (int y = 0; y < height; ++y) png_write_row(png, source(context, y, row));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -50,7 +55,7 @@ struct RasterRows {
   std::vector<std::uint32_t>* line;
 };
 
-void RasterRow(const void* context, int y, std::uint8_t* rgb) {
+const std::uint8_t* RasterRow(const void* context, int y, std::uint8_t* rgb) {
   const auto* rows = static_cast<const RasterRows*>(context);
   std::uint32_t* line = rows->line->data();
   DecodeRow(*rows->raster, y, 0, rows->raster->width, line);
@@ -59,9 +64,16 @@ void RasterRow(const void* context, int y, std::uint8_t* rgb) {
     rgb[3 * x + 1] = static_cast<std::uint8_t>(line[x] >> 8);
     rgb[3 * x + 2] = static_cast<std::uint8_t>(line[x]);
   }
+  return rgb;
 }
 
-void ImageRow(const void* context, int y, std::uint8_t* rgb) {
+// A page's rows are already as a PNG keeps them: black and white a bit
+// each (1 white), grey a byte, colour blue, green and red.
+const std::uint8_t* PageRow(const void* context, int y, std::uint8_t*) {
+  return static_cast<const Raster*>(context)->Row(y);
+}
+
+const std::uint8_t* ImageRow(const void* context, int y, std::uint8_t* rgb) {
   const auto* image = static_cast<const RgbImage*>(context);
   for (int x = 0; x < image->width; ++x) {
     const COLORREF c = image->At(x, y);
@@ -69,6 +81,7 @@ void ImageRow(const void* context, int y, std::uint8_t* rgb) {
     rgb[3 * x + 1] = GetGValue(c);
     rgb[3 * x + 2] = GetBValue(c);
   }
+  return rgb;
 }
 
 std::FILE* OpenForWriting(const std::string& path) {
@@ -93,11 +106,21 @@ bool Finish(std::FILE* file, bool written, const std::string& path) {
 
 bool WritePngFile(std::FILE* file, const Raster& raster) {
   if (raster.width <= 0 || raster.height <= 0) return false;
+  if (raster.format == PixelFormat::Bilevel || raster.format == PixelFormat::Grey8 ||
+      raster.format == PixelFormat::Bgr24) {
+    PngLayout layout;
+    if (raster.format == PixelFormat::Bgr24)
+      layout.bgr = true;
+    else
+      layout = {BitsPerPixel(raster.format), PNG_COLOR_TYPE_GRAY, false};
+    return Encode(file, raster.width, raster.height, layout, PageRow, &raster, nullptr) &&
+           std::fflush(file) == 0 && !std::ferror(file);
+  }
   std::vector<std::uint32_t> line(static_cast<std::size_t>(raster.width));
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(raster.width) * 3);
   RasterRows rows{&raster, &line};
-  return Encode(file, raster.width, raster.height, RasterRow, &rows, rgb.data()) && std::fflush(file) == 0 &&
-         !std::ferror(file);
+  return Encode(file, raster.width, raster.height, PngLayout{}, RasterRow, &rows, rgb.data()) &&
+         std::fflush(file) == 0 && !std::ferror(file);
 }
 
 }  // namespace winplat::gdi
@@ -113,14 +136,15 @@ bool WritePng(const RgbImage& image, const std::string& path) {
   std::FILE* file = gdi::OpenForWriting(path);
   if (!file) return false;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * 3);
-  const bool written = gdi::Encode(file, image.width, image.height, gdi::ImageRow, &image, rgb.data());
+  const bool written =
+      gdi::Encode(file, image.width, image.height, gdi::PngLayout{}, gdi::ImageRow, &image, rgb.data());
   return gdi::Finish(file, written, path);
 }
 
 bool WriteDCToPng(HDC hdc, const std::string& path) {
   auto dc = gdi::LookupDC(hdc);
   if (!dc) return false;
-  const gdi::Raster* target = dc->Target();
+  const gdi::Raster* target = dc->Target(gdi::PageContent::Bilevel);
   if (!target) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;

@@ -4,7 +4,6 @@
 #include "printer_registry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace winplat::gdi {
 namespace {
@@ -74,8 +73,12 @@ int PrintJob::DeviceCaps(int index) const {
   }
 }
 
-Raster* PrintJob::PageRaster() {
-  return page_open_ ? &page_ : nullptr;
+Raster* PrintJob::PageRaster(PageContent content) {
+  if (!page_open_) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return Promote(page_, content) ? &page_ : nullptr;
 }
 
 int PrintJob::StartDoc(HDC /*hdc*/, const DOCINFOA* doc) {
@@ -116,10 +119,10 @@ int PrintJob::StartPage(HDC /*hdc*/) {
     SetLastError(failures_.error);
     return SP_ERROR;
   }
+  // A white page of one bit per pixel: what most pages ever hold.
   Raster page;
-  if (!Allocate(page, PixelFormat::Xrgb32, width_, height_, DeviceRowBytes(width_, 32), false))
+  if (!Allocate(page, PixelFormat::Bilevel, width_, height_, DibRowBytes(width_, 1), false, 0xFF))
     return SP_ERROR;
-  std::memset(page.storage.data(), 0xFF, page.storage.size());
   page_ = std::move(page);
   page_open_ = true;
   return 1;
@@ -149,9 +152,10 @@ int PrintJob::EndPage(HDC hdc) {
     SetLastError(failures_.error);
     return SP_ERROR;
   }
+  RgbImage picture = PageToRecord(page);
   std::string file;
   if (!sink_->Page(page, &file)) return SP_ERROR;
-  RecordPage(job_id_, file, page);
+  RecordPage(job_id_, file, std::move(picture));
   return 1;
 }
 

@@ -20,7 +20,10 @@ class PrintJob {
   ~PrintJob();
 
   int DeviceCaps(int index) const;
-  Raster* PageRaster();
+  // The open page, holding at least `content` (a page starts black and
+  // white and takes grey or colour when they are first drawn); null outside
+  // a page, or with the last error set when a larger page cannot be had.
+  Raster* PageRaster(PageContent content);
 
   void SetAbortProc(ABORTPROC proc) { abort_proc_ = proc; }
   int StartDoc(HDC hdc, const DOCINFOA* doc);

@@ -13,8 +13,11 @@ PrinterFailures CurrentFailures();
 
 int NewJobId();
 void RecordJob(const PrintedJob& job);
-// Adds a spooled page; the raster is copied only while pages are kept.
-void RecordPage(int job_id, const std::string& file, const Raster& page);
+// A page's picture to record, taken only while pages are kept (before a
+// sink uses the page up).
+RgbImage PageToRecord(const Raster& page);
+// Adds a spooled page with its picture from PageToRecord.
+void RecordPage(int job_id, const std::string& file, RgbImage picture);
 void RecordJobState(int job_id, PrintedJob::State state, bool drop_files);
 
 }  // namespace winplat::gdi

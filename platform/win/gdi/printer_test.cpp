@@ -69,7 +69,9 @@ class PrinterTest : public testing::Test {
 bool ReadPngWithNetpbm(const std::string& path, winplat::RgbImage* image) {
   if (std::system("command -v pngtopnm >/dev/null 2>&1") != 0) return false;
   const std::string ppm = path + ".ppm";
-  if (std::system(("pngtopnm '" + path + "' > '" + ppm + "' 2>/dev/null").c_str()) != 0) return false;
+  // Black and white or grey pages come out of pngtopnm as PBM or PGM.
+  if (std::system(("pngtopnm '" + path + "' | ppmtoppm > '" + ppm + "' 2>/dev/null").c_str()) != 0)
+    return false;
   std::ifstream in(ppm, std::ios::binary);
   std::string magic;
   int width = 0, height = 0, max = 0;

@@ -248,20 +248,23 @@ void RecordJob(const PrintedJob& job) {
   s.jobs.push_back(job);
 }
 
-void RecordPage(int job_id, const std::string& file, const Raster& page) {
+RgbImage PageToRecord(const Raster& page) {
   PrinterState& s = State();
   bool keep;
   {
     std::lock_guard lock(s.mutex);
     keep = s.keep_pages;
   }
-  RgbImage image;
-  if (keep) image = SnapshotRaster(page);  // outside the lock: pages are large
+  return keep ? SnapshotRaster(page) : RgbImage{};  // outside the lock: pages are large
+}
+
+void RecordPage(int job_id, const std::string& file, RgbImage picture) {
+  PrinterState& s = State();
   std::lock_guard lock(s.mutex);
   for (auto& job : s.jobs) {
     if (job.id != job_id) continue;
     if (!file.empty()) job.files.push_back(file);
-    if (keep) job.pages.push_back(std::move(image));
+    if (picture.width > 0) job.pages.push_back(std::move(picture));
   }
 }
 

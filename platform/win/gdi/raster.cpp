@@ -43,10 +43,12 @@ int BitsPerPixel(PixelFormat format) {
   switch (format) {
     case PixelFormat::Mono:
     case PixelFormat::Indexed1:
+    case PixelFormat::Bilevel:
       return 1;
     case PixelFormat::Indexed4:
       return 4;
     case PixelFormat::Indexed8:
+    case PixelFormat::Grey8:
       return 8;
     case PixelFormat::Bgr24:
       return 24;
@@ -65,7 +67,7 @@ std::uint64_t DibRowBytes(int width, int bits_per_pixel) {
 }
 
 bool Allocate(Raster& raster, PixelFormat format, int width, int height, std::uint64_t row_bytes,
-              bool bottom_up) {
+              bool bottom_up, std::uint8_t fill) {
   if (width <= 0 || height <= 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -76,7 +78,7 @@ bool Allocate(Raster& raster, PixelFormat format, int width, int height, std::ui
     return false;
   }
   try {
-    raster.storage.assign(static_cast<std::size_t>(total), 0);
+    raster.storage.assign(static_cast<std::size_t>(total), fill);
   } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
@@ -99,10 +101,14 @@ void DecodeRow(const Raster& r, int y, int x, int width, std::uint32_t* out) {
   const std::uint8_t* row = r.Row(y);
   switch (r.format) {
     case PixelFormat::Mono:
+    case PixelFormat::Bilevel:
       for (int i = 0; i < width; ++i) {
         const int c = x + i;
         out[i] = (row[c >> 3] & (0x80 >> (c & 7))) ? kWhite : kBlack;
       }
+      break;
+    case PixelFormat::Grey8:
+      for (int i = 0; i < width; ++i) out[i] = row[x + i] * 0x010101u;
       break;
     case PixelFormat::Indexed1:
       for (int i = 0; i < width; ++i) {
@@ -144,6 +150,7 @@ void EncodeRow(Raster& r, int y, int x, int width, const std::uint32_t* in) {
   std::uint8_t* row = r.Row(y);
   switch (r.format) {
     case PixelFormat::Mono:
+    case PixelFormat::Bilevel:  // drawn on only in black and white
       for (int i = 0; i < width; ++i) {
         const int c = x + i;
         const auto mask = static_cast<std::uint8_t>(0x80 >> (c & 7));
@@ -152,6 +159,9 @@ void EncodeRow(Raster& r, int y, int x, int width, const std::uint32_t* in) {
         else
           row[c >> 3] &= static_cast<std::uint8_t>(~mask);
       }
+      break;
+    case PixelFormat::Grey8:  // drawn on only in greys
+      for (int i = 0; i < width; ++i) row[x + i] = static_cast<std::uint8_t>(in[i] >> 8);
       break;
     case PixelFormat::Indexed1:
     case PixelFormat::Indexed4:
@@ -227,6 +237,39 @@ void Fill(Raster& r, int x0, int y0, int x1, int y1, std::uint32_t xrgb) {
   }
   std::vector<std::uint32_t> line(static_cast<std::size_t>(x1 - x0), xrgb & kWhite);
   for (int y = y0; y < y1; ++y) EncodeRow(r, y, x0, x1 - x0, line.data());
+}
+
+PageContent ContentOfColour(std::uint32_t xrgb) {
+  xrgb &= kWhite;
+  if (xrgb == kWhite || xrgb == kBlack) return PageContent::Bilevel;
+  return xrgb == (xrgb & 0xFF) * 0x010101u ? PageContent::Grey : PageContent::Colour;
+}
+
+PageContent ContentOf(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::Bilevel:
+      return PageContent::Bilevel;
+    case PixelFormat::Grey8:
+      return PageContent::Grey;
+    default:
+      return PageContent::Colour;
+  }
+}
+
+bool Promote(Raster& page, PageContent content) {
+  if (content <= ContentOf(page.format)) return true;
+  const PixelFormat format = content == PageContent::Grey ? PixelFormat::Grey8 : PixelFormat::Bgr24;
+  Raster promoted;
+  if (!Allocate(promoted, format, page.width, page.height, DibRowBytes(page.width, BitsPerPixel(format)),
+                false))
+    return false;
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(page.width));
+  for (int y = 0; y < page.height; ++y) {
+    DecodeRow(page, y, 0, page.width, line.data());
+    EncodeRow(promoted, y, 0, page.width, line.data());
+  }
+  page = std::move(promoted);
+  return true;
 }
 
 bool DescribeDib(const BITMAPINFO* info, UINT usage, DibDescription* out) {

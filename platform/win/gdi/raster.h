@@ -29,8 +29,17 @@ enum class PixelFormat {
   Indexed4,
   Indexed8,
   Bgr24,   // DIB: blue, green, red bytes
-  Xrgb32,  // device colour bitmaps, surfaces, pages; 32-bit DIBs (blue, green, red, unused)
+  Xrgb32,  // device colour bitmaps, surfaces; 32-bit DIBs (blue, green, red, unused)
+  // Printer pages hold only what was drawn on them: black and white (bit 1
+  // white, as Mono, but drawn on as colour), grey (one byte, the level), or
+  // all colours (Bgr24).
+  Bilevel,
+  Grey8,
 };
+
+// What drawing puts on a printer page, from the least to the most a page
+// must hold.
+enum class PageContent { Bilevel, Grey, Colour };
 
 int BitsPerPixel(PixelFormat format);
 
@@ -54,10 +63,19 @@ struct Raster {
 std::uint64_t DeviceRowBytes(int width, int bits_per_pixel);
 std::uint64_t DibRowBytes(int width, int bits_per_pixel);
 
-// Allocates the raster's own zeroed bytes: the size is checked in 64 bits
-// first; false (with the last error set) when too large or out of memory.
+// Allocates the raster's own bytes, each set to `fill`: the size is checked
+// in 64 bits first; false (with the last error set) when too large or out of
+// memory.
 bool Allocate(Raster& raster, PixelFormat format, int width, int height, std::uint64_t row_bytes,
-              bool bottom_up);
+              bool bottom_up, std::uint8_t fill = 0);
+
+// The least a page must hold to take this colour.
+PageContent ContentOfColour(std::uint32_t xrgb);
+// The content a page raster of this format holds.
+PageContent ContentOf(PixelFormat format);
+// The same pixels in a page format holding `content` (never less than the
+// raster holds); false (with the last error set) when out of memory.
+bool Promote(Raster& page, PageContent content);
 
 // Copies `width` pixels of row y from column x into `out` as xrgb; a
 // monochrome row gives black and white.

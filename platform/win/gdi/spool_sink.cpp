@@ -88,7 +88,7 @@ class SpoolSink : public PageSink {
     return true;
   }
 
-  bool Page(const Raster& page, std::string* file) override {
+  bool Page(Raster& page, std::string* file) override {
     *file = PageFile(folder_, pages_ + 1);
     if (!SpoolPage(*file, page)) return false;
     ++pages_;

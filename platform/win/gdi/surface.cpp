@@ -93,7 +93,7 @@ HDC CreateSurfaceDC(const std::shared_ptr<Surface>& surface) {
 bool SnapshotDC(HDC hdc, RgbImage* image) {
   auto dc = gdi::LookupDC(hdc);
   if (!dc || !image) return false;
-  const gdi::Raster* target = dc->Target();
+  const gdi::Raster* target = dc->Target(gdi::PageContent::Bilevel);
   if (!target) return false;
   *image = gdi::SnapshotRaster(*target);
   return true;

@@ -7,11 +7,6 @@
 namespace winplat::gdi {
 namespace {
 
-struct Span {
-  long long first = 0;
-  long long last = -1;  // empty when last < first
-};
-
 // The source spans of the destination pixels [begin, end) of an axis,
 // clamped to the source raster's extent [0, limit).
 std::vector<Span> AxisSpans(long long begin, long long end, long long origin, int dn, long long source_origin,
@@ -44,6 +39,42 @@ Raster CopyOf(const Raster& r) {
 
 }  // namespace
 
+std::uint32_t Converted(const Transfer& t, const Raster& source, const Raster& dest, std::uint32_t v) {
+  if (source.IsMono() && !dest.IsMono())
+    v = v == kBlack ? t.text_colour : t.background;
+  else if (!source.IsMono() && dest.IsMono())
+    v = v == t.source_background ? kWhite : kBlack;
+  return t.invert ? v ^ kWhite : v;
+}
+
+PageContent ContentOf(const Transfer& t) {
+  const Raster& s = *t.source;
+  std::vector<std::uint32_t> colours;
+  switch (s.format) {
+    case PixelFormat::Mono:
+    case PixelFormat::Bilevel:
+      colours = {kBlack, kWhite};
+      break;
+    case PixelFormat::Grey8:
+      return PageContent::Grey;
+    case PixelFormat::Indexed1:
+    case PixelFormat::Indexed4:
+    case PixelFormat::Indexed8:
+      colours = s.palette;
+      if (colours.size() < (std::size_t{1} << BitsPerPixel(s.format))) colours.push_back(kBlack);
+      break;
+    default:
+      return PageContent::Colour;
+  }
+  // A page is never a monochrome bitmap: it takes colours as they are.
+  Raster page;
+  page.format = PixelFormat::Bgr24;
+  PageContent content = PageContent::Bilevel;
+  for (const std::uint32_t c : colours)
+    content = std::max(content, ContentOfColour(Converted(t, s, page, c & kWhite)));
+  return content;
+}
+
 void SourceSpan(long long d, long long dn, long long sn, int mode, long long* first, long long* last) {
   if (sn <= dn || !Merges(mode)) {
     *first = *last = d * sn / dn;
@@ -70,15 +101,21 @@ void Run(const Transfer& t) {
   const long long y_begin = std::max<long long>(t.dy, 0);
   const long long y_end = std::min<long long>(t.dy + t.dh, dest.height);
   if (x_begin >= x_end || y_begin >= y_end) return;
-  const bool mono_to_colour = source->IsMono() && !dest.IsMono();
-  const bool colour_to_mono = !source->IsMono() && dest.IsMono();
-  auto convert = [&](std::uint32_t v) {
-    if (mono_to_colour)
-      v = v == kBlack ? t.text_colour : t.background;
-    else if (colour_to_mono)
-      v = v == t.source_background ? kWhite : kBlack;
-    return t.invert ? v ^ kWhite : v;
-  };
+  auto convert = [&](std::uint32_t v) { return Converted(t, *source, dest, v); };
+  const int mode = t.stretch_mode;
+  const bool page = ContentOf(dest.format) != PageContent::Colour || dest.format == PixelFormat::Bgr24;
+  if (page) {
+    // Printer pages and 24-bit bitmaps: row by row in their own format where
+    // the source allows.
+    const std::vector<Span> columns = AxisSpans(x_begin, x_end, t.dx, t.dw, t.sx, t.sw, source->width, mode);
+    const std::vector<Span> rows = AxisSpans(y_begin, y_end, t.dy, t.dh, t.sy, t.sh, source->height, mode);
+    std::size_t first_col = 0;
+    while (first_col < columns.size() && columns[first_col].last < columns[first_col].first) ++first_col;
+    std::size_t end_col = columns.size();
+    while (end_col > first_col && columns[end_col - 1].last < columns[end_col - 1].first) --end_col;
+    if (first_col >= end_col) return;
+    if (RunOntoPage(t, *source, x_begin, y_begin, columns, first_col, end_col, rows)) return;
+  }
 
   if (t.sw == t.dw && t.sh == t.dh) {
     // Copied pixel for pixel (the common case of a window's painting): no
@@ -114,7 +151,6 @@ void Run(const Transfer& t) {
     return;
   }
 
-  const int mode = t.stretch_mode;
   const std::vector<Span> columns = AxisSpans(x_begin, x_end, t.dx, t.dw, t.sx, t.sw, source->width, mode);
   const std::vector<Span> rows = AxisSpans(y_begin, y_end, t.dy, t.dh, t.sy, t.sh, source->height, mode);
 
