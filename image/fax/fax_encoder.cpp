@@ -1,6 +1,7 @@
 #include "image/fax/fax_encoder.h"
 
 #include <bit>
+#include <cstring>
 
 #include "image/fax/fax_bits.h"
 #include "image/fax/fax_tables.h"
@@ -31,36 +32,16 @@ void write_run(BitWriter& out, const FaxTables& t, int colour, int run) {
 }
 
 std::uint64_t load_be64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = v << 8 | p[i];
-  return v;
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
 }
 
-// The first pixel at or after `from` (< width) whose colour differs from
-// `colour`, or width when the row keeps that colour to its end.
-int next_change(const std::uint8_t* row, int width, int from, unsigned colour) {
-  const unsigned flip = colour ? 0xFFu : 0u;
-  const int bytes = (width + 7) / 8;
-  int byte = from >> 3;
-  unsigned v = (row[byte] ^ flip) & (0xFFu >> (from & 7));
-  if (v == 0) {
-    ++byte;
-    const std::uint64_t flip64 = colour ? ~std::uint64_t{0} : 0;
-    for (; byte + 8 <= bytes; byte += 8) {
-      std::uint64_t x = load_be64(row + byte) ^ flip64;
-      if (x != 0) {
-        int at = byte * 8 + std::countl_zero(x);
-        return at < width ? at : width;
-      }
-    }
-    for (; byte < bytes; ++byte) {
-      v = row[byte] ^ flip;
-      if (v != 0) break;
-    }
-    if (byte == bytes) return width;
-  }
-  int at = byte * 8 + std::countl_zero(static_cast<std::uint8_t>(v));
-  return at < width ? at : width;
+// Up to eight bytes from `p` as the high bytes of a word, zeros after them.
+std::uint64_t load_be_tail(const std::uint8_t* p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= std::uint64_t{p[i]} << (56 - 8 * i);
+  return v;
 }
 
 }  // namespace
@@ -77,14 +58,25 @@ void put_run(int colour, int run, std::uint8_t*& cursor, int& bit_position) {
   out.finish(cursor, bit_position);
 }
 
+// A word of pixels at a time: a bit of `x ^ (x >> 1)`, the previous word's
+// last pixel shifted in, marks a pixel whose colour differs from the one to
+// its left, so each changing element costs one count of leading zeros
+// however close together they lie (halftones, checkerboards).
 void edge_search(const std::uint8_t* row, int width, std::int32_t* list) {
   int n = 0;
-  unsigned colour = 0;
-  for (int p = 0; p < width;) {
-    p = next_change(row, width, p, colour);
-    if (p >= width) break;
-    list[n++] = p;
-    colour ^= 1;
+  const int bytes = (width + 7) / 8;
+  std::uint64_t before = 0;  // the pixel left of the word: white before the row
+  for (int byte = 0; byte < bytes; byte += 8) {
+    const std::uint64_t x = byte + 8 <= bytes ? load_be64(row + byte) : load_be_tail(row + byte, bytes - byte);
+    std::uint64_t changes = x ^ (x >> 1 | before << 63);
+    before = x & 1;
+    while (changes != 0) {
+      const int bit = std::countl_zero(changes);
+      const int at = byte * 8 + bit;
+      if (at >= width) break;  // pixels past the width are not the row's
+      list[n++] = at;
+      changes &= ~(std::uint64_t{1} << (63 - bit));
+    }
   }
   for (int i = 0; i < 4; ++i) list[n + i] = width;
 }
