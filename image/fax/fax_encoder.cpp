@@ -67,7 +67,8 @@ void edge_search(const std::uint8_t* row, int width, std::int32_t* list) {
   const int bytes = (width + 7) / 8;
   std::uint64_t before = 0;  // the pixel left of the word: white before the row
   for (int byte = 0; byte < bytes; byte += 8) {
-    const std::uint64_t x = byte + 8 <= bytes ? load_be64(row + byte) : load_be_tail(row + byte, bytes - byte);
+    const std::uint64_t x =
+        byte + 8 <= bytes ? load_be64(row + byte) : load_be_tail(row + byte, bytes - byte);
     std::uint64_t changes = x ^ (x >> 1 | before << 63);
     before = x & 1;
     while (changes != 0) {

@@ -22,7 +22,9 @@ struct BitMap {
   std::uint8_t flip = 0;   // XORed in
   std::uint8_t force = 0;  // ORed in after clearing with `keep`
   std::uint8_t keep = 0xFF;
-  std::uint8_t operator()(std::uint8_t v) const { return static_cast<std::uint8_t>(((v ^ flip) & keep) | force); }
+  std::uint8_t operator()(std::uint8_t v) const {
+    return static_cast<std::uint8_t>(((v ^ flip) & keep) | force);
+  }
 };
 
 // The map taking bits 0 and 1 to colours `zero` and `one`; false unless
@@ -48,8 +50,8 @@ struct BitColumns {
   int dw = 0, sw = 0, source_width = 0, mode = 0;
   std::size_t first_col = 0, end_col = 0;
   long long first_byte = 0;
-  std::vector<long long> base;            // per destination byte, the source column
-  std::vector<std::uint32_t> table;       // per destination byte, an index into tables
+  std::vector<long long> base;       // per destination byte, the source column
+  std::vector<std::uint32_t> table;  // per destination byte, an index into tables
   std::vector<std::array<std::uint8_t, 256>> tables;
 
   bool Matches(const Transfer& t, const Raster& source, long long xb, std::size_t fc, std::size_t ec) const {
@@ -210,22 +212,25 @@ bool BitsOntoPage(const Transfer& t, const Raster& source, Raster& page, long lo
         for (long long x = x0; x < x1; ++x) {
           const Span& s = columns[static_cast<std::size_t>(x - x_begin)];
           const bool white = TestBits(merged.data(), s.first, s.last, all_ones);
-          if (white) result[static_cast<std::size_t>((x >> 3) - first_byte)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+          if (white)
+            result[static_cast<std::size_t>((x >> 3) - first_byte)] |=
+                static_cast<std::uint8_t>(0x80 >> (x & 7));
         }
         for (std::uint8_t& b : result) b = out(b);
       }
       made = r;
     }
-    PutBits(page.Row(static_cast<int>(y_begin + static_cast<long long>(i))), first_byte, x0, x1, result.data());
+    PutBits(page.Row(static_cast<int>(y_begin + static_cast<long long>(i))), first_byte, x0, x1,
+            result.data());
   }
   return true;
 }
 
 // A source of greys or colours onto a page of one or three bytes a pixel:
 // the source row in the page's format, merged and gathered byte by byte.
-bool BytesOntoPage(const Transfer& t, const Raster& source, Raster& page, long long x_begin, long long y_begin,
-                   const std::vector<Span>& columns, std::size_t first_col, std::size_t end_col,
-                   const std::vector<Span>& rows) {
+bool BytesOntoPage(const Transfer& t, const Raster& source, Raster& page, long long x_begin,
+                   long long y_begin, const std::vector<Span>& columns, std::size_t first_col,
+                   std::size_t end_col, const std::vector<Span>& rows) {
   const int size = page.format == PixelFormat::Grey8 ? 1 : 3;
   const std::size_t width = static_cast<std::size_t>(source.width);
   // Each source value as the page keeps it.

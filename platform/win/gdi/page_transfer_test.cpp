@@ -66,7 +66,7 @@ Dib MakeSource(Source kind, int width, int height, unsigned seed) {
     for (std::size_t b = 0; b < dib.row_bytes; ++b) row[b] = static_cast<std::uint8_t>(random());
     if (kind == Source::Grey || kind == Source::Colour) continue;
     for (int x = 0; x < width; ++x) {
-      if (y % 7 == 3) gdi_test::SetBit(row, x, true);  // a white line
+      if (y % 7 == 3) gdi_test::SetBit(row, x, true);   // a white line
       if (x % 9 == 4) gdi_test::SetBit(row, x, false);  // a black one
     }
   }
@@ -87,15 +87,16 @@ struct Case {
 void Draw(HDC dc, const Case& c, Dib& band) {
   Dib bar = MakeDib(1, 1, 1, gdi_test::BlackWhite());
   SetStretchBltMode(dc, BLACKONWHITE);
-  ASSERT_EQ(StretchDIBits(dc, 0, 40, kArea, 9, 0, 0, 1, 1, bar.bits(), bar.info(), DIB_RGB_COLORS, SRCCOPY), 1);
+  ASSERT_EQ(StretchDIBits(dc, 0, 40, kArea, 9, 0, 0, 1, 1, bar.bits(), bar.info(), DIB_RGB_COLORS, SRCCOPY),
+            1);
   SetStretchBltMode(dc, c.mode);
   if (c.set_bits) {
     ASSERT_EQ(SetDIBitsToDevice(dc, c.x, c.y, static_cast<DWORD>(c.sw), static_cast<DWORD>(c.sh), 0, 0, 0,
                                 static_cast<UINT>(c.sh), band.bits(), band.info(), DIB_RGB_COLORS),
               c.sh);
   } else {
-    ASSERT_EQ(StretchDIBits(dc, c.x, c.y, c.dw, c.dh, 0, 0, c.sw, c.sh, band.bits(), band.info(), DIB_RGB_COLORS,
-                            c.rop),
+    ASSERT_EQ(StretchDIBits(dc, c.x, c.y, c.dw, c.dh, 0, 0, c.sw, c.sh, band.bits(), band.info(),
+                            DIB_RGB_COLORS, c.rop),
               c.sh);
   }
 }
@@ -158,10 +159,10 @@ TEST_F(PagePixels, EveryBandComesOutAsOnAColourBitmap) {
   }
   unsigned seed = 1;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(Name(c.source)) + " " + std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " +
-                 std::to_string(c.dw) + "x" + std::to_string(c.dh) + " at " + std::to_string(c.x) + "," +
-                 std::to_string(c.y) + " mode " + std::to_string(c.mode) + (c.rop == SRCCOPY ? "" : " inverted") +
-                 (c.set_bits ? " SetDIBitsToDevice" : ""));
+    SCOPED_TRACE(std::string(Name(c.source)) + " " + std::to_string(c.sw) + "x" + std::to_string(c.sh) +
+                 " to " + std::to_string(c.dw) + "x" + std::to_string(c.dh) + " at " + std::to_string(c.x) +
+                 "," + std::to_string(c.y) + " mode " + std::to_string(c.mode) +
+                 (c.rop == SRCCOPY ? "" : " inverted") + (c.set_bits ? " SetDIBitsToDevice" : ""));
     Dib band = MakeSource(c.source, c.sw, c.sh, seed++);
     Canvas reference(kArea, kArea);
     Draw(reference.dc(), c, band);
