@@ -7,6 +7,10 @@
 #    faxdecode against tiffcp -c none, imgtool faxencode against tiffcp -c g4,
 #    every page one strip on both sides, as our writer makes them; the two
 #    coders' strips are compared byte for byte.
+# Then the same figures on each kind of page of a varied A4 300 dpi set
+# (bench/page_set.sh: text at three sizes, halftones, thin lines, a
+# checkerboard, near-blank and blank), one ratio per kind, every kind's
+# strips compared with libtiff's too.
 # Ratios are ours / libtiff (below 1: we are faster).
 #   bench/fax/run_fax_bench.sh [build-dir]
 set -euo pipefail
@@ -55,28 +59,38 @@ print(f"in process, median of 9 interleaved repetitions:\n  decode 36 T.6 pages 
 PY
 
 "$build/bin/imgtool" faxencode "$work/plain.tif" "$work/ours.tif"
-python3 - "$work/ours.tif" "$work/g4.tif" <<'PY'
-import struct, sys
-# The strip bytes of every page of a little-endian TIFF file, in page order.
-def strips(path):
-    f = open(path, "rb").read()
-    ifd, pages = struct.unpack_from("<I", f, 4)[0], []
-    while ifd:
-        n = struct.unpack_from("<H", f, ifd)[0]
-        tags = {}
-        for i in range(n):
-            tag, typ, count, value = struct.unpack_from("<HHII", f, ifd + 2 + 12 * i)
-            if typ == 3 and count == 1:
-                value &= 0xFFFF
-            tags[tag] = (count, value)
-        assert tags[273][0] == 1, "one strip per page"
-        pages.append(f[tags[273][1]:tags[273][1] + tags[279][1]])
-        ifd = struct.unpack_from("<I", f, ifd + 2 + 12 * n)[0]
-    return pages
-ours, theirs = strips(sys.argv[1]), strips(sys.argv[2])
-same = len(ours) == len(theirs) and all(a == b for a, b in zip(ours, theirs))
-print(f"T.6 strips of {len(ours)} pages byte-identical to libtiff's: {'yes' if same else 'NO'}")
-PY
+echo "T.6 strips of 36 pages byte-identical to libtiff's: $(python3 "$root/bench/fax/same_strips.py" "$work/ours.tif" "$work/g4.tif")"
 python3 "$root/bench/whole_process.py" --runs 21 \
   "decode 36 T.6 pages|$build/bin/imgtool faxdecode $work/g4.tif $work/ours.pbm|tiffcp -c none $work/g4.tif $work/theirs.tif" \
   "encode 36 T.6 pages|$build/bin/imgtool faxencode $work/plain.tif $work/ours_g4.tif|tiffcp -c g4 -r 3508 $work/plain.tif $work/theirs_g4.tif"
+
+# Every kind of page: in process (decode and encode), byte for byte, and
+# whole process.
+kinds=$(bash "$root/bench/page_set.sh" 300 "$work/set")
+pairs=()
+echo "each kind of page, one A4 300 dpi page four times over (four pages):"
+for kind in $kinds; do
+  pnmtotiff -miniswhite "$work/set/$kind.pbm" > "$work/set/$kind.tif"
+  tiffcp -c none -r 3508 "$work/set/$kind.tif" "$work/set/$kind.tif" "$work/set/$kind.tif" "$work/set/$kind.tif" \
+    "$work/set/$kind-plain.tif"
+  tiffcp -c g4 -r 3508 "$work/set/$kind-plain.tif" "$work/set/$kind-g4.tif"
+  "$build/bin/imgtool" faxencode "$work/set/$kind-plain.tif" "$work/set/$kind-ours.tif"
+  same=$(python3 "$root/bench/fax/same_strips.py" "$work/set/$kind-ours.tif" "$work/set/$kind-g4.tif")
+  SCANDESK_FAX_BENCH_FILE="$work/set/$kind-g4.tif" SCANDESK_FAX_BENCH_PLAIN="$work/set/$kind-plain.tif" \
+    "$build/bench/fax_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$work/set/$kind.json" --benchmark_out_format=json >/dev/null
+  python3 - "$work/set/$kind.json" "$kind" "$same" <<'PY'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+def ms(name):
+    b = runs[name + "/real_time_median"]
+    return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+d = ms("BM_OursDecodeAllPages") / ms("BM_LibtiffDecodeAllPages")
+e = ms("BM_OursEncodeAllPages") / ms("BM_LibtiffEncodeAllPages")
+print(f"  {sys.argv[2]:17} in process: decode ours/libtiff = {d:.2f}   encode ours/libtiff = {e:.2f}   "
+      f"strips byte-identical: {sys.argv[3]}")
+PY
+  pairs+=("decode $kind|$build/bin/imgtool faxdecode $work/set/$kind-g4.tif $work/set/ours.pbm|tiffcp -c none $work/set/$kind-g4.tif $work/set/theirs.tif")
+  pairs+=("encode $kind|$build/bin/imgtool faxencode $work/set/$kind-plain.tif $work/set/ours_g4.tif|tiffcp -c g4 -r 3508 $work/set/$kind-plain.tif $work/set/theirs_g4.tif")
+done
+python3 "$root/bench/whole_process.py" --runs 21 "${pairs[@]}"

@@ -7,8 +7,12 @@
 # stripe-index trailer; three layers once more with typical prediction only
 # (deterministic prediction only acts on the differential layers, so one layer
 # is the same either way). Ratios are ours / jbigkit (below 1: we are faster),
-# and then our three layers against our one layer per direction. In-process times and
-# instruction counts: jbig_bench and callgrind.sh beside this script.
+# and then our three layers against our one layer per direction. Then one
+# layer on each kind of page of a varied A4 600 dpi set (bench/page_set.sh:
+# text at three sizes, halftones, thin lines, a checkerboard, near-blank and
+# blank), one ratio per kind and direction, every file compared with
+# pbmtojbg's. In-process times and instruction counts: jbig_bench and
+# callgrind.sh beside this script.
 #   bench/jbig/run_jbig_bench.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -50,3 +54,17 @@ python3 "$root/bench/whole_process.py" --runs 21 \
   "decode, three layers|$tool jbigdecode $work/peer3.jbg -|jbgtopbm $work/peer3.jbg" \
   "encode, three layers, TP|$ours3tp|$peer3tp" \
   "decode, three layers, TP|$tool jbigdecode $work/peer3tp.jbg -|jbgtopbm $work/peer3tp.jbg"
+
+# One layer on every kind of page.
+kinds=$(bash "$root/bench/page_set.sh" 600 "$work/set")
+pairs=()
+for kind in $kinds; do
+  page="$work/set/$kind.pbm"
+  $tool jbigencode "$page" "$work/set/$kind-ours.jbg" --order 3 --options 28 --stripe 128 --no-index
+  pbmtojbg -q -s 128 "$page" "$work/set/$kind-peer.jbg"
+  if cmp -s "$work/set/$kind-ours.jbg" "$work/set/$kind-peer.jbg"; then same=yes; else same=NO; fi
+  echo "$kind: our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/set/$kind-ours.jbg") bytes)"
+  pairs+=("encode $kind|$tool jbigencode $page $work/set/ours.jbg --order 3 --options 28 --stripe 128 --no-index|pbmtojbg -q -s 128 $page $work/set/peer.jbg")
+  pairs+=("decode $kind|$tool jbigdecode $work/set/$kind-peer.jbg -|jbgtopbm $work/set/$kind-peer.jbg")
+done
+python3 "$root/bench/whole_process.py" --runs 21 "${pairs[@]}"
