@@ -1,6 +1,6 @@
 // imgtool starts without the Windows layer: only the commands that need it
-// (the JBIG library's, JPEG pages, the full help) load it, on first use, and
-// they work as before.
+// (JPEG pages, the full help) load it, on first use, and they work as
+// before; the fax and JBIG commands code through the portable cores.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,8 +57,8 @@ TEST_F(ImgtoolStartTest, OnlyCommandsThatNeedTheWindowsLayerLoadIt) {
       {"rotate right page.pbm turned.pbm", false}, {"pnm2tiff page.pbm page.tif none", false},
       {"faxencode page.tif g4.tif", false},        {"pnm2tiff grey.pgm plain.tif none", false},
       {"tiff2pnm plain.tif 1 plain.pgm", false},   {"pnm2tiff grey.pgm jpeg.tif jpeg", true},
-      {"tiff2pnm jpeg.tif 1 jpeg.pgm", true},      {"jbigencode page.pbm page.jbg", true},
-      {"jbigdecode page.jbg back.pbm", true},      {"help", true},
+      {"tiff2pnm jpeg.tif 1 jpeg.pgm", true},      {"jbigencode page.pbm page.jbg", false},
+      {"jbigdecode page.jbg back.pbm", false},     {"help", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

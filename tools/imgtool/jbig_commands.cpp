@@ -1,13 +1,19 @@
-// imgtool jbigencode and jbigdecode: the JBIG codec library between PBM (or
-// bi-level PNG) images and JBIG files, through the library's exports as any
-// program would call them. They let a user reach the codec from the command
-// line and the benchmarks time it against other JBIG coders.
+// imgtool jbigencode and jbigdecode: the JBIG codec between PBM (or bi-level
+// PNG) images and JBIG files. They call the codec's portable core directly,
+// with the coded data in memory and the files read and written here, so they
+// start without the Windows layer that the library's handle exports stand
+// on; the files are the library's to the byte. They let a user reach the
+// codec from the command line and the benchmarks time it against other JBIG
+// coders.
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
-#include "image/tiff/tiff_file.h"
-#include "jbig.h"
+#include "context.h"
+#include "decoder.h"
+#include "encoder.h"
 #include "tools/imgtool/command_registry.h"
 #include "tools/imgtool/image_input.h"
 #include "tools/imgtool/pnm.h"
@@ -59,9 +65,8 @@ bool ParseEncodeSettings(const std::vector<std::string>& all, std::vector<std::s
 
 JbigOptions OptionsFor(const BufferImage& image, const EncodeSettings& s) {
   JbigOptions o{};
-  jbigEncodeCreatDefaultOptions(&o, static_cast<std::uint32_t>(image.width),
-                                static_cast<std::uint32_t>(image.height), s.layers,
-                                s.index ? 0 : JBIG_NO_INDEX);
+  jbigDefaultOptions(&o, static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
+                     s.layers, static_cast<std::int16_t>(JBIG_MEMORY | (s.index ? 0 : JBIG_NO_INDEX)));
   if (s.stripe > 0) o.l0 = static_cast<std::uint32_t>(s.stripe);
   if (s.mx >= 0) o.mx = static_cast<std::uint8_t>(s.mx);
   if (s.order >= 0) {
@@ -93,23 +98,47 @@ int RunJbigEncode(const std::vector<std::string>& args) {
     std::fprintf(stderr, "imgtool: jbigencode takes a bi-level image\n");
     return 1;
   }
-  JbigOptions options = OptionsFor(image, settings);
-  const JbigHandle encoder = jbigEncodeProlog(files[1].c_str(), &options);
-  if (encoder == kJbigInvalidHandle) {
+  const JbigOptions options = OptionsFor(image, settings);
+  std::unique_ptr<JbigContext, void (*)(JbigContext*)> encoder(jbigNewContext(JBIG_ENCODER | options.flags),
+                                                               jbigDeleteContext);
+  if (!encoder) return 1;
+  jbigSetEncoderHeader(encoder.get(), options);
+  if (jbigStartEncoder(encoder.get()) != 0) {
     std::fprintf(stderr, "imgtool: cannot encode %s with these options\n", files[1].c_str());
     return 1;
   }
   const JbigImage rows{options.xd, options.yd,         static_cast<std::int32_t>(image.stride), 1, 0,
                        0,          image.pixels.data()};
-  bool coded = jbigEncodeSetOrgDataFromRect(encoder, &rows) == 0;
-  for (int layer = settings.layers; coded && layer >= 0; --layer) coded = jbigEncode(encoder) == 0;
-  const bool closed = jbigEncodeEpilog(encoder) == 0;
-  if (!coded || !closed) {
-    std::fprintf(stderr, "imgtool: cannot write %s\n", files[1].c_str());
-    std::remove(files[1].c_str());
+  bool coded = jbigTakeRows(encoder.get(), rows) == 0;
+  for (int layer = settings.layers; coded && layer >= 0; --layer)
+    coded = jbigEncodeNextLayer(encoder.get()) == 0;
+  if (!coded || jbigFinishEncoder(encoder.get()) != 0) {
+    std::fprintf(stderr, "imgtool: cannot encode %s\n", files[0].c_str());
     return 1;
   }
-  return 0;
+  std::FILE* out = ImgtoolOpenOutput(files[1]);
+  if (!out) return 1;
+  const JbigStream& data = encoder->stream;
+  const bool written = std::fwrite(data.outBlock, 1, data.outSize, out) == data.outSize;
+  return ImgtoolFinishOutput(out, files[1], written) ? 0 : 1;
+}
+
+// The whole of a file, read once into a buffer that is not cleared first.
+bool ReadWholeFile(const std::string& path, std::unique_ptr<std::uint8_t[]>* bytes, std::size_t* size) {
+  std::FILE* in = ImgtoolOpenInput(path);
+  if (!in) return false;
+  bool read = std::fseek(in, 0, SEEK_END) == 0;
+  const long length = read ? std::ftell(in) : -1;
+  read = length >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
+  if (read) {
+    bytes->reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length) + 1]);
+    read = *bytes && std::fread(bytes->get(), 1, static_cast<std::size_t>(length), in) ==
+                         static_cast<std::size_t>(length);
+    *size = static_cast<std::size_t>(length);
+  }
+  ImgtoolCloseFile(in);
+  if (!read) std::fprintf(stderr, "imgtool: cannot read %s\n", path.c_str());
+  return read;
 }
 
 // jbigdecode IN OUT [--layer N]
@@ -126,44 +155,33 @@ int RunJbigDecode(const std::vector<std::string>& all) {
     }
   }
   if (files.size() != 2) return ImgtoolUsage("jbigdecode");
-  JbigOptions options{};
-  const JbigHandle decoder = jbigDecodeProlog(files[0].c_str(), &options);
-  if (decoder == kJbigInvalidHandle) {
+  std::unique_ptr<std::uint8_t[]> input;
+  std::size_t size = 0;
+  if (!ReadWholeFile(files[0], &input, &size)) return 1;
+  std::unique_ptr<JbigContext, void (*)(JbigContext*)> decoder(jbigNewContext(JBIG_DECODER),
+                                                               jbigDeleteContext);
+  if (!decoder) return 1;
+  decoder->stream.SetMemoryInput(input.get(), size);
+  if (jbigStartDecoder(decoder.get(), 0, 0) != 0) {
     std::fprintf(stderr, "imgtool: cannot open %s as a JBIG image this decoder reads\n", files[0].c_str());
     return 1;
   }
-  if (layer < 0 || layer > options.d) layer = options.d;
-  // The decoder keeps the image it decodes. A target of one row asks for the
-  // decode; the file is then written from the decoder's own rows, with no
-  // page-sized copy of them.
-  std::uint32_t width = 0, height = 0;
-  jbigDecodeGetImageSize(decoder, &width, &height, layer);
-  std::vector<std::uint8_t> firstRow(static_cast<std::size_t>(TiffRowStride(width, 1)));  // a DIB row
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -1;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 1;
-  JbigImage decoded{};
-  const bool ok = width > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-                  jbigDecodeToWinDIBits(decoder, firstRow.data(), &info, layer) != 0 &&
-                  jbigDecodeGetImageAddress(decoder, &decoded) != -1 && decoded.width == width &&
-                  decoded.height == height;
-  if (!ok) {
-    jbigDecodeEpilog(decoder);
+  const int top = static_cast<int>(decoder->d);
+  if (layer < 0 || layer > top) layer = top;
+  // Layers come lowest first; the decoder keeps the last one decoded, and the
+  // file is written from its rows.
+  bool decoded = true;
+  for (int n = 0; decoded && n <= layer; ++n) decoded = jbigDecodeNextLayer(decoder.get()) >= 0;
+  const JbigImageBlock& image = decoder->current;
+  if (!decoded || !image.rows || image.width == 0 || image.width > 0x7FFFFFFF || image.height > 0x7FFFFFFF) {
     std::fprintf(stderr, "imgtool: cannot decode %s\n", files[0].c_str());
     return 1;
   }
   std::FILE* out = ImgtoolOpenOutput(files[1]);
-  bool written = false;
-  if (out) {
-    const PnmRows rows{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1, decoded.stride,
-                       decoded.topRow};
-    written = ImgtoolFinishOutput(out, files[1], WritePnmRows(out, rows));
-  }
-  jbigDecodeEpilog(decoder);
-  return written ? 0 : 1;
+  if (!out) return 1;
+  const PnmRows rows{static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height), 1,
+                     static_cast<std::int64_t>(image.stride), image.rows[0]};
+  return ImgtoolFinishOutput(out, files[1], WritePnmRows(out, rows)) ? 0 : 1;
 }
 
 const ImgtoolRegistrar jbig_encode{

@@ -1,6 +1,7 @@
-// imgtool's JBIG decoder against jbigkit's (Debian's jbigkit-bin, run as a
+// imgtool's JBIG coder against jbigkit's (Debian's jbigkit-bin, run as a
 // process): the file jbigdecode writes, to a file or to standard output and
-// at any layer, holds what jbgtopbm writes for the same JBIG file.
+// at any layer, holds what jbgtopbm writes for the same JBIG file, and with
+// matched options jbigencode writes pbmtojbg's file to the byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +57,26 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
   }
   EXPECT_EQ(test_support::ReadPnmFile(dir / "peer.pbm").width, 251)
       << "the peer did not decode the lowest layer";
+
+  const Case encodings[] = {
+      {"--order 3 --options 28 --stripe 128 --no-index", "pbmtojbg -q -s 128 page.pbm peer.jbg"},
+      {"--layers 2 --order 3 --options 28 --stripe 16 --no-index",
+       "pbmtojbg -q -d 2 -s 16 page.pbm peer.jbg"},
+      {"--layers 2 --order 3 --options 24 --stripe 16 --no-index",
+       "pbmtojbg -q -d 2 -p 24 -s 16 page.pbm peer.jbg"},
+  };
+  for (const Case& c : encodings) {
+    SCOPED_TRACE(c.ours);
+    ASSERT_EQ(sh(kImgtool + " jbigencode page.pbm ours.jbg " + c.ours), 0);
+    ASSERT_EQ(sh(c.peer), 0);
+    EXPECT_EQ(test_support::ReadFileBytes(dir / "ours.jbg"), test_support::ReadFileBytes(dir / "peer.jbg"));
+  }
+  // Files that are not there or not JBIG fail without leaving an output.
+  EXPECT_NE(sh(kImgtool + " jbigdecode missing.jbg out.pbm"), 0);
+  EXPECT_NE(sh(kImgtool + " jbigdecode page.pbm out.pbm"), 0);
+  EXPECT_NE(sh(kImgtool + " jbigencode missing.pbm out.jbg"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.pbm"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.jbg"));
 }
 
 }  // namespace
