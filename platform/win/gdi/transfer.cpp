@@ -30,6 +30,18 @@ std::uint32_t Merge(int mode, std::uint32_t a, std::uint32_t b) {
   return mode == BLACKONWHITE ? a & b : a | b;
 }
 
+// The destination columns [first, end) that reach the source; false when
+// none does. Spans grow with the destination, so they form one run.
+bool ColumnsReached(const std::vector<Span>& columns, std::size_t* first, std::size_t* end) {
+  std::size_t f = 0;
+  while (f < columns.size() && columns[f].last < columns[f].first) ++f;
+  std::size_t e = columns.size();
+  while (e > f && columns[e - 1].last < columns[e - 1].first) --e;
+  *first = f;
+  *end = e;
+  return f < e;
+}
+
 Raster CopyOf(const Raster& r) {
   Raster copy = r;
   const std::ptrdiff_t offset = r.top - (r.storage.empty() ? r.top : r.storage.data());
@@ -109,11 +121,8 @@ void Run(const Transfer& t) {
     // the source allows.
     const std::vector<Span> columns = AxisSpans(x_begin, x_end, t.dx, t.dw, t.sx, t.sw, source->width, mode);
     const std::vector<Span> rows = AxisSpans(y_begin, y_end, t.dy, t.dh, t.sy, t.sh, source->height, mode);
-    std::size_t first_col = 0;
-    while (first_col < columns.size() && columns[first_col].last < columns[first_col].first) ++first_col;
-    std::size_t end_col = columns.size();
-    while (end_col > first_col && columns[end_col - 1].last < columns[end_col - 1].first) --end_col;
-    if (first_col >= end_col) return;
+    std::size_t first_col = 0, end_col = 0;
+    if (!ColumnsReached(columns, &first_col, &end_col)) return;
     if (RunOntoPage(t, *source, x_begin, y_begin, columns, first_col, end_col, rows)) return;
   }
 
@@ -154,13 +163,8 @@ void Run(const Transfer& t) {
   const std::vector<Span> columns = AxisSpans(x_begin, x_end, t.dx, t.dw, t.sx, t.sw, source->width, mode);
   const std::vector<Span> rows = AxisSpans(y_begin, y_end, t.dy, t.dh, t.sy, t.sh, source->height, mode);
 
-  // Spans grow with the destination, so the columns that reach the source
-  // form one run.
-  std::size_t first_col = 0;
-  while (first_col < columns.size() && columns[first_col].last < columns[first_col].first) ++first_col;
-  std::size_t end_col = columns.size();
-  while (end_col > first_col && columns[end_col - 1].last < columns[end_col - 1].first) --end_col;
-  if (first_col >= end_col) return;
+  std::size_t first_col = 0, end_col = 0;
+  if (!ColumnsReached(columns, &first_col, &end_col)) return;
   const int src_x0 = static_cast<int>(columns[first_col].first);
   const int src_width = static_cast<int>(columns[end_col - 1].last) - src_x0 + 1;
 
