@@ -55,6 +55,8 @@ inline std::uint64_t running_parity(std::uint64_t v) {
 bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
   const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
   std::memset(out, 0, bytes);
+  if (*list >= width) return true;  // a white row
+  const int first = *list;
   int last = 0;
   for (; *list < width; ++list) {
     const int x = *list;
@@ -62,18 +64,22 @@ bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
     out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] ^ (0x80u >> (x & 7)));
     last = x;
   }
+  // White before the word of the first element; past the byte of the last
+  // one the colour no longer changes.
+  std::size_t i = (static_cast<std::size_t>(first) >> 3) & ~std::size_t{7};
+  const std::size_t changing = (static_cast<std::size_t>(last) >> 3) + 1;
   std::uint64_t carry = 0;  // all ones while the pixel before is black
-  std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
+  for (; i + 8 <= bytes && i < changing; i += 8) {
     const std::uint64_t v = running_parity(load_be64(out + i)) ^ carry;
     store_be64(out + i, v);
     carry = 0 - (v & 1);
   }
-  for (; i < bytes; ++i) {
+  for (; i < bytes && i < changing; ++i) {
     const auto v = static_cast<std::uint8_t>(running_parity(std::uint64_t{out[i]} << 56) >> 56 ^ carry);
     out[i] = v;
     carry = 0 - std::uint64_t{v & 1u};
   }
+  if (i < bytes) std::memset(out + i, carry ? 0xFF : 0, bytes - i);
   // The bits beyond the row in its last byte are 0.
   const unsigned pixels_in_last_byte = static_cast<unsigned>(width) - 8 * static_cast<unsigned>(bytes - 1);
   out[bytes - 1] = static_cast<std::uint8_t>(out[bytes - 1] & (0xFF00u >> pixels_in_last_byte));

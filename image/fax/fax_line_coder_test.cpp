@@ -481,6 +481,15 @@ TEST(FaxDecoderBounds, RowsAreReadUpToTheEndOfTheDataAndNoFurther) {
   }
 }
 
+// A first byte, then `middle`, then `tail`.
+std::vector<std::uint8_t> bytes_of(std::uint8_t first, const std::vector<std::uint8_t>& middle,
+                                   const std::vector<std::uint8_t>& tail) {
+  std::vector<std::uint8_t> all{first};
+  all.insert(all.end(), middle.begin(), middle.end());
+  all.insert(all.end(), tail.begin(), tail.end());
+  return all;
+}
+
 TEST(FaxFillImage, PaintsRunsAndKeepsBytesOutsideTheRow) {
   struct Case {
     const char* name;
@@ -508,6 +517,24 @@ TEST(FaxFillImage, PaintsRunsAndKeepsBytesOutsideTheRow) {
        7,
        {0, 0, 0x55},
        {0x07, 0x80, 0x55}},
+      {"a white row clears its bytes",
+       {200, 200, 200, 200},
+       20,
+       7,
+       {0xFF, 0xFF, 0xFF, 0x55},
+       {0, 0, 0, 0x55}},
+      {"black from an early pixel to the end of a long row",
+       {3, 999, 999, 999, 999},
+       140,
+       7,
+       std::vector<std::uint8_t>(19, 0x55),
+       bytes_of(0x1F, std::vector<std::uint8_t>(16, 0xFF), {0xF0, 0x55})},
+      {"the first change words into the row",
+       {130, 133, 140, 140, 140, 140},
+       140,
+       7,
+       std::vector<std::uint8_t>(19, 0xAA),
+       bytes_of(0x00, std::vector<std::uint8_t>(15, 0x00), {0x38, 0x00, 0xAA})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
