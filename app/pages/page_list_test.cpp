@@ -317,6 +317,29 @@ TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A JPEG page with a stray byte before its end marker (djpeg warns, and
+// decodes it whole) shows djpeg's pixels; cut inside its scan it is refused
+// with the loader's text.
+TEST_F(PageList, AJpegWithAStrayByteOpensAndACutOneIsRefused) {
+  Pnm("photo.pgm", 24, 16, 1, 8, 5);
+  Run("cjpeg -quality 90 -grayscale " + Quoted(In("photo.pgm")) + " > " + Quoted(In("whole.jpg")));
+  Run("djpeg -pnm " + Quoted(In("whole.jpg")) + " > " + Quoted(In("whole.pgm")));
+  const std::string whole = ReadFileText(In("whole.jpg"));
+  WriteFileText(In("stray.jpg"), whole.substr(0, whole.size() - 2) + "Z\xFF\xD9");
+  WriteFileText(In("cut.jpg"), whole.substr(0, whole.size() * 2 / 3));
+
+  Start(1);
+  Open("\"stray.jpg\"");
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(Holds(0));
+  ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[0]), HeldRows(ReadFileText(In("whole.pgm"))));
+
+  Open("\"cut.jpg\"");
+  EXPECT_EQ(Boxes(), (std::vector<int>{kTextUnreadableImage, kTextCannotShowPage}));
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_FALSE(Holds(0));
+}
+
 TEST_F(PageList, AFourBitGreyTiffPageIsHeldAByteAPixel) {
   Pnm("grey.pgm", 13, 7, 1, 8, 5);
   Run("convert " + Quoted(In("grey.pgm")) + " -depth 4 -compress none " + Quoted(In("grey4.tif")));

@@ -113,18 +113,25 @@ class TiffJpegTest : public ::testing::Test {
   std::string previous_runtime_dir_;
 };
 
+// The stream as cjpeg wrote it, and with a stray byte before its end marker,
+// which djpeg warns of but decodes whole.
 TEST_F(TiffJpegTest, OldStyleFilesReadAsDjpegReadsTheirStream) {
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
     test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(colour, 123, 77));
     Sh("cjpeg -quality 85 src.pnm > s.jpg && djpeg -pnm s.jpg > ref.pnm");
-    test_support::WriteFileBytes(P("s.tif"),
-                                 WrapCjpeg(test_support::ReadFileBytes(P("s.jpg")), 123, 77, colour));
-    Sh(test_support::ShellQuote(kImgtool) + " tiff2pnm s.tif 1 ours.pnm 2>/dev/null");
-    const Bytes ours = PnmSamples(test_support::ReadFileBytes(P("ours.pnm")));
-    const Bytes reference = PnmSamples(test_support::ReadFileBytes(P("ref.pnm")));
-    ASSERT_EQ(ours.size(), reference.size());
-    EXPECT_LE(MaxDifference(ours, reference), colour ? 1 : 0);
+    const Bytes jpeg = test_support::ReadFileBytes(P("s.jpg"));
+    Bytes stray = jpeg;
+    stray.insert(stray.end() - 2, 0x5A);
+    for (const Bytes& stream : {jpeg, stray}) {
+      SCOPED_TRACE(stream.size() == jpeg.size() ? "as written" : "stray byte");
+      test_support::WriteFileBytes(P("s.tif"), WrapCjpeg(stream, 123, 77, colour));
+      Sh(test_support::ShellQuote(kImgtool) + " tiff2pnm s.tif 1 ours.pnm 2>/dev/null");
+      const Bytes ours = PnmSamples(test_support::ReadFileBytes(P("ours.pnm")));
+      const Bytes reference = PnmSamples(test_support::ReadFileBytes(P("ref.pnm")));
+      ASSERT_EQ(ours.size(), reference.size());
+      EXPECT_LE(MaxDifference(ours, reference), colour ? 1 : 0);
+    }
   }
 }
 

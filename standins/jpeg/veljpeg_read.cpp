@@ -67,8 +67,9 @@ bool Decompress(jpeg_decompress_struct* info, std::FILE* in, Target* target) {
   if (info->output_scanline == info->output_height) jpeg_finish_decompress(info);
   // The library goes on over damaged data (a stream cut short, a bad code)
   // with a warning, filling in what is missing: the picture is not the
-  // file's, so the read fails, as djpeg's exit status says.
-  if (info->err->num_warnings != 0) return false;
+  // file's, so the read fails. Warnings that leave every pixel decoded, such
+  // as a stray byte between segments, do not.
+  if (reinterpret_cast<const JpegErrorTrap*>(info->err)->pixels_made_up) return false;
   target->written_width = columns;
   target->written_height = rows;
   return true;

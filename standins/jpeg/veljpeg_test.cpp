@@ -199,6 +199,65 @@ TEST_F(VeljpegTest, ReadingNeverWritesOutsideTheCallersBuffer) {
   EXPECT_EQ(read_(garbage.c_str(), small.get(), &width, &height, stride), 0);
 }
 
+// Files cjpeg made: whole; with a stray byte before the end marker, which
+// djpeg warns of (exit 2) when its reader had not taken that byte into the
+// scan's last bits, and decodes whole all the same; and cut inside the scan,
+// where djpeg fills in the missing pixels. The first two read as djpeg
+// decodes them; the cut one fails. Several heights, so that the byte is left
+// over in some of them.
+TEST_F(VeljpegTest, AStrayByteBeforeTheEndReadsButACutFileFails) {
+  int warned = 0;
+  for (int samples : {1, 3}) {
+    for (int height = 37; height < 45; ++height) {
+      SCOPED_TRACE(std::to_string(samples) + " samples, height " + std::to_string(height));
+      const BufferImage source = SmoothImage(61, height, samples);
+      const std::string pnm = dir_ / "source.pnm", whole = dir_ / "whole.jpg";
+      ASSERT_TRUE(bmp_test::WritePnmFile(pnm, source));
+      RunTool("cjpeg -outfile '" + whole + "' '" + pnm + "'");
+      const std::string bytes = ReadFileText(whole);
+      ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+      struct Case {
+        const char* name;
+        std::string file;
+        bool reads;
+      } cases[] = {
+          {"whole", bytes, true},
+          {"stray byte before the end marker", bytes.substr(0, bytes.size() - 2) + '\x5A' + "\xFF\xD9", true},
+          {"cut inside the scan", bytes.substr(0, bytes.size() * 2 / 3), false},
+      };
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string jpg = dir_ / "case.jpg", decoded_pnm = dir_ / "case.pnm",
+                          messages = dir_ / "djpeg.txt";
+        test_support::WriteFileText(jpg, c.file);
+        const int djpeg = test_support::RunTool("djpeg -pnm -outfile '" + decoded_pnm + "' '" + jpg +
+                                                "' 2>'" + messages + "'");
+        if (c.reads && djpeg == 2) {
+          EXPECT_NE(ReadFileText(messages).find("extraneous bytes before marker 0xd9"), std::string::npos);
+          ++warned;
+        }
+        std::vector<unsigned char> ours(static_cast<std::size_t>(source.stride * source.height), 0);
+        int width = source.width, rows = source.height;
+        const int result = read_(jpg.c_str(), ours.data(), &width, &rows, static_cast<int>(source.stride));
+        if (!c.reads) {
+          EXPECT_EQ(djpeg, 2);
+          EXPECT_EQ(result, 0);
+          continue;
+        }
+        ASSERT_NE(result, 0);
+        ASSERT_EQ(width, source.width);
+        ASSERT_EQ(rows, source.height);
+        const BufferImage decoded = ReadPnmFile(decoded_pnm);
+        for (int y = 0; y < rows; ++y)
+          ASSERT_EQ(
+              0, std::memcmp(&ours[y * source.stride], &decoded.pixels[y * decoded.stride], width * samples))
+              << y;
+      }
+    }
+  }
+  EXPECT_GT(warned, 0) << "no stray byte was left over for djpeg to warn of";
+}
+
 TEST_F(VeljpegTest, SaveRefusesWhatItCannotWrite) {
   std::vector<unsigned char> pixels(64 * 8);
   const std::string jpg = dir_ / "bad.jpg";
