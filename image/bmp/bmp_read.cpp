@@ -97,7 +97,9 @@ Failure ReadHeaders(File& file, Headers* h) {
     if (!file.Read(h->palette, static_cast<std::size_t>(4 * h->palette_entries))) return Failure::kPalette;
     palette_end += 4 * h->palette_entries;
   }
-  if (h->pixel_offset < palette_end) return Failure::kFormat;  // pixels inside the headers
+  // An offset of 0 or inside the headers cannot be where the pixels are:
+  // writers that leave it unset mean right after the palette.
+  if (h->pixel_offset < palette_end) h->pixel_offset = static_cast<std::uint32_t>(palette_end);
   return Failure::kNone;
 }
 
@@ -169,9 +171,14 @@ int CBmpFile::ReadImage(const char* path, std::uint8_t* buffer, const BmpInfo& m
       break;
   }
   const int bits = ReportedBitCount(h);
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return -3;  // depths we do not read
   if (!buffer || h.width != made_for.width || h.height != made_for.height || bits != made_for.bit_count)
     return -3;  // not the image the caller's buffer was made for
+  // Other depths are not turned into rows (the page loader refuses them).
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) {
+    *width = h.width;
+    *height = h.height;
+    return file.Close() ? 0 : -2;
+  }
 
   const std::int64_t file_row = RowSize(h.width, h.bit_count);
   const std::int64_t buffer_row = RowSize(h.width, bits);

@@ -149,7 +149,6 @@ TEST_F(BmpTest, MalformedFilesFailCleanly) {
          Put32(b, 22, 0x7FFFFFFF);
        },
        -3, 0},
-      {"pixels inside the palette", [](auto& b) { Put32(b, 10, 60); }, -3, 0},
       {"depth 0", [](auto& b) { b[28] = 0; }, -3, 0},
       {"truncated information header", [](auto& b) { b.resize(30); }, -2, 0},
       {"truncated palette", [](auto& b) { b.resize(300); }, -2, 0},
@@ -197,19 +196,51 @@ TEST_F(BmpTest, ReadImageRefusesABufferMadeForAnotherImage) {
   }
 }
 
-TEST_F(BmpTest, OtherDepthsAreReportedButNotRead) {
-  const std::string path = dir_ / "d32.bmp";
-  Write(path, 4, 2, 24);
-  auto bytes = test_support::ReadFileBytes(path);
-  bytes[28] = 32;
-  bytes.resize(54 + 4 * 4 * 2);
-  test_support::WriteFileBytes(path, bytes);
-  int info_result = 0, image_result = 0;
-  BmpInfo info{};
-  ReadBack(path, &info_result, &image_result, &info);
-  EXPECT_EQ(info_result, 0);
-  EXPECT_EQ(info.bit_count, 32);
-  EXPECT_EQ(image_result, -3);
+// A pixel offset of 0 or one inside the headers or the palette cannot be
+// where the pixels are: they are taken from right after the palette. A
+// possible offset is honoured, also across a gap of other bytes.
+TEST_F(BmpTest, AnImpossiblePixelOffsetMeansRightAfterThePalette) {
+  for (int bits : {1, 4, 8, 24}) {
+    const std::string path = dir_ / "o.bmp";
+    const BufferImage image = Write(path, 13, 5, bits);
+    const auto written = test_support::ReadFileBytes(path);
+    const std::uint32_t after_palette = Get32(written, 10);
+    for (std::uint32_t offset : {0u, 1u, 14u, 53u, after_palette - 1, after_palette, after_palette + 7}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits, offset " + std::to_string(offset));
+      auto bytes = written;
+      if (offset > after_palette) bytes.insert(bytes.begin() + after_palette, offset - after_palette, 0x5A);
+      Put32(bytes, 10, offset);
+      test_support::WriteFileBytes(path, bytes);
+      ExpectReadsAs(path, image, bits);
+    }
+  }
+}
+
+// Depths the reader does not turn into a page are reported as the file has
+// them; reading such a file reads no rows, leaves the buffer alone, gives the
+// sizes and succeeds.
+TEST_F(BmpTest, OtherDepthsAreReportedAndReadAsNoRows) {
+  for (int depth : {2, 16, 32}) {
+    SCOPED_TRACE(depth);
+    const std::string path = dir_ / "d.bmp";
+    Write(path, 4, 2, 24);
+    auto bytes = test_support::ReadFileBytes(path);
+    bytes[28] = static_cast<std::uint8_t>(depth);
+    Put32(bytes, 46, depth == 2 ? 4 : 0);
+    if (depth == 2) bytes.insert(bytes.begin() + 54, 16, 0);  // its palette
+    Put32(bytes, 10, static_cast<std::uint32_t>(depth == 2 ? 70 : 54));
+    test_support::WriteFileBytes(path, bytes);
+    CBmpFile bmp;
+    BmpInfo info{};
+    ASSERT_EQ(bmp.ReadInfo(path.c_str(), &info), 0);
+    EXPECT_EQ(info.bit_count, depth);
+    std::vector<std::uint8_t> buffer(64, 0xAB);
+    int width = -1, height = -1;
+    EXPECT_EQ(bmp.ReadImage(path.c_str(), buffer.data(), info, &width, &height), 0);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 2);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xAB; }));
+  }
 }
 
 TEST_F(BmpTest, WriteRefusesWhatItCannotWrite) {
