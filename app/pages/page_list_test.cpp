@@ -318,8 +318,8 @@ TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
 }
 
 // A JPEG page with a stray byte before its end marker (djpeg warns, and
-// decodes it whole) shows djpeg's pixels; cut inside its scan it is refused
-// with the loader's text.
+// decodes it whole) shows djpeg's pixels; cut inside its scan, its header
+// reads but its pixels do not, and the page is not shown.
 TEST_F(PageList, AJpegWithAStrayByteOpensAndACutOneIsRefused) {
   Pnm("photo.pgm", 24, 16, 1, 8, 5);
   Run("cjpeg -quality 90 -grayscale " + Quoted(In("photo.pgm")) + " > " + Quoted(In("whole.jpg")));
@@ -335,7 +335,7 @@ TEST_F(PageList, AJpegWithAStrayByteOpensAndACutOneIsRefused) {
   ExpectSamePicture(HeldBy(app_->m_Windows.m_pPageDocs[0]), HeldRows(ReadFileText(In("whole.pgm"))));
 
   Open("\"cut.jpg\"");
-  EXPECT_EQ(Boxes(), (std::vector<int>{kTextUnreadableImage, kTextCannotShowPage}));
+  EXPECT_EQ(Boxes(), (std::vector<int>{kTextCannotShowPage}));
   EXPECT_TRUE(Entries().empty());
   EXPECT_FALSE(Holds(0));
 }

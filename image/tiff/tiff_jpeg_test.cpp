@@ -113,25 +113,18 @@ class TiffJpegTest : public ::testing::Test {
   std::string previous_runtime_dir_;
 };
 
-// The stream as cjpeg wrote it, and with a stray byte before its end marker,
-// which djpeg warns of but decodes whole.
 TEST_F(TiffJpegTest, OldStyleFilesReadAsDjpegReadsTheirStream) {
   for (bool colour : {false, true}) {
     SCOPED_TRACE(colour ? "colour" : "grey");
     test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(colour, 123, 77));
     Sh("cjpeg -quality 85 src.pnm > s.jpg && djpeg -pnm s.jpg > ref.pnm");
-    const Bytes jpeg = test_support::ReadFileBytes(P("s.jpg"));
-    Bytes stray = jpeg;
-    stray.insert(stray.end() - 2, 0x5A);
-    for (const Bytes& stream : {jpeg, stray}) {
-      SCOPED_TRACE(stream.size() == jpeg.size() ? "as written" : "stray byte");
-      test_support::WriteFileBytes(P("s.tif"), WrapCjpeg(stream, 123, 77, colour));
-      Sh(test_support::ShellQuote(kImgtool) + " tiff2pnm s.tif 1 ours.pnm 2>/dev/null");
-      const Bytes ours = PnmSamples(test_support::ReadFileBytes(P("ours.pnm")));
-      const Bytes reference = PnmSamples(test_support::ReadFileBytes(P("ref.pnm")));
-      ASSERT_EQ(ours.size(), reference.size());
-      EXPECT_LE(MaxDifference(ours, reference), colour ? 1 : 0);
-    }
+    test_support::WriteFileBytes(P("s.tif"),
+                                 WrapCjpeg(test_support::ReadFileBytes(P("s.jpg")), 123, 77, colour));
+    Sh(test_support::ShellQuote(kImgtool) + " tiff2pnm s.tif 1 ours.pnm 2>/dev/null");
+    const Bytes ours = PnmSamples(test_support::ReadFileBytes(P("ours.pnm")));
+    const Bytes reference = PnmSamples(test_support::ReadFileBytes(P("ref.pnm")));
+    ASSERT_EQ(ours.size(), reference.size());
+    EXPECT_LE(MaxDifference(ours, reference), colour ? 1 : 0);
   }
 }
 
@@ -202,6 +195,45 @@ TEST_F(TiffJpegTest, DamagedStreamsFailAsInDjpeg) {
       tiff.TiffClose(&tiff);
     }
   }
+}
+
+// A stray byte before the end marker is a warning, not damage: djpeg warns
+// (exit 2) where its reader had not taken the byte into the scan's last bits,
+// and decodes every pixel all the same, and so do we. Several widths, so
+// that the byte is left over in some of them.
+TEST_F(TiffJpegTest, AStrayByteBeforeTheEndMarkerReadsAsDjpegReadsIt) {
+  int warned = 0;
+  for (int width = 105; width <= 112; ++width) {
+    SCOPED_TRACE(width);
+    test_support::WriteFileBytes(P("src.pnm"), SmoothPnm(false, width, 77));
+    Sh("cjpeg -quality 85 src.pnm > s.jpg");
+    Bytes stray = test_support::ReadFileBytes(P("s.jpg"));
+    stray.insert(stray.end() - 2, 0x5A);
+    test_support::WriteFileBytes(P("stray.jpg"), stray);
+    const int djpeg = test_support::RunTool("cd " + test_support::ShellQuote(P("")) +
+                                            " && djpeg -pnm stray.jpg > ref.pnm 2> djpeg.txt");
+    if (djpeg == 2) {
+      EXPECT_NE(test_support::ReadFileText(P("djpeg.txt")).find("extraneous bytes before marker 0xd9"),
+                std::string::npos);
+      ++warned;
+    } else {
+      ASSERT_EQ(djpeg, 0);
+    }
+    test_support::WriteFileBytes(P("stray.tif"), WrapCjpeg(stray, width, 77, false));
+    CTiffFile tiff;
+    ASSERT_EQ(tiff.TiffOpen(P("stray.tif").c_str(), "r"), &tiff);
+    const int stride = TiffRowStride(width, 8);
+    Bytes buffer(static_cast<std::size_t>(stride * 77), 0);
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
+    tiff.TiffClose(&tiff);
+    const Bytes reference = PnmSamples(test_support::ReadFileBytes(P("ref.pnm")));
+    ASSERT_EQ(reference.size(), static_cast<std::size_t>(width * 77));
+    for (int y = 0; y < 77; ++y)
+      ASSERT_TRUE(std::equal(reference.begin() + y * width, reference.begin() + (y + 1) * width,
+                             buffer.begin() + y * stride))
+          << "row " << y;
+  }
+  EXPECT_GT(warned, 0) << "no stray byte was left over for djpeg to warn of";
 }
 
 struct Entry {
