@@ -61,17 +61,18 @@ bool WriteZeros(const File& file, std::uint64_t at, std::uint64_t size) {
   return WriteAt(file, at, zeros.data(), zeros.size());
 }
 
-}  // namespace
-}  // namespace tifftools
+enum class Replaced {
+  kNo,              // no entry of the tag, or it could not be rewritten
+  kYes,             // rewritten, and the file closed
+  kButCloseFailed,  // rewritten, but closing the file failed
+};
 
-std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type, std::int32_t count,
-                                  const void* value) {
-  using namespace tifftools;
+Replaced ReplaceTag(const char* path, int page, int tag, int type, std::int32_t count, const void* value) {
   std::uint64_t size = 0;
-  if (!path || !ValueSize(type, count, value, &size)) return 0;
+  if (!path || !ValueSize(type, count, value, &size)) return Replaced::kNo;
   File file(path, File::Access::kReadWriteSole);
   PageIfd ifd;
-  if (!file.IsOpen() || !ReadPageIfd(file, page, &ifd) || ifd.link.entries < 1) return 0;
+  if (!file.IsOpen() || !ReadPageIfd(file, page, &ifd) || ifd.link.entries < 1) return Replaced::kNo;
 
   // Entries stand in ascending tag order: a greater tag ends the search.
   std::uint8_t* entry = nullptr;
@@ -80,7 +81,7 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
     if (LoadU16(e) == tag) entry = e;
     if (LoadU16(e) >= tag) break;
   }
-  if (!entry) return 0;
+  if (!entry) return Replaced::kNo;
   const std::uint64_t entry_position = ifd.link.offset + 2 + std::uint64_t(entry - ifd.entries.data());
   const std::uint64_t old_size = std::uint64_t{LoadU32(entry + 4)} * TiffTypeSize(LoadU16(entry + 2));
   const std::uint32_t old_offset = LoadU32(entry + 8);
@@ -98,25 +99,33 @@ std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type,
   } else if (old_outside && size <= old_size) {
     if (!WriteAt(file, old_offset, value, static_cast<std::size_t>(size)) ||
         !WriteZeros(file, old_offset + size, old_size - size))
-      return 0;
+      return Replaced::kNo;
     StoreU32(field, old_offset);
     reuses_old_place = true;
   } else {
     const std::uint64_t at = (ifd.file_end + 1) / 2 * 2;
-    if (at + size > kMaxTiffOffset) return 0;
-    if (at != ifd.file_end && !WriteZeros(file, ifd.file_end, 1)) return 0;
-    if (!WriteAt(file, at, value, static_cast<std::size_t>(size))) return 0;
+    if (at + size > kMaxTiffOffset) return Replaced::kNo;
+    if (at != ifd.file_end && !WriteZeros(file, ifd.file_end, 1)) return Replaced::kNo;
+    if (!WriteAt(file, at, value, static_cast<std::size_t>(size))) return Replaced::kNo;
     StoreU32(field, static_cast<std::uint32_t>(at));
   }
   StoreU16(entry + 2, static_cast<std::uint16_t>(type));
   StoreU32(entry + 4, static_cast<std::uint32_t>(count));
   std::memcpy(entry + 8, field, 4);
-  if (!WriteAt(file, entry_position, entry, 12)) return 0;
+  if (!WriteAt(file, entry_position, entry, 12)) return Replaced::kNo;
   // The entry no longer refers to its old value: clear it, so that a
   // corrected code line does not leave the wrong one readable in the file.
   // The entry is right already, so a failure here changes nothing of it.
   if (old_outside && !reuses_old_place) WriteZeros(file, old_offset, old_size);
-  return file.Close() ? 1 : 0;
+  return file.Close() ? Replaced::kYes : Replaced::kButCloseFailed;
+}
+
+}  // namespace
+}  // namespace tifftools
+
+std::int32_t TiffReplaceTagInFile(const char* path, int page, int tag, int type, std::int32_t count,
+                                  const void* value) {
+  return tifftools::ReplaceTag(path, page, tag, type, count, value) == tifftools::Replaced::kYes ? 1 : 0;
 }
 
 std::int32_t TiffSetTagInFile(const char* path, int page, int tag, int type, std::int32_t count,
@@ -125,7 +134,16 @@ std::int32_t TiffSetTagInFile(const char* path, int page, int tag, int type, std
   std::uint64_t size = 0;
   if (!path || tag < 0 || tag > 0xFFFF || !ValueSize(type, count, value, &size)) return -1;
   if (TiffTagEquals(path, page, tag, type, count, value) == 1) return 0;
-  if (TiffReplaceTagInFile(path, page, tag, type, count, value) == 1) return 0;
+  switch (ReplaceTag(path, page, tag, type, count, value)) {
+    case Replaced::kYes:
+      return 0;
+    case Replaced::kButCloseFailed:
+      // The entry holds the new value already: another IFD with the tag
+      // added would give the page two entries of it.
+      return -1;
+    case Replaced::kNo:
+      break;
+  }
   if (count == 0) return 0;
 
   File file(path, File::Access::kReadWriteSole);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "image/tiff/tiff_test_util.h"
 #include "image/tifftools/tiff_tools.h"
 #include "image/tifftools/tifftools_test_files.h"
+#include "testing/close_failing_folder.h"
 #include "testing/files.h"
 #include "testing/temp_folder.h"
 
@@ -96,6 +98,30 @@ TEST_F(TiffSetTag, ShortValueFitsTheEntryAndZeroFillsIt) {
   EXPECT_EQ(now.field, 0x00006261u);
   EXPECT_FALSE(Contains(after, kOld));
   EXPECT_EQ(LibtiffDescription(path, 1), "ab");
+}
+
+// The entry is rewritten in place, then closing the file fails (the file
+// system reports the write it could not finish, as a network one does): the
+// call fails, and the file holds the new value once, with no new IFD that
+// would hold a second entry of the tag.
+TEST_F(TiffSetTag, AFailedCloseAfterTheRewriteFailsWithoutASecondWrite) {
+  test_support::CloseFailingFolder folder;
+  if (!folder.mounted()) GTEST_SKIP() << folder.why();
+  WriteOurPage(path, {20, 10, 1, kOld, 1});
+  const Bytes before = test_support::ReadFileBytes(path);
+  const std::string failing = folder.Put("page.tif", before);
+  const std::string shorter = "T987654321T A000999";
+
+  EXPECT_EQ(SetDescription(failing, 1, shorter), -1);
+
+  EXPECT_GE(folder.failed_closes(), 1);
+  const Bytes after = folder.Contents();
+  EXPECT_EQ(after.size(), before.size()) << "nothing was appended";
+  const std::vector<Entry> entries = EntriesAt(after, 8);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.tag == 270; }), 1);
+  const Entry now = *FindEntry(entries, 270);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[now.field])), shorter);
+  EXPECT_EQ(IfdOffsets(after), (std::vector<std::uint32_t>{8})) << "the page keeps its one IFD";
 }
 
 TEST_F(TiffSetTag, PageWithoutTheTagGetsANewIfdWithTheEntryInOrder) {
