@@ -91,8 +91,12 @@ int jbigAllocImage(JbigContext* ctx) {
   return im.rows ? 0 : -1;
 }
 
+bool jbigTakesFullResolutionRows(const JbigContext* ctx) {
+  return !ctx->current.rows || ctx->current.layer == static_cast<std::int32_t>(ctx->d);
+}
+
 int jbigTakeRows(JbigContext* ctx, const JbigImage& image) {
-  if (image.bitsPerPixel != 1) return -1;
+  if (image.bitsPerPixel != 1 || !jbigTakesFullResolutionRows(ctx)) return -1;
   if (!ctx->current.rows && jbigAllocImage(ctx) != 0) return -1;
   JbigImageBlock& im = ctx->current;
   std::uint32_t n = image.height;

@@ -22,6 +22,9 @@ int jbigAllocImage(JbigContext* ctx);
 // Takes the next rows of the image (1 bit per pixel, at most the rows still
 // missing; a wider image is clipped to the width); 0 or -1.
 int jbigTakeRows(JbigContext* ctx, const JbigImage& image);
+// Whether the image still takes rows: it is the full-resolution one, not
+// one that a differential layer has reduced.
+bool jbigTakesFullResolutionRows(const JbigContext* ctx);
 // Codes the next layer, from the full resolution down; 0 or -1.
 int jbigEncodeNextLayer(JbigContext* ctx);
 // Once every layer is coded: writes staged entities and the stripe index

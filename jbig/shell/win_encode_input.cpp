@@ -11,8 +11,8 @@ namespace {
 // The encoder's full-resolution image, made when the context has none. An
 // image that a differential layer has already reduced is not written into.
 bool FullResolutionImage(JbigContext* ctx) {
-  if (!ctx->current.rows) return jbigAllocImage(ctx) == 0;
-  return ctx->current.width == ctx->xd && ctx->current.height == ctx->yd;
+  if (!jbigTakesFullResolutionRows(ctx)) return false;
+  return ctx->current.rows || jbigAllocImage(ctx) == 0;
 }
 
 // Finishes one row taken from a Windows image: the pixels past the width get

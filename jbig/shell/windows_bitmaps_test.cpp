@@ -658,7 +658,8 @@ TEST(JbigWindowsLayers, LayerByNumberDecodesTheLayersBelow) {
 }
 
 // Once a differential layer has reduced the image, a Windows image of the
-// full size has nowhere to go.
+// full size has nowhere to go, and neither have rows from a buffer: all are
+// refused, and the reduced image that the next layer codes is left as it is.
 TEST(JbigWindowsLayers, NoInputIntoAReducedImage) {
   const Bitmap picture = Noise(40, 30, 13);
   JbigOptions o{};
@@ -668,11 +669,28 @@ TEST(JbigWindowsLayers, NoInputIntoAReducedImage) {
   HGLOBAL dib = PackedDib(picture, ShapeOf(picture));
   ASSERT_EQ(jbigEncodeSetOrgDataFromWinDIB(h, dib), 0);
   ASSERT_EQ(jbigEncode(h), 0);
+  JbigImage reduced{};
+  ASSERT_NE(jbigEncodeGetImageAddress(h, &reduced), -1);
+  const auto rows_of = [](const JbigImage& im) {
+    return Bytes(im.topRow, im.topRow + static_cast<std::size_t>(im.stride) * im.height);
+  };
+  const Bytes reduced_before = rows_of(reduced);
+
   EXPECT_EQ(jbigEncodeSetOrgDataFromWinDIB(h, dib), -1);
   HBITMAP bitmap = MonoBitmap(picture);
   EXPECT_EQ(jbigEncodeSetOrgDataFromWinBitmap(h, bitmap), -1);
   DeleteObject(bitmap);
   GlobalFree(dib);
+  JbigImage rows{picture.width,
+                 picture.height,
+                 static_cast<std::int32_t>(picture.Stride()),
+                 1,
+                 0,
+                 0,
+                 const_cast<std::uint8_t*>(picture.bits.data())};
+  EXPECT_EQ(jbigEncodeSetOrgDataFromRect(h, &rows), -1);
+  EXPECT_EQ(rows_of(reduced), reduced_before);
+
   ASSERT_EQ(jbigEncode(h), 0);
   ASSERT_EQ(jbigEncodeEpilog(h), 0);
   HeapFree(GetProcessHeap(), 0, o.codedData);
