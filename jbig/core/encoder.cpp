@@ -61,6 +61,9 @@ int jbigStartEncoder(JbigContext* ctx) {
   // Sizes that would divide by zero or overflow are refused before any
   // file is created.
   if (jbigCheckGeometry(ctx) != 0) return -1;
+  // No private deterministic-prediction table is ever written, and a file
+  // that announced one would read in no decoder.
+  if (ctx->options & kJbigDppriv) return -1;
   if (ctx->flags & JBIG_MEMORY) ctx->stream.SetMemoryOutput();
   if (jbigStreamOpenWrite(ctx->stream) != 0) return -1;
   if (jbigWriteBIH(ctx) != 0 || jbigAllocStripeIndex(ctx) != 0) {

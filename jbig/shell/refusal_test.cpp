@@ -134,6 +134,10 @@ TEST(JbigRefusals, EncoderOptionsThatCannotBeCoded) {
       {"L0 = 0", [](JbigOptions& o) { o.l0 = 0; }},
       {"D = 40", [](JbigOptions& o) { o.d = 40; }},
       {"huge image", [](JbigOptions& o) { o.xd = 0xFFFFFFFF, o.yd = 0xFFFFFFFF; }},
+      // No private deterministic-prediction table is ever written: a file
+      // that announced one would read in no decoder.
+      {"DPON with DPPRIV", [](JbigOptions& o) { o.dpon = o.dppriv = 1; }},
+      {"DPPRIV", [](JbigOptions& o) { o.dppriv = 1; }},
   };
   for (const Case& c : cases) {
     JbigOptions o = DefaultOptions(image);
