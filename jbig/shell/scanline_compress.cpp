@@ -119,8 +119,10 @@ int WINAPI jbig_start_compress(JbigCompressInfo* info) {
   // The name is the caller's buffer: it must end inside it.
   if (!std::memchr(info->fileName, 0, sizeof info->fileName)) return -1;
   JbigOptions& o = info->options;
-  // One layer only, and planes the splitter can fill from the pixels given.
-  if (o.d != 0 || !jbigPlanesValid(o.p, info->bitsPerPixel)) return -1;
+  // One layer only, and no more planes than the splitter fills. The depth
+  // of the pixels may still be set up to the first scan line, where each
+  // write checks it against the planes.
+  if (o.d != 0 || o.p < 1 || o.p > 8) return -1;
   if (info->destination && info->destination->init) info->destination->init(info);
 
   o.mx = 0;

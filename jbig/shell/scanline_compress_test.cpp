@@ -15,6 +15,8 @@
 
 #include "jbig.h"
 #include "test_support.h"
+#include "testing/outside_tool.h"
+#include "testing/pnm.h"
 
 using namespace jbigtest;
 
@@ -191,6 +193,39 @@ TEST(JbigScanlineCompress, PlanesDecodeToTheirGrayCodeBits) {
   }
 }
 
+// Files of several planes, as they are written (order ILEAVE and SMID, the
+// planes of a stripe one after another), decode in the peer decoder to the
+// source pixels: its Gray-code merge of the planes gives each pixel's top
+// `planes` bits.
+TEST(JbigScanlineCompress, SeveralPlanesDecodeInThePeerToTheSourcePixels) {
+  const char* const peer = "/usr/bin/jbgtopbm";
+  ASSERT_TRUE(std::filesystem::exists(peer)) << "the JBIG oracle needs jbigkit-bin (scripts/install-deps.sh)";
+  struct Case {
+    std::uint32_t bits, planes, width, height;
+  } cases[] = {{2, 2, 37, 300}, {4, 4, 20, 130}, {8, 8, 61, 259}, {8, 3, 33, 140}, {8, 5, 8, 2}};
+  const std::string dir = ScratchDir("ScanlinePeer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << "-bit pixels, " << c.planes << " planes, " << c.width
+                                    << " x " << c.height);
+    const Picture pic = MakePicture(c.width, c.height, c.bits, c.width * c.planes);
+    const std::string file = dir + "/out.jbg", pgm = dir + "/out.pgm";
+    ASSERT_EQ(Compress(pic, c.planes, 50, file), 0);
+    ASSERT_EQ(ReadHeader(ReadFileBytes(file)).order, 0x03u);
+    ASSERT_EQ(test_support::RunTool(std::string(peer) + " '" + file + "' '" + pgm + "'"), 0);
+    const test_support::PnmImage decoded = test_support::ReadPnmFile(pgm);
+    ASSERT_EQ(decoded.kind, 5);
+    ASSERT_EQ(decoded.width, static_cast<int>(c.width));
+    ASSERT_EQ(decoded.height, static_cast<int>(c.height));
+    EXPECT_EQ(decoded.maxval, (1 << c.planes) - 1);
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < c.height; ++y)
+      for (std::uint32_t x = 0; x < c.width; ++x)
+        wrong += decoded.At(static_cast<int>(x), static_cast<int>(y)) !=
+                 static_cast<int>(pic.At(x, y) >> (c.bits - c.planes));
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // The stripe height avoids dividing the image height where it can; only a
 // height that 128, 130 and 132 all divide ends on a full stripe, which the
 // last write codes and the finish only flushes.
@@ -258,10 +293,11 @@ TEST(JbigScanlineCompress, StartRefusesWhatItCannotCode) {
     bool createsFile;
   };
   const Case cases[] = {
-      {"more planes than bits", 2, 3, 10, 0, false, false}, {"a depth of 3 bits", 3, 1, 10, 0, false, false},
-      {"a depth of 16 bits", 16, 8, 10, 0, false, false},   {"no planes", 8, 0, 10, 0, false, false},
-      {"depth never set", 0, 1, 10, 0, false, false},       {"resolution layers", 1, 1, 10, 2, false, false},
-      {"a name without its end", 1, 1, 10, 0, true, false}, {"no lines", 1, 1, 0, 0, false, false},
+      {"no planes", 8, 0, 10, 0, false, false},
+      {"more planes than the splitter fills", 8, 9, 10, 0, false, false},
+      {"resolution layers", 1, 1, 10, 2, false, false},
+      {"a name without its end", 1, 1, 10, 0, true, false},
+      {"no lines", 1, 1, 0, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,6 +316,31 @@ TEST(JbigScanlineCompress, StartRefusesWhatItCannotCode) {
   }
   JbigCompressInfo info = NewCompressor(16, 4, 1, 1, dir + "/no/such/folder/out.jbg");
   EXPECT_EQ(jbig_start_compress(&info), -1) << "an output that cannot be created";
+}
+
+// The depth of the pixels may be set after the start, up to the first scan
+// line; a line given while it is unset, or does not fill the planes, is
+// refused there and the compressor waits for a depth that does.
+TEST(JbigScanlineCompress, TheDepthIsCheckedAtTheFirstScanLine) {
+  const std::string file = ScratchDir("ScanlineDepth") + "/out.jbg";
+  const Picture pic = MakePicture(20, 5, 4, 8);
+  std::vector<Bytes> lines;
+  std::vector<const std::uint8_t*> pointers;
+  for (std::uint32_t y = 0; y < pic.height; ++y) lines.push_back(pic.Line(y));
+  for (const Bytes& l : lines) pointers.push_back(l.data());
+  JbigCompressInfo info = NewCompressor(20, 5, 0, 3, file);
+  ASSERT_EQ(jbig_start_compress(&info), 0) << "the depth is not needed yet";
+  for (std::uint32_t bits : {0u, 2u, 3u, 16u}) {
+    info.bitsPerPixel = bits;
+    EXPECT_EQ(jbig_write_scanlines(&info, pointers.data(), 5), -1) << bits << " bits for 3 planes";
+  }
+  EXPECT_EQ(info.linesTaken, 0u);
+  info.bitsPerPixel = 4;
+  EXPECT_EQ(jbig_write_scanlines(&info, pointers.data(), 5), 5);
+  ASSERT_EQ(jbig_finish_compress(&info), 0);
+  const std::vector<Bytes> planes = PlaneFiles(ReadFileBytes(file));
+  ASSERT_EQ(planes.size(), 3u);
+  for (std::uint32_t k = 0; k < 3; ++k) EXPECT_EQ(Decode(nullptr, &planes[k]), pic.Plane(k));
 }
 
 // Lines never pushed are not coded from whatever the rows held: the finish
