@@ -10,6 +10,8 @@
 
 #include "faxcodec.h"
 #include "image/fax/fax_test_support.h"
+#include "testing/outside_tool.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -60,14 +62,30 @@ int decode_packed(const Bytes& strip, int width, int rows, Bytes& out) {
   return decode_mmr(f.get(), width, rows, out.data());
 }
 
-TEST(Faxcodec, DecodesWhatItsExportsEncodeInPackedRows) {
+// The page's strip as libtiff writes it: tiffcp -c g4 of the page in one
+// strip.
+Bytes LibtiffG4Strip(const Bitmap& page, const test_support::TempFolder& dir) {
+  const std::string pbm = dir / "page.pbm", plain = dir / "plain.tif", g4 = dir / "g4.tif";
+  fax::test::write_pbm(pbm, page);
+  EXPECT_EQ(test_support::RunTool("pnmtotiff -miniswhite '" + pbm + "' > '" + plain + "'"), 0);
+  EXPECT_EQ(test_support::RunTool("tiffcp -c g4 -r 1000000 '" + plain + "' '" + g4 + "'"), 0);
+  const fax::test::TiffStrip strip = fax::test::read_single_strip_tiff(g4);
+  EXPECT_EQ(strip.compression, 4);
+  return strip.data;
+}
+
+// The exports code a page as libtiff does, byte for byte, and the strip
+// decoder reads libtiff's strip back to the page, in packed rows.
+TEST(Faxcodec, RoundTripsThroughLibtiffsStrips) {
+  test_support::TempFolder dir;
   for (int width : {13, 1728, 8192}) {
+    SCOPED_TRACE(width);
     const Bitmap page = fax::test::random_bitmap(width, 60, static_cast<unsigned>(width), 10);
-    const Bytes strip = encode_with_exports(page);
-    EXPECT_EQ(strip, fax::test::encode_mmr(page));
+    const Bytes theirs = LibtiffG4Strip(page, dir);
+    EXPECT_EQ(encode_with_exports(page), theirs);
     Bytes out;
-    ASSERT_EQ(decode_packed(strip, width, 60, out), 0) << width;
-    EXPECT_EQ(out, page.bits) << width;  // width 13: rows 2 bytes apart
+    ASSERT_EQ(decode_packed(theirs, width, 60, out), 0);
+    EXPECT_EQ(out, page.bits);  // width 13: rows 2 bytes apart
   }
 }
 

@@ -18,7 +18,16 @@ class LoaderTest : public ::testing::Test {
 
 const char kSharedFiles[] = "SOFTWARE\\Tarsk Electronics Inc.\\Shared Files";
 const char kCurrentVersion[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-const fs::path kProbe = SCANDESK_BINARY_DIR "/lib/libimage_files_test_library.so";
+// The probe library, where the program's own library folder holds it: a
+// plain name loads from there.
+fs::path ProbeLibrary() {
+  HMODULE module = LoadLibraryA("image_files_test_library.dll");
+  if (!module) return {};
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+  FreeLibrary(module);
+  return length ? fs::path(path) : fs::path();
+}
 
 std::string Replace(std::string text, const std::string& dir) {
   for (auto at = text.find("$D"); at != std::string::npos; at = text.find("$D")) text.replace(at, 2, dir);
@@ -67,6 +76,12 @@ TEST_F(LoaderTest, SearchOrder) {
        {"progs/Tarsk Electronics/Shared Files/libvelprobe.so"},
        "velprobe.dll",
        "progs/Tarsk Electronics/Shared Files/libvelprobe.so"},
+      {"shell folder without it: ProgramFilesDir",
+       {{kCurrentVersion, "ProgramFilesDir", "$D/progs"}, {kCurrentVersion, "CommonFilesDir", "$D/common"}},
+       false,
+       {"progs/Tarsk Electronics/Shared Files/libvelprobe.so", "common/Tarsk Electronics/libvelprobe.so"},
+       "velprobe.dll",
+       "progs/Tarsk Electronics/Shared Files/libvelprobe.so"},
       {"common files",
        {},
        false,
@@ -76,6 +91,12 @@ TEST_F(LoaderTest, SearchOrder) {
       {"no shell: CommonFilesDir",
        {{kCurrentVersion, "CommonFilesDir", "$D/common"}},
        true,
+       {"common/Tarsk Electronics/libvelprobe.so"},
+       "velprobe.dll",
+       "common/Tarsk Electronics/libvelprobe.so"},
+      {"shell folders without it: CommonFilesDir",
+       {{kCurrentVersion, "ProgramFilesDir", "$D/progs"}, {kCurrentVersion, "CommonFilesDir", "$D/common"}},
+       false,
        {"common/Tarsk Electronics/libvelprobe.so"},
        "velprobe.dll",
        "common/Tarsk Electronics/libvelprobe.so"},
@@ -104,11 +125,16 @@ TEST_F(LoaderTest, SearchOrder) {
        "$D\\elsewhere\\velprobe.dll",
        "elsewhere/libvelprobe.so"},
   };
+  const fs::path probe = ProbeLibrary();
+  ASSERT_FALSE(probe.empty()) << "the probe library is not in the program's library folder";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test_support::TempFolder scratch;
     const std::string dir = scratch.path().string();
-    fs::create_directories(scratch.path() / "pf");
+    // The shell's program-files folder: it exists, and holds the library
+    // only where a case puts it there. It stands for the common-files
+    // folder too.
+    fs::create_directories(scratch.path() / "pf/Tarsk Electronics/Shared Files");
     setenv("SCANDESK_PROGRAM_FILES", (dir + "/pf").c_str(), 1);
     winplat::SetShellLibraryAbsent(c.shell_absent);
     fs::remove(registry_.folder().path() / "machine.reg");
@@ -116,7 +142,7 @@ TEST_F(LoaderTest, SearchOrder) {
       ASSERT_TRUE(registry_.SetMachineText(r.key, r.name, Replace(r.text, dir)));
     for (const auto& copy : c.copies) {
       fs::create_directories((scratch.path() / copy).parent_path());
-      fs::copy_file(kProbe, scratch.path() / copy);
+      fs::copy_file(probe, scratch.path() / copy);
     }
     const auto cwd = fs::current_path();
     fs::current_path(scratch.path());  // a copy in the current directory must never be taken
