@@ -65,6 +65,19 @@ Picture MakePicture(std::uint32_t width, std::uint32_t height, std::uint32_t bit
   return p;
 }
 
+// Every line of a picture, packed, and the array of their addresses that
+// jbig_write_scanlines takes.
+struct Lines {
+  explicit Lines(const Picture& pic) {
+    for (std::uint32_t y = 0; y < pic.height; ++y) bytes.push_back(pic.Line(y));
+    for (const Bytes& l : bytes) pointers.push_back(l.data());
+  }
+  Lines(const Lines&) = delete;
+  Lines& operator=(const Lines&) = delete;
+  std::vector<Bytes> bytes;
+  std::vector<const std::uint8_t*> pointers;
+};
+
 // A compressor for the picture's size writing to `file`, created and with
 // its planes and depth set, not yet started.
 JbigCompressInfo NewCompressor(std::uint32_t width, std::uint32_t height, std::uint32_t bits,
@@ -84,10 +97,8 @@ JbigCompressInfo NewCompressor(std::uint32_t width, std::uint32_t height, std::u
 int Compress(const Picture& pic, std::uint32_t planes, std::uint32_t chunk, const std::string& file) {
   JbigCompressInfo info = NewCompressor(pic.width, pic.height, pic.bits, planes, file);
   if (jbig_start_compress(&info) != 0) return -2;
-  std::vector<Bytes> lines;
-  for (std::uint32_t y = 0; y < pic.height; ++y) lines.push_back(pic.Line(y));
-  std::vector<const std::uint8_t*> pointers;
-  for (const Bytes& l : lines) pointers.push_back(l.data());
+  const Lines lines(pic);
+  const auto& pointers = lines.pointers;
   for (std::uint32_t y = 0; y < pic.height; y += chunk) {
     const std::uint32_t n = std::min(chunk, pic.height - y);
     if (jbig_write_scanlines(&info, pointers.data() + y, n) != static_cast<int>(n)) return -2;
@@ -324,10 +335,8 @@ TEST(JbigScanlineCompress, StartRefusesWhatItCannotCode) {
 TEST(JbigScanlineCompress, TheDepthIsCheckedAtTheFirstScanLine) {
   const std::string file = ScratchDir("ScanlineDepth") + "/out.jbg";
   const Picture pic = MakePicture(20, 5, 4, 8);
-  std::vector<Bytes> lines;
-  std::vector<const std::uint8_t*> pointers;
-  for (std::uint32_t y = 0; y < pic.height; ++y) lines.push_back(pic.Line(y));
-  for (const Bytes& l : lines) pointers.push_back(l.data());
+  const Lines lines(pic);
+  const auto& pointers = lines.pointers;
   JbigCompressInfo info = NewCompressor(20, 5, 0, 3, file);
   ASSERT_EQ(jbig_start_compress(&info), 0) << "the depth is not needed yet";
   for (std::uint32_t bits : {0u, 2u, 3u, 16u}) {
@@ -373,10 +382,8 @@ TEST(JbigScanlineCompress, CallerMistakesKeepTheCompressor) {
   EXPECT_EQ(jbig_write_scanlines(&info, withNull, 1), -1);
   info.bitsPerPixel = 4;
   EXPECT_EQ(info.linesTaken, 0u) << "no line of a refused call was taken";
-  std::vector<Bytes> lines;
-  std::vector<const std::uint8_t*> pointers;
-  for (std::uint32_t y = 0; y < 4; ++y) lines.push_back(pic.Line(y));
-  for (const Bytes& l : lines) pointers.push_back(l.data());
+  const Lines lines(pic);
+  const auto& pointers = lines.pointers;
   EXPECT_EQ(jbig_write_scanlines(&info, pointers.data(), 4), 4);
   ASSERT_EQ(jbig_finish_compress(&info), 0);
   const std::vector<Bytes> planes = PlaneFiles(ReadFileBytes(file));
@@ -390,10 +397,8 @@ TEST(JbigScanlineCompress, CallerMistakesKeepTheCompressor) {
 TEST(JbigScanlineCompress, WriteErrorEndsTheCompressor) {
   const std::string file = ScratchDir("ScanlineWriteError") + "/out.jbg";
   const Picture pic = MakePicture(512, 300, 1, 9);
-  std::vector<Bytes> lines;
-  std::vector<const std::uint8_t*> pointers;
-  for (std::uint32_t y = 0; y < pic.height; ++y) lines.push_back(pic.Line(y));
-  for (const Bytes& l : lines) pointers.push_back(l.data());
+  const Lines lines(pic);
+  const auto& pointers = lines.pointers;
   const auto capped = [&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit cap{1000, 1000};
