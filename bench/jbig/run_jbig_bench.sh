@@ -55,16 +55,18 @@ python3 "$root/bench/whole_process.py" --runs 21 \
   "encode, three layers, TP|$ours3tp|$peer3tp" \
   "decode, three layers, TP|$tool jbigdecode $work/peer3tp.jbg -|jbgtopbm $work/peer3tp.jbg"
 
-# One layer on every kind of page.
+# One layer on every kind of page. pbmtojbg moves the adaptive template
+# pixel on halftones, which our coder does not: -m 0 (and --mx 0, the header
+# field) keeps the files comparable byte for byte.
 kinds=$(bash "$root/bench/page_set.sh" 600 "$work/set")
 pairs=()
 for kind in $kinds; do
   page="$work/set/$kind.pbm"
-  $tool jbigencode "$page" "$work/set/$kind-ours.jbg" --order 3 --options 28 --stripe 128 --no-index
-  pbmtojbg -q -s 128 "$page" "$work/set/$kind-peer.jbg"
+  $tool jbigencode "$page" "$work/set/$kind-ours.jbg" --order 3 --options 28 --stripe 128 --no-index --mx 0
+  pbmtojbg -q -m 0 -s 128 "$page" "$work/set/$kind-peer.jbg"
   if cmp -s "$work/set/$kind-ours.jbg" "$work/set/$kind-peer.jbg"; then same=yes; else same=NO; fi
   echo "$kind: our file byte-identical to pbmtojbg's: $same ($(stat -c %s "$work/set/$kind-ours.jbg") bytes)"
-  pairs+=("encode $kind|$tool jbigencode $page $work/set/ours.jbg --order 3 --options 28 --stripe 128 --no-index|pbmtojbg -q -s 128 $page $work/set/peer.jbg")
+  pairs+=("encode $kind|$tool jbigencode $page $work/set/ours.jbg --order 3 --options 28 --stripe 128 --no-index --mx 0|pbmtojbg -q -m 0 -s 128 $page $work/set/peer.jbg")
   pairs+=("decode $kind|$tool jbigdecode $work/set/$kind-peer.jbg -|jbgtopbm $work/set/$kind-peer.jbg")
 done
 python3 "$root/bench/whole_process.py" --runs 21 "${pairs[@]}"
