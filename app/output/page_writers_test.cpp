@@ -4,6 +4,8 @@
 #include "app/output/page_writers.h"
 
 #include "app/application/test_app.h"
+#include "app/output/atomic_file.h"
+#include "app/output/scratch_file.h"
 #include "app/testing/app_test_environment.h"
 #include "app/testing/output_test_support.h"
 
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -248,6 +251,44 @@ TEST_F(PageWriterTest, AFailedSaveReplacesNothingAndLeavesNothing) {
   EXPECT_EQ(WriteTiffPageFile(page.record, Path("keep.tif").c_str(), 1, 75, nullptr), 0);
   EXPECT_EQ(FolderNames(out_), names);
   EXPECT_EQ(ReadFileText(Path("keep.tif")).substr(0, 4), std::string("II*\0", 4));
+}
+
+// A save writes a hidden scratch file of a name we know beside its target
+// and removes the ones a killed save left there more than an hour ago; files
+// of other names, and scratch files that may belong to a save still running,
+// stay.
+TEST_F(PageWriterTest, ScratchFilesAreHiddenAndStaleOnesGoWithTheNextSave) {
+  const auto age = [&](const std::string& name, std::chrono::minutes minutes) {
+    WriteFileText(Path(name), "");
+    fs::last_write_time(Path(name), fs::file_time_type::clock::now() - minutes);
+  };
+  age(".Wox0000BEEF.scandesk-part", std::chrono::minutes(61));  // a killed save's
+  age(".Wox0000CAFE.scandesk-part", std::chrono::minutes(50));  // maybe still running
+  age(".Wox0000BEEF.scandesk-part.keep", std::chrono::minutes(600));
+  age("Wox1A2B.tmp", std::chrono::minutes(600));
+  age(".wox0000beef.scandesk-part", std::chrono::minutes(600));
+  fs::create_directory(Path(".Wox0000D00D.scandesk-part"));
+  fs::last_write_time(Path(".Wox0000D00D.scandesk-part"),
+                      fs::file_time_type::clock::now() - std::chrono::minutes(600));
+
+  std::vector<std::string> seen_while_writing;
+  const int saved = WriteFileInPlace(Path("page.tif").c_str(), [&](const char* scratch) {
+    for (const std::string& name : FolderNames(out_)) {
+      const bool planted = name == ".Wox0000CAFE.scandesk-part" || name == ".Wox0000D00D.scandesk-part";
+      if (!planted && IsScratchFileName(name.c_str())) seen_while_writing.push_back(name);
+    }
+    EXPECT_EQ(fs::path(scratch).parent_path(), out_);
+    return WriteFileText(scratch, "the page") ? 0 : -1;
+  });
+  ASSERT_EQ(saved, 0);
+  ASSERT_EQ(seen_while_writing.size(), 1u);
+  EXPECT_EQ(seen_while_writing[0].size(), std::string(".Wox0000BEEF.scandesk-part").size());
+  EXPECT_EQ(seen_while_writing[0].front(), '.');
+  EXPECT_EQ(FolderNames(out_),
+            (std::vector<std::string>{".Wox0000BEEF.scandesk-part.keep", ".Wox0000CAFE.scandesk-part",
+                                      ".Wox0000D00D.scandesk-part", ".wox0000beef.scandesk-part",
+                                      "Wox1A2B.tmp", "page.tif"}));
+  EXPECT_EQ(ReadFileText(Path("page.tif")), "the page");
 }
 
 }  // namespace
