@@ -2,7 +2,11 @@
 
 #include "app/micr/micr_log_file.h"
 #include "app/micr/micr_log_line.h"
+#include "app/output/scratch_file.h"
 #include "image/files/file_access.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,11 +28,12 @@ HANDLE OpenForAppending(const char* path) {
                        FILE_FLAG_RANDOM_ACCESS | FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Reading lets other programs read and write the log meanwhile.
+// Reading lets other programs read and write the log meanwhile, and waits,
+// as appending does, while another holds it to append.
 HANDLE OpenForReading(const char* path) {
   if (!path || !*path) return INVALID_HANDLE_VALUE;
-  return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return OpenFileRetry(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 class ScopedHandle {
@@ -108,29 +113,31 @@ Lookup FindCodeLine(const char* path, const char* key, std::string* code_line) {
   return reader.failed() ? Lookup::kUnreadable : Lookup::kNotFound;
 }
 
-// The folder a rewritten copy of the log is made in: the log's own, so that
-// the copy replaces the log by a rename on one file system.
-std::string FolderOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const char* backslash = std::strrchr(path, '\\');
-  if (!slash || (backslash && backslash > slash)) slash = backslash;
-  if (!slash) return ".";
-  if (slash == path) return "/";
-  return std::string(path, static_cast<std::size_t>(slash - path));
+// The rewritten log is read by the same programs and users as the old one:
+// it gets the old log's permission bits, and its group where we may set it.
+void TakePermissionsOf(const char* log_path, const char* copy_path) {
+  struct stat log {};
+  if (stat(log_path, &log) != 0) return;
+  if (chown(copy_path, static_cast<uid_t>(-1), log.st_gid) != 0) {
+    // Not a group of ours: the copy keeps the group it was made with.
+  }
+  chmod(copy_path, log.st_mode & 07777);
 }
 
 // Copies the log into a new file beside it, every line through `rewrite`
 // (which changes the lines it matches), and puts the copy in the log's place.
-// Any failure removes the copy and leaves the log as it was.
+// The log stays open for reading until then, so an append waits and goes
+// into the new log instead of being lost with the old one. Any failure
+// removes the copy and leaves the log as it was.
 int RewriteLog(const char* path, const std::function<void(std::string*)>& rewrite) {
-  char copy_path[MAX_PATH] = {};
-  if (!GetTempFileNameA(FolderOf(path).c_str(), "Wox", 0, copy_path)) return 0;
+  ScopedHandle log(OpenForReading(path));
+  if (!log.valid()) return 0;
+  std::string copy_path;
+  if (!CreateScratchFile(FolderOf(path), &copy_path)) return 0;
   bool complete = false;
   {
-    ScopedHandle log(OpenForReading(path));
-    ScopedHandle copy(log.valid() ? CreateFileA(copy_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
-                                  : INVALID_HANDLE_VALUE);
+    ScopedHandle copy(CreateFileA(copy_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (copy.valid()) {
       MicrLogReader reader(log.get());
       MicrLogWriter writer(copy.get());
@@ -144,8 +151,9 @@ int RewriteLog(const char* path, const std::function<void(std::string*)>& rewrit
       complete = copy.Close() && complete;
     }
   }
-  if (complete && replace_log.load()(copy_path, path)) return 1;
-  DeleteFileA(copy_path);
+  if (complete) TakePermissionsOf(path, copy_path.c_str());
+  if (complete && replace_log.load()(copy_path.c_str(), path)) return 1;
+  DeleteFileA(copy_path.c_str());
   return 0;
 }
 
@@ -190,7 +198,18 @@ int CMicrlog::AppendEntry(const char* path, const char* key, const char* code_li
   // A log whose last line lost its line end (cut short, or edited by hand)
   // would take the new line into that one.
   if (!EndsWithLineFeed(log)) line.insert(0, "\r\n");
-  if (!WriteWhole(log, line)) return 0;
+  DWORD length_high = 0;
+  const DWORD length = GetFileSize(log, &length_high);
+  if (length == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
+  if (!WriteWhole(log, line)) {
+    // A full disk may take part of the line: the log is cut back to the
+    // lines it had, so that it never ends in a cut record.
+    LONG high = static_cast<LONG>(length_high);
+    if (SetFilePointer(log, static_cast<LONG>(length), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+        GetLastError() == NO_ERROR)
+      SetEndOfFile(log);
+    return 0;
+  }
   SetFilePointer(log, 0, nullptr, FILE_END);
   return 1;
 }

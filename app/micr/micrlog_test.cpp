@@ -2,7 +2,9 @@
 // must never lose or change a line they were not asked to change.
 #include "app/micr/micrlog.h"
 
+#include "app/output/scratch_file.h"
 #include "app/testing/app_test_environment.h"
+#include "app/testing/output_test_support.h"
 #include "image/files/file_access.h"
 
 #include <win/timing.h>
@@ -16,9 +18,17 @@
 #include <set>
 #include <string>
 #include "testing/files.h"
+#include "testing/small_file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+using output_testing::FolderNames;
 using test_support::ReadFileText;
 using test_support::WriteFileText;
 namespace fs = std::filesystem;
@@ -279,6 +289,134 @@ TEST_F(MicrLog, ALogHeldByAnotherOpenFailsARewriteWithoutAppending) {
     EXPECT_EQ(log.RenameEntry(log_.c_str(), "/scans/a.tif", "/scans/b.tif"), 0);
   }
   EXPECT_EQ(Log(), before);
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"micr.csv"});
+}
+
+// An append on a full disk writes its whole line or nothing: the log ends
+// just short of a block, so the kernel takes part of the line and refuses
+// the rest, and the log is cut back to the lines it had. A rewrite on the
+// full disk leaves the log as it was.
+TEST_F(MicrLog, AFullDiskTakesNoPartOfALine) {
+  test_support::SmallFileSystem disk(folder_ / "disk", 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "no right to mount a small file system";
+  const std::string log = (disk.path() / "micr.csv").string();
+  std::string before;
+  while (before.size() < 4096 - 30) before += "\"t\",\"/scans/a.tif\",\"C1\"\r\n";
+  before.resize(4096 - 30 - 2);
+  before += "\r\n";
+  WriteFileText(log, before);
+  ASSERT_TRUE(disk.Fill());
+
+  CMicrlog writer;
+  EXPECT_EQ(writer.AppendEntry(log.c_str(), "/scans/Check0024.tif", "T021000021T 0004455017O 0001"), 0);
+  EXPECT_EQ(ReadFileText(log), before);
+  ASSERT_EQ(writer.Open(log.c_str()), 1);
+  EXPECT_EQ(writer.AppendEntry(log.c_str(), "/scans/Check0024.tif", "T021000021T 0004455017O 0001"), 0);
+  writer.Close();
+  EXPECT_EQ(ReadFileText(log), before) << "also through a held log";
+  EXPECT_EQ(writer.UpdateEntry(log.c_str(), "/scans/a.tif", "C2"), 0);
+  EXPECT_EQ(ReadFileText(log), before);
+  EXPECT_EQ(FolderNames(disk.path()), (std::vector<std::string>{"filler", "micr.csv"}));
+
+  fs::remove(disk.path() / "filler");
+  EXPECT_EQ(writer.AppendEntry(log.c_str(), "/scans/b.tif", "C3"), 1);
+  EXPECT_EQ(ReadFileText(log), before + Stamp() + R"(,"/scans/b.tif","C3")" + "\r\n");
+}
+
+// A rewritten log keeps the permission bits and the group of the log it
+// replaces, so other users and programs read it as before.
+TEST_F(MicrLog, ARewrittenLogKeepsItsPermissionsAndGroup) {
+  struct Case {
+    mode_t mode;
+    gid_t group;
+  };
+  const gid_t own = getegid();
+  const gid_t other = own == 100 ? 101 : 100;  // root may give any group
+  const Case cases[] = {{0644, own}, {0640, other}, {0604, own}, {0600, own}, {0664, other}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode));
+    WriteFileText(log_, "\"t1\",\"/scans/a.tif\",\"C1\"\r\n");
+    ASSERT_EQ(chmod(log_.c_str(), c.mode), 0);
+    const bool grouped = chown(log_.c_str(), static_cast<uid_t>(-1), c.group) == 0;
+    CMicrlog log;
+    ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/scans/a.tif", "C2"), 1);
+    ASSERT_EQ(log.RenameEntry(log_.c_str(), "/scans/a.tif", "/scans/b.tif"), 1);
+    EXPECT_EQ(Log(), "\"t1\",\"/scans/b.tif\",\"C2\"\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(log_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    if (grouped) {
+      EXPECT_EQ(st.st_gid, c.group);
+    }
+  }
+}
+
+// Another copy of the program holding the log to append (our file handles
+// stand on flock): a lookup and an update wait for it, as an append does,
+// instead of failing at once. The holder lets go at the first wait.
+int release_holder = -1;
+pid_t holder = -1;
+int waits = 0;
+void ReleaseHolderAtFirstWait(std::uint32_t) {
+  if (waits++ > 0) return;
+  const char go = 'g';
+  EXPECT_EQ(write(release_holder, &go, 1), 1);
+  int status = 0;
+  EXPECT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(MicrLog, LookupAndUpdateWaitForAnotherProgramsAppend) {
+  const std::string line = "\"t1\",\"/scans/a.tif\",\"C1\"\r\n";
+  const std::string appended = "\"t2\",\"/scans/b.tif\",\"C7\"\r\n";
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update ? "update" : "lookup");
+    WriteFileText(log_, line);
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      const int fd = open(log_.c_str(), O_RDWR | O_APPEND);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      char byte = 'h';
+      if (write(held[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) _exit(2);
+      if (write(fd, appended.data(), appended.size()) != static_cast<ssize_t>(appended.size())) _exit(3);
+      _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    release_holder = release[1];
+    waits = 0;
+    scandesk::SetRetrySleep(&ReleaseHolderAtFirstWait);
+    if (update) {
+      CMicrlog log;
+      EXPECT_EQ(log.UpdateEntry(log_.c_str(), "/scans/a.tif", "C2"), 1);
+      EXPECT_EQ(Log(), "\"t1\",\"/scans/a.tif\",\"C2\"\r\n" + appended);
+    } else {
+      int found = 0;
+      EXPECT_EQ(Lookup("/scans/a.tif", &found), "C1");
+      EXPECT_EQ(found, 1);
+    }
+    scandesk::SetRetrySleep(&NoWait);
+    EXPECT_EQ(waits, 1) << "waited for the holder";
+    if (waits == 0) ReleaseHolderAtFirstWait(0);
+    for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
+  }
+}
+
+// A rewrite's copy is a hidden scratch file of ours; one that a killed
+// rewrite left more than an hour ago goes with the next rewrite.
+TEST_F(MicrLog, ARewriteUsesAHiddenScratchFileAndRemovesStaleOnes) {
+  WriteFileText(log_, "\"t1\",\"/scans/a.tif\",\"C1\"\r\n");
+  const fs::path stale = folder_ / ".Wox00001234.scandesk-part";
+  WriteFileText(stale, "\"t0\",\"/scans/a.tif\",\"C0\"\r\n");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  micrlog_testing::SetReplaceLog(&RecordCopyAndReplace);
+  CMicrlog log;
+  ASSERT_EQ(log.UpdateEntry(log_.c_str(), "/scans/a.tif", "C2"), 1);
+  EXPECT_TRUE(IsScratchFileName(fs::path(replaced_copy).filename().c_str())) << replaced_copy;
   EXPECT_EQ(FolderEntries(), std::set<std::string>{"micr.csv"});
 }
 
