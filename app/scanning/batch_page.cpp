@@ -30,8 +30,9 @@ void FreePageMessage(PageMessage* message) {
   delete message;
 }
 
-// What the print commands show when the printer fails.
+// What the print commands show when the printer fails, and its caption.
 constexpr char kPrinterError[] = "ERROR";
+constexpr char kPrinterErrorCaption[] = "Printer error";
 
 bool IsFourBit(const PageRecord& record) {
   return record.samplesPerPixel == 1 && record.bitsPerSample == 4;
@@ -64,7 +65,11 @@ void CTestApp::FailBatchPage(PageMessage* message, CTestDoc* window, const char*
     window->ClearImage();
     window->RedrawViews();
   }
-  if (text) ::MessageBoxA(MainWindowHandle(), text, GetProductTitle(), MB_OK);
+  if (text) {
+    const CString caption =
+        text == kPrinterError ? CString(kPrinterErrorCaption) : CString(GetProductTitle());
+    ::MessageBoxA(MainWindowHandle(), text, caption, MB_OK);
+  }
   if (m_pScanner) m_pScanner->AbortScan();
   if (hand_back && m_pScanner) m_pScanner->ReleaseImage(message->record);
   FreePageMessage(message);
@@ -92,7 +97,10 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
     int page_number = 1;
     SplitPageSuffix(plain, &page_number);
     const char* asked = page_number == 1 ? plain : page_number == 0 ? path : nullptr;
-    if (asked && !ConfirmOverwrite(asked, &m_Output.m_bAskOverwrite)) {
+    const bool go_on = !asked || ConfirmOverwrite(asked, &m_Output.m_bAskOverwrite);
+    // The question's box took the cursor; the page is not done yet.
+    if (asked) wait.Restore();
+    if (!go_on) {
       FailBatchPage(message, nullptr, nullptr, true);
       return;
     }
@@ -149,9 +157,9 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
   // The window keeps its own widened copy of a 4-bit page.
   if (four_bit && m_pScanner) m_pScanner->ReleaseImage(record);
   if (saved != 0) {
-    // A one-page file of the failed page goes; a multi-page file keeps the
-    // pages it had (the page was added whole or not at all).
-    if (!m_Output.m_bMultiPage) ::DeleteFileA(path);
+    // Nothing is deleted: the writers put a file in place whole or not at
+    // all, so the file at the path (the one the user agreed to replace, or
+    // a multi-page file with its earlier pages) is still what it was.
     FailBatchPage(message, window, GetLangString(kTextSaveFailed), false);
     return;
   }

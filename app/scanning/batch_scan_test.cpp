@@ -12,6 +12,8 @@
 #include "app/scanning/scan_page_thread.h"
 #include "app/scanning/scanner_events.h"
 #include "app/testing/output_test_support.h"
+#include "testing/files.h"
+#include "testing/small_file_system.h"
 
 #include <afx/file_dialog.h>
 #include <win/printers.h>
@@ -478,6 +480,48 @@ TEST_F(BatchScan, TheMicrReviewIsRefusedWhileTheBatchRuns) {
   EXPECT_NE(app_->m_Review.m_pMicrConf, nullptr);
 }
 
+// Replacing an existing page file on a full disk: the user agrees to
+// replace it, the new page cannot be written, and the old file stays whole
+// (nothing is deleted after a failed save). The overwrite box took the
+// cursor; the page's wait cursor is back once the question is answered.
+TEST_F(BatchScan, AFailedReplaceOnAFullDiskKeepsTheOldFile) {
+  test_support::SmallFileSystem disk(env_.root() / "disk", 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "no right to mount a small file system";
+  out_ = disk.path() / "out";
+  fs::create_directories(out_);
+  const std::string old_scan = "an earlier scan, to be kept";
+  std::ofstream(out_ / "Check0001.tif") << old_scan;
+  ASSERT_TRUE(disk.Fill());
+
+  Start("duplex off\nsynthetic-sheets 3\n");
+  Option("MICRLOG", "FALSE");
+  AnswerFileSettings("Check");
+  AnswerContinue(0);
+  const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+  const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  int asked = 0;
+  op_.OnDialog(IDD_OVERWRITE, [&](Dialog& d) {
+    ++asked;
+    SetCursor(arrow);  // the pointer over the box
+    d.Click(IDOK);
+  });
+  std::vector<HCURSOR> cursor_at_failure;
+  op_.OnMessageBox(Lang(kTextSaveFailed), [&](Dialog& d) {
+    cursor_at_failure.push_back(GetCursor());
+    d.Click(IDOK);
+  });
+  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(cursor_at_failure, std::vector<HCURSOR>{wait});
+  EXPECT_EQ(BatchStopFlag.load(), 1);
+  EXPECT_EQ(FolderNames(out_), std::vector<std::string>{"Check0001.tif"}) << "no scratch file is left";
+  EXPECT_EQ(test_support::ReadFileText(out_ / "Check0001.tif"), old_scan);
+  EXPECT_FALSE(HasImage(0));
+  End();
+  EXPECT_EQ(hooks_->OutstandingImages(), 0);
+  BatchStopFlag = 0;
+}
+
 TEST_F(BatchScan, FailedStartGivesOneEndAndTheDriversText) {
   Start("duplex off\nsynthetic-sheets 2\n");
   scan_testing::FailingScanner* scanner = WrapScanner();
@@ -668,6 +712,10 @@ TEST_F(BatchScan, PrintBatchPrintsEveryPageAndARefusedPageStopsIt) {
   EXPECT_EQ(BatchStopFlag.load(), 1);
   EXPECT_EQ(Boxes().size(), boxes_before + 1);
   EXPECT_EQ(Boxes().back(), "ERROR");
+  for (const auto& shown : op_.Shown())
+    if (shown.is_message_box && shown.text == "ERROR") {
+      EXPECT_EQ(shown.caption, "Printer error");
+    }
   jobs = winplat::PrintedJobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].files.size(), 1u);
