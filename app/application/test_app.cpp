@@ -8,6 +8,7 @@
 
 #include <afx/print_dialog.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -192,6 +193,15 @@ void CTestApp::SavePrinterSelection(HGLOBAL dev_mode, HGLOBAL dev_names) {
   if (!m_hDevMode || !m_hDevNames) {
     FreeGlobalBlock(m_hDevMode);
     FreeGlobalBlock(m_hDevNames);
+    return;
+  }
+  // Copies are made by the print command's job, never by the printer: a
+  // selection that kept the copies of one Print would multiply every later
+  // job made from it (the print batch's cheques included).
+  if (GlobalSize(m_hDevMode) < offsetof(DEVMODEA, dmCopies) + sizeof(DEVMODEA::dmCopies)) return;
+  if (auto* settings = static_cast<DEVMODEA*>(GlobalLock(m_hDevMode))) {
+    settings->dmCopies = 1;
+    GlobalUnlock(m_hDevMode);
   }
 }
 

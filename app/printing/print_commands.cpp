@@ -171,5 +171,12 @@ void CTestApp::OnFilePrint() {
   if (g_hPrintingDlg) progress->DestroyWindow();
   g_hPrintingDlg = nullptr;
   progress.reset();
-  if (page_count > 1) LoadPage(0, m_Scan.m_nCurrentPage);
+  // Window 0 must not go on showing the last printed page under the current
+  // page's place (Save As and Image information act on what it shows).
+  if (page_count > 1 && LoadPage(0, m_Scan.m_nCurrentPage) < 0) {
+    if (CTestDoc* window = m_Windows.m_pPageDocs[0]) {
+      window->ClearImage();
+      window->RedrawViews();
+    }
+  }
 }

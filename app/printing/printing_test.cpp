@@ -380,11 +380,15 @@ TEST_F(PrintingRange, CopiesComeCollatedOrPageByPage) {
 
 TEST_F(PrintingRange, CancelDuringTheSecondPageEndsTheJob) {
   StartWithPages(4);
-  SetPrintSheetHookForTesting([](int page) {
+  std::vector<int> spooled_before_cancel;
+  SetPrintSheetHookForTesting([&](int page) {
     // The user presses Cancel while page 2 goes to the printer.
-    if (page == 2 && g_hPrintingDlg) PostMessageA(GetDlgItem(g_hPrintingDlg, IDCANCEL), BM_CLICK, 0, 0);
+    if (page != 2 || !g_hPrintingDlg) return;
+    spooled_before_cancel = PrintedPages();
+    PostMessageA(GetDlgItem(g_hPrintingDlg, IDCANCEL), BM_CLICK, 0, 0);
   });
   Print();
+  EXPECT_EQ(spooled_before_cancel, std::vector<int>{1}) << "the first page was printed";
   winplat::PrintedJob::State state{};
   const std::vector<int> printed = PrintedPages(&state);
   EXPECT_EQ(state, winplat::PrintedJob::State::Aborted);
@@ -438,6 +442,80 @@ TEST_F(PrintingRange, APageDeletedAfterListingIsReportedAndNotPrintedAsItsNeighb
   Print();
   EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 3}));
   EXPECT_EQ(CannotShowBoxes(), 1);
+  EXPECT_TRUE(MainEnabled());
+}
+
+// The printer selection that Print keeps, and that the print batch makes its
+// device context from, carries one copy: the copies of one Print are the
+// job's own and never reach a later job.
+TEST_F(PrintingRange, AfterPrintingCopiesTheSelectionCarriesOneCopy) {
+  StartWithPages(2);
+  Print(1, 2, 2);
+  EXPECT_EQ(PrintedPages(), (std::vector<int>{1, 1, 2, 2}));
+  auto* settings = static_cast<DEVMODEA*>(GlobalLock(app_->m_hDevMode));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->dmCopies, 1);
+  GlobalUnlock(app_->m_hDevMode);
+  CPrintDialog batch(FALSE, PD_USEDEVMODECOPIESANDCOLLATE, nullptr);
+  app_->LoadPrinterSelection(&batch.m_pd);
+  ASSERT_NE(batch.m_pd.hDevMode, nullptr);
+  settings = static_cast<DEVMODEA*>(GlobalLock(batch.m_pd.hDevMode));
+  EXPECT_EQ(settings->dmCopies, 1);
+  GlobalUnlock(batch.m_pd.hDevMode);
+  GlobalFree(batch.m_pd.hDevMode);
+  GlobalFree(batch.m_pd.hDevNames);
+}
+
+// When the current page cannot be loaded back after printing, window 0 is
+// emptied instead of going on showing the last printed page.
+TEST_F(PrintingRange, WhenTheCurrentPageCannotComeBackWindowZeroIsEmptied) {
+  StartWithPages(3);
+  ASSERT_EQ(app_->m_Scan.m_nCurrentPage, 0);
+  fs::remove(Entry(0));
+  Print(2, 3);
+  EXPECT_EQ(PrintedPages(), (std::vector<int>{2, 3}));
+  EXPECT_FALSE(app_->m_Windows.m_pPageDocs[0]->HasImage());
+}
+
+// A band that cannot be drawn: fit to paper shrinks a page 100,001 pixels
+// wide onto a sheet 200 pixels wide, so each band of 500 rows is drawn 0
+// rows high, which the printer refuses. The system's text is shown once,
+// the rest of that page is left out, and the job goes on with the next page.
+TEST_F(PrintingRange, ABandThatFailsToDrawEndsItsPageAndTheJobGoesOn) {
+  const int wide = 100001, rows = 1001;
+  std::string pbm = "P4\n" + std::to_string(wide) + " " + std::to_string(rows) + "\n";
+  pbm.append(static_cast<std::size_t>((wide + 7) / 8) * rows, '\0');
+  WriteFileText(folder_ / "wide.pbm", pbm);
+  const std::string command = "pnmtotiff -none '" + (folder_ / "wide.pbm").string() + "' > '" +
+                              (folder_ / "page1.tif").string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string second = AddPage(Spec(2), 2);
+  Start();
+  Open({"page1.tif", second});
+  app_->OnPrintFormat(ID_PRINT_FIT_PAPER);
+  char error[128] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_INVALID_PARAMETER,
+                 0, error, sizeof error, nullptr);
+  int boxes = 0;
+  op_.OnMessageBox(error, [&](automation::Dialog& d) {
+    ++boxes;
+    EXPECT_EQ(d.info().caption, "Pagedesk for QX-335k/770k");
+    d.Click(IDOK);
+  });
+  Print();
+  winplat::PrintedJob::State state{};
+  const std::vector<Sheet> sheets = LastJobSheets(&state);
+  EXPECT_EQ(state, winplat::PrintedJob::State::Ended);
+  EXPECT_EQ(boxes, 1) << "one box for the page, not one per band";
+  ASSERT_EQ(sheets.size(), 2u);
+  bool blank = true;
+  for (std::uint8_t v : sheets[0].rgb) blank = blank && v == 255;
+  EXPECT_TRUE(blank) << "nothing of the page that failed";
+  PageSpec page2 = Spec(2);
+  // The second page fits: printed at its actual size, centred.
+  page2.scale = kPrinterDpi / page2.dpi;
+  page2.x = (kSheetWidth - page2.width * page2.scale) / 2;
+  ExpectSheetShows(sheets[1], page2);
   EXPECT_TRUE(MainEnabled());
 }
 
