@@ -6,9 +6,14 @@
 #include "app/frames/page_windows.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
+#include "app/pages/page_entries.h"
 #include "app/pages/paging.h"
 
 #include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,19 +38,39 @@ void CTestApp::ShowPages(int index) {
   ResetAllViews();
   m_Scan.m_nCurrentPage = first;
   m_Scan.m_nPageCount = static_cast<int>(m_Scan.FileArray.GetSize());
+  // A page that cannot be shown leaves the list and the next one fills its
+  // window. The user hears once about each file, however many of its pages
+  // fail (a damaged file of thousands of pages is one box, not thousands):
+  // the loader's reason when it gave one, else that the page cannot be
+  // shown. The failed entries go together once the windows are filled.
+  std::vector<int> failed;
+  std::set<std::string> told;
   int window = 0;
   int entry = first;
   while (window < m_Windows.m_nViewCount && entry < m_Scan.FileArray.GetSize()) {
-    if (LoadPage(window, entry) < 0) {
-      ::MessageBoxA(MainWindowHandle(), GetLangString(kTextCannotShowPage), m_pszAppName, MB_OK);
-      // The next entry moves into its place and fills the same window.
-      m_Scan.FileArray.RemoveAt(entry);
-      if (entry < m_Scan.MicrList.GetSize()) m_Scan.MicrList.RemoveAt(entry);
+    const std::string file = PageEntryFile(m_Scan.FileArray[entry]).GetString();
+    const bool known = told.count(file) != 0;
+    const int loader_boxes = PageLoaderBoxesShown();
+    int loaded;
+    {
+      std::optional<QuietPageLoads> quiet;
+      if (known) quiet.emplace();
+      loaded = LoadPage(window, entry);
+    }
+    if (loaded < 0) {
+      if (!known) {
+        told.insert(file);
+        if (PageLoaderBoxesShown() == loader_boxes)
+          ::MessageBoxA(MainWindowHandle(), GetLangString(kTextCannotShowPage), m_pszAppName, MB_OK);
+      }
+      failed.push_back(entry++);
       continue;
     }
     ++window;
     ++entry;
   }
+  RemovePageEntries(m_Scan.FileArray, failed);
+  RemovePageEntries(m_Scan.MicrList, failed);
   if (CMainFrame* frame = MainFrame()) frame->ActivateChild(index % m_Windows.m_nViewCount);
 }
 

@@ -5,6 +5,8 @@
 #include <afx/cstring.h>
 #include <afx/cstring_array.h>
 
+#include <vector>
+
 // The longest entry the list takes, page marker included: the path buffers
 // that read entries back hold 259 characters and a zero.
 inline constexpr int kMaxPageEntryLength = 259;
@@ -19,3 +21,27 @@ CString MakePageEntry(const char* path, int page);
 
 // The number of pages of a TIFF file; -1 when it cannot be opened as one.
 int CountTiffPages(const char* path);
+
+// The file of an entry: the entry without its page marker.
+CString PageEntryFile(const char* entry);
+
+// Removes the entries at the given ascending indices in one pass (indices
+// beyond the end are left alone), so that dropping many entries costs one
+// walk over the list.
+void RemovePageEntries(CStringArray& list, const std::vector<int>& indices);
+
+// The page loaders' own boxes (the reason a page cannot be shown): how many
+// they have shown, and, while a QuietPageLoads lives, none at all, for a
+// caller that has told the user about the file already.
+int PageLoaderBoxesShown();
+class QuietPageLoads {
+ public:
+  QuietPageLoads();
+  ~QuietPageLoads();
+  QuietPageLoads(const QuietPageLoads&) = delete;
+  QuietPageLoads& operator=(const QuietPageLoads&) = delete;
+  static bool Active();
+};
+
+// Counts one box of a page loader; false when the loaders are to be quiet.
+bool TakePageLoaderBox();

@@ -374,9 +374,9 @@ TEST_F(PageList, FourLetterExtensionsAreListedButNotShownAndMissingFilesAreDropp
   // b.tif goes between the open and the showing of its group.
   fs::remove(In("c.tif"));
   Open("\"a.tiff\" \"b.tif\" \"d.tif\"");
-  // The ".tiff" file: text 48 from the loader, then 65, and it leaves the list;
-  // b.tif moves into the first window.
-  EXPECT_EQ(Boxes(), (std::vector<int>{kTextUnsupportedFileType, kTextCannotShowPage}));
+  // The ".tiff" file: text 48 from the loader (one box for the file), and it
+  // leaves the list; b.tif moves into the first window.
+  EXPECT_EQ(Boxes(), (std::vector<int>{kTextUnsupportedFileType}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{In("b.tif"), In("d.tif")}));
   EXPECT_EQ(app_->m_Scan.m_nPageCount, 2);
   EXPECT_EQ(TitleOf(0), In("b.tif"));
@@ -386,9 +386,33 @@ TEST_F(PageList, FourLetterExtensionsAreListedButNotShownAndMissingFilesAreDropp
   // when its group is shown, and it is dropped.
   fs::remove(In("b.tif"));
   app_->ShowPages(0);
-  EXPECT_EQ(Boxes(), (std::vector<int>{kTextUnsupportedFileType, kTextCannotShowPage, kTextCannotShowPage}));
+  EXPECT_EQ(Boxes(), (std::vector<int>{kTextUnsupportedFileType, kTextCannotShowPage}));
   EXPECT_EQ(Entries(), (std::vector<std::string>{In("d.tif")}));
   EXPECT_EQ(TitleOf(0), In("d.tif"));
+  EXPECT_FALSE(Holds(1));
+}
+
+// A small TIFF file of 4,000 pages that are all empty (directories without
+// a single field) costs the user one box, not one or two per page, and its
+// pages leave the list together; the good file after it is shown.
+TEST_F(PageList, AFileOfThousandsOfEmptyPagesCostsOneBox) {
+  constexpr int kPages = 4000;
+  std::string tiff("II*\0\x08\0\0\0", 8);
+  for (int page = 0; page < kPages; ++page) {
+    const std::uint32_t next = page + 1 < kPages ? static_cast<std::uint32_t>(tiff.size() + 6) : 0;
+    tiff.append(2, '\0');  // no fields
+    for (int shift = 0; shift < 32; shift += 8) tiff.push_back(static_cast<char>((next >> shift) & 0xFF));
+  }
+  WriteFileText(folder_ / "empty.tif", tiff);
+  Pnm("grey.pgm", 8, 4, 1, 8, 1);
+  Run("pnmtotiff -none " + Quoted(In("grey.pgm")) + " > " + Quoted(In("good.tif")) + " 2>/dev/null");
+  Start(2);
+  Open("\"empty.tif\" \"good.tif\"");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], kTextUnreadableImage) << "the loader's reason";
+  EXPECT_EQ(Entries(), std::vector<std::string>{In("good.tif")});
+  EXPECT_EQ(app_->m_Scan.m_nPageCount, 1);
+  EXPECT_EQ(TitleOf(0), In("good.tif"));
   EXPECT_FALSE(Holds(1));
 }
 
@@ -496,9 +520,8 @@ TEST_F(PageList, CraftedFilesAreRefusedWithTheLoadersText) {
     const std::size_t boxes_before = Boxes().size();
     Open("\"" + std::string(c.name) + "\"");
     const std::vector<int> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), boxes_before + 2);
+    ASSERT_EQ(boxes.size(), boxes_before + 1) << "one box for the file: the loader's reason";
     EXPECT_EQ(boxes[boxes_before], c.text);
-    EXPECT_EQ(boxes[boxes_before + 1], kTextCannotShowPage);
     EXPECT_TRUE(Entries().empty());
     EXPECT_EQ(app_->m_Scan.m_nPageCount, 0);
     EXPECT_FALSE(Holds(0));

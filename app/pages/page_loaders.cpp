@@ -23,6 +23,7 @@
 namespace {
 
 void ShowText(int text) {
+  if (!TakePageLoaderBox()) return;
   CWnd* main = AfxGetMainWnd();
   const CWinApp* app = AfxGetApp();
   ::MessageBoxA(main ? main->m_hWnd : nullptr, GetLangString(text), app ? app->m_pszAppName : nullptr, MB_OK);
