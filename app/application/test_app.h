@@ -15,6 +15,7 @@
 #include <afx/afx.h>
 
 class CTestDoc;
+class ScannedPage;
 
 class CTestApp : public CWinApp, public AppMessageHandlers {
  public:
@@ -233,15 +234,18 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
 
   // Keeps a scanned page in its temporary file and lists it: 0, or nonzero
   // when it could not be kept (the page is then not listed).
-  int KeepScannedPage(PageMessage* message);
+  int KeepScannedPage(ScannedPage& page);
   void RememberTempName(const char* name);
   // The batch's parts (app/scanning): asking for the output of a file batch
   // (false when the user cancelled or the name was refused), starting a
   // worker run, one page, a failed page, the end of a run and the stop.
   bool AskBatchOutput();
   bool StartBatchWorker();
-  void HandleBatchPage(PageMessage* message);
-  void FailBatchPage(PageMessage* message, CTestDoc* window, const char* text, bool hand_back);
+  void HandleBatchPage(ScannedPage page);
+  // Stops the batch for a page that cannot be kept: the window (if given)
+  // drops its image, the text (if any) is shown, the scan is aborted, and the
+  // page goes back as far as it is still its own.
+  void FailBatchPage(ScannedPage page, CTestDoc* window, const char* text);
   void EndBatchRun(int code);
   void ShowScanSpeed();
   void StopBatch();

@@ -104,6 +104,10 @@ void CTestDoc::ClearImage() {
   m_Image = ImageDesc{};
 }
 
+bool CTestDoc::KeepsDriverPixels(const PageRecord& record) {
+  return !(record.samplesPerPixel == 1 && record.bitsPerSample == 4);
+}
+
 int CTestDoc::SetPageImage(LPCSTR title, const PageRecord* record) {
   // Taking the driver page it holds again keeps it: handing it back first
   // would leave the document with pixels the driver has freed.
@@ -130,7 +134,7 @@ int CTestDoc::SetPageImage(LPCSTR title, const PageRecord* record) {
 
   // A widened 4-bit page leaves the driver's pixels to the caller; any other
   // page is the document's to hand back, also when it cannot be shown.
-  const bool four_bit = IsFourBitGrey(page);
+  const bool four_bit = !KeepsDriverPixels(*record);
   if (!page.pixels || !IsLayoutUsable(page)) {
     if (!four_bit) HandBackDriverPixels();
     m_PageRecord = PageRecord{};

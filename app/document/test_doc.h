@@ -39,6 +39,11 @@ class CTestDoc : public CDocument {
   // short: the document then holds nothing, and a driver page it was given
   // to keep has been handed back. title: the new document title, or null.
   int SetPageImage(LPCSTR title, const PageRecord* record);
+  // Whether SetPageImage keeps a page's driver pixels, handing them back
+  // itself when it drops them (also at once when it refuses the page): every
+  // kind but 4-bit grey, which it widens into a buffer of its own and leaves
+  // to the page's owner.
+  static bool KeepsDriverPixels(const PageRecord& record);
   // Drops the current image and takes a file reader's description with its
   // buffer (from AllocImageBuffer, owner kImageOwnBuffer), which from then on
   // belongs to the document, also when it is refused. 4-bit grey given two

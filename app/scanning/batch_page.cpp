@@ -14,7 +14,7 @@
 #include "app/output/output_name.h"
 #include "app/output/overwrite_question.h"
 #include "app/scanning/kept_pages.h"
-#include "app/scanning/scan_page_thread.h"
+#include "app/scanning/scanned_page.h"
 #include "app/scanning/scanner_events.h"
 #include "app/settings/product_names.h"
 
@@ -23,43 +23,31 @@
 
 namespace {
 
-// Frees a page's three blocks; its pixels are someone else's to hand back.
-void FreePageMessage(PageMessage* message) {
-  delete message->record;
-  delete message->micr;
-  delete message;
-}
-
 // What the print commands show when the printer fails, and its caption.
 constexpr char kPrinterError[] = "ERROR";
 constexpr char kPrinterErrorCaption[] = "Printer error";
 
-bool IsFourBit(const PageRecord& record) {
-  return record.samplesPerPixel == 1 && record.bitsPerSample == 4;
-}
-
 }  // namespace
 
 void CTestApp::OnBatchPage(PageMessage* message, int status) {
+  ScannedPage page = ScannedPage::FromMessage(message, m_pScanner);
   if (BatchStopFlag) {
-    if (message) {
-      DiscardPageMessage(message);
-      return;
-    }
+    if (page) return;  // dropped: it goes back with `page`
     StopBatchByApplication();
     return;
   }
-  if (message && status == 0) {
-    HandleBatchPage(message);
+  if (page && status == 0) {
+    HandleBatchPage(std::move(page));
     return;
   }
-  // A page the worker marked as failed ends the run like its end message.
-  if (message) DiscardPageMessage(message);
+  // A page the worker marked as failed goes back and ends the run like its
+  // end message.
+  page = ScannedPage();
   if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);
   if (status != 0) EndBatchRun(status);
 }
 
-void CTestApp::FailBatchPage(PageMessage* message, CTestDoc* window, const char* text, bool hand_back) {
+void CTestApp::FailBatchPage(ScannedPage page, CTestDoc* window, const char* text) {
   BatchStopFlag = 1;
   if (window) {
     window->ClearImage();
@@ -71,14 +59,12 @@ void CTestApp::FailBatchPage(PageMessage* message, CTestDoc* window, const char*
     ::MessageBoxA(MainWindowHandle(), text, caption, MB_OK);
   }
   if (m_pScanner) m_pScanner->AbortScan();
-  if (hand_back && m_pScanner) m_pScanner->ReleaseImage(message->record);
-  FreePageMessage(message);
+  page = ScannedPage();  // what is still the page's own goes back
 }
 
-void CTestApp::HandleBatchPage(PageMessage* message) {
-  PageRecord* record = message->record;
-  const char* code_line = message->micr ? message->micr->text : nullptr;
-  const bool four_bit = IsFourBit(*record);
+void CTestApp::HandleBatchPage(ScannedPage page) {
+  const PageRecord* record = page.record();
+  const char* code_line = page.code_line();
   const bool to_file = m_Scan.m_bBatchToFile != 0;
   CWaitCursor wait;
   ++m_Scan.m_nImagesCounted;
@@ -88,7 +74,7 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
     // Only a TIFF batch writes a multi-page file.
     if (strcasecmp(m_Output.m_OutputName.m_strExtension, "tif") != 0) m_Output.m_bMultiPage = 0;
     if (MakeOutputFileName(path, sizeof path, code_line) != 0) {
-      FailBatchPage(message, nullptr, GetLangString(kTextMicrLogFailed), true);
+      FailBatchPage(std::move(page), nullptr, GetLangString(kTextMicrLogFailed));
       return;
     }
     // Only the first page of a file asks before replacing it.
@@ -101,7 +87,7 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
     // The question's box took the cursor; the page is not done yet.
     if (asked) wait.Restore();
     if (!go_on) {
-      FailBatchPage(message, nullptr, nullptr, true);
+      FailBatchPage(std::move(page), nullptr, nullptr);
       return;
     }
   }
@@ -111,18 +97,18 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
   int shown = -1;
   {
     ViewsLock views;
-    if (window) shown = ShowPageInNextView(record, path);
+    if (window) {
+      shown = ShowPageInNextView(record, path);
+      page.GivenToDocument();
+    }
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);
     m_Scan.ScanSpeedTimes[1] = now.QuadPart;
     if (m_Scan.ScanSpeedTimes[0] == 0) m_Scan.ScanSpeedTimes[0] = m_Scan.ScanSpeedTimes[1];
-    if (shown == 0) SetPageTitle(message->micr);
+    if (shown == 0) SetPageTitle(page.message()->micr);
   }
   if (shown != 0) {
-    // A window that refused a driver page has handed it back already; only
-    // a 4-bit page (never the window's) or one no window saw is left to us.
-    FailBatchPage(message, nullptr, to_file ? GetLangString(kTextSaveFailed) : kPrinterError,
-                  !window || four_bit);
+    FailBatchPage(std::move(page), nullptr, to_file ? GetLangString(kTextSaveFailed) : kPrinterError);
     return;
   }
 
@@ -134,11 +120,10 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
       ::EndPage(m_Print.m_dcPrinter);
     }
     if (!printed) {
-      FailBatchPage(message, nullptr, kPrinterError, four_bit);
+      FailBatchPage(std::move(page), nullptr, kPrinterError);
       return;
     }
-    if (four_bit && m_pScanner) m_pScanner->ReleaseImage(record);
-    FreePageMessage(message);
+    page = ScannedPage();  // printed: a page the window copied goes back
     if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);
     return;
   }
@@ -147,29 +132,28 @@ void CTestApp::HandleBatchPage(PageMessage* message) {
   const bool log_micr = m_Scan.m_bMicrRead && micr.m_bMicrLog;
   CMicrlog log;
   if (log_micr && !log.Open(micr.m_strMicrLogFile)) {
-    FailBatchPage(message, window, GetLangString(kTextMicrLogFailed), four_bit);
+    FailBatchPage(std::move(page), window, GetLangString(kTextMicrLogFailed));
     return;
   }
-  const int saved = SaveScannedPage(message, path, sizeof path);
+  const int saved = SaveScannedPage(page.message(), path, sizeof path);
   char line[48];
   std::snprintf(line, sizeof line, "SaveScannedPage %d\n", saved);
   OutputDebugStringA(line);
-  // The window keeps its own widened copy of a 4-bit page.
-  if (four_bit && m_pScanner) m_pScanner->ReleaseImage(record);
+  // Saved or not, a page the window copied is done with the driver's pixels.
+  page.HandBackPixels();
   if (saved != 0) {
     // Nothing is deleted: the writers put a file in place whole or not at
     // all, so the file at the path (the one the user agreed to replace, or
     // a multi-page file with its earlier pages) is still what it was.
-    FailBatchPage(message, window, GetLangString(kTextSaveFailed), false);
+    FailBatchPage(std::move(page), window, GetLangString(kTextSaveFailed));
     return;
   }
 
   ListKeptPage(*this, path, code_line);
   if (log_micr && !log.AppendEntry(micr.m_strMicrLogFile, path, m_Output.m_szMicrA)) {
     // The page stays saved, listed and shown.
-    FailBatchPage(message, nullptr, GetLangString(kTextMicrLogFailed), false);
+    FailBatchPage(std::move(page), nullptr, GetLangString(kTextMicrLogFailed));
     return;
   }
-  FreePageMessage(message);
   if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);
 }

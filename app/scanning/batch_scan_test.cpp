@@ -9,7 +9,7 @@
 #include "app/res/dialog_ids.h"
 #include "app/scanner/driver_error_text.h"
 #include "app/scanning/batch_output.h"
-#include "app/scanning/scan_page_thread.h"
+#include "app/scanning/scanned_page.h"
 #include "app/scanning/scanner_events.h"
 #include "app/testing/output_test_support.h"
 #include "testing/files.h"

@@ -3,7 +3,8 @@
 #include "app/application/app_messages.h"
 #include "app/log/program_log.h"
 #include "app/scanner/scanner.h"
-#include "app/scanning/scan_page_thread.h"
+#include "app/scanning/ocr_log.h"
+#include "app/scanning/scanned_page.h"
 #include "app/scanning/scanner_events.h"
 
 namespace {
@@ -15,16 +16,14 @@ void Log(const char* text) {
 // Posts the page and waits until the main window has handled it. The window
 // cannot close while a batch runs; should it be gone all the same, nobody
 // takes the page and the worker ends instead of waiting for ever.
-KdxResult HandOverPage(HWND window, PageMessage* message) {
+KdxResult HandOverPage(HWND window, CScanner& scanner, ScannedPage page) {
   BatchPageWait wait{kdx::kOk, ::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
-  if (!wait.event) {
-    DiscardPageMessage(message);
-    return kdx::kErrGeneral;
-  }
+  if (!wait.event) return kdx::kErrGeneral;
+  PageMessage* message = page.IntoMessage();
   if (!::PostMessageA(window, WM_APP_BATCHPAGE, reinterpret_cast<WPARAM>(&wait),
                       reinterpret_cast<LPARAM>(message))) {
     ::CloseHandle(wait.event);
-    DiscardPageMessage(message);
+    ScannedPage::FromMessage(message, &scanner);  // nobody took it: it goes back
     return kdx::kErrGeneral;
   }
   KdxResult result = kdx::kOk;
@@ -32,7 +31,7 @@ KdxResult HandOverPage(HWND window, PageMessage* message) {
     // The handler runs on the window's thread, so a window that is gone now
     // never started on the page unless it set the event meanwhile.
     if (!::IsWindow(window) && ::WaitForSingleObject(wait.event, 0) == WAIT_TIMEOUT) {
-      DiscardPageMessage(message);
+      ScannedPage::FromMessage(message, &scanner);
       result = kdx::kErrGeneral;
       break;
     }
@@ -59,17 +58,19 @@ DWORD WINAPI ScanBatchThread(LPVOID main_window) {
     if (code != kdx::kOk && IsLogEnabled()) LogPrintf("KdxStartScan failed! : %d", code);
   }
   while (code == kdx::kOk) {
-    PageMessage* message = nullptr;
-    code = ReadPageMessage(*scanner, &message, Log);
+    ScannedPage page;
+    code = ScannedPage::Read(*scanner, &page, Log);
     if (code != kdx::kOk) break;
     // A failed OCR-length query ends the run like a failed MICR query: the
-    // page is not handed on, so no worker reads on beside a restarted one.
-    code = LogOcrText(*scanner);
-    if (code != kdx::kOk) {
-      DiscardPageMessage(message);
-      break;
+    // page goes back instead of on, so no worker reads on beside a restarted
+    // one.
+    code = page.ReadOcrText();
+    if (code != kdx::kOk) break;
+    if (const char* text = page.ocr_text()) {
+      WriteOcrLog(text, page.ocr_length());
+      OutputDebugStringA(text);
     }
-    code = HandOverPage(window, message);
+    code = HandOverPage(window, *scanner, std::move(page));
   }
   if (IsLogEnabled()) LogPrintf("catch error!!! : %d", code);
   // Sent: the worker waits until the end of the run is handled, a restart

@@ -12,6 +12,7 @@
 #include "app/scanning/rm_check_dlg.h"
 #include "app/scanning/scan_message_box.h"
 #include "app/scanning/scan_page_thread.h"
+#include "app/scanning/scanned_page.h"
 #include "app/scanning/scanner_events.h"
 
 void CTestApp::OnScanPage() {
@@ -105,44 +106,41 @@ void CTestApp::RememberTempName(const char* name) {
   m_Scan.m_TempNamesBeyond.emplace_back(name);
 }
 
-int CTestApp::KeepScannedPage(PageMessage* message) {
-  PageRecord* record = message->record;
+int CTestApp::KeepScannedPage(ScannedPage& page) {
   char name[MAX_PATH] = {};
   const bool named = MakeTempFileName(name, sizeof name, MAX_PATH) != 0;
   if (named) RememberTempName(name);
 
-  // A 4-bit page is widened into the document's own copy and stays ours to
-  // hand back; any other page the document keeps (or has handed back when it
-  // could not take it).
-  const bool four_bit = record->samplesPerPixel == 1 && record->bitsPerSample == 4;
   const int window = NextViewIndex();
   CTestDoc* document = window >= 0 && window < 4 ? m_Windows.m_pPageDocs[window] : nullptr;
-  const bool ours = four_bit || !document || !named;
   int result = -1;
-  if (named && document && ShowPageInNextView(record, name) == 0) {
-    SetPageTitle(message->micr);
-    result = SaveImageTiff(record, name, 1, message->micr ? message->micr->text : nullptr) == 0 ? 0 : -1;
+  if (named && document) {
+    const int shown = ShowPageInNextView(page.record(), name);
+    page.GivenToDocument();
+    if (shown == 0) {
+      SetPageTitle(page.message()->micr);
+      result = SaveImageTiff(page.record(), name, 1, page.code_line()) == 0 ? 0 : -1;
+    }
   }
-  if (ours && m_pScanner) m_pScanner->ReleaseImage(record);
+  // A page the window copied, or never took, is done with the driver's pixels.
+  page.HandBackPixels();
   if (result != 0) return result;
 
   // Listed only once kept in its file, so the two lists stay parallel.
-  ListKeptPage(*this, name, message->micr ? message->micr->text : nullptr);
+  ListKeptPage(*this, name, page.code_line());
   return 0;
 }
 
 void CTestApp::OnPageScanned(PageMessage* message, int status) {
   const HWND main = MainWindowHandle();
+  ScannedPage page = ScannedPage::FromMessage(message, m_pScanner);
   if (status != 0) {
     ShowScanMessageBox(main, GetDriverErrorText(status), m_pszAppName, MB_OK);
-    DiscardPageMessage(message);
-  } else if (message) {
-    if (KeepScannedPage(message) != 0)
+  } else if (page) {
+    if (KeepScannedPage(page) != 0)
       ShowScanMessageBox(main, GetLangString(kTextSaveFailed), m_pszAppName, MB_OK);
-    delete message->record;
-    delete message->micr;
-    delete message;
   }
+  page = ScannedPage();  // a page not kept goes back; its blocks are freed
   if (message) return;
   // The worker's end: the scan is over.
   if (m_Scan.m_bDoubleFeedMode) SetDoubleFeedDetect(1);

@@ -7,6 +7,7 @@
 #include "app/language/text_ids.h"
 #include "app/res/command_ids.h"
 #include "app/scanning/scan_page_thread.h"
+#include "app/scanning/scanned_page.h"
 #include "app/testing/fake_scanner.h"
 
 #include <atomic>
