@@ -422,18 +422,7 @@ TEST_F(BatchScan, PagesThatCannotBeKeptStopTheBatch) {
 // the driver would: the page read so far goes back, the end is reported, and
 // the user may go on or stop.
 TEST_F(BatchScan, APageWhoseMemoryCannotBeHadEndsTheRun) {
-  struct Case {
-    const char* what;
-    int blocks_before_failure;  // per page: record, message, code line
-    int kept;
-  };
-  const Case cases[] = {
-      {"the first page's record", 0, 0},
-      {"the first page's message", 1, 0},
-      {"the first page's code line", 2, 0},
-      {"the second page's record", 3, 1},
-  };
-  for (const Case& c : cases) {
+  for (const scan_testing::AllocationFailure& c : scan_testing::kAllocationFailures) {
     SCOPED_TRACE(c.what);
     continue_answers_.clear();
     Start("duplex off\nsynthetic-sheets 3\n");

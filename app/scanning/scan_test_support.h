@@ -117,6 +117,20 @@ class FailingScanner : public CScanner {
   std::atomic<int> reads_{0};
 };
 
+// A page block that cannot be had (FailPageAllocationAfter), and how many
+// pages the scan kept before it.
+struct AllocationFailure {
+  const char* what;
+  int blocks_before_failure;  // per page: record, message, code line
+  int kept;
+};
+inline constexpr AllocationFailure kAllocationFailures[] = {
+    {"the first page's record", 0, 0},
+    {"the first page's message", 1, 0},
+    {"the first page's code line", 2, 0},
+    {"the second page's record", 3, 1},
+};
+
 class ScanningProgram : public app_testing::RunningProgram {
  protected:
   void TearDown() override {

@@ -216,18 +216,7 @@ TEST_F(SinglePageScan, PagesThatCannotBeKeptGoBackOnce) {
 // Memory for a page's blocks that cannot be had ends the scan as a driver
 // failure would: the page read so far goes back, the end is reported.
 TEST_F(SinglePageScan, APageWhoseMemoryCannotBeHadEndsTheScan) {
-  struct Case {
-    const char* what;
-    int blocks_before_failure;  // per page: record, message, code line
-    int kept;
-  };
-  const Case cases[] = {
-      {"the first page's record", 0, 0},
-      {"the first page's message", 1, 0},
-      {"the first page's code line", 2, 0},
-      {"the second page's record", 3, 1},
-  };
-  for (const Case& c : cases) {
+  for (const scan_testing::AllocationFailure& c : scan_testing::kAllocationFailures) {
     SCOPED_TRACE(c.what);
     StartWith(kDuplexSheet, "2");
     const std::string text = hooks_->Text(kdx::kErrOutOfMemory);
