@@ -20,6 +20,8 @@ packages=(
   # D-Bus), and poppler to rasterise what the simulator receives
   cups-daemon cups-client cups-filters-core-drivers cups-ipp-utils dbus-daemon poppler-utils
   dpkg-dev  # cpack -G DEB reads the libraries' package dependencies with dpkg-shlibdeps
+  pkg-config  # cairo's build flags; the install test builds a program against the codec libraries
+  lintian file  # the install test checks the Debian package and that its binaries are stripped
   libx11-dev libxext-dev  # the display presenter: Xlib with MIT-SHM
   xvfb libxtst-dev        # display tests: a virtual X server, driven through the X test extension
   libxdamage-dev          # bench/x11: the damage extension sees the repainted window

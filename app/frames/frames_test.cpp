@@ -128,7 +128,7 @@ std::string ExpectedMenu(bool override_scan, bool select_scanner, bool panel_com
 
 class WithEnglishTexts : public ::testing::Test {
  protected:
-  void SetUp() override { LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16); }
+  void SetUp() override { LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16); }
 };
 
 TEST_F(WithEnglishTexts, MenuBarHoldsTheItemsTheSwitchesAllow) {

@@ -35,7 +35,7 @@ class MainFrame : public app_testing::RunningProgram {
   // absent), then the English texts for the boxes the test expects.
   void Start(const char* view_number = nullptr) {
     RunningProgram::Start(view_number);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
   }
 
   std::vector<HWND> PageWindows() const { return winplat::MdiChildrenInOrder(frame_->m_hWndMDIClient); }

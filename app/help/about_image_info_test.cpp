@@ -32,11 +32,11 @@ class HelpDialogs : public app_testing::RunningProgram {
   void SetUp() override {
     RunningProgram::SetUp();
     Start();
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
   }
   void TearDown() override {
     RunningProgram::TearDown();
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
   }
 
   DialogTexts Run(UINT command, int template_id, std::initializer_list<int> ids) {

@@ -15,16 +15,6 @@ namespace {
 using VelSetModeFn = int (*)(int mode);
 using VelHelpFn = BOOL (*)(HWND owner, LPCSTR help_file, UINT command, ULONG_PTR data);
 
-// The folder of the program file, without a trailing separator.
-std::string ProgramFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return ".";
-  std::string folder(path, length);
-  const std::size_t cut = folder.find_last_of("/\\");
-  return cut == std::string::npos ? "." : folder.substr(0, cut);
-}
-
 // Sets the library's display mode; the handle taken for that stays loaded
 // until the program ends.
 void SetHelpMode() {
@@ -37,7 +27,7 @@ void SetHelpMode() {
 }  // namespace
 
 std::string HelpFilePath() {
-  return ProgramFolder() + "/ScandeskQX770k" + HelpFileSuffix(GetUILanguageName());
+  return winplat::ProgramDataFolder() + "/ScandeskQX770k" + HelpFileSuffix(GetUILanguageName());
 }
 
 void CTestApp::OnHelp() {

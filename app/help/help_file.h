@@ -3,6 +3,7 @@
 
 #include <string>
 
-// The program's folder, then "ScandeskQX770k" and the language's letter and
-// ".hlp". Whether the file exists is the viewer's to find out.
+// The program's data folder (<prefix>/share/scandesk), then "ScandeskQX770k"
+// and the language's letter and ".hlp". Whether the file exists is the
+// viewer's to find out.
 std::string HelpFilePath();

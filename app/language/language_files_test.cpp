@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShippedFolder = SCANDESK_BINARY_DIR "/bin";
+const fs::path kShippedFolder = SCANDESK_BINARY_DIR "/share/scandesk";
 const fs::path kSourceFolder = SCANDESK_SOURCE_DIR "/app/language/files";
 constexpr char kFallback[] = "Undefined string!!!";
 

@@ -188,15 +188,12 @@ void LoadLanguageTableFrom(const char* folder, const char* setting, int size) {
 }
 
 void LoadLanguageTable(const char* setting, int size) {
-  char program[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
-  if (n == 0 || n >= sizeof program) {
+  // The program's data folder, found from the program's own location.
+  const std::string folder = winplat::ProgramDataFolder();
+  if (folder.empty()) {
     ResetTable();
     return;
   }
-  std::string folder(program, n);
-  const std::size_t slash = folder.find_last_of("/\\");
-  folder.resize(slash == std::string::npos ? 0 : slash);
   LoadLanguageTableFrom(folder.c_str(), setting, size);
 }
 

@@ -8,7 +8,8 @@ inline constexpr int kLanguageTextCount = 1025;  // numbers 0 to 1024
 inline constexpr std::size_t kLanguageTextSize = 1024;
 
 // Chooses the language from the "Language" setting (at most size - 1
-// characters are taken) and loads its file from the program's folder.
+// characters are taken) and loads its file from the program's data folder
+// (<prefix>/share/scandesk, found from the program's location).
 void LoadLanguageTable(const char* setting, int size);
 
 // The same with the folder given (tests, tools).

@@ -92,7 +92,7 @@ class MicrReview : public app_testing::RunningProgram {
     Setting("MICRLOGFILE", log_.c_str());
     Switches(true, true, true);
     RunningProgram::Start("1");
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
   }
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 

@@ -207,7 +207,7 @@ class PageList : public ::testing::Test {
     ASSERT_TRUE(app_->InitInstance());
     frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
     ASSERT_NE(frame_, nullptr);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
     for (int text : {kTextCannotShowPage, kTextUnreadableImage, kTextUnsupportedFileType, kTextOutOfMemory}) {
       op_.AnswerMessageBox(GetLangString(text), IDOK);
     }

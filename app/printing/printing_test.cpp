@@ -181,7 +181,7 @@ class Printing : public ::testing::Test {
     ASSERT_TRUE(app_->InitInstance());
     frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
     ASSERT_NE(frame_, nullptr);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
   }
 
   // A TIFF file of the page (pnmtotiff), named after its position.

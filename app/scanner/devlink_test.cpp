@@ -124,8 +124,9 @@ TEST_F(Devlink, NeverLoadsTheDriverFromTheCurrentDirectory) {
   // A driver in the current directory and nowhere else.
   const fs::path here = env_.root() / "cwd";
   fs::create_directories(here);
-  fs::create_symlink(fs::path(SCANDESK_BINARY_DIR) / "lib" / app_testing::kDriver / "libTarsDrova.so",
-                     here / "libTarsDrova.so");
+  fs::create_symlink(
+      fs::path(SCANDESK_BINARY_DIR) / "lib" / "scandesk" / app_testing::kDriver / "libTarsDrova.so",
+      here / "libTarsDrova.so");
   const fs::path before = fs::current_path();
   fs::current_path(here);
   CDevlink scanner;

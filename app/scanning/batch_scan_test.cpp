@@ -92,7 +92,7 @@ class BatchScan : public ScanningProgram {
   }
   void Start(const std::string& scenario, const char* views = "1") {
     StartWith(scenario, views);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
   }
   static void Option(const char* key, const std::string& value) {
     CTestApp::WriteSetting("General Settings", key, value.c_str());

@@ -89,7 +89,7 @@ class SelectScanner : public app_testing::RunningProgram {
         "device usb QX-770k SN-USB\n"
         "device network QX-770k SN-NET address 192.168.0.77 detail Ethernet\n");
     Start();
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", "English", 16);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", "English", 16);
     ASSERT_TRUE(app_->m_pScanner->IsOpen());
   }
   void TearDown() override {

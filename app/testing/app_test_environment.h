@@ -61,7 +61,8 @@ class AppTestEnvironment {
     const fs::path link = folder / "libTarsDrova.so";
     std::error_code ignored;
     fs::remove(link, ignored);
-    fs::create_symlink(fs::path(SCANDESK_BINARY_DIR) / "lib" / variant / "libTarsDrova.so", link);
+    fs::create_symlink(fs::path(SCANDESK_BINARY_DIR) / "lib" / "scandesk" / variant / "libTarsDrova.so",
+                       link);
   }
   std::string InstalledDriverPath() const {
     return (root_ / "programs" / kDriver / "TarsDrova.dll").string();

@@ -76,7 +76,7 @@ void InEveryShippedLanguage(Check check) {
   for (const char* language :
        {"English", "Japanese", "Spanish", "French", "German", "Italian", "Chinese", "Korean"}) {
     SCOPED_TRACE(language);
-    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/bin", language, 32);
+    LoadLanguageTableFrom(SCANDESK_BINARY_DIR "/share/scandesk", language, 32);
     check(std::string(language));
   }
 }

@@ -280,7 +280,7 @@ TEST(JbigDamage, AdaptivePixelMovesAndNewLengthsFailTheLayer) {
 }
 
 TEST(JbigExports, ExactlyThePublicFunctionsAreExported) {
-  const std::string lib = std::string(SCANDESK_BINARY_DIR) + "/lib/libjbigcodec.so";
+  const std::string lib = std::string(SCANDESK_BINARY_DIR) + "/lib/scandesk/libjbigcodec.so";
   FILE* nm = popen(("nm -D --defined-only '" + lib + "'").c_str(), "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> names;

@@ -17,8 +17,8 @@ namespace {
 
 constexpr const char* kShellModule = "libimgtool_shell.so";
 
-// The module lies in the library folder beside imgtool's own folder (bin/ and
-// lib/, as built and installed). Named by its full path: a search would go by
+// The module lies in the private library folder beside imgtool's own folder
+// (bin/ and lib/scandesk/, as built). Named by its full path: a search would go by
 // the library path of whatever calls dlopen, which under the sanitizers is
 // their runtime, not imgtool.
 std::string ShellModulePath() {
@@ -27,7 +27,7 @@ std::string ShellModulePath() {
   if (length <= 0) return kShellModule;
   std::string path(self, static_cast<std::size_t>(length));
   path.erase(path.rfind('/') + 1);
-  return path + "../lib/" + kShellModule;
+  return path + "../lib/scandesk/" + kShellModule;
 }
 
 int LoadAndEncode(const std::uint8_t* pixels, std::int32_t width, std::int32_t length, std::int32_t dpi,

@@ -56,4 +56,14 @@ const char* ProgramFolder() {
   return folder.c_str();
 }
 
+std::string InstallPrefix() {
+  const std::string folder = ProgramFolder();
+  const std::size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+std::string ProgramDataFolder() {
+  return InstallPrefix() + "/share/scandesk";
+}
+
 }  // namespace winplat

@@ -5,9 +5,9 @@
 // the current folder.
 #include "cups_backend.h"
 
-#include <win/debug_output.h>
-
 #include <dlfcn.h>
+
+#include <cstdio>
 
 namespace winplat::gdi {
 namespace {
@@ -21,8 +21,12 @@ std::string OwnLibraryPath() {
   return info.dli_fname;
 }
 
+// Said once, on standard error: without the module the user's own printers
+// are silently missing from every printer list, which looks like a fault of
+// the machine. The spool printers do not need the module.
 void ReportNoCups(const std::string& why) {
-  OutputDebugStringA(("CUPS printers are not offered: " + why + "\n").c_str());
+  std::fprintf(stderr, "Scandesk: CUPS printers are not offered (the PNG spool printers are): %s\n",
+               why.c_str());
 }
 
 CupsBackend* LoadBackend() {

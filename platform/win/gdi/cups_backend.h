@@ -29,8 +29,8 @@ class CupsBackend {
 };
 
 // The back end, its module loaded on the first call; null when the module
-// cannot be loaded (the reason goes to the debug output): the CUPS
-// destinations are then simply not offered.
+// cannot be loaded (the reason goes to standard error, once): the CUPS
+// destinations are then not offered.
 CupsBackend* Cups();
 
 // The module's path for the library at `library_path` (its own folder);

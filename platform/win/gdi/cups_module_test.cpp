@@ -48,10 +48,10 @@ TEST(CupsModule, IsLookedForBesideTheLibraryOnly) {
     const char* library;
     const char* module;
   } cases[] = {
-      {"/opt/scandesk/lib/libscandesk_win.so", "/opt/scandesk/lib/libscandesk_cups.so"},
+      {"/opt/scandesk/lib/scandesk/libscandesk_win.so", "/opt/scandesk/lib/scandesk/libscandesk_cups.so"},
       {"/libscandesk_win.so", "/libscandesk_cups.so"},
       // Named relative to the current folder: never looked for there.
-      {"lib/libscandesk_win.so", ""},
+      {"lib/scandesk/libscandesk_win.so", ""},
       {"libscandesk_win.so", ""},
       {"", ""},
   };
@@ -59,7 +59,7 @@ TEST(CupsModule, IsLookedForBesideTheLibraryOnly) {
 }
 
 // The probe program and the Windows layer copied into scratch trees laid out
-// as installed (bin/ and lib/), one with the module and one without, against
+// as installed (bin/ and lib/scandesk/), one with the module and one without, against
 // a private CUPS scheduler with one queue.
 class CupsModuleTrees : public testing::Test {
  protected:
@@ -81,10 +81,11 @@ class CupsModuleTrees : public testing::Test {
     const fs::path tree = scratch_ / name;
     const fs::path built = SCANDESK_BINARY_DIR;
     fs::create_directories(tree / "bin");
-    fs::create_directories(tree / "lib");
+    fs::create_directories(tree / "lib/scandesk");
     fs::copy_file(built / "tests/printer_probe", tree / "bin/printer_probe");
-    fs::copy_file(built / "lib/libscandesk_win.so", tree / "lib/libscandesk_win.so");
-    if (with_module) fs::copy_file(built / "lib/libscandesk_cups.so", tree / "lib/libscandesk_cups.so");
+    fs::copy_file(built / "lib/scandesk/libscandesk_win.so", tree / "lib/scandesk/libscandesk_win.so");
+    if (with_module)
+      fs::copy_file(built / "lib/scandesk/libscandesk_cups.so", tree / "lib/scandesk/libscandesk_cups.so");
   }
 
   // Runs the probe of a tree; its exit status and what it printed.
@@ -119,18 +120,31 @@ TEST_F(CupsModuleTrees, CupsIsOfferedOnlyWhereTheModuleIs) {
       {"without",
        {"list"},
        0,
-       {"spool Scandesk PNG Printer\n", "spool Scandesk PNG Printer A4\n",
-        "debug: CUPS printers are not offered: ", "cups not mapped\n"},
+       {"spool Scandesk PNG Printer\n", "spool Scandesk PNG Printer A4\n", "cups not mapped\n"},
        {"cups " + queue}},
       // Naming the queue anyway finds no printer; the spool printers print.
       {"without", {"print", queue}, 1, {"no printer DC: error 1801\n"}, {}},
       {"without", {"print", "Scandesk PNG Printer"}, 0, {"cups not mapped\n"}, {}},
   };
+  // Without the module the user is told, once, on standard error, with the
+  // loader's reason, as soon as a printer list is asked for; with it nothing
+  // is said.
+  const std::string told = "Scandesk: CUPS printers are not offered (the PNG spool printers are): ";
   for (const auto& c : cases) {
     std::string out;
     EXPECT_EQ(Probe(c.tree, c.args, &out), c.status) << c.tree << " " << c.args[0] << ":\n" << out;
     for (const auto& text : c.present) EXPECT_NE(out.find(text), std::string::npos) << text << " in\n" << out;
     for (const auto& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << text << " in\n" << out;
+    const std::size_t at = out.find(told);
+    if (std::string(c.tree) == "with") {
+      EXPECT_EQ(at, std::string::npos) << out;
+    } else if (c.args[0] == "list") {
+      ASSERT_NE(at, std::string::npos) << out;
+      EXPECT_NE(out.find("libscandesk_cups.so", at), std::string::npos) << "the reason names the module:\n"
+                                                                        << out;
+    }
+    if (at != std::string::npos)
+      EXPECT_EQ(out.find(told, at + 1), std::string::npos) << "said once:\n" << out;
   }
   int spooled = 0;
   std::error_code error;

@@ -67,9 +67,7 @@ std::string SharedObjectName(const std::string& windows_name) {
 }
 
 std::string ProgramLibraryFolder() {
-  const std::string folder = ProgramFolder();
-  const auto slash = folder.rfind('/');
-  return (slash == std::string::npos ? std::string() : folder.substr(0, slash)) + "/lib";
+  return InstallPrefix() + "/lib/scandesk";
 }
 
 void SetShellLibraryAbsent(bool absent) {

@@ -18,7 +18,8 @@ TEST(Modules, WindowsNamesMapToSharedObjects) {
   EXPECT_EQ(winplat::SharedObjectName("VELHELP.DLL"), "libVELHELP.so");
   EXPECT_EQ(winplat::SharedObjectName("TarsDrova"), "libTarsDrova.so");
   EXPECT_EQ(winplat::SharedObjectName("libx.so"), "libx.so");
-  EXPECT_EQ(winplat::ProgramLibraryFolder(), std::filesystem::canonical(SCANDESK_BINARY_DIR "/lib").string());
+  EXPECT_EQ(winplat::ProgramLibraryFolder(),
+            std::filesystem::canonical(SCANDESK_BINARY_DIR "/lib/scandesk").string());
 }
 
 TEST(Modules, LoadByDllNameCountsReferences) {
@@ -46,7 +47,8 @@ TEST(Modules, LoadByDllNameCountsReferences) {
 
 TEST(Modules, NeverFromTheCurrentDirectory) {
   TempFolder dir;
-  std::filesystem::copy_file(SCANDESK_BINARY_DIR "/lib/libkernel_test_module.so", dir / "libplanted.so");
+  std::filesystem::copy_file(SCANDESK_BINARY_DIR "/lib/scandesk/libkernel_test_module.so",
+                             dir / "libplanted.so");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(LoadLibraryA("planted.dll"), nullptr) << "bare names only from our library folder";

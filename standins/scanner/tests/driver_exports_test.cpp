@@ -61,7 +61,8 @@ TEST(DriverExports, EachLibraryExportsExactlyItsFunctions) {
   };
   for (const LibraryCase& c : cases) {
     SCOPED_TRACE(c.folder);
-    const std::string path = std::string(SCANDESK_BINARY_DIR) + "/lib/" + c.folder + "/libTarsDrova.so";
+    const std::string path =
+        std::string(SCANDESK_BINARY_DIR) + "/lib/scandesk/" + c.folder + "/libTarsDrova.so";
     EXPECT_EQ(definedKdxExports(path), c.expected);
   }
 }

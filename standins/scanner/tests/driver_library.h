@@ -16,7 +16,7 @@
 namespace kdx::test {
 
 inline std::string driverPath() {
-  return SCANDESK_BINARY_DIR "/lib/Tarsk Electronics/QX770k/libTarsDrova.so";
+  return SCANDESK_BINARY_DIR "/lib/scandesk/Tarsk Electronics/QX770k/libTarsDrova.so";
 }
 
 struct DriverLibrary {

@@ -2,9 +2,9 @@
 // process of their own (the layer copied into a scratch tree, or installed):
 //   printer_probe list          one line per printer: "cups NAME" or "spool NAME"
 //   printer_probe print NAME    prints one page (a black block on white)
-// Debug output goes to standard output as "debug: TEXT"; then a line
-// "cups mapped" or "cups not mapped" says whether CUPS was loaded. Exit 0
-// when the command worked.
+// Debug output goes to standard output as "debug: TEXT", and standard error
+// joins standard output; then a line "cups mapped" or "cups not mapped" says
+// whether CUPS was loaded. Exit 0 when the command worked.
 #include <win/debug_output.h>
 #include <win/printers.h>
 #include <windows.h>
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +56,8 @@ bool Print(const char* name) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::fflush(stderr);
+  dup2(STDOUT_FILENO, STDERR_FILENO);
   winplat::SetDebugSink([](const std::string& text) { std::printf("debug: %s", text.c_str()); });
   bool done = false;
   if (argc == 2 && std::strcmp(argv[1], "list") == 0) {

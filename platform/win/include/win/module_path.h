@@ -5,6 +5,8 @@
 
 #include <win/base_types.h>
 
+#include <string>
+
 extern "C" {
 // Characters copied without the terminating zero; on a buffer too small the
 // path is cut, zero-terminated, `size` is returned and the last error is
@@ -15,4 +17,11 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR file_name, DWORD size);
 namespace winplat {
 // The folder holding the running program, without a trailing separator.
 const char* ProgramFolder();
+
+// The install prefix: the folder above the program's (bin/), which holds
+// lib/scandesk/ and share/scandesk/; a build tree is laid out the same way.
+std::string InstallPrefix();
+
+// The program's data files (language and help files): <prefix>/share/scandesk.
+std::string ProgramDataFolder();
 }  // namespace winplat

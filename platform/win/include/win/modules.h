@@ -2,7 +2,7 @@
 //
 // LoadLibraryA("X.dll") loads libX.so; a module handle is the dynamic
 // loader's handle. A bare name is looked for in the
-// program's own library folder (<program folder>/../lib) only, never in the
+// program's own library folder (<program folder>/../lib/scandesk) only, never in the
 // current directory or along a search path; a name with a folder must be
 // absolute and is loaded from that folder only ('\' counts as '/').
 #pragma once
@@ -26,7 +26,7 @@ namespace winplat {
 // "X.dll" (any case) or "X" -> "libX.so"; other names stay as they are.
 std::string SharedObjectName(const std::string& windows_name);
 
-// The program's library folder: <program folder>/../lib.
+// The program's private library folder: <prefix>/lib/scandesk.
 std::string ProgramLibraryFolder();
 
 // Makes the shell library look absent (GetModuleHandleA("Shell32.dll") gives

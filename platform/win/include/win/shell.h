@@ -1,7 +1,8 @@
 // Special folders, as the shell library reports them:
 //   application data      $XDG_CONFIG_HOME, else ~/.config
-//   program files, common files   the install prefix's lib/ (the program's
-//                         ../lib), or $SCANDESK_PROGRAM_FILES when set
+//   program files, common files   the install prefix's lib/scandesk/ (the
+//                         program's ../lib/scandesk), or $SCANDESK_PROGRAM_FILES
+//                         when set
 #pragma once
 
 #include <win/base_types.h>
