@@ -97,16 +97,16 @@ int HeadingCount(const std::string& text) {
 }
 
 TEST(HelpFiles, EveryShippedFileIsATranslationOfTheEnglishGuide) {
-  const fs::path bin = fs::path(SCANDESK_BINARY_DIR) / "bin";
-  const std::string english = test_support::ReadFileText(bin / "ScandeskQX770kE.hlp");
+  const fs::path data = fs::path(SCANDESK_BINARY_DIR) / "share" / "scandesk";
+  const std::string english = test_support::ReadFileText(data / "ScandeskQX770kE.hlp");
   ASSERT_FALSE(english.empty());
   const int headings = HeadingCount(english);
   EXPECT_GE(headings, 8);
-  for (const char* topic : {"How batches name files", "MICR Review", "config.ini", "Select Scanner"})
+  for (const char* topic : {"How batches name files", "MICR Review", "config.ini", "Scanner Command"})
     EXPECT_NE(english.find(topic), std::string::npos) << topic;
   // Every language that has a language file has its help file.
   for (char letter : std::string("EJSFGICK")) {
-    const fs::path path = bin / (std::string("ScandeskQX770k") + letter + ".hlp");
+    const fs::path path = data / (std::string("ScandeskQX770k") + letter + ".hlp");
     const std::string text = test_support::ReadFileText(path);
     ASSERT_FALSE(text.empty()) << path;
     EXPECT_TRUE(IsUtf8(text)) << path;
@@ -152,7 +152,8 @@ class HelpCommand : public app_testing::RunningProgram {
   }
   HWND MainWindow() const { return frame_ ? frame_->GetSafeHwnd() : nullptr; }
   std::string Expected(const char* letter) const {
-    return (fs::path(SCANDESK_BINARY_DIR) / "tests" / (std::string("ScandeskQX770k") + letter + ".hlp"))
+    return (fs::path(SCANDESK_BINARY_DIR) / "share" / "scandesk" /
+            (std::string("ScandeskQX770k") + letter + ".hlp"))
         .string();
   }
   static std::string Pointer(HWND hwnd) {
