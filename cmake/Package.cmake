@@ -1,7 +1,7 @@
 # `cpack -G DEB` in a build tree: a Debian package of what `cmake --install`
 # puts under the prefix (the program, its private libraries, driver and data,
 # the codec libraries with their headers and pkg-config files, the desktop
-# entry, the copyright file and the changelog). Library dependencies come from
+# entry, the manual page, the copyright file and the changelog). Library dependencies come from
 # dpkg-shlibdeps; our own libraries are found in the tree being packed. The
 # packed files are stripped; the build tree keeps its symbols.
 
@@ -10,18 +10,20 @@ set(SCANDESK_VERSION 1.0.0)
 set(SCANDESK_PACKAGE_MAINTAINER "Scandesk Maintainers <maintainers@scandesk.example.org>")
 
 # The documents every Debian package carries: the copyright file as it is, the
-# changelog compressed the way Debian wants it (gzip -9, no name or time
-# stamp), written again whenever its text changes.
-set(package_doc_dir share/doc/scandesk)
-set(changelog_gz ${CMAKE_BINARY_DIR}/package/changelog.gz)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/package/changelog)
+# changelog and the manual page compressed the way Debian wants them (gzip -9,
+# no name or time stamp), written again whenever their text changes.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/package/changelog
-  OUTPUT_FILE ${changelog_gz} RESULT_VARIABLE gzip_result)
-if(NOT gzip_result EQUAL 0)
-  message(FATAL_ERROR "gzip could not compress package/changelog")
-endif()
-install(FILES ${CMAKE_SOURCE_DIR}/package/copyright ${changelog_gz} DESTINATION ${package_doc_dir})
+foreach(document changelog scandesk.1)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/package/${document})
+  execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/package/${document}
+    OUTPUT_FILE ${CMAKE_BINARY_DIR}/package/${document}.gz RESULT_VARIABLE gzip_result)
+  if(NOT gzip_result EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress package/${document}")
+  endif()
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
+  DESTINATION share/doc/scandesk)
+install(FILES ${CMAKE_BINARY_DIR}/package/scandesk.1.gz DESTINATION share/man/man1)
 
 set(CPACK_PACKAGE_NAME scandesk)
 set(CPACK_PACKAGE_VERSION ${SCANDESK_VERSION})
@@ -50,4 +52,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
 # Read at run time, not linked: the interface font and the face that draws
 # Japanese, Chinese and Korean texts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei")
+# No ldconfig calls: nothing of ours is for the system's library search.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/package/drop_ldconfig_calls.cmake)
 include(CPack)

@@ -7,17 +7,23 @@
 #     started headless from another folder ends cleanly on SIGTERM;
 #   - another program builds against the installed codec libraries through
 #     pkg-config alone and codes and decodes a page with each;
-#   - `cpack -G DEB` makes a package of it that lintian passes without error.
-#   install_test.sh SOURCE_DIR RELEASE_TREE
+#   - `cpack -G DEB` makes a package of it that lintian passes without error;
+#   - without its printing module the installed program, asked for the
+#     printers on a virtual X server, says once on standard error why the
+#     CUPS printers are missing (with X11_DRIVE, the test tree's x11_drive).
+#   install_test.sh SOURCE_DIR RELEASE_TREE [X11_DRIVE]
 # The release tree is kept between runs, like build/release, so a second run
 # builds only what changed.
 set -euo pipefail
 source_dir=$1
 tree=$2
+drive=${3:-}
 work=$(mktemp -d)
 pid=""
+xvfb=""
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill -KILL "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,7 +65,7 @@ for f in "${expected[@]}"; do
 done
 # Nothing private where every program looks: no library in lib/ itself, no
 # data beside the program.
-stray=$(find "$prefix/lib" -maxdepth 1 -type f -o -maxdepth 1 -type l)
+stray=$(find "$prefix/lib" -maxdepth 1 \( -type f -o -type l \))
 [ -z "$stray" ] || fail "files in lib/ itself: $stray"
 [ "$(ls "$prefix/bin")" = scandesk ] || fail "bin/ holds more than the program: $(ls "$prefix/bin")"
 # The codec libraries are versioned shared libraries.
@@ -108,6 +114,45 @@ pid=""
 [ -s "$work/config/Scandesk/user.reg" ] || fail "the program ended without saving its window position"
 # Its texts came from the installed language file.
 if grep -q "Undefined string" "$work/err.txt"; then cat "$work/err.txt" >&2; fail "the program found no language file"; fi
+
+# ---- Without the printing module ------------------------------------------
+# A user opens File > Print Setup (keys Alt+F, R) in the installed program
+# whose libscandesk_cups.so is gone: the program tells why, once, on standard
+# error, and still offers the spool printers.
+if [ -n "$drive" ] && [ -x /usr/bin/Xvfb ]; then
+  mv "$prefix/lib/scandesk/libscandesk_cups.so" "$work/libscandesk_cups.so"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display.txt" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 1 200); do
+    grep -q . "$work/display.txt" 2>/dev/null && break
+    sleep 0.1
+  done
+  display=":$(head -1 "$work/display.txt")"
+  [ "$display" != ":" ] || fail "Xvfb did not start"
+  x11=(env -i PATH=/usr/bin:/bin DISPLAY="$display")
+  (cd "$work/elsewhere" &&
+    exec "${x11[@]}" HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+      "$prefix/bin/scandesk" >/dev/null 2>"$work/err-no-cups.txt") &
+  pid=$!
+  main=$("${x11[@]}" "$drive" find "Pagedesk for QX-335k/770k" 30000 | cut -d' ' -f1) ||
+    { cat "$work/err-no-cups.txt" >&2; fail "the installed program showed no main window"; }
+  "${x11[@]}" "$drive" focus "$main" 20000 >/dev/null || fail "the main window did not get the keyboard"
+  "${x11[@]}" "$drive" key Alt+f r || fail "x11_drive could not press the keys"
+  told="Scandesk: CUPS printers are not offered (the PNG spool printers are): "
+  for _ in $(seq 1 200); do
+    grep -qF "$told" "$work/err-no-cups.txt" && break
+    sleep 0.1
+  done
+  "${x11[@]}" "$drive" find "Print Setup" 20000 >/dev/null ||
+    { cat "$work/err-no-cups.txt" >&2; fail "no Print Setup dialog without the printing module"; }
+  [ "$(grep -cF "$told" "$work/err-no-cups.txt")" = 1 ] && grep -F "$told" "$work/err-no-cups.txt" | grep -q libscandesk_cups.so ||
+    { cat "$work/err-no-cups.txt" >&2; fail "the program did not say once, with the reason, that the printing module is missing"; }
+  kill -KILL "$pid" "$xvfb"
+  wait "$pid" "$xvfb" 2>/dev/null || true
+  pid=""
+  xvfb=""
+  mv "$work/libscandesk_cups.so" "$prefix/lib/scandesk/libscandesk_cups.so"
+fi
 
 # ---- Another program against the installed codec libraries ----------------
 export PKG_CONFIG_PATH="$prefix/$pcdir"
