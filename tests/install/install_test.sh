@@ -48,7 +48,8 @@ prefix="$work/prefix with space"
 cmake --install "$tree" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
   { cat "$work/install.txt" >&2; fail "cmake --install failed right after building the program target"; }
 
-multiarch=$(cd "$tree" && sed -n 's/^CMAKE_LIBRARY_ARCHITECTURE:[A-Z]*=//p' CMakeCache.txt)
+# Debian keeps pkg-config files in the multiarch library folder.
+multiarch=$(cc -print-multiarch)
 pcdir=lib/${multiarch:+$multiarch/}pkgconfig
 languages="LumioUs LumioJp LumioSp LumioFr LumioGe LumioIt LumioCh LumioKr"
 expected=(bin/scandesk
@@ -159,9 +160,10 @@ export PKG_CONFIG_PATH="$prefix/$pcdir"
 for codec in faxcodec jbigcodec; do
   [ "$(pkg-config --modversion "$codec")" = 1.0.0 ] || fail "pkg-config does not know $codec"
 done
-# shellcheck disable=SC2046
+# The flags as a shell reads them (the prefix has a blank, escaped by pkg-config).
+eval "flags=($(pkg-config --cflags --libs faxcodec jbigcodec))"
 cc -std=c11 -Wall -Wextra -Werror -o "$work/codec_client" "$source_dir/tests/install/codec_client.c" \
-  $(pkg-config --cflags --libs faxcodec jbigcodec) 2>"$work/cc.txt" ||
+  "${flags[@]}" 2>"$work/cc.txt" ||
   { cat "$work/cc.txt" >&2; fail "a C program does not build against the installed codec libraries"; }
 mkdir -p "$work/codec"
 (cd "$work/elsewhere" && env -i PATH=/usr/bin:/bin "$work/codec_client" "$work/codec") ||
@@ -195,7 +197,7 @@ while IFS= read -r -d '' f; do
 done < <(find "$work/unpacked" -type f -print0)
 file -b "$tree/bin/scandesk" | grep -q 'not stripped' || fail "packing stripped the build tree's program"
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 ||
   { cat "$work/lintian.txt" >&2; fail "lintian reports errors"; }
 echo "installed tree ran and ended cleanly; codec libraries built against; $(basename "$deb") passes lintian:"
 cat "$work/lintian.txt"
