@@ -37,10 +37,12 @@ std::string ShownName(std::string text) {
 }
 
 // Every item and popup name of a menu, as shown, with the popup's name.
-void CollectNames(HMENU menu, const std::string& popup, std::set<std::pair<std::string, std::string>>* names) {
+void CollectNames(HMENU menu, const std::string& popup,
+                  std::set<std::pair<std::string, std::string>>* names) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
     char text[256] = {};
-    if (GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) <= 0) continue;  // separator
+    if (GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) <= 0)
+      continue;  // separator
     const std::string name = ShownName(text);
     names->insert({popup, name});
     if (HMENU sub = GetSubMenu(menu, i)) CollectNames(sub, popup.empty() ? name : popup, names);
@@ -76,9 +78,10 @@ TEST(HelpFiles, DescribeTheMenuTheProgramShowsInTheirLanguage) {
   const MainFrameSwitches shown_switches;  // as the program starts
   MainFrameSwitches every_switch;
   every_switch.m_bPanelCommand = every_switch.m_bOverrideScan = every_switch.m_bSelectScanner = 1;
-  for (const Language& language : {Language{"English", 'E'}, Language{"Japanese", 'J'}, Language{"Spanish", 'S'},
-                                   Language{"French", 'F'}, Language{"German", 'G'}, Language{"Italian", 'I'},
-                                   Language{"Chinese", 'C'}, Language{"Korean", 'K'}}) {
+  for (const Language& language :
+       {Language{"English", 'E'}, Language{"Japanese", 'J'}, Language{"Spanish", 'S'},
+        Language{"French", 'F'}, Language{"German", 'G'}, Language{"Italian", 'I'}, Language{"Chinese", 'C'},
+        Language{"Korean", 'K'}}) {
     SCOPED_TRACE(language.setting);
     LoadLanguageTableFrom(kDataFolder.c_str(), language.setting, 32);
     const auto shown = MenuNames(shown_switches);
@@ -98,8 +101,8 @@ TEST(HelpFiles, DescribeTheMenuTheProgramShowsInTheirLanguage) {
     }
     for (const auto& item : every) {
       if (shown.count(item)) continue;
-      EXPECT_EQ(help.find(item.second), std::string::npos) << "the menu hides it: " << item.first << " > "
-                                                          << item.second;
+      EXPECT_EQ(help.find(item.second), std::string::npos)
+          << "the menu hides it: " << item.first << " > " << item.second;
     }
   }
   LoadLanguageTableFrom(kDataFolder.c_str(), "English", 16);

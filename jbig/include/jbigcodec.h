@@ -23,11 +23,11 @@ typedef intptr_t JbigHandle;
 /* Flag word bits (options record and context). */
 #define JBIG_ENCODER 0x01
 #define JBIG_DECODER 0x02
-#define JBIG_NO_INDEX 0x08       /* encoder: write no stripe-index trailer */
-#define JBIG_INDEX_ABSENT 0x10   /* decoder: no valid trailer, the index was rebuilt by scanning */
-#define JBIG_KEEP_POLARITY 0x20  /* Windows images keep their bits as they are */
-#define JBIG_OFFSET_VALID 0x40   /* decoder: imageOffset and imageLength are valid */
-#define JBIG_MEMORY 0x80         /* the coded data lie in memory, not in a file */
+#define JBIG_NO_INDEX 0x08      /* encoder: write no stripe-index trailer */
+#define JBIG_INDEX_ABSENT 0x10  /* decoder: no valid trailer, the index was rebuilt by scanning */
+#define JBIG_KEEP_POLARITY 0x20 /* Windows images keep their bits as they are */
+#define JBIG_OFFSET_VALID 0x40  /* decoder: imageOffset and imageLength are valid */
+#define JBIG_MEMORY 0x80        /* the coded data lie in memory, not in a file */
 
 /* The caller's options: the header values and the flag word, in both directions. */
 typedef struct JbigOptions {
@@ -74,7 +74,8 @@ typedef struct JbigImage {
 
 /* Fills the options with the defaults for an XD x YD image with D
  * differential layers and the given flag word; the options' address. */
-JbigOptions* jbigEncodeCreatDefaultOptions(JbigOptions* options, uint32_t xd, uint32_t yd, int d, int16_t flags);
+JbigOptions* jbigEncodeCreatDefaultOptions(JbigOptions* options, uint32_t xd, uint32_t yd, int d,
+                                           int16_t flags);
 /* An encoder writing to the named file (or to memory with JBIG_MEMORY), or -1. */
 JbigHandle jbigEncodeProlog(const char* fileName, JbigOptions* options);
 /* The image to encode, XD x YD pixels; the caller keeps it until jbigEncode. */
