@@ -13,16 +13,14 @@ namespace commdlg {
 
 HWND MakeFrame(HWND owner, const char* caption, int width, int height,
                const std::vector<FrameControl>& controls, WNDPROC proc) {
-  RECT place{0, 0, 0, 0};
-  if (owner) ::GetWindowRect(owner, &place);
   HWND frame = ::CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, WC_DIALOG, caption,
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, place.left + 40, place.top + 40, width,
-                                 height, owner, nullptr, nullptr, nullptr);
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, width, height, owner, nullptr,
+                                 nullptr, nullptr);
   if (!frame) return nullptr;
   ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
   for (const FrameControl& c : controls) {
     HWND control =
-        ::CreateWindowExA(0, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left, c.rect.top,
+        ::CreateWindowExA(c.ex_style, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left, c.rect.top,
                           c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, frame,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
     if (!control) {
@@ -33,13 +31,14 @@ HWND MakeFrame(HWND owner, const char* caption, int width, int height,
   return frame;
 }
 
-void KeepOnScreen(HWND frame) {
-  RECT rect{};
-  ::GetWindowRect(frame, &rect);
-  const RECT kept = winplat::KeptOnScreen(rect);
-  if (kept.left != rect.left || kept.top != rect.top) {
-    ::SetWindowPos(frame, nullptr, kept.left, kept.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+void SizeAndPlace(HWND frame, int client_width, int client_height) {
+  RECT outer{}, inner{};
+  ::GetWindowRect(frame, &outer);
+  ::GetClientRect(frame, &inner);
+  const int width = client_width + (outer.right - outer.left) - inner.right;
+  const int height = client_height + (outer.bottom - outer.top) - inner.bottom;
+  const POINT at = winplat::CentredOver(::GetWindow(frame, GW_OWNER), width, height);
+  ::SetWindowPos(frame, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetLastCommonDialogError(DWORD code) {

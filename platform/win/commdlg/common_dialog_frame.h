@@ -15,6 +15,7 @@ struct FrameControl {
   DWORD style;  // WS_CHILD | WS_VISIBLE are added
   RECT rect;    // pixels
   const char* text;
+  DWORD ex_style = 0;
 };
 
 // A hidden dialog-class popup owned by owner with the given controls, its
@@ -23,9 +24,10 @@ struct FrameControl {
 HWND MakeFrame(HWND owner, const char* caption, int width, int height,
                const std::vector<FrameControl>& controls, WNDPROC proc);
 
-// Moves a frame that its owner's place and its final size put past an edge
-// of the screen back onto it.
-void KeepOnScreen(HWND frame);
+// Gives the frame a client area of the size given (its caption and edges
+// added) and centres it over its owner (over the screen without one), kept
+// on the screen.
+void SizeAndPlace(HWND frame, int client_width, int client_height);
 
 void SetLastCommonDialogError(DWORD code);
 

@@ -4,23 +4,27 @@
 #include <win/dialog_template.h>
 #include <windows.h>
 
+#include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common_dialog_frame.h"
+#include "file_list.h"
 
 namespace {
 
 constexpr char kFrameKey[] = "commdlg.file";
-constexpr int kFrameWidth = 480;
-constexpr int kFrameHeight = 150;
+constexpr int kFrameWidth = 520;
+constexpr int kControlsHeight = 332;  // the frame's own controls; the child dialog goes below
 constexpr char kReplaceQuestion[] = "%s already exists.\nDo you want to replace it?";
 
 std::string CurrentFolder() {
@@ -31,6 +35,75 @@ std::string CurrentFolder() {
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home == '/' ? home : "";
+}
+
+// A folder's path without "." and ".." parts or a trailing slash.
+std::string Normal(const std::string& folder) {
+  std::string normal = std::filesystem::path(folder).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal.empty() ? std::string(".") : normal;
+}
+
+// The parent of a normal folder path ("/" is its own).
+std::string ParentOf(const std::string& folder) {
+  const std::size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return folder;
+  return slash == 0 ? "/" : folder.substr(0, slash);
+}
+
+// The folder itself and each folder above it, from the top down.
+std::vector<std::string> FolderChain(const std::string& folder) {
+  std::vector<std::string> chain;
+  for (std::string at = folder;; at = ParentOf(at)) {
+    chain.insert(chain.begin(), at);
+    if (ParentOf(at) == at) break;
+  }
+  return chain;
+}
+
+// Whether a name matches one of a filter's patterns ("*.tif;*.tiff"), case
+// ignored; "*.*" and "*" take every name.
+bool MatchesPatterns(const std::string& name, const std::string& patterns) {
+  std::size_t start = 0;
+  while (start <= patterns.size()) {
+    std::size_t end = patterns.find(';', start);
+    if (end == std::string::npos) end = patterns.size();
+    std::string pattern = patterns.substr(start, end - start);
+    pattern.erase(0, pattern.find_first_not_of(' '));
+    pattern.erase(pattern.find_last_not_of(' ') + 1);
+    if (pattern == "*.*" || pattern == "*") return true;
+    if (!pattern.empty() && ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A folder's shown entries: its folders, and its files the patterns take
+// (every file without patterns); hidden names left out.
+std::vector<commdlg::FileEntry> ReadFolder(const std::string& folder, const std::string& patterns) {
+  std::vector<commdlg::FileEntry> entries;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return entries;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.empty() || name[0] == '.') continue;
+    const bool folder_entry = IsFolder(folder == "/" ? "/" + name : folder + "/" + name);
+    if (!folder_entry && !patterns.empty() && !MatchesPatterns(name, patterns)) continue;
+    entries.push_back({name, folder_entry});
+  }
+  ::closedir(dir);
+  commdlg::SortEntries(&entries);
+  return entries;
 }
 
 std::size_t LastSeparator(const std::string& path) {
@@ -90,23 +163,128 @@ class FileDialog : public winplat::WindowExtension {
   FileDialog(LPOPENFILENAMEA ofn, bool open) : ofn_(ofn), open_(open) {}
 
   HWND child = nullptr;
+  WNDPROC folder_box_proc = nullptr;  // the "Look in" box's own procedure
 
-  // The frame's handling of OK, Cancel, the type box and the CDM_ queries;
-  // false for what the dialog's default processing takes.
+  // The frame's handling of OK, Cancel, the folder and type boxes, the list
+  // and the CDM_ queries; false for what the dialog's default processing
+  // takes.
   bool Handle(HWND frame, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+  // Shows a folder: "Look in" lists it and the folders above it (and the
+  // home folder), the list its entries. A folder that cannot be read shows
+  // an empty list.
+  void Open(HWND frame, const std::string& folder);
+  void Refill(HWND frame);
+  const std::string& folder() const { return folder_; }
 
  private:
   enum class Accept { Refused, Accepted, Failed };
   Accept AcceptName(HWND frame);
+  // A typed name with a folder part: the folder opened and the name left
+  // alone in the name box; a folder typed alone is opened (true: nothing
+  // more to do).
+  bool TakeFolderPart(HWND frame);
   bool StorePath(const std::string& path);
   bool StoreList(const std::string& folder, const std::vector<std::string>& names);
   // The folder and the names typed (several only with multiple selection).
   void TypedNames(HWND frame, std::string* folder, std::vector<std::string>* names) const;
   void TakeFilterIndex(HWND frame);
+  std::string Patterns(HWND frame) const;
+  // The user's choice in the list goes into the name box: one file's name,
+  // or several in double quotes.
+  void FollowSelection(HWND frame);
+  void OpenCaretEntry(HWND frame);
 
   LPOPENFILENAMEA ofn_;
   bool open_;
+  std::string folder_;
+  std::vector<commdlg::FileEntry> entries_;
 };
+
+void FileDialog::Open(HWND frame, const std::string& folder) {
+  folder_ = Normal(folder);
+  HWND box = ::GetDlgItem(frame, FILE_DIALOG_FOLDER);
+  ::SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  std::vector<std::string> places = FolderChain(folder_);
+  const std::string home = HomeFolder();
+  if (!home.empty() && std::find(places.begin(), places.end(), Normal(home)) == places.end()) {
+    places.push_back(Normal(home));
+  }
+  for (const std::string& place : places) {
+    ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(place.c_str()));
+  }
+  const auto at = std::find(places.begin(), places.end(), folder_) - places.begin();
+  ::SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  Refill(frame);
+}
+
+void FileDialog::Refill(HWND frame) {
+  entries_ = ReadFolder(folder_, Patterns(frame));
+  ::SendMessageA(::GetDlgItem(frame, FILE_DIALOG_LIST), commdlg::kFileListSetEntries, 0,
+                 reinterpret_cast<LPARAM>(&entries_));
+}
+
+std::string FileDialog::Patterns(HWND frame) const {
+  const LRESULT type = ::SendMessageA(::GetDlgItem(frame, FILE_DIALOG_TYPE), CB_GETCURSEL, 0, 0);
+  LRESULT i = 0;
+  for (const char* p = ofn_->lpstrFilter; p && *p; ++i) {
+    const char* pattern = p + std::strlen(p) + 1;
+    if (i == type) return pattern;
+    if (!*pattern) break;
+    p = pattern + std::strlen(pattern) + 1;
+  }
+  return {};
+}
+
+void FileDialog::FollowSelection(HWND frame) {
+  std::vector<int> chosen;
+  ::SendMessageA(::GetDlgItem(frame, FILE_DIALOG_LIST), commdlg::kFileListGetSelected, 0,
+                 reinterpret_cast<LPARAM>(&chosen));
+  std::vector<std::string> files;
+  for (int i : chosen) {
+    if (!entries_[static_cast<std::size_t>(i)].folder) files.push_back(entries_[static_cast<std::size_t>(i)].name);
+  }
+  if (files.empty()) return;  // a folder chosen leaves the typed name
+  std::string text = files.size() == 1 ? files[0] : std::string();
+  if (files.size() > 1) {
+    for (const std::string& name : files) text += (text.empty() ? "\"" : " \"") + name + "\"";
+  }
+  ::SetWindowTextA(::GetDlgItem(frame, FILE_DIALOG_NAME), text.c_str());
+}
+
+void FileDialog::OpenCaretEntry(HWND frame) {
+  const auto caret = static_cast<int>(
+      ::SendMessageA(::GetDlgItem(frame, FILE_DIALOG_LIST), commdlg::kFileListGetCaret, 0, 0));
+  if (caret < 0 || caret >= static_cast<int>(entries_.size())) return;
+  const commdlg::FileEntry entry = entries_[static_cast<std::size_t>(caret)];
+  if (entry.folder) {
+    Open(frame, Join(folder_, entry.name));
+  } else {
+    ::SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(frame, IDOK)));
+  }
+}
+
+bool FileDialog::TakeFolderPart(HWND frame) {
+  HWND name_box = ::GetDlgItem(frame, FILE_DIALOG_NAME);
+  const std::string typed = Trimmed(commdlg::WindowText(name_box));
+  if (typed.empty() || typed.find('"') != std::string::npos) return false;
+  const std::string path = Join(folder_, typed);
+  if (IsFolder(path)) {
+    Open(frame, path);
+    ::SetWindowTextA(name_box, "");
+    return true;
+  }
+  const std::size_t slash = typed.rfind('/');
+  if (slash == std::string::npos) return false;
+  // Only a folder that is there: otherwise the program's own check sees
+  // the text as typed and says what is wrong with it.
+  const std::string folder = Join(folder_, slash == 0 ? "/" : typed.substr(0, slash));
+  if (!IsFolder(folder) || slash + 1 == typed.size()) return false;
+  Open(frame, folder);
+  ::SetWindowTextA(name_box, typed.substr(slash + 1).c_str());
+  return false;
+}
 
 bool FileDialog::Handle(HWND frame, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   *result = 0;
@@ -115,7 +293,7 @@ bool FileDialog::Handle(HWND frame, UINT message, WPARAM wparam, LPARAM lparam, 
     if (message == CDM_GETSPEC) {
       text = commdlg::WindowText(::GetDlgItem(frame, FILE_DIALOG_NAME));
     } else if (message == CDM_GETFOLDERPATH) {
-      text = commdlg::WindowText(::GetDlgItem(frame, FILE_DIALOG_FOLDER));
+      text = folder_;
     } else {
       std::string folder;
       std::vector<std::string> names;
@@ -149,6 +327,23 @@ bool FileDialog::Handle(HWND frame, UINT message, WPARAM wparam, LPARAM lparam, 
   }
   if (id == FILE_DIALOG_TYPE && code == CBN_SELCHANGE) {
     TakeFilterIndex(frame);
+    Refill(frame);
+    return true;
+  }
+  if (id == FILE_DIALOG_FOLDER && code == CBN_SELCHANGE) {
+    Open(frame, commdlg::WindowText(::GetDlgItem(frame, FILE_DIALOG_FOLDER)));
+    return true;
+  }
+  if ((id == FILE_DIALOG_UP && code == BN_CLICKED) || (id == FILE_DIALOG_LIST && code == commdlg::kFileListUp)) {
+    Open(frame, ParentOf(folder_));
+    return true;
+  }
+  if (id == FILE_DIALOG_LIST && code == LBN_SELCHANGE) {
+    FollowSelection(frame);
+    return true;
+  }
+  if (id == FILE_DIALOG_LIST && code == LBN_DBLCLK) {
+    OpenCaretEntry(frame);
     return true;
   }
   return false;
@@ -160,7 +355,7 @@ void FileDialog::TakeFilterIndex(HWND frame) {
 }
 
 void FileDialog::TypedNames(HWND frame, std::string* folder, std::vector<std::string>* names) const {
-  *folder = commdlg::WindowText(::GetDlgItem(frame, FILE_DIALOG_FOLDER));
+  *folder = folder_;
   const std::string typed = commdlg::WindowText(::GetDlgItem(frame, FILE_DIALOG_NAME));
   names->clear();
   if ((ofn_->Flags & OFN_ALLOWMULTISELECT) && typed.find('"') != std::string::npos) {
@@ -212,10 +407,15 @@ bool FileDialog::StoreList(const std::string& folder, const std::vector<std::str
 }
 
 FileDialog::Accept FileDialog::AcceptName(HWND frame) {
+  if (TakeFolderPart(frame)) return Accept::Refused;  // a folder opened
   std::string folder;
   std::vector<std::string> names;
   TypedNames(frame, &folder, &names);
-  if (names.empty()) return Accept::Refused;  // nothing typed yet
+  if (names.empty()) {
+    // Nothing typed: OK on a folder in the list opens it.
+    OpenCaretEntry(frame);
+    return Accept::Refused;
+  }
   TakeFilterIndex(frame);
 
   if (names.size() == 1) {
@@ -250,8 +450,21 @@ LRESULT CALLBACK FileDialogFrameProc(HWND frame, UINT message, WPARAM wparam, LP
   return ::DefDlgProcA(frame, message, wparam, lparam);
 }
 
+// "Look in" takes a folder set as its text (the operator's, a hook's): the
+// dialog opens it.
+LRESULT CALLBACK FolderBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND frame = ::GetParent(box);
+  auto state = winplat::GetWindowExtensionAs<FileDialog>(frame, kFrameKey);
+  if (!state || !state->folder_box_proc) return ::DefWindowProcA(box, message, wparam, lparam);
+  if (message == WM_SETTEXT && lparam) {
+    state->Open(frame, reinterpret_cast<const char*>(lparam));
+    return TRUE;
+  }
+  return ::CallWindowProcA(state->folder_box_proc, box, message, wparam, lparam);
+}
+
 // The filter descriptions, the starting filter, folder and name.
-void FillFrame(HWND frame, const OPENFILENAMEA& ofn) {
+void FillFrame(HWND frame, FileDialog& state, const OPENFILENAMEA& ofn) {
   HWND types = ::GetDlgItem(frame, FILE_DIALOG_TYPE);
   int type_count = 0;
   for (const char* p = ofn.lpstrFilter; p && *p;) {
@@ -267,7 +480,7 @@ void FillFrame(HWND frame, const OPENFILENAMEA& ofn) {
   if (type_count > 0) ::SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(first_type), 0);
   const std::string folder =
       ofn.lpstrInitialDir && *ofn.lpstrInitialDir ? ofn.lpstrInitialDir : CurrentFolder();
-  ::SetWindowTextA(::GetDlgItem(frame, FILE_DIALOG_FOLDER), folder.c_str());
+  state.Open(frame, folder);
   std::string initial;
   if (ofn.lpstrFile && ofn.nMaxFile > 0) initial.assign(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
   ::SetWindowTextA(::GetDlgItem(frame, FILE_DIALOG_NAME), initial.c_str());
@@ -295,19 +508,25 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool open) {
       0, nullptr, "", WS_CHILD | WS_VISIBLE, 0, {0, 0, 0, 0}, "MS Shell Dlg", 8, {}};
 
   const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (open ? "Open" : "Save As");
+  commdlg::RegisterFileListClass();
+  const DWORD list_style =
+      WS_TABSTOP | WS_VSCROLL | ((ofn->Flags & OFN_ALLOWMULTISELECT) ? LBS_EXTENDEDSEL : 0);
   const std::vector<commdlg::FrameControl> controls = {
-      // The labels' column is as wide as its longest text, "Files of type:".
-      {-1, "Static", 0, {8, 12, 96, 28}, "Look in:"},
-      {FILE_DIALOG_FOLDER, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {100, 8, 470, 30}, ""},
-      {-1, "Static", 0, {8, 52, 96, 68}, "File name:"},
-      {FILE_DIALOG_NAME, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {100, 48, 380, 70}, ""},
-      {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {390, 48, 470, 72}, open ? "&Open" : "&Save"},
-      {-1, "Static", 0, {8, 88, 96, 104}, "Files of type:"},
-      {FILE_DIALOG_TYPE, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {100, 84, 380, 200}, ""},
-      {IDCANCEL, "Button", WS_TABSTOP, {390, 84, 470, 108}, "Cancel"},
+      // In the order of the Tab key. The labels' column is as wide as its
+      // longest text, "Files of type:".
+      {-1, "Static", 0, {8, 12, 100, 28}, "Look &in:"},
+      {FILE_DIALOG_FOLDER, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {104, 8, 420, 300}, ""},
+      {FILE_DIALOG_UP, "Button", WS_TABSTOP, {428, 7, 512, 31}, "&Up"},
+      {FILE_DIALOG_LIST, commdlg::kFileListClass, list_style, {8, 40, 512, 258}, "", WS_EX_CLIENTEDGE},
+      {-1, "Static", 0, {8, 272, 100, 288}, "File &name:"},
+      {FILE_DIALOG_NAME, "Edit", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, {104, 268, 420, 290}, ""},
+      {-1, "Static", 0, {8, 304, 100, 320}, "Files of &type:"},
+      {FILE_DIALOG_TYPE, "ComboBox", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, {104, 300, 420, 420}, ""},
+      {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {428, 267, 512, 291}, open ? "&Open" : "&Save"},
+      {IDCANCEL, "Button", WS_TABSTOP, {428, 299, 512, 323}, "Cancel"},
   };
   HWND frame =
-      commdlg::MakeFrame(ofn->hwndOwner, title, kFrameWidth, kFrameHeight, controls, FileDialogFrameProc);
+      commdlg::MakeFrame(ofn->hwndOwner, title, kFrameWidth, kControlsHeight, controls, FileDialogFrameProc);
   if (!frame) {
     commdlg::SetLastCommonDialogError(CDERR_INITIALIZATION);
     return FALSE;
@@ -315,7 +534,10 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool open) {
   auto state = std::make_shared<FileDialog>(ofn, open);
   winplat::SetWindowExtension(frame, kFrameKey, state);
   winplat::SetDialogIdentity(frame, open ? FILE_DIALOG_OPEN_TEMPLATE : FILE_DIALOG_SAVE_TEMPLATE, "");
-  FillFrame(frame, *ofn);
+  HWND folder_box = ::GetDlgItem(frame, FILE_DIALOG_FOLDER);
+  state->folder_box_proc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(folder_box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FolderBoxProc)));
+  FillFrame(frame, *state, *ofn);
 
   // The child dialog below the frame's controls; the hook initialises it.
   const DialogTemplate& child = child_template ? *child_template : kEmptyChild;
@@ -332,11 +554,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool open) {
   RECT child_rect{};
   ::GetWindowRect(state->child, &child_rect);
   const int child_height = child_rect.bottom - child_rect.top;
-  RECT frame_client{};
-  ::GetClientRect(frame, &frame_client);
-  ::MoveWindow(state->child, 0, kFrameHeight - 30, frame_client.right, child_height, FALSE);
-  ::SetWindowPos(frame, nullptr, 0, 0, kFrameWidth, kFrameHeight + child_height, SWP_NOMOVE | SWP_NOZORDER);
-  commdlg::KeepOnScreen(frame);
+  ::MoveWindow(state->child, 0, kControlsHeight, kFrameWidth, child_height, FALSE);
+  commdlg::SizeAndPlace(frame, kFrameWidth, kControlsHeight + child_height);
   ::SetFocus(::GetDlgItem(frame, FILE_DIALOG_NAME));
 
   const INT_PTR result = winplat::RunModalLoop(frame);

@@ -276,13 +276,7 @@ extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA pd) {
   }
   // The controls are placed in the client area: the frame grows by its
   // caption and edges, so the buttons at the bottom show whole.
-  RECT outer{}, inner{};
-  ::GetWindowRect(frame, &outer);
-  ::GetClientRect(frame, &inner);
-  ::SetWindowPos(frame, nullptr, 0, 0, 400 + (outer.right - outer.left) - inner.right,
-                 height + (outer.bottom - outer.top) - inner.bottom,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  commdlg::KeepOnScreen(frame);
+  commdlg::SizeAndPlace(frame, 400, height);
   auto state = std::make_shared<PrintDialog>();
   state->pd = pd;
   winplat::SetWindowExtension(frame, kFrameKey, state);

@@ -5,11 +5,21 @@
 // Headless each is a modal dialog window like any other, answered by the
 // operator, known to it by the template ids below. The file dialog's frame
 // has these controls:
-//   FILE_DIALOG_FOLDER (1137, "Edit")     the folder shown, initially lpstrInitialDir
+//   FILE_DIALOG_FOLDER (1137, "ComboBox") "Look in": the folder shown (initially
+//                                         lpstrInitialDir), the folders above it and the
+//                                         home folder; a folder set as its text is opened
+//   FILE_DIALOG_UP     (1184, "Button")   opens the folder above
+//   FILE_DIALOG_LIST   (1120)             the folder's folders, then its files of the
+//                                         chosen type, by name; a double click or Enter
+//                                         opens a folder, Backspace the one above; with
+//                                         OFN_ALLOWMULTISELECT Ctrl+click and Shift+click
+//                                         choose several files
 //   FILE_DIALOG_TYPE   (1136, "ComboBox") the filter descriptions; a choice sends
 //                                         CBN_SELCHANGE to the frame's window procedure
 //   FILE_DIALOG_NAME   (1152, "Edit")     the name typed: one name, a path, or with
-//                                         OFN_ALLOWMULTISELECT several names in double quotes
+//                                         OFN_ALLOWMULTISELECT several names in double quotes;
+//                                         on OK a folder typed is opened, and a path whose
+//                                         folder is there is split into that folder and the name
 //   IDOK, IDCANCEL     ("Button")
 // and a child dialog below them, made from the caller's template
 // (OFN_ENABLETEMPLATE with lpTemplateName) or empty. With OFN_ENABLEHOOK the
@@ -53,6 +63,8 @@ using LPSETUPHOOKPROC = UINT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define FILE_DIALOG_TYPE 1136
 #define FILE_DIALOG_FOLDER 1137
 #define FILE_DIALOG_NAME 1152
+#define FILE_DIALOG_LIST 1120
+#define FILE_DIALOG_UP 1184
 #define PRINT_DIALOG_ALL 1056
 #define PRINT_DIALOG_SELECTION 1057
 #define PRINT_DIALOG_PAGES 1058
