@@ -29,6 +29,23 @@ HWND FirstTabStop(HWND dialog) {
   return nullptr;
 }
 
+// Where the focus goes first: the first control Tab reaches, or when that
+// is a radio button, the checked button of its group.
+HWND FirstFocus(HWND dialog) {
+  HWND first = FirstTabStop(dialog);
+  if (!first || !(::SendMessageA(first, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) return first;
+  for (HWND member = first; member; member = ::GetWindow(member, GW_HWNDNEXT)) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrA(member, GWL_STYLE));
+    if (member != first && (style & WS_GROUP)) break;
+    if ((style & WS_VISIBLE) && !(style & WS_DISABLED) &&
+        (::SendMessageA(member, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+        ::SendMessageA(member, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+      return member;
+    }
+  }
+  return first;
+}
+
 // A popup whose template leaves its place open (at 0, 0) comes up centred on
 // its owner, or on the screen when it has none, as users expect of a dialog;
 // one the template places, or centres itself, keeps that place. It stays on
@@ -101,9 +118,9 @@ void CDialog::SubclassDialog(HWND hwnd) {
 }
 
 BOOL CDialog::SendInitDialog(LPARAM init_param) {
-  HWND first = FirstTabStop(m_hWnd);
+  HWND first = FirstFocus(m_hWnd);
   if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init_param) && m_hWnd) {
-    if (HWND focus = FirstTabStop(m_hWnd)) ::SetFocus(focus);
+    if (HWND focus = FirstFocus(m_hWnd)) ::SetFocus(focus);
   }
   return m_hWnd != nullptr;  // false when destroyed by its own initialisation
 }

@@ -2,6 +2,7 @@
 #include <afx/dialog.h>
 #include <afx/wnd_messages.h>
 #include <operator/operator.h>
+#include <win/golden_picture.h>
 #include <win/resources.h>
 
 #include <gtest/gtest.h>
@@ -482,6 +483,66 @@ TEST(DialogTemplates, DialogUnitsAndLookup) {
   EXPECT_EQ(winres::FindDialogTemplate("#9999"), nullptr);
   EXPECT_TRUE(winres::UnregisterDialogTemplate("PRINTINGDLG"));
   EXPECT_EQ(winres::FindDialogTemplate("PRINTINGDLG"), nullptr);
+}
+
+// A dialog whose first control is a group of radio buttons.
+class QualityDialog : public CDialog {
+ public:
+  static constexpr UINT kId = 9105;
+  static constexpr int kHigh = 1201, kStandard = 1202, kDraft = 1203;
+  QualityDialog() : CDialog(kId, nullptr) {}
+  int choice = 1;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Radio(dx, kHigh, choice); }
+};
+
+TEST(DialogFocus, TheFirstFocusOfARadioGroupIsItsCheckedButton) {
+  winres::RegisterDialogTemplate(DialogTemplate{
+      QualityDialog::kId,
+      nullptr,
+      "Quality",
+      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+      0,
+      {0, 0, 150, 80},
+      "MS Shell Dlg",
+      8,
+      {{QualityDialog::kHigh,
+        "Button",
+        WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON,
+        {10, 10, 80, 10},
+        "&High quality"},
+       {QualityDialog::kStandard, "Button", WS_VISIBLE | BS_AUTORADIOBUTTON, {10, 24, 80, 10}, "&Standard"},
+       {QualityDialog::kDraft, "Button", WS_VISIBLE | BS_AUTORADIOBUTTON, {10, 38, 80, 10}, "&Draft"},
+       {IDOK, "Button", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, {94, 58, 50, 14}, "OK"}}});
+  struct Case {
+    int choice;
+    int focus;
+  } cases[] = {{1, QualityDialog::kStandard}, {2, QualityDialog::kDraft}, {-1, QualityDialog::kHigh}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    automation::Operator op;
+    op.SetStrict(true);
+    int focus = 0;
+    winplat::RgbImage picture;
+    op.OnDialog(QualityDialog::kId, [&](automation::Dialog& d) {
+      focus = GetDlgCtrlID(GetFocus());
+      if (c.choice == 1) {
+        winplat::PaintWindowTree(d.hwnd());
+        winplat::ComposeWindow(d.hwnd(), &picture);
+      }
+      d.End(IDCANCEL);
+    });
+    QualityDialog dialog;
+    dialog.choice = c.choice;
+    dialog.DoModal();
+    EXPECT_EQ(focus, c.focus);
+    if (c.choice == 1) {
+      EXPECT_EQ(winplat::CompareWithGolden(
+                    picture, SCANDESK_SOURCE_DIR "/platform/afx/dialogs/golden/radio_focus.png"),
+                "");
+    }
+  }
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ HWND MakeFrame(HWND owner, const char* caption, int width, int height,
   ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
   for (const FrameControl& c : controls) {
     HWND control =
-        ::CreateWindowExA(c.ex_style, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left, c.rect.top,
-                          c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, frame,
+        ::CreateWindowExA(c.ex_style, c.class_name, c.text, c.style | WS_CHILD | WS_VISIBLE, c.rect.left,
+                          c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, frame,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), nullptr, nullptr);
     if (!control) {
       ::DestroyWindow(frame);

@@ -242,7 +242,8 @@ void FileDialog::FollowSelection(HWND frame) {
                  reinterpret_cast<LPARAM>(&chosen));
   std::vector<std::string> files;
   for (int i : chosen) {
-    if (!entries_[static_cast<std::size_t>(i)].folder) files.push_back(entries_[static_cast<std::size_t>(i)].name);
+    if (!entries_[static_cast<std::size_t>(i)].folder)
+      files.push_back(entries_[static_cast<std::size_t>(i)].name);
   }
   if (files.empty()) return;  // a folder chosen leaves the typed name
   std::string text = files.size() == 1 ? files[0] : std::string();
@@ -334,7 +335,8 @@ bool FileDialog::Handle(HWND frame, UINT message, WPARAM wparam, LPARAM lparam, 
     Open(frame, commdlg::WindowText(::GetDlgItem(frame, FILE_DIALOG_FOLDER)));
     return true;
   }
-  if ((id == FILE_DIALOG_UP && code == BN_CLICKED) || (id == FILE_DIALOG_LIST && code == commdlg::kFileListUp)) {
+  if ((id == FILE_DIALOG_UP && code == BN_CLICKED) ||
+      (id == FILE_DIALOG_LIST && code == commdlg::kFileListUp)) {
     Open(frame, ParentOf(folder_));
     return true;
   }

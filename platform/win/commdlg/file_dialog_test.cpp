@@ -36,10 +36,11 @@ std::string Query(HWND frame, UINT query) {
 class FileDialogUse : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* folder : {"scans", "Archive", ".hidden", "scans/2026"}) fs::create_directories(root_.path() / folder);
+    for (const char* folder : {"scans", "Archive", ".hidden", "scans/2026"})
+      fs::create_directories(root_.path() / folder);
     for (const char* file : {"b.tif", "A.TIF", "c.jpg", "notes.txt", ".secret.tif",
-                             "a long name of a cheque scanned today, 0001.tif", "scans/p1.tif", "scans/p2.tif",
-                             "scans/p3.tif", "scans/p4.tif", "scans/q.tiff"}) {
+                             "a long name of a cheque scanned today, 0001.tif", "scans/p1.tif",
+                             "scans/p2.tif", "scans/p3.tif", "scans/p4.tif", "scans/q.tiff"}) {
       std::ofstream(root_.path() / file) << "x";
     }
     ofn_.lStructSize = sizeof ofn_;
@@ -114,7 +115,8 @@ class FileDialogUse : public ::testing::Test {
     const auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < count; ++i) {
       std::string name(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
-      name.resize(static_cast<std::size_t>(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
+      name.resize(
+          static_cast<std::size_t>(SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
       names.push_back(name);
     }
     return names;
@@ -140,7 +142,8 @@ class FileDialogUse : public ::testing::Test {
     part.width = r.right - r.left;
     part.height = r.bottom - r.top;
     for (int y = 0; y < part.height; ++y) {
-      for (int x = 0; x < part.width; ++x) part.pixels.push_back(whole.At(r.left - box.left + x, r.top - box.top + y));
+      for (int x = 0; x < part.width; ++x)
+        part.pixels.push_back(whole.At(r.left - box.left + x, r.top - box.top + y));
     }
     return part;
   }
@@ -164,10 +167,12 @@ TEST_F(FileDialogUse, TheListShowsFoldersFirstThenTheFilesOfTheChosenTypeByName)
   }));
   const std::string long_name = "a long name of a cheque scanned today, 0001.tif";
   EXPECT_EQ(tiffs, (std::vector<std::string>{"Archive", "scans", long_name, "A.TIF", "b.tif"}));
-  EXPECT_EQ(all, (std::vector<std::string>{"Archive", "scans", long_name, "A.TIF", "b.tif", "c.jpg", "notes.txt"}));
+  EXPECT_EQ(
+      all, (std::vector<std::string>{"Archive", "scans", long_name, "A.TIF", "b.tif", "c.jpg", "notes.txt"}));
   EXPECT_EQ(ofn_.nFilterIndex, 2u);
-  EXPECT_EQ(winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/platform/win/commdlg/golden/file_list.png"),
-            "");
+  EXPECT_EQ(
+      winplat::CompareWithGolden(picture, SCANDESK_SOURCE_DIR "/platform/win/commdlg/golden/file_list.png"),
+      "");
 }
 
 TEST_F(FileDialogUse, DoubleClickAndEnterOpenAFolderBackspaceAndUpGoBack) {
@@ -224,7 +229,9 @@ TEST_F(FileDialogUse, LookInListsTheFoldersAboveAndHome) {
   }
   EXPECT_EQ(places, (std::vector<std::string>{"/", "/usr", "/usr/share", "/var"}));
   EXPECT_EQ(opened, "/usr");
-  EXPECT_EQ(winplat::CompareWithGolden(dropped, SCANDESK_SOURCE_DIR "/platform/win/commdlg/golden/look_in.png"), "");
+  EXPECT_EQ(
+      winplat::CompareWithGolden(dropped, SCANDESK_SOURCE_DIR "/platform/win/commdlg/golden/look_in.png"),
+      "");
 }
 
 TEST_F(FileDialogUse, CtrlAndShiftClicksChooseSeveralFiles) {
@@ -238,7 +245,8 @@ TEST_F(FileDialogUse, CtrlAndShiftClicksChooseSeveralFiles) {
     std::vector<std::string> got;  // the folder, then each name
   };
   const Case cases[] = {
-      {"Ctrl", OFN_ALLOWMULTISELECT,
+      {"Ctrl",
+       OFN_ALLOWMULTISELECT,
        [](HWND frame) {
          ClickItem(frame, 1);
          ClickItem(frame, 3, {VK_CONTROL});
@@ -246,24 +254,30 @@ TEST_F(FileDialogUse, CtrlAndShiftClicksChooseSeveralFiles) {
          ClickItem(frame, 5, {VK_CONTROL});  // taken back
        },
        {scans, "p1.tif", "p3.tif"}},
-      {"Shift", OFN_ALLOWMULTISELECT,
+      {"Shift",
+       OFN_ALLOWMULTISELECT,
        [](HWND frame) {
          ClickItem(frame, 2);
          ClickItem(frame, 4, {VK_SHIFT});
        },
        {scans, "p2.tif", "p3.tif", "p4.tif"}},
-      {"a folder in the range is no name", OFN_ALLOWMULTISELECT,
+      {"a folder in the range is no name",
+       OFN_ALLOWMULTISELECT,
        [](HWND frame) {
          ClickItem(frame, 0);
          ClickItem(frame, 2, {VK_SHIFT});
        },
        {scans, "p1.tif", "p2.tif"}},
-      {"typed", OFN_ALLOWMULTISELECT,
+      {"typed",
+       OFN_ALLOWMULTISELECT,
        [](HWND frame) { SetWindowTextA(GetDlgItem(frame, FILE_DIALOG_NAME), "\"p4.tif\" \"q.tiff\""); },
        {scans, "p4.tif", "q.tiff"}},
-      {"one file alone is a path", OFN_ALLOWMULTISELECT, [](HWND frame) { ClickItem(frame, 4); },
+      {"one file alone is a path",
+       OFN_ALLOWMULTISELECT,
+       [](HWND frame) { ClickItem(frame, 4); },
        {scans + "/p4.tif"}},
-      {"without multiple selection Ctrl+click takes one", 0,
+      {"without multiple selection Ctrl+click takes one",
+       0,
        [](HWND frame) {
          ClickItem(frame, 1);
          ClickItem(frame, 3, {VK_CONTROL});
@@ -289,17 +303,67 @@ TEST_F(FileDialogUse, CtrlAndShiftClicksChooseSeveralFiles) {
   }
 }
 
+// Input from the display keeps its order: the keys held during a click go
+// with it, and a key after a click comes after it.
+TEST_F(FileDialogUse, ClicksAndKeysFromTheDisplayKeepTheirOrder) {
+  const std::string scans = (root_.path() / "scans").string();
+  ofn_.lpstrInitialDir = scans.c_str();
+  ofn_.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT;
+  EXPECT_TRUE(Run(
+      true,
+      [&](HWND frame) {
+        HWND list = GetDlgItem(frame, FILE_DIALOG_LIST);
+        RECT r{}, box{};
+        GetWindowRect(list, &r);
+        GetWindowRect(frame, &box);
+        const int line = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        using Kind = winplat::DisplayInput::Kind;
+        auto pointer = [&](UINT message, int index) {
+          winplat::DisplayInput input;
+          input.kind = Kind::Pointer;
+          input.message = message;
+          input.x = r.left - box.left + 40;
+          input.y = r.top - box.top + index * line + line / 2;
+          winplat::PostDisplayInput(frame, input);
+        };
+        auto key = [&](UINT message, int vkey) {
+          winplat::DisplayInput input;
+          input.kind = Kind::Key;
+          input.message = message;
+          input.vkey = vkey;
+          winplat::PostDisplayInput(frame, input);
+        };
+        pointer(WM_LBUTTONDOWN, 2);
+        pointer(WM_LBUTTONUP, 2);
+        key(WM_KEYDOWN, VK_CONTROL);
+        pointer(WM_LBUTTONDOWN, 4);
+        pointer(WM_LBUTTONUP, 4);
+        key(WM_KEYUP, VK_CONTROL);
+        key(WM_KEYDOWN, VK_RETURN);
+        key(WM_KEYUP, VK_RETURN);
+        Pump(frame);
+        if (!file_[0]) SendMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // not taken
+      },
+      true));
+  std::vector<std::string> got;
+  for (const char* p = file_; *p; p += std::strlen(p) + 1) got.push_back(p);
+  EXPECT_EQ(got, (std::vector<std::string>{scans, "p2.tif", "p4.tif"}));
+}
+
 TEST_F(FileDialogUse, TypeAheadFindsANameAndADoubleClickOnAFileTakesIt) {
   const std::string scans = (root_.path() / "scans").string();
   ofn_.lpstrInitialDir = scans.c_str();
   std::string found;
-  EXPECT_TRUE(Run(true, [&](HWND frame) {
-    SetFocus(GetDlgItem(frame, FILE_DIALOG_LIST));
-    Type(frame, "p3");
-    found = Text(frame, FILE_DIALOG_NAME);
-    Type(frame, "q");  // still typing: no name starts with "p3q"
-    ClickItem(frame, IndexOf(frame, "p2.tif"), {}, WM_LBUTTONDBLCLK);
-  }, true));
+  EXPECT_TRUE(Run(
+      true,
+      [&](HWND frame) {
+        SetFocus(GetDlgItem(frame, FILE_DIALOG_LIST));
+        Type(frame, "p3");
+        found = Text(frame, FILE_DIALOG_NAME);
+        Type(frame, "q");  // still typing: no name starts with "p3q"
+        ClickItem(frame, IndexOf(frame, "p2.tif"), {}, WM_LBUTTONDBLCLK);
+      },
+      true));
   EXPECT_EQ(found, "p3.tif");
   EXPECT_STREQ(file_, (scans + "/p2.tif").c_str());
 }
@@ -313,8 +377,8 @@ thread_local std::vector<Checked>* checks = nullptr;
 UINT_PTR CALLBACK RecordCheck(HWND child, UINT message, WPARAM, LPARAM lparam) {
   if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lparam)->code != CDN_FILEOK) return 0;
   HWND frame = GetParent(child);
-  checks->push_back({Query(frame, CDM_GETSPEC), Query(frame, CDM_GETFOLDERPATH),
-                     Query(frame, CDM_GETFILEPATH)});
+  checks->push_back(
+      {Query(frame, CDM_GETSPEC), Query(frame, CDM_GETFOLDERPATH), Query(frame, CDM_GETFILEPATH)});
   return 0;
 }
 
@@ -337,10 +401,13 @@ TEST_F(FileDialogUse, ATypedPathIsSplitIntoFolderAndNameBeforeTheCheck) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     seen.clear();
-    EXPECT_TRUE(Run(false, [&](HWND frame) {
-      SetWindowTextA(GetDlgItem(frame, FILE_DIALOG_NAME), c.typed.c_str());
-      ClickControl(frame, IDOK);
-    }, true));
+    EXPECT_TRUE(Run(
+        false,
+        [&](HWND frame) {
+          SetWindowTextA(GetDlgItem(frame, FILE_DIALOG_NAME), c.typed.c_str());
+          ClickControl(frame, IDOK);
+        },
+        true));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].spec, c.seen.spec);
     EXPECT_EQ(seen[0].folder, c.seen.folder);
@@ -350,18 +417,21 @@ TEST_F(FileDialogUse, ATypedPathIsSplitIntoFolderAndNameBeforeTheCheck) {
 
   // A folder typed alone is opened; the dialog stays.
   std::vector<std::string> after;
-  EXPECT_TRUE(Run(false, [&](HWND frame) {
-    HWND name = GetDlgItem(frame, FILE_DIALOG_NAME);
-    SetFocus(name);
-    Type(frame, root + "/scans");
-    Key(frame, VK_RETURN);
-    after = {Query(frame, CDM_GETFOLDERPATH), Text(frame, FILE_DIALOG_NAME), Listed(frame).at(1)};
-    Type(frame, "2026");  // a folder of the folder shown
-    Key(frame, VK_RETURN);
-    after.push_back(Query(frame, CDM_GETFOLDERPATH));
-    Type(frame, "last.tif");
-    Key(frame, VK_RETURN);
-  }, true));
+  EXPECT_TRUE(Run(
+      false,
+      [&](HWND frame) {
+        HWND name = GetDlgItem(frame, FILE_DIALOG_NAME);
+        SetFocus(name);
+        Type(frame, root + "/scans");
+        Key(frame, VK_RETURN);
+        after = {Query(frame, CDM_GETFOLDERPATH), Text(frame, FILE_DIALOG_NAME), Listed(frame).at(1)};
+        Type(frame, "2026");  // a folder of the folder shown
+        Key(frame, VK_RETURN);
+        after.push_back(Query(frame, CDM_GETFOLDERPATH));
+        Type(frame, "last.tif");
+        Key(frame, VK_RETURN);
+      },
+      true));
   checks = nullptr;
   EXPECT_EQ(after, (std::vector<std::string>{root + "/scans", "", "p1.tif", root + "/scans/2026"}));
   EXPECT_EQ(std::string(file_), root + "/scans/2026/last.tif");
@@ -369,14 +439,17 @@ TEST_F(FileDialogUse, ATypedPathIsSplitIntoFolderAndNameBeforeTheCheck) {
 
 TEST_F(FileDialogUse, TabGoesThroughTheDialogInOrderAndEscapeCancels) {
   std::vector<int> order;
-  EXPECT_FALSE(Run(true, [&](HWND frame) {
-    order.push_back(GetDlgCtrlID(GetFocus()));
-    for (int i = 0; i < 7; ++i) {
-      Key(frame, VK_TAB);
-      order.push_back(GetDlgCtrlID(GetFocus()));
-    }
-    Key(frame, VK_ESCAPE);
-  }, true));
+  EXPECT_FALSE(Run(
+      true,
+      [&](HWND frame) {
+        order.push_back(GetDlgCtrlID(GetFocus()));
+        for (int i = 0; i < 7; ++i) {
+          Key(frame, VK_TAB);
+          order.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        Key(frame, VK_ESCAPE);
+      },
+      true));
   EXPECT_EQ(order, (std::vector<int>{FILE_DIALOG_NAME, FILE_DIALOG_TYPE, IDOK, IDCANCEL, FILE_DIALOG_FOLDER,
                                      FILE_DIALOG_UP, FILE_DIALOG_LIST, FILE_DIALOG_NAME}));
 }

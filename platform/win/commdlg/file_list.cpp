@@ -241,7 +241,8 @@ LRESULT FileList::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
       const auto* msg = reinterpret_cast<const MSG*>(lparam);
       LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
       if (msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_BACK)) {
-        const bool folder = caret_ >= 0 && caret_ < Count() && entries_[static_cast<std::size_t>(caret_)].folder;
+        const bool folder =
+            caret_ >= 0 && caret_ < Count() && entries_[static_cast<std::size_t>(caret_)].folder;
         if (msg->wParam == VK_BACK || folder) code |= DLGC_WANTMESSAGE;
       }
       return code;
@@ -296,7 +297,7 @@ LRESULT FileList::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
         Notify(hwnd, LBN_DBLCLK);
         return 0;
       }
-      UserSelect(hwnd, at, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0);
+      UserSelect(hwnd, at, (wparam & MK_SHIFT) != 0, (wparam & MK_CONTROL) != 0);
       return 0;
     }
     case WM_KEYDOWN:
@@ -335,7 +336,8 @@ LRESULT FileList::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
       if (index < 0 || index >= Count()) return LB_ERR;
       const std::string& name = entries_[static_cast<std::size_t>(index)].name;
       // The caller sized the buffer with LB_GETTEXTLEN.
-      if (message == LB_GETTEXT && lparam) std::memcpy(reinterpret_cast<char*>(lparam), name.c_str(), name.size() + 1);
+      if (message == LB_GETTEXT && lparam)
+        std::memcpy(reinterpret_cast<char*>(lparam), name.c_str(), name.size() + 1);
       return static_cast<LRESULT>(name.size());
     }
     default:

@@ -81,6 +81,69 @@ int DevModeCopies(HGLOBAL block) {
   return copies;
 }
 
+// The papers a printer offers: a CUPS printer's own, else the sizes every
+// printer DC knows.
+std::vector<winplat::PaperChoice> PapersOf(const winplat::PrinterConfig& printer) {
+  if (!printer.papers.empty()) return printer.papers;
+  return {{DMPAPER_LETTER, "", 2159, 2794, {}},
+          {DMPAPER_LEGAL, "", 2159, 3556, {}},
+          {DMPAPER_A4, "", 2100, 2970, {}}};
+}
+
+std::string PaperName(const winplat::PaperChoice& paper) {
+  switch (paper.paper) {
+    case DMPAPER_LETTER:
+      return "Letter";
+    case DMPAPER_LEGAL:
+      return "Legal";
+    case DMPAPER_A4:
+      return "A4";
+    default:
+      return paper.media;
+  }
+}
+
+// The printer chosen in the dialog's printer box, or null.
+const winplat::PrinterConfig* ChosenPrinter(HWND frame, const std::vector<winplat::PrinterConfig>& printers) {
+  const LRESULT index = ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_PRINTER), CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= printers.size()) return nullptr;
+  return &printers[static_cast<std::size_t>(index)];
+}
+
+// The paper box lists the printer's papers, `wanted` chosen when it is one
+// of them, else the printer's own.
+void FillPapers(HWND frame, const winplat::PrinterConfig& printer, int wanted) {
+  HWND box = ::GetDlgItem(frame, PRINT_DIALOG_PAPER);
+  if (!box) return;
+  ::SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  const std::vector<winplat::PaperChoice> papers = PapersOf(printer);
+  int chosen = -1, own = 0;
+  for (std::size_t i = 0; i < papers.size(); ++i) {
+    ::SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PaperName(papers[i]).c_str()));
+    if (papers[i].paper == wanted) chosen = static_cast<int>(i);
+    if (papers[i].paper == printer.paper) own = static_cast<int>(i);
+  }
+  ::SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(chosen >= 0 ? chosen : own), 0);
+}
+
+// The paper and orientation chosen go into the DEVMODE, the sheet's size
+// with them (a printer DC takes its page from these fields).
+void StorePaper(HWND frame, const winplat::PrinterConfig& printer, DEVMODEA* dm) {
+  const std::vector<winplat::PaperChoice> papers = PapersOf(printer);
+  const LRESULT index = ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_PAPER), CB_GETCURSEL, 0, 0);
+  if (index >= 0 && static_cast<std::size_t>(index) < papers.size()) {
+    const winplat::PaperChoice& paper = papers[static_cast<std::size_t>(index)];
+    dm->dmPaperSize = static_cast<SHORT>(paper.paper);
+    dm->dmPaperWidth = static_cast<SHORT>(paper.width);
+    dm->dmPaperLength = static_cast<SHORT>(paper.length);
+    dm->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+  }
+  const bool landscape =
+      ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_LANDSCAPE), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  dm->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  dm->dmFields |= DM_ORIENTATION;
+}
+
 // With PD_RETURNDC: a DC of the printer the blocks name.
 void ReturnDc(PRINTDLGA& pd) {
   if (!(pd.Flags & PD_RETURNDC)) return;
@@ -113,11 +176,10 @@ BOOL ReturnDefault(PRINTDLGA& pd) {
 }
 
 // OK: the choices checked and stored; false keeps the dialog open.
-bool Accept(HWND frame, PRINTDLGA& pd) {
-  const std::vector<winplat::PrinterConfig> printers = winplat::Printers();
-  const LRESULT index = ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_PRINTER), CB_GETCURSEL, 0, 0);
-  if (index < 0 || static_cast<std::size_t>(index) >= printers.size()) return false;
-  const winplat::PrinterConfig& printer = printers[static_cast<std::size_t>(index)];
+bool Accept(HWND frame, PRINTDLGA& pd, const std::vector<winplat::PrinterConfig>& printers) {
+  const winplat::PrinterConfig* chosen = ChosenPrinter(frame, printers);
+  if (!chosen) return false;
+  const winplat::PrinterConfig& printer = *chosen;
 
   const bool setup = (pd.Flags & PD_PRINTSETUP) != 0;
   DWORD range = PD_ALLPAGES;
@@ -151,20 +213,25 @@ bool Accept(HWND frame, PRINTDLGA& pd) {
     ::EndDialog(frame, IDCANCEL);
     return false;
   }
+  auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
+  if (setup) StorePaper(frame, printer, dm);
   if (!setup) {
-    auto* dm = static_cast<DEVMODEA*>(::GlobalLock(mode));
+    const bool collate =
+        ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_COLLATE), BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (pd.Flags & PD_USEDEVMODECOPIES) {
       dm->dmCopies = static_cast<short>(copies);
-      dm->dmFields |= DM_COPIES;
+      dm->dmCollate = collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+      dm->dmFields |= DM_COPIES | DM_COLLATE;
       pd.nCopies = 1;
     } else {
       pd.nCopies = static_cast<WORD>(copies);
     }
-    ::GlobalUnlock(mode);
+    pd.Flags = collate ? (pd.Flags | PD_COLLATE) : (pd.Flags & ~static_cast<DWORD>(PD_COLLATE));
     pd.Flags = (pd.Flags & ~static_cast<DWORD>(PD_PAGENUMS | PD_SELECTION)) | range;
     pd.nFromPage = static_cast<WORD>(from);
     pd.nToPage = static_cast<WORD>(to);
   }
+  ::GlobalUnlock(mode);
   SetBlocks(pd, mode, names);
   ReturnDc(pd);
   return true;
@@ -173,13 +240,32 @@ bool Accept(HWND frame, PRINTDLGA& pd) {
 // The dialog's record, kept with its frame window.
 struct PrintDialog : winplat::WindowExtension {
   LPPRINTDLGA pd = nullptr;
+  std::vector<winplat::PrinterConfig> printers;
 };
 
 LRESULT CALLBACK PrintDialogFrameProc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND && HIWORD(wparam) == CBN_SELCHANGE && LOWORD(wparam) == PRINT_DIALOG_PRINTER) {
+    // Another printer: its papers, the current choice kept when it has it.
+    auto state = winplat::GetWindowExtensionAs<PrintDialog>(frame, kFrameKey);
+    const winplat::PrinterConfig* printer = state ? ChosenPrinter(frame, state->printers) : nullptr;
+    if (printer) {
+      HWND box = ::GetDlgItem(frame, PRINT_DIALOG_PAPER);
+      int wanted = 0;
+      if (box) {
+        const LRESULT at = ::SendMessageA(box, CB_GETCURSEL, 0, 0);
+        const std::string name = at >= 0 ? commdlg::WindowText(box) : std::string();
+        for (const winplat::PaperChoice& paper : PapersOf(*printer)) {
+          if (PaperName(paper) == name) wanted = paper.paper;
+        }
+      }
+      FillPapers(frame, *printer, wanted);
+    }
+    return 0;
+  }
   if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
     auto state = winplat::GetWindowExtensionAs<PrintDialog>(frame, kFrameKey);
     if (state && LOWORD(wparam) == IDOK) {
-      if (Accept(frame, *state->pd)) ::EndDialog(frame, IDOK);
+      if (Accept(frame, *state->pd, state->printers)) ::EndDialog(frame, IDOK);
       return 0;
     }
     if (state && LOWORD(wparam) == IDCANCEL) {
@@ -206,7 +292,29 @@ void FillFrame(HWND frame, const PRINTDLGA& pd, const std::vector<winplat::Print
     if (printers[i].name == wanted) wanted.clear();  // found: keep this one
   }
   ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected < 0 ? 0 : selected), 0);
-  if (pd.Flags & PD_PRINTSETUP) return;
+  // The paper and orientation of the DEVMODE given when it names the
+  // printer shown, else the printer's own paper, upright.
+  int paper = 0, orientation = DMORIENT_PORTRAIT, collate = DMCOLLATE_FALSE;
+  const winplat::PrinterConfig& shown = printers[static_cast<std::size_t>(selected < 0 ? 0 : selected)];
+  if (pd.hDevMode && ::GlobalSize(pd.hDevMode) >= sizeof(DEVMODEA)) {
+    const auto* dm = static_cast<const DEVMODEA*>(::GlobalLock(pd.hDevMode));
+    if (DeviceNameOf(*dm) == shown.name) {
+      if (dm->dmFields & DM_PAPERSIZE) paper = dm->dmPaperSize;
+      if (dm->dmFields & DM_ORIENTATION) orientation = dm->dmOrientation;
+      if (dm->dmFields & DM_COLLATE) collate = dm->dmCollate;
+    }
+    ::GlobalUnlock(pd.hDevMode);
+  }
+  if (pd.Flags & PD_PRINTSETUP) {
+    FillPapers(frame, shown, paper);
+    ::CheckRadioButton(frame, PRINT_DIALOG_PORTRAIT, PRINT_DIALOG_LANDSCAPE,
+                       orientation == DMORIENT_LANDSCAPE ? PRINT_DIALOG_LANDSCAPE : PRINT_DIALOG_PORTRAIT);
+    return;
+  }
+  const bool collated =
+      (pd.Flags & PD_USEDEVMODECOPIES) ? collate == DMCOLLATE_TRUE : (pd.Flags & PD_COLLATE) != 0;
+  ::SendMessageA(::GetDlgItem(frame, PRINT_DIALOG_COLLATE), BM_SETCHECK,
+                 collated ? BST_CHECKED : BST_UNCHECKED, 0);
 
   const int range = (pd.Flags & PD_PAGENUMS)    ? PRINT_DIALOG_PAGES
                     : (pd.Flags & PD_SELECTION) ? PRINT_DIALOG_SELECTION
@@ -261,9 +369,28 @@ extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA pd) {
             {PRINT_DIALOG_TO, "Edit", WS_TABSTOP | WS_BORDER, {260, 84, 310, 106}, ""},
             {-1, "Static", 0, {8, 124, 120, 140}, "Number of &copies:"},
             {PRINT_DIALOG_COPIES, "Edit", WS_TABSTOP | WS_BORDER, {130, 120, 180, 142}, ""},
+            {PRINT_DIALOG_COLLATE, "Button", WS_TABSTOP | BS_AUTOCHECKBOX, {196, 123, 300, 139}, "Co&llate"},
+        });
+  } else {
+    controls.insert(
+        controls.end(),
+        {
+            {-1, "Static", 0, {8, 48, 86, 64}, "Paper si&ze:"},
+            {PRINT_DIALOG_PAPER,
+             "ComboBox",
+             WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+             {90, 44, 380, 200},
+             ""},
+            {-1, "Static", 0, {8, 84, 86, 100}, "Orientation:"},
+            {PRINT_DIALOG_PORTRAIT,
+             "Button",
+             WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+             {90, 84, 190, 100},
+             "P&ortrait"},
+            {PRINT_DIALOG_LANDSCAPE, "Button", BS_AUTORADIOBUTTON, {200, 84, 320, 100}, "L&andscape"},
         });
   }
-  const int height = setup ? 100 : 200;
+  const int height = setup ? 150 : 200;
   controls.push_back(
       {IDOK, "Button", WS_TABSTOP | BS_DEFPUSHBUTTON, {220, height - 40, 300, height - 16}, "OK"});
   controls.push_back({IDCANCEL, "Button", WS_TABSTOP, {310, height - 40, 390, height - 16}, "Cancel"});
@@ -279,6 +406,7 @@ extern "C" BOOL WINAPI PrintDlgA(LPPRINTDLGA pd) {
   commdlg::SizeAndPlace(frame, 400, height);
   auto state = std::make_shared<PrintDialog>();
   state->pd = pd;
+  state->printers = printers;
   winplat::SetWindowExtension(frame, kFrameKey, state);
   winplat::SetDialogIdentity(frame, setup ? PRINT_DIALOG_SETUP_TEMPLATE : PRINT_DIALOG_TEMPLATE, "");
   FillFrame(frame, *pd, printers);

@@ -85,11 +85,23 @@ bool IsCancelModesDisplayInput(const MSG& msg) {
 
 bool IsKeyboardDisplayInput(const MSG& msg) {
   const WPARAM kind = msg.wParam & 0xFF;
-  return msg.message == kDisplayInputMessage && (kind == kKey || kind == kKeyText || kind == kText);
+  // Pointer input too: a click keeps its place between the keys around it.
+  return msg.message == kDisplayInputMessage &&
+         (kind == kKey || kind == kKeyText || kind == kText || kind == kPointer);
 }
 
 std::vector<MSG> KeyboardInputMessages(const MSG& msg) {
   std::vector<MSG> messages;
+  if ((msg.wParam & 0xFF) == kPointer) {
+    messages =
+        PointerMessages(msg.hwnd, static_cast<UINT>(msg.wParam >> 8), static_cast<short>(LOWORD(msg.lParam)),
+                        static_cast<short>(HIWORD(msg.lParam)));
+    for (MSG& m : messages) {
+      m.time = msg.time;
+      m.pt = msg.pt;
+    }
+    return messages;
+  }
   HWND target = KeyTarget(msg.hwnd);
   if (!target) return messages;
   const WPARAM kind = msg.wParam & 0xFF;

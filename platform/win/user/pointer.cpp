@@ -99,7 +99,11 @@ void TellLeft(HWND tracked) {
 
 namespace winplat {
 
-HWND PostPointer(HWND top, UINT message, int x, int y) {
+std::vector<MSG> PointerMessages(HWND top, UINT message, int x, int y) {
+  std::vector<MSG> messages;
+  auto deliver = [&](HWND to, UINT m, WPARAM w, LPARAM l) {
+    messages.push_back(MSG{to, m, w, l, 0, POINT{}});
+  };
   using namespace user;
   Hit hit;
   HWND capture = nullptr;
@@ -109,7 +113,7 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
   {
     std::lock_guard lock(UserLock());
     const Window* w = FindWindowLocked(top);
-    if (!w) return nullptr;
+    if (!w) return messages;
     hit = HitTestLocked(*w, POINT{x, y});
     // While a button is held the window that took the mouse gets it all.
     capture = w->queue->capture;
@@ -126,18 +130,22 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
     // capture the pointer stays its own.
     if (!capture) left = PointerOverLocked(*w->queue, hit.area == HTCLIENT ? hit.hwnd : nullptr);
   }
-  TellLeft(left);
+  if (left) deliver(left, WM_MOUSELEAVE, 0, 0);
   const POINT screen_top = [&] {
     RECT r{};
     GetWindowRect(top, &r);
     return POINT{r.left + x, r.top + y};
   }();
+  // The keys held as the pointer acted, as the message's wParam tells them.
+  const WPARAM keys = (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0) |
+                      (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0) |
+                      (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0);
   if (capture) {
-    PostMessageA(capture, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
-                 MAKELPARAM(screen_top.x - capture_origin.x, screen_top.y - capture_origin.y));
-    return capture;
+    deliver(capture, message, keys,
+            MAKELPARAM(screen_top.x - capture_origin.x, screen_top.y - capture_origin.y));
+    return messages;
   }
-  if (disabled) return nullptr;  // a disabled window takes no clicks
+  if (disabled) return messages;  // a disabled window takes no clicks
   if (message == WM_LBUTTONDOWN) {
     // A click in a document window makes it the active one.
     for (HWND h = hit.hwnd; h; h = GetParent(h)) {
@@ -152,13 +160,21 @@ HWND PostPointer(HWND top, UINT message, int x, int y) {
     }
   }
   if (hit.area == HTCLIENT) {
-    PostMessageA(hit.hwnd, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
-                 MAKELPARAM(hit.client.x, hit.client.y));
+    deliver(hit.hwnd, message, keys, MAKELPARAM(hit.client.x, hit.client.y));
   } else {
-    PostMessageA(hit.hwnd, NonClientMessage(message), static_cast<WPARAM>(hit.area),
-                 MAKELPARAM(screen_top.x, screen_top.y));
+    deliver(hit.hwnd, NonClientMessage(message), static_cast<WPARAM>(hit.area),
+            MAKELPARAM(screen_top.x, screen_top.y));
   }
-  return hit.hwnd;
+  return messages;
+}
+
+HWND PostPointer(HWND top, UINT message, int x, int y) {
+  HWND to = nullptr;
+  for (const MSG& m : PointerMessages(top, message, x, y)) {
+    PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+    if (m.message != WM_MOUSELEAVE) to = m.hwnd;
+  }
+  return to;
 }
 
 void PostPointerLeft(HWND top) {

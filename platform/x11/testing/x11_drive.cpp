@@ -5,6 +5,8 @@
 //   shot ID FILE.ppm            the window's picture as read from the server
 //   close ID                    the window manager's close (WM_DELETE_WINDOW)
 //   move X Y | click X Y        pointer moves / left clicks at a screen point
+//   click X Y HOW               HOW: "double" clicks twice at once, "Ctrl" or
+//                               "Shift" clicks with that key held
 //   key KEY...                  keys pressed and let go in turn; "Alt+s" holds
 //                               Alt (also Ctrl+, Shift+); names are keysyms
 //   type TEXT                   types the text
@@ -223,12 +225,17 @@ int main(int argc, char** argv) {
     e.xclient.data.l[1] = CurrentTime;
     status = XSendEvent(d, e.xclient.window, False, NoEventMask, &e) ? 0 : 1;
     Sync();
-  } else if ((command == "move" || command == "click") && argc == 4) {
+  } else if ((command == "move" && argc == 4) || (command == "click" && (argc == 4 || argc == 5))) {
+    const std::string how = argc == 5 ? argv[4] : "";
+    const char* held = how == "Ctrl" ? "Control_L" : how == "Shift" ? "Shift_L" : nullptr;
+    if (argc == 5 && !held && how != "double") return 2;
     XTestFakeMotionEvent(d, DefaultScreen(d), std::atoi(argv[2]), std::atoi(argv[3]), CurrentTime);
-    if (command == "click") {
+    if (held) Modifier(held, true);
+    for (int i = 0; command == "click" && i < (how == "double" ? 2 : 1); ++i) {
       XTestFakeButtonEvent(d, 1, True, CurrentTime);
       XTestFakeButtonEvent(d, 1, False, CurrentTime);
     }
+    if (held) Modifier(held, false);
     Sync();
   } else if (command == "away" && argc == 2) {
     XSetInputFocus(d, DefaultRootWindow(d), RevertToPointerRoot, CurrentTime);

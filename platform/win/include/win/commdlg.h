@@ -35,8 +35,14 @@
 //                        ("Button", radio) the range; selection and pages are
 //                        disabled by PD_NOSELECTION and PD_NOPAGENUMS
 //   PRINT_DIALOG_FROM (1152), PRINT_DIALOG_TO (1153), PRINT_DIALOG_COPIES (1154) ("Edit")
+//   PRINT_DIALOG_COLLATE (1041, "Button", check box) next to the copies
 //   IDOK, IDCANCEL
-// (setup mode has the printer box and the buttons only). With
+// In setup mode it has the printer box, then
+//   PRINT_DIALOG_PAPER (1138, "ComboBox") the chosen printer's papers
+//   PRINT_DIALOG_PORTRAIT (1072), PRINT_DIALOG_LANDSCAPE (1073) ("Button", radio)
+// and the buttons; OK stores the paper (dmPaperSize with its dmPaperWidth and
+// dmPaperLength) and the orientation in the DEVMODE. Collate goes into
+// PD_COLLATE, and with PD_USEDEVMODECOPIES into the DEVMODE's dmCollate. With
 // PD_ENABLEPRINTHOOK (PD_ENABLESETUPHOOK in setup mode) the hook sees the
 // frame's WM_INITDIALOG (lParam: the PRINTDLGA). OK gives the chosen
 // printer's DEVMODE and DEVNAMES in new global blocks (the ones given are
@@ -72,6 +78,10 @@ using LPSETUPHOOKPROC = UINT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 #define PRINT_DIALOG_FROM 1152
 #define PRINT_DIALOG_TO 1153
 #define PRINT_DIALOG_COPIES 1154
+#define PRINT_DIALOG_COLLATE 1041
+#define PRINT_DIALOG_PAPER 1138
+#define PRINT_DIALOG_PORTRAIT 1072
+#define PRINT_DIALOG_LANDSCAPE 1073
 
 struct OPENFILENAMEA {
   DWORD lStructSize;

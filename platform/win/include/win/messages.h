@@ -11,6 +11,8 @@
 
 #include <win/base_types.h>
 
+#include <vector>
+
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
 
 struct MSG {
@@ -174,6 +176,9 @@ namespace winplat {
 // gets nothing; a press in a document window activates it first. Gives the
 // window the message went to, or null.
 HWND PostPointer(HWND top, UINT message, int x, int y);
+// The messages PostPointer would post (a WM_MOUSELEAVE for a window the
+// pointer left first), for a caller that puts them in the queue itself.
+std::vector<MSG> PointerMessages(HWND top, UINT message, int x, int y);
 // The pointer left a top-level window (a display reports it): a window of it
 // that asked (TrackMouseEvent) gets its WM_MOUSELEAVE.
 void PostPointerLeft(HWND top);
