@@ -54,12 +54,27 @@ class Edit : public Control {
         PaintWith(hwnd, [&](HDC hdc, const RECT& client) { Paint(hwnd, hdc, client); });
         return 0;
       case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: {
         if (!IsWindowEnabled(hwnd)) return 0;
         SetFocus(hwnd);
-        anchor_ = caret_ =
+        const std::size_t at =
             PositionAt(hwnd, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+        const DWORD now = GetMessageTime();
+        if (message == WM_LBUTTONDBLCLK) {
+          SelectWordAt(at);
+          double_click_at_ = now;
+          double_clicked_ = true;
+        } else if (double_clicked_ && now - double_click_at_ <= kTripleClickTime) {
+          // A third click soon after a double click takes the whole line.
+          SelectLineAt(at);
+          double_clicked_ = false;
+        } else {
+          anchor_ = caret_ = at;
+          double_clicked_ = false;
+        }
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+      }
       case WM_KEYDOWN:
         Key(hwnd, static_cast<int>(wparam));
         return 0;
@@ -295,6 +310,13 @@ class Edit : public Control {
       case VK_END:
         to = text_.size();
         break;
+      case 'A':
+        // Ctrl+A selects everything.
+        if (GetKeyState(VK_CONTROL) >= 0) return;
+        anchor_ = 0;
+        caret_ = text_.size();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return;
       case VK_DELETE: {
         if (StyleOf(hwnd) & ES_READONLY) return;
         if (anchor_ == caret_) caret_ = step_forward(caret_);
@@ -308,6 +330,33 @@ class Edit : public Control {
     caret_ = to;
     if (!shift) anchor_ = caret_;
     InvalidateRect(hwnd, nullptr, FALSE);
+  }
+
+  // The word (letters, digits and UTF-8 characters) or the run of other
+  // characters at a position.
+  void SelectWordAt(std::size_t at) {
+    auto wordy = [&](std::size_t i) {
+      const auto c = static_cast<unsigned char>(text_[i]);
+      return std::isalnum(c) || c == '_' || c >= 0x80;
+    };
+    if (text_.empty()) return;
+    std::size_t probe = std::min(at, text_.size() - 1);
+    const bool kind = wordy(probe);
+    std::size_t start = probe, end = probe;
+    while (start > 0 && wordy(start - 1) == kind && text_[start - 1] != '\n' && text_[start - 1] != '\r')
+      --start;
+    while (end < text_.size() && wordy(end) == kind && text_[end] != '\r' && text_[end] != '\n') ++end;
+    anchor_ = start;
+    caret_ = end;
+  }
+
+  // The line at a position, without its line break.
+  void SelectLineAt(std::size_t at) {
+    std::size_t start = at, end = at;
+    while (start > 0 && text_[start - 1] != '\n') --start;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+    anchor_ = start;
+    caret_ = end;
   }
 
   std::pair<std::size_t, std::size_t> Selection() const {
@@ -403,6 +452,10 @@ class Edit : public Control {
   std::size_t limit_ = kDefaultLimit;
   bool modified_ = false;
   std::optional<std::string> undo_;
+  // The last double click, which a third click soon after extends to the line.
+  static constexpr DWORD kTripleClickTime = 500;
+  DWORD double_click_at_ = 0;
+  bool double_clicked_ = false;
   int scroll_x_ = 0;    // pixels scrolled sideways
   int first_line_ = 0;  // the top line shown of a multi-line field
 };

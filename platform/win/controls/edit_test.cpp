@@ -1,5 +1,7 @@
 #include "controls_test_support.h"
 
+#include <win/input.h>
+
 #include <thread>
 
 using controltest::Heard;
@@ -166,6 +168,35 @@ TEST(Edit, TypedTextIsReadFromAnotherThread) {
   PostThreadMessageA(GetWindowThreadProcessId(edit, nullptr), WM_NULL, 0, 0);
   owner.join();
   CloseHandle(ready);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+A selects everything; a double click the word under the pointer, a
+// third click right after it the whole line.
+TEST(Edit, CtrlAAndDoubleAndTripleClicksSelect) {
+  Parent parent;
+  HWND edit = parent.Make(WC_EDITA, ES_AUTOHSCROLL | WS_BORDER, 1, "cheque 0001, today");
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  winplat::SetKeyDown(VK_CONTROL, true);
+  SendMessageA(edit, WM_KEYDOWN, 'A', 0);
+  winplat::SetKeyDown(VK_CONTROL, false);
+  EXPECT_EQ(SelectionOf(edit), (std::pair<DWORD, DWORD>{0, 18}));
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  SendMessageA(edit, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(SelectionOf(edit), (std::pair<DWORD, DWORD>{3, 3})) << "A alone selects nothing";
+
+  SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 5));
+  SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(4, 5));
+  EXPECT_EQ(SelectionOf(edit), (std::pair<DWORD, DWORD>{0, 0}));
+  SendMessageA(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 5));
+  EXPECT_EQ(SelectionOf(edit), (std::pair<DWORD, DWORD>{0, 6})) << "the word";
+  SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 5));
+  EXPECT_EQ(SelectionOf(edit), (std::pair<DWORD, DWORD>{0, 18})) << "the line";
+  SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 5));
+  EXPECT_EQ(SelectionOf(edit), (std::pair<DWORD, DWORD>{0, 0})) << "a fourth click starts again";
 }
 
 }  // namespace
