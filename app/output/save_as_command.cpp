@@ -117,7 +117,8 @@ void CTestApp::OnFileSaveAs() {
   }
   // Written before the save, so that a failed save still starts the next
   // dialog in this folder.
-  WriteSetting(kGeneral, "SaveDirectory", GetFolderPart(path.c_str()));
+  if (!WriteSetting(kGeneral, "SaveDirectory", GetFolderPart(path.c_str())))
+    ::OutputDebugStringA("SaveDirectory not stored\n");
 
   // A name without one of the image's extensions gets the chosen type's.
   CString typed_extension = dialog.GetFileExt();

@@ -73,7 +73,9 @@ void CTestApp::OnFileOpen() {
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     chosen = GetFolderPart(chosen);
   }
-  WriteSetting(kGeneral, kOpenDirectory, chosen);
+  // A folder the settings file cannot hold (a line break in its name) is not
+  // remembered; the files open all the same.
+  if (!WriteSetting(kGeneral, kOpenDirectory, chosen)) ::OutputDebugStringA("OpenDirectory not stored\n");
 
   CStringArray paths;
   for (POSITION pos = dialog.GetStartPosition(); pos;) paths.Add(dialog.GetNextPathName(pos));

@@ -262,6 +262,28 @@ class PageList : public ::testing::Test {
   CMainFrame* frame_ = nullptr;
 };
 
+// A folder named to write settings of its author's choice into config.ini:
+// the files open, the folder is not remembered and no setting appears.
+TEST_F(PageList, AFolderWithLineBreaksInItsNameOpensButIsNotRemembered) {
+  const fs::path hostile = env_.root() / "x\nMICRLOG=TRUE\nMICRLOGFILE=/some/path";
+  fs::create_directories(hostile);
+  Pnm("page.ppm", 8, 4, 3, 8, 5);
+  const std::string page = (hostile / "page.bmp").string();
+  Run("ppmtobmp -bpp 24 " + Quoted(In("page.ppm")) + " > " + Quoted(page) + " 2>/dev/null");
+  Start(1);
+  Open(page);
+  EXPECT_EQ(Entries(), std::vector<std::string>{page});
+  EXPECT_TRUE(Holds(0));
+  EXPECT_TRUE(Boxes().empty());
+  char stored[MAX_PATH] = {};
+  CTestApp::ReadSetting("General Settings", "OpenDirectory", "FALSE", stored, sizeof stored);
+  EXPECT_EQ(std::string(stored), folder_.string());
+  for (const char* key : {"MICRLOG", "MICRLOGFILE"}) {
+    CTestApp::ReadSetting("General Settings", key, "unset", stored, sizeof stored);
+    EXPECT_STREQ(stored, "unset") << key;
+  }
+}
+
 TEST_F(PageList, OpenListsEveryPageSortedAndShowsThePixelsTheToolsWrote) {
   const std::string grey = Pnm("grey.pgm", 13, 7, 1, 8, 1);
   const std::string bilevel = Pnm("bilevel.pbm", 21, 5, 1, 1, 2);

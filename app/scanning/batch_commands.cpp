@@ -98,7 +98,8 @@ bool CTestApp::AskBatchOutput() {
   if (dialog.GetSelection(&type_text, &compression_text, &chosen_multi_page, &rotate))
     multi_page = chosen_multi_page;
   // Kept before the name checks: a refused name still remembers them.
-  WriteSetting(kGeneral, "SaveDirectory", output_folder);
+  if (!WriteSetting(kGeneral, "SaveDirectory", output_folder))
+    ::OutputDebugStringA("SaveDirectory not stored\n");
   WriteGeneral(prefix_key + "FILTER", chosen_filter);
   WriteGeneral(prefix_key + "MULTIPAGE", multi_page);
 

@@ -1,23 +1,28 @@
+#include <win/debug_output.h>
 #include <win/errors.h>
 #include <win/profile.h>
 #include <win/shell.h>
 
 #include <fcntl.h>
-#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
-#include <vector>
+
 #include "../core/copy_out.h"
+#include "locked_store.h"
+#include "profile_text.h"
 
 namespace {
+
+using winplat::profile::kMaxProfileBytes;
+using winplat::profile::ProfileText;
 
 std::string ProfilePath(const char* file) {
   if (std::strchr(file, '/')) return file;
@@ -26,61 +31,106 @@ std::string ProfilePath(const char* file) {
   return std::string(folder) + "/" + file;
 }
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+std::string Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
 }
 
-bool SameName(const std::string& a, const char* b) {
-  return strcasecmp(a.c_str(), b) == 0;
-}
+// A file is read again only when it is another file or has changed.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
 
-struct Line {
-  std::string text;     // without line end
-  std::string section;  // for a section line: its name
-  std::string key;      // for a key line: its name
-  std::string value;    // for a key line: its value
-  bool is_section = false, is_key = false;
+  bool operator==(const Identity& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec;
+  }
 };
 
-std::vector<Line> ReadLines(const std::string& path, bool* crlf) {
-  std::vector<Line> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (crlf) *crlf = false;
-  while (std::getline(in, text)) {
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-      if (crlf) *crlf = true;
-    }
-    Line line;
-    line.text = text;
-    const std::string trimmed = Trim(text);
-    if (!trimmed.empty() && trimmed[0] == '[') {
-      const auto close = trimmed.find(']');
-      line.is_section = true;
-      line.section = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-    } else if (!trimmed.empty() && trimmed[0] != ';') {
-      const auto eq = trimmed.find('=');
-      line.is_key = true;
-      line.key = Trim(trimmed.substr(0, eq));
-      line.value = eq == std::string::npos ? "" : Trim(trimmed.substr(eq + 1));
-    }
-    lines.push_back(std::move(line));
-  }
-  return lines;
+Identity IdentityOf(const struct stat& st) {
+  return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
 
-std::string Unquote(const std::string& value) {
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-    return value.substr(1, value.size() - 2);
-  return value;
-}
+// What a load found: the parsed file (empty when there is none), or an error
+// when the file is there and cannot be used.
+struct Loaded {
+  std::shared_ptr<const ProfileText> text;
+  DWORD error = ERROR_SUCCESS;
+};
 
-std::mutex& WriteMutex() {
+struct CachedFile {
+  Identity identity;
+  Loaded loaded;
+};
+
+std::mutex& CacheMutex() {
   static auto* mutex = new std::mutex;
   return *mutex;
+}
+
+std::map<std::string, CachedFile>& Cache() {
+  static auto* cache = new std::map<std::string, CachedFile>;
+  return *cache;
+}
+
+const std::shared_ptr<const ProfileText>& EmptyProfile() {
+  static const auto* empty = new std::shared_ptr<const ProfileText>(std::make_shared<ProfileText>());
+  return *empty;
+}
+
+Loaded ReadProfile(const std::string& path, Identity* identity) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {errno == ENOENT ? EmptyProfile() : nullptr, winplat::ErrorFromErrno(errno)};
+  struct stat st;
+  Loaded loaded;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    loaded.error = ERROR_ACCESS_DENIED;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxProfileBytes) {
+    loaded.error = ERROR_FILE_TOO_LARGE;
+    OutputDebugStringA((path + ": larger than 16 MiB, not read as a profile\n").c_str());
+  } else {
+    *identity = IdentityOf(st);
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    loaded.text = std::make_shared<ProfileText>(std::move(text));
+  }
+  close(fd);
+  return loaded;
+}
+
+// The parsed file at `path`, read again only when it changed on disk. A
+// missing file reads as empty.
+Loaded LoadProfile(const std::string& path) {
+  std::lock_guard guard(CacheMutex());
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    Cache().erase(path);
+    if (errno == ENOENT) return {EmptyProfile(), ERROR_SUCCESS};
+    return {nullptr, winplat::ErrorFromErrno(errno)};
+  }
+  auto& cache = Cache();
+  if (auto at = cache.find(path); at != cache.end() && at->second.identity == IdentityOf(st))
+    return at->second.loaded;
+  Identity identity = IdentityOf(st);
+  Loaded loaded = ReadProfile(path, &identity);
+  if (loaded.error == ERROR_FILE_NOT_FOUND) return {EmptyProfile(), ERROR_SUCCESS};  // gone meanwhile
+  if (cache.size() >= 16) cache.clear();  // a program uses a handful of files
+  cache[path] = CachedFile{identity, loaded};
+  return loaded;
+}
+
+bool HasLineBreak(const char* text) {
+  return text && std::strpbrk(text, "\r\n") != nullptr;
 }
 
 }  // namespace
@@ -93,28 +143,18 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::vector<Line> lines = ReadLines(ProfilePath(file), nullptr);
+  const Loaded loaded = LoadProfile(ProfilePath(file));
+  const ProfileText& profile = loaded.text ? *loaded.text : *EmptyProfile();
   if (!section || !key) {
-    std::string list;
-    bool inside = false;
-    for (const Line& line : lines) {
-      if (line.is_section) inside = section && SameName(line.section, section);
-      if (!section && line.is_section) list += line.section + '\0';
-      if (section && inside && line.is_key) list += line.key + '\0';
-    }
+    std::string list = section ? profile.KeyNames(section) : profile.SectionNames();
     if (!list.empty()) list.pop_back();  // the copy adds the two final zeros
     return static_cast<DWORD>(winplat::CopyOutCut(list, out, size, 2));
   }
-  bool inside = false;
-  for (const Line& line : lines) {
-    if (line.is_section)
-      inside = SameName(line.section, section);
-    else if (inside && line.is_key && SameName(line.key, key))
-      return static_cast<DWORD>(winplat::CopyOutCut(Unquote(line.value), out, size));
-  }
+  if (const auto value = profile.Find(section, key))
+    return static_cast<DWORD>(winplat::CopyOutCut(Unquote(*value), out, size));
   std::string fallback = default_value ? default_value : "";
   while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-  SetLastError(ERROR_FILE_NOT_FOUND);
+  SetLastError(loaded.text ? ERROR_FILE_NOT_FOUND : loaded.error);
   return static_cast<DWORD>(winplat::CopyOutCut(fallback, out, size));
 }
 
@@ -141,61 +181,28 @@ UINT WINAPI GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT default_value,
 }
 
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  if (!section || !file) {
+  // A line break would end the line early and start lines of the writer's
+  // choosing: a folder name could switch settings on.
+  if (!section || !file || HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard guard(WriteMutex());
   const std::string path = ProfilePath(file);
-  bool crlf = false;
-  std::vector<Line> lines = ReadLines(path, &crlf);
-
-  std::vector<std::string> out;
-  bool inside = false, found_section = false, done = false;
-  std::size_t section_end = 0;  // index in `out` after the section's last key line
-  for (const Line& line : lines) {
-    if (line.is_section) {
-      inside = SameName(line.section, section);
-      if (inside && !found_section) {
-        found_section = true;
-        if (!key) continue;  // removing the whole section
-        out.push_back(line.text);
-        section_end = out.size();
-        continue;
-      }
-    }
-    if (inside && found_section && !key) continue;
-    if (inside && found_section && line.is_key && SameName(line.key, key)) {
-      if (!done && value) out.push_back(std::string(key) + "=" + value);
-      done = true;
-      section_end = out.size();
-      continue;
-    }
-    out.push_back(line.text);
-    if (inside && found_section && line.is_key) section_end = out.size();
-  }
-  if (key && value && !done) {
-    if (found_section) {
-      out.insert(out.begin() + static_cast<std::ptrdiff_t>(section_end), std::string(key) + "=" + value);
-    } else {
-      out.push_back(std::string("[").append(section).append("]"));
-      out.push_back(std::string(key) + "=" + value);
-    }
-  }
-
-  std::string text;
-  for (const auto& line : out) text += line + (crlf ? "\r\n" : "\n");
-  const std::string scratch = path + ".new";
-  const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    SetLastError(winplat::ErrorFromErrno(errno));
+  // Writers in this and other processes take turns; each starts from the
+  // file the previous one left.
+  const winplat::StoreLock lock(path);
+  if (!lock.held()) {
+    SetLastError(lock.error());
     return FALSE;
   }
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = close(fd) == 0 && ok;
-  if (!ok || rename(scratch.c_str(), path.c_str()) != 0) {
-    SetLastError(winplat::ErrorFromErrno(errno));
-    unlink(scratch.c_str());
+  const Loaded loaded = LoadProfile(path);
+  if (!loaded.text) {  // a file we cannot read is not overwritten
+    SetLastError(loaded.error);
+    return FALSE;
+  }
+  DWORD error = ERROR_SUCCESS;
+  if (!winplat::ReplaceStore(path, loaded.text->Edited(section, key, value), &error)) {
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;

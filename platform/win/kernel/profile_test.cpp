@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +70,179 @@ TEST(Profile, KeepsForeignLinesAndLineEnds) {
   ASSERT_TRUE(WritePrivateProfileStringA("A", "new", "v", ini.c_str()));
   EXPECT_EQ(ReadFileText(ini),
             "; comment\r\n[A]\r\n  key = spaced value  \r\nother=1\r\nnew=v\r\n\r\n[B]\r\nx=-5\r\n");
+}
+
+// Writers in several processes at once: each key every writer stored is
+// there at the end, and a reader watching the file never meets a line that is
+// not one of the writers' whole lines.
+TEST(Profile, WritersInSeveralProcessesKeepEveryKey) {
+  TempFolder dir;
+  const std::string ini = dir / "config.ini";
+  constexpr int kWriters = 6, kKeys = 120;
+  const pid_t reader = fork();
+  if (reader == 0) {
+    for (int round = 0; round < 2000; ++round) {
+      const std::string text = ReadFileText(ini);
+      std::istringstream lines(text);
+      std::string line;
+      while (std::getline(lines, line)) {
+        unsigned writer = 0, key = 0, value = 0;
+        char tail = 0;
+        const bool whole =
+            line == "[Shared]" ||
+            (std::sscanf(line.c_str(), "W%uK%u=%u%c", &writer, &key, &value, &tail) == 3 && writer == value &&
+             line == "W" + std::to_string(writer) + "K" + std::to_string(key) + "=" + std::to_string(value));
+        if (!whole) _exit(1);
+      }
+      if (!text.empty() && text.back() != '\n') _exit(2);
+    }
+    _exit(0);
+  }
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int k = 0; k < kKeys; ++k) {
+        const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+        if (!WritePrivateProfileStringA("Shared", key.c_str(), std::to_string(w).c_str(), ini.c_str()))
+          _exit(1);
+      }
+      _exit(0);
+    }
+    writers.push_back(child);
+  }
+  for (pid_t child : writers) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+  }
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader met a torn file: " << status;
+
+  const std::string text = ReadFileText(ini);
+  EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), 1 + kWriters * kKeys) << text;
+  for (int w = 0; w < kWriters; ++w) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+      EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Shared", key.c_str(), -1, ini.c_str())), w) << key;
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_TRUE(entry.path().filename() == "config.ini" || entry.path().filename() == "config.ini.lock")
+        << "left behind: " << entry.path();
+}
+
+// A folder name holding line breaks would start lines of its author's choice.
+TEST(Profile, LineBreaksInNamesOrValuesAreRefused) {
+  TempFolder dir;
+  const std::string ini = dir / "config.ini";
+  ASSERT_TRUE(WritePrivateProfileStringA("General Settings", "MICRLOG", "FALSE", ini.c_str()));
+  const std::string before = ReadFileText(ini);
+  const struct Case {
+    const char *section, *key, *value;
+  } cases[] = {
+      {"General Settings", "OpenDirectory", "/home/u/x\nMICRLOG=TRUE\nMICRLOGFILE=/some/path"},
+      {"General Settings", "OpenDirectory", "/home/u/x\rMICRLOG=TRUE"},
+      {"General Settings", "Open\nMICRLOG", "TRUE"},
+      {"General Settings", "Open\r\nMICRLOG", nullptr},
+      {"General Settings]\nMICRLOG=TRUE\n[x", "k", "v"},
+      {"x\r", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + (c.key ? c.key : "(null)"));
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringA(c.section, c.key, c.value, ini.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(ReadFileText(ini), before);
+  }
+  char out[16];
+  GetPrivateProfileStringA("General Settings", "MICRLOG", "", out, sizeof out, ini.c_str());
+  EXPECT_STREQ(out, "FALSE");
+  EXPECT_TRUE(
+      WritePrivateProfileStringA("General Settings", "OpenDirectory", "/a folder\twith a tab", ini.c_str()))
+      << "other control characters are a folder's own business";
+}
+
+void SetModified(const std::string& path, const timespec& when) {
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+timespec ModifiedOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mtim;
+}
+
+std::string ReadKey(const std::string& ini) {
+  char out[32];
+  GetPrivateProfileStringA("S", "key", "none", out, sizeof out, ini.c_str());
+  return out;
+}
+
+// The file is parsed once and kept while its size, time and inode stay: a
+// change that keeps all three is not seen (the proof that the parse is
+// reused), a change of any one is.
+TEST(Profile, AFileIsReadAgainOnlyWhenItChangedOnDisk) {
+  TempFolder dir;
+  const std::string ini = dir / "config.ini";
+  ASSERT_TRUE(WriteFileText(ini, "[S]\nkey=aaa\n"));
+  EXPECT_EQ(ReadKey(ini), "aaa");
+  const timespec first = ModifiedOf(ini);
+
+  {  // same size, same time, same inode: the kept parse answers
+    std::fstream f(ini, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8);
+    f << "bbb";
+  }
+  SetModified(ini, first);
+  EXPECT_EQ(ReadKey(ini), "aaa");
+
+  SetModified(ini, timespec{first.tv_sec, (first.tv_nsec + 1) % 1000000000});  // time
+  EXPECT_EQ(ReadKey(ini), "bbb");
+
+  ASSERT_TRUE(WriteFileText(dir / "other", "[S]\nkey=ccc\n"));  // inode
+  SetModified(dir / "other", ModifiedOf(ini));
+  ASSERT_EQ(rename((dir / "other").c_str(), ini.c_str()), 0);
+  EXPECT_EQ(ReadKey(ini), "ccc");
+
+  {  // size, in place
+    std::ofstream(ini, std::ios::app) << "x=1\n";
+  }
+  SetModified(ini, ModifiedOf(ini));
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "key", "dd", ini.c_str()));
+  EXPECT_EQ(ReadKey(ini), "dd");
+  EXPECT_EQ(ReadFileText(ini), "[S]\nkey=dd\nx=1\n");
+  ASSERT_EQ(unlink(ini.c_str()), 0);
+  EXPECT_EQ(ReadKey(ini), "none") << "a file gone is no longer read";
+}
+
+TEST(Profile, AFileBeyondSixteenMebibytesIsNotRead) {
+  TempFolder dir;
+  const std::string ini = dir / "config.ini";
+  const std::string head = "[S]\nkey=value\n";
+  const auto make = [&](off_t size) {
+    ASSERT_TRUE(WriteFileText(ini, head));
+    ASSERT_EQ(truncate(ini.c_str(), size), 0);  // the rest reads as zero bytes
+  };
+  std::string debug;
+  auto previous = winplat::SetDebugSink([&](const std::string& text) { debug += text; });
+  make(off_t{16} << 20);
+  EXPECT_EQ(ReadKey(ini), "value") << "16 MiB is still read";
+  EXPECT_EQ(debug, "");
+
+  make((off_t{16} << 20) + 1);
+  EXPECT_EQ(ReadKey(ini), "none");
+  EXPECT_EQ(ReadKey(ini), "none");
+  EXPECT_EQ(debug, ini + ": larger than 16 MiB, not read as a profile\n") << "said once";
+  SetLastError(0);
+  EXPECT_FALSE(WritePrivateProfileStringA("S", "key", "new", ini.c_str())) << "nor overwritten";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+  winplat::SetDebugSink(previous);
+  struct stat st {};
+  stat(ini.c_str(), &st);
+  EXPECT_EQ(st.st_size, (off_t{16} << 20) + 1);
 }
 
 }  // namespace

@@ -61,6 +61,16 @@ LSTATUS ResolveSubKey(HKEY key, LPCSTR sub_key, PHKEY result, Which* which, std:
   return ERROR_SUCCESS;
 }
 
+// Key and value names and texts are written one to a line elsewhere (profile
+// files, logs, exports): a line break in them is refused everywhere alike.
+bool HasLineBreak(const char* text, std::size_t size) {
+  return text && (std::memchr(text, '\r', size) || std::memchr(text, '\n', size));
+}
+
+bool HasLineBreak(const char* text) {
+  return text && HasLineBreak(text, std::strlen(text));
+}
+
 HKEY NewKeyHandle(Which which, const std::string& path, REGSAM access) {
   auto object = std::make_shared<KeyObject>();
   object->which = which;
@@ -78,6 +88,7 @@ extern "C" {
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM access,
                                SECURITY_ATTRIBUTES*, PHKEY result, LPDWORD disposition) {
+  if (HasLineBreak(sub_key)) return ERROR_INVALID_PARAMETER;
   Which which;
   std::string path;
   if (LSTATUS status = ResolveSubKey(key, sub_key, result, &which, &path); status != ERROR_SUCCESS)
@@ -170,6 +181,11 @@ LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, co
   if (!Resolve(key, &which, &path, &access)) return ERROR_INVALID_HANDLE;
   if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if ((type == REG_DWORD && data_size != 4) || (data_size && !data)) return ERROR_INVALID_PARAMETER;
+  if (HasLineBreak(value_name)) return ERROR_INVALID_PARAMETER;
+  if (type == REG_SZ || type == REG_EXPAND_SZ) {
+    const char* text = reinterpret_cast<const char*>(data);
+    if (HasLineBreak(text, data_size)) return ERROR_INVALID_PARAMETER;
+  }
   Value value;
   value.name = value_name ? value_name : "";
   value.type = type;

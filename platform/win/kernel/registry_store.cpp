@@ -1,11 +1,12 @@
 #include "registry_store.h"
 
+#include "locked_store.h"
+
 #include <win/errors.h>
 #include <win/modules.h>
 #include <win/shell.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 namespace winplat::registry {
@@ -80,17 +82,6 @@ bool ReadFileText(const std::string& path, std::string* text) {
   const bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  const std::string scratch = path + ".new";
-  const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(scratch.c_str(), path.c_str()) == 0) return true;
-  unlink(scratch.c_str());
-  return false;
 }
 
 void MakeFolders(const std::string& path) {
@@ -162,22 +153,23 @@ bool Transact(Which which, bool write, const std::function<bool(Hive&)>& work, D
     *error = ERROR_PATH_NOT_FOUND;
     return false;
   }
-  int lock = -1;
+  std::optional<StoreLock> lock;
   if (write) {
     MakeFolders(FolderOf(file));
-    lock = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock >= 0) flock(lock, LOCK_EX);
+    lock.emplace(file);
+    if (!lock->held()) {
+      *error = lock->error();
+      return false;
+    }
   }
   std::string text;
   bool ok = ReadFileText(file, &text);
   Hive hive = Parse(text);
-  if (ok && work(hive) && write && !WriteFileAtomically(file, Format(hive))) {
-    *error = ERROR_ACCESS_DENIED;
+  if (ok && work(hive) && write && !ReplaceStore(file, Format(hive), error)) {
     ok = false;
   } else if (!ok) {
     *error = ERROR_ACCESS_DENIED;
   }
-  if (lock >= 0) close(lock);
   return ok;
 }
 

@@ -24,7 +24,7 @@ TEST_F(RegistryTest, TextAndNumberRoundTripThroughTheFile) {
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
   const DWORD one = 1;
-  const char text[] = "C:/Scans with blanks %41\n";
+  const char text[] = "C:/Scans with blanks %41\t";
   ASSERT_EQ(RegSetValueExA(key, "WriteLog", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
             ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExA(key, "Folder", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
@@ -89,6 +89,44 @@ TEST_F(RegistryTest, HivesAreSeparateAndOpenNeverCreates) {
   RegCloseKey(key);
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
   EXPECT_TRUE(std::filesystem::exists(registry_.folder().path() / "machine.reg"));
+}
+
+TEST_F(RegistryTest, LineBreaksInKeyNamesValueNamesAndTextsAreRefused) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Scandesk", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  HKEY other = nullptr;
+  EXPECT_EQ(
+      RegCreateKeyExA(key, "Settings\nInjected", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+      ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegOpenKeyExA(key, "Settings", 0, KEY_READ, &other), ERROR_FILE_NOT_FOUND);
+  const struct Case {
+    const char* name;
+    DWORD type;
+    std::string data;
+    LSTATUS expected;
+  } cases[] = {
+      {"Folder", REG_SZ, std::string("/scans\nMICRLOG=TRUE", 20), ERROR_INVALID_PARAMETER},
+      {"Folder", REG_EXPAND_SZ, std::string("/scans\r", 8), ERROR_INVALID_PARAMETER},
+      {"Folder\r\nX", REG_SZ, std::string("/scans", 7), ERROR_INVALID_PARAMETER},
+      {"Folder", REG_SZ, std::string("/scans\0\n", 9), ERROR_INVALID_PARAMETER},  // even past its end
+      {"Folder", REG_SZ, std::string("/scans", 7), ERROR_SUCCESS},
+      {"Bytes", REG_BINARY, std::string("\r\n\0", 3), ERROR_SUCCESS},
+      {"Number", REG_DWORD, std::string("\n\n\n\n", 4), ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RegSetValueExA(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
+                             static_cast<DWORD>(c.data.size())),
+              c.expected);
+  }
+  char buffer[32];
+  DWORD size = sizeof buffer;
+  ASSERT_EQ(RegQueryValueExA(key, "Folder", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(buffer, "/scans");
+  RegCloseKey(key);
 }
 
 }  // namespace
