@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,17 @@ struct CachedFile {
   Identity identity;
   Loaded loaded;
 };
+
+// File times advance in steps of a clock tick (a few milliseconds; seconds on
+// some file systems): a file changed again within one step may keep its
+// identity. A parse is kept only once the file's time lies safely in the past.
+constexpr time_t kSettledSeconds = 2;
+
+bool Settled(const Identity& identity) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return identity.modified.tv_sec + kSettledSeconds < now.tv_sec;
+}
 
 std::mutex& CacheMutex() {
   static auto* mutex = new std::mutex;
@@ -124,6 +136,10 @@ Loaded LoadProfile(const std::string& path) {
   Identity identity = IdentityOf(st);
   Loaded loaded = ReadProfile(path, &identity);
   if (loaded.error == ERROR_FILE_NOT_FOUND) return {EmptyProfile(), ERROR_SUCCESS};  // gone meanwhile
+  if (!Settled(identity)) {
+    cache.erase(path);
+    return loaded;
+  }
   if (cache.size() >= 16) cache.clear();  // a program uses a handful of files
   cache[path] = CachedFile{identity, loaded};
   return loaded;

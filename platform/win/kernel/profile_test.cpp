@@ -183,37 +183,48 @@ std::string ReadKey(const std::string& ini) {
 
 // The file is parsed once and kept while its size, time and inode stay: a
 // change that keeps all three is not seen (the proof that the parse is
-// reused), a change of any one is.
+// reused), a change of any one is. File times move in clock ticks, so a file
+// changed in the last moments is read again every time.
 TEST(Profile, AFileIsReadAgainOnlyWhenItChangedOnDisk) {
   TempFolder dir;
   const std::string ini = dir / "config.ini";
+  const timespec past{time(nullptr) - 60, 0};
   ASSERT_TRUE(WriteFileText(ini, "[S]\nkey=aaa\n"));
+  SetModified(ini, past);
   EXPECT_EQ(ReadKey(ini), "aaa");
-  const timespec first = ModifiedOf(ini);
 
-  {  // same size, same time, same inode: the kept parse answers
+  const auto overwrite_in_place = [&](const char* value) {
     std::fstream f(ini, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(8);
-    f << "bbb";
-  }
-  SetModified(ini, first);
+    f << value;
+  };
+  overwrite_in_place("bbb");  // same size, same inode
+  SetModified(ini, past);     // and the same time: the kept parse answers
   EXPECT_EQ(ReadKey(ini), "aaa");
 
-  SetModified(ini, timespec{first.tv_sec, (first.tv_nsec + 1) % 1000000000});  // time
+  SetModified(ini, timespec{past.tv_sec, 1});  // time
   EXPECT_EQ(ReadKey(ini), "bbb");
 
   ASSERT_TRUE(WriteFileText(dir / "other", "[S]\nkey=ccc\n"));  // inode
-  SetModified(dir / "other", ModifiedOf(ini));
+  SetModified(dir / "other", timespec{past.tv_sec, 1});
   ASSERT_EQ(rename((dir / "other").c_str(), ini.c_str()), 0);
   EXPECT_EQ(ReadKey(ini), "ccc");
 
-  {  // size, in place
-    std::ofstream(ini, std::ios::app) << "x=1\n";
-  }
-  SetModified(ini, ModifiedOf(ini));
+  std::ofstream(ini, std::ios::app) << "x=1\n";  // size
+  SetModified(ini, timespec{past.tv_sec, 1});
   ASSERT_TRUE(WritePrivateProfileStringA("S", "key", "dd", ini.c_str()));
   EXPECT_EQ(ReadKey(ini), "dd");
   EXPECT_EQ(ReadFileText(ini), "[S]\nkey=dd\nx=1\n");
+
+  // Written just now: a change within the same tick is still seen.
+  overwrite_in_place("ee");
+  SetModified(ini, ModifiedOf(ini));
+  const timespec now = ModifiedOf(ini);
+  EXPECT_EQ(ReadKey(ini), "ee");
+  overwrite_in_place("ff");
+  SetModified(ini, now);
+  EXPECT_EQ(ReadKey(ini), "ff");
+
   ASSERT_EQ(unlink(ini.c_str()), 0);
   EXPECT_EQ(ReadKey(ini), "none") << "a file gone is no longer read";
 }
@@ -225,6 +236,7 @@ TEST(Profile, AFileBeyondSixteenMebibytesIsNotRead) {
   const auto make = [&](off_t size) {
     ASSERT_TRUE(WriteFileText(ini, head));
     ASSERT_EQ(truncate(ini.c_str(), size), 0);  // the rest reads as zero bytes
+    SetModified(ini, timespec{time(nullptr) - 60, 0});
   };
   std::string debug;
   auto previous = winplat::SetDebugSink([&](const std::string& text) { debug += text; });

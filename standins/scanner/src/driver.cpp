@@ -77,6 +77,17 @@ void Driver::applyScenarioLocked(Scenario scenario) {
   nextSheet_ = 0;
   pocketsFull_ = 0;
   pocketsHoldingSheets_ = 0;
+  operatorEmpties_ = {};
+}
+
+void Driver::emptyDuePocketsLocked() {
+  const auto now = std::chrono::steady_clock::now();
+  for (std::size_t p = 0; p < operatorEmpties_.size(); ++p) {
+    if (!operatorEmpties_[p] || *operatorEmpties_[p] > now) continue;
+    pocketsFull_ &= ~kPocketFullBits[p];
+    pocketsHoldingSheets_ &= ~kPocketEmptyBits[p];
+    operatorEmpties_[p].reset();
+  }
 }
 
 // ---- connection ----
@@ -235,6 +246,7 @@ KdxResult Driver::parGet(std::int32_t number, void* buffer) {
       value = static_cast<std::int32_t>(pageOcrText_.size());
       break;
     case KDX_PAR_POCKET_STATUS:
+      emptyDuePocketsLocked();
       value = pocketsFull_ | (~pocketsHoldingSheets_ & 0x07);
       break;
     case KDX_PAR_354:
@@ -355,6 +367,13 @@ KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
       if (number == KDX_PAR_SAVE_SETTINGS) return saveSettingsFile(path, settingsLocked());
       DriverSettings settings = settingsLocked();
       const KdxResult result = loadSettingsFile(path, settings);
+      // What the scenario states itself wins over what was saved.
+      const StatedSettings& stated = scenario_.stated;
+      if (stated.imageKind) settings.imageKind = scenario_.imageKind;
+      if (stated.resolution) settings.resolution = scenario_.resolution;
+      if (stated.duplex) settings.duplex = scenario_.duplex;
+      if (stated.micr) settings.micr = scenario_.micr;
+      if (stated.doubleFeedDetection) settings.doubleFeedDetection = scenario_.doubleFeedDetection;
       applySettingsLocked(settings);
       return result;
     }
@@ -558,6 +577,7 @@ KdxResult Driver::readPage(PageRecord* record) {
     }
     if (par17_ == 0 && scan_.sheetsFed > 0)
       return endScanLocked(kEndNoPaper);  // one sheet per single-page scan
+    emptyDuePocketsLocked();
     if (pocketsFull_) {
       raiseEventLocked(lock, kEventPocket, pocketsFull_, 0);
       if (supersededLocked(generation) || scan_.abortRequested) continue;
@@ -602,6 +622,11 @@ KdxResult Driver::readPage(PageRecord* record) {
     if (sheet.pocketFullAfter) {
       pocketsFull_ |= sheet.pocketFullAfter;
       pocketsHoldingSheets_ |= sheet.pocketFullAfter >> 4;
+      // As a person at the scanner would, after a while.
+      const auto when =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(sheet.pocketEmptyAfterMs);
+      for (std::size_t p = 0; p < operatorEmpties_.size(); ++p)
+        if (sheet.pocketFullAfter & kPocketFullBits[p]) operatorEmpties_[p] = when;
     }
   }
 }
@@ -711,6 +736,7 @@ KdxResult Driver::emptyPocket(std::int32_t pocket) {
   std::lock_guard lock(mutex_);
   pocketsFull_ &= ~kPocketFullBits[pocket - 1];
   pocketsHoldingSheets_ &= ~kPocketEmptyBits[pocket - 1];
+  operatorEmpties_[static_cast<std::size_t>(pocket - 1)].reset();
   return kOk;
 }
 

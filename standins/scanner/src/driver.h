@@ -8,10 +8,13 @@
 // KdxReadPage, and never wait for a callback.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,8 @@ class Driver {
   void applySettingsLocked(const DriverSettings& settings);
   bool detectingDoubleFeedsLocked() const { return doubleFeedDetect_ && doubleFeedMode_ != 0; }
   void logParameterLocked(std::int32_t number, std::intptr_t value);
+  // The simulated operator empties the pockets whose time has come.
+  void emptyDuePocketsLocked();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -118,6 +123,8 @@ class Driver {
   // Pockets: the full bits (0x10, 0x20, 0x40) and which pockets hold sheets.
   int pocketsFull_ = 0;
   int pocketsHoldingSheets_ = 0;  // bits 0x01, 0x02, 0x04
+  // When the operator empties each full pocket.
+  std::array<std::optional<std::chrono::steady_clock::time_point>, 3> operatorEmpties_;
 
   // The double feed being decided: the sheet a read inside the callback returns.
   std::ptrdiff_t doubleFedSheet_ = -1;

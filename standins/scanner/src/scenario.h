@@ -38,13 +38,24 @@ struct Sheet {
   ImageSource back2{ImageSource::Type::Endorsement, {}, nullptr};
   std::optional<std::string> codeLine;  // MICR code line, at most 127 characters
   std::string ocrText;
-  bool doubleFeed = false;   // two sheets are fed at once before this one is scanned
-  int imprinterWarning = 0;  // warning bits 0 to 2, raised when the sheet is fed
-  int pocketFullAfter = 0;   // pocket-full bits (0x10, 0x20, 0x40) once the sheet is stacked
-  int failCode = 0;          // feeding this sheet fails with this code
+  bool doubleFeed = false;        // two sheets are fed at once before this one is scanned
+  int imprinterWarning = 0;       // warning bits 0 to 2, raised when the sheet is fed
+  int pocketFullAfter = 0;        // pocket-full bits (0x10, 0x20, 0x40) once the sheet is stacked
+  int pocketEmptyAfterMs = 3000;  // then the operator empties those pockets
+  int failCode = 0;               // feeding this sheet fails with this code
 };
 
 enum class CallbackThread { Caller, Driver };
+
+// The settings a scenario states itself; they win over the driver's saved
+// settings file when the program opens the scanner.
+struct StatedSettings {
+  bool imageKind = false;
+  bool resolution = false;
+  bool duplex = false;
+  bool micr = false;
+  bool doubleFeedDetection = false;
+};
 
 struct Scenario {
   std::vector<ScannerDevice> devices;
@@ -56,6 +67,7 @@ struct Scenario {
   int backImages = 1;   // 0, 1 or 2
   bool micr = true;
   bool doubleFeedDetection = false;
+  StatedSettings stated;
   bool joinedPockets = false;
   CallbackThread callbacks = CallbackThread::Caller;
   int feedDelayMs = 0;  // time to feed one sheet

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "image_files.h"
 #include "scenario.h"
@@ -159,13 +160,16 @@ class Parser {
       const auto kind = parseImageKind(w[1]);
       if (!kind) throw ParseError{"unknown image kind '" + w[1] + "'"};
       s_.imageKind = *kind;
+      s_.stated.imageKind = true;
     } else if (key == "resolution") {
       expect(w, 2);
       s_.resolution = static_cast<int>(parseNumber(w[1], 0, 600));
       if (s_.resolution != 0 && s_.resolution < 50) throw ParseError{"resolution below 50 dpi"};
+      s_.stated.resolution = true;
     } else if (key == "duplex") {
       expect(w, 2);
       s_.duplex = parseSwitch(w[1]);
+      s_.stated.duplex = true;
     } else if (key == "front-images") {
       expect(w, 2);
       s_.frontImages = static_cast<int>(parseNumber(w[1], 1, 2));
@@ -175,9 +179,11 @@ class Parser {
     } else if (key == "micr-reading") {
       expect(w, 2);
       s_.micr = parseSwitch(w[1]);
+      s_.stated.micr = true;
     } else if (key == "double-feed-detection") {
       expect(w, 2);
       s_.doubleFeedDetection = parseSwitch(w[1]);
+      s_.stated.doubleFeedDetection = true;
     } else if (key == "joined-pockets") {
       expect(w, 2);
       s_.joinedPockets = parseSwitch(w[1]);
@@ -266,10 +272,11 @@ class Parser {
       expect(w, 2);
       sheet.imprinterWarning = static_cast<int>(parseNumber(w[1], 1, 7));
     } else if (key == "pocket-full") {
-      expect(w, 2);
+      if (w.size() != 2 && w.size() != 3) throw ParseError{"'pocket-full' takes bits and an optional delay"};
       const int bits = static_cast<int>(parseNumber(w[1], 0x10, 0x70));
       if (bits & ~0x70) throw ParseError{"pocket-full bits are 0x10, 0x20 and 0x40"};
       sheet.pocketFullAfter = bits;
+      if (w.size() == 3) sheet.pocketEmptyAfterMs = static_cast<int>(parseNumber(w[2], 0, 600000));
     } else if (key == "fail") {
       expect(w, 2);
       sheet.failCode = static_cast<int>(parseNumber(w[1], 1, 1000000));
@@ -345,7 +352,7 @@ constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
 bool readScenarioText(const std::string& path, std::string& text, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    error = "cannot open " + path;
+    error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
   struct stat info {};

@@ -243,6 +243,21 @@ TEST_F(ApiTest, SettingsAreSavedToAndLoadedFromTheSettingsFile) {
   EXPECT_EQ(d.ParSet(KDX_PAR_SAVE_SETTINGS, text(folder / "missing/QX770k.ini")), kErrFile);
 }
 
+// The program has the driver load its saved settings at every open: what the
+// scenario states itself still holds afterwards, the rest comes from the file.
+TEST_F(ApiTest, TheScenariosOwnSettingsWinOverTheSavedSettingsAtOpen) {
+  test_support::TempFolder folder;
+  const std::string file = folder / "QX770k.ini";
+  std::ofstream(file)
+      << "image-kind=color\nresolution=300\nduplex=off\nmicr=off\ndouble-feed-detection=off\n";
+  useScenario("double-feed-detection on\nimage-kind gray8\n");
+  ASSERT_EQ(d.ParSet(KDX_PAR_LOAD_SETTINGS, text(file)), kOk);
+  EXPECT_EQ(getInt(KDX_PAR_DBLFEED), 1);
+  EXPECT_EQ(getInt(KDX_PAR_20) * getInt(KDX_PAR_169), 8);
+  EXPECT_EQ(getInt(KDX_PAR_MICR), 0) << "not stated: the file's";
+  EXPECT_EQ(getInt(KDX_PAR_FEEDER), 0) << "not stated: the file's";
+}
+
 TEST_F(ApiTest, TheLogAppendsWholeLinesOnlyWhileOn) {
   test_support::TempFolder folder;
   const std::string file = folder / "driver.log";

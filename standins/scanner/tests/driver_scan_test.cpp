@@ -240,7 +240,7 @@ TEST_F(ScanTest, AFailingSheetEndsTheScanWithItsCodeAndTheNextScanGoesOn) {
 }
 
 TEST_F(ScanTest, APocketFullAfterASheetRaisesTheEventThenEndsWith34UntilEmptied) {
-  useScenario("duplex off\nend-code 34\nsheet\n pocket-full 0x20\nsheet\n");
+  useScenario("duplex off\nend-code 34\nsheet\n pocket-full 0x20 600000\nsheet\n");
   ASSERT_EQ(d.ParSet(KDX_PAR_EVENT_CALLBACK, reinterpret_cast<std::intptr_t>(&recordEvent)), kOk);
   EXPECT_EQ(getInt(KDX_PAR_POCKET_STATUS), 0x07);  // all pockets empty
   PageRecord r;
@@ -263,6 +263,23 @@ TEST_F(ScanTest, APocketFullAfterASheetRaisesTheEventThenEndsWith34UntilEmptied)
   EXPECT_EQ(read(r), kOk);  // the second sheet
   EXPECT_EQ(read(r), 34);   // the scenario's end code
   EXPECT_EQ(gEvents.size(), 2u);
+}
+
+// Nobody but the simulated operator can empty a pocket: after the delay the
+// pockets are empty and the batch goes on.
+TEST_F(ScanTest, TheOperatorEmptiesFullPocketsAfterTheDelay) {
+  useScenario("duplex off\nsheet\n pocket-full 0x30 300\nsheet\n");
+  ASSERT_EQ(d.ParSet(KDX_PAR_EVENT_CALLBACK, reinterpret_cast<std::intptr_t>(&recordEvent)), kOk);
+  PageRecord r;
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  ASSERT_EQ(read(r), kOk);
+  EXPECT_EQ(read(r), kEndPocketFull);
+  EXPECT_EQ(getInt(KDX_PAR_POCKET_STATUS) & 0x70, 0x30);
+  ASSERT_TRUE(waitUntil([&] { return getInt(KDX_PAR_POCKET_STATUS) == 0x07; })) << "pockets 1 and 2 emptied";
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  EXPECT_EQ(read(r), kOk);
+  EXPECT_EQ(read(r), kEndNoPaper);
+  EXPECT_EQ(gEvents.size(), 1u);
 }
 
 TEST_F(ScanTest, AnImprinterWarningComesBeforeTheSheetsImagesAndTheScanGoesOn) {

@@ -75,6 +75,7 @@ TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
     for (int i = 0; i < 16 * 1024 + 1; ++i) big << comment;
   }
   std::ofstream(folder / "good.txt") << "duplex off\nsynthetic-sheets 1\n";
+  // The reason is the system's own.
   struct Case {
     std::string name, path, why;
   };
@@ -83,7 +84,10 @@ TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
       {"a device that never ends", "/dev/zero", "not a regular file"},
       {"a pipe without a writer", folder / "pipe", "not a regular file"},
       {"a file above the size limit", folder / "big.txt", "larger than"},
-      {"a missing file", folder / "missing.txt", "cannot open"},
+      {"a missing file", folder / "missing.txt",
+       "cannot open " + folder / "missing.txt" + ": No such file or directory"},
+      {"a file where a folder should be", folder / "good.txt/s.txt",
+       "cannot open " + folder / "good.txt/s.txt" + ": Not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,7 +53,7 @@ TEST(ScenarioParser, ReadsEverySetting) {
       "  micr \"T12\\\"3T #4\"\n  ocr \"PAY \\\\ ME\"\n  double-feed\n  imprinter-warning 6\n"
       "  pocket-full 0x30\n  fail 8\n"
       "synthetic-sheets 2\n"
-      "sheet\n",
+      "sheet\n  pocket-full 0x40 250\n",
       &files);
   ASSERT_EQ(s.devices.size(), 2u);
   EXPECT_EQ(s.devices[0].name, "QX-770k front desk");
@@ -85,6 +85,8 @@ TEST(ScenarioParser, ReadsEverySetting) {
   EXPECT_TRUE(first.doubleFeed);
   EXPECT_EQ(first.imprinterWarning, 6);
   EXPECT_EQ(first.pocketFullAfter, 0x30);
+  EXPECT_EQ(first.pocketEmptyAfterMs, 3000) << "a person empties the pockets within seconds";
+  EXPECT_EQ(s.sheets[3].pocketEmptyAfterMs, 250);
   EXPECT_EQ(first.failCode, 8);
   EXPECT_EQ(s.sheets[1].number, 2);
   EXPECT_EQ(s.sheets[2].codeLine, "T021000021T 0004455051O 0003");
@@ -128,6 +130,8 @@ TEST(ScenarioParser, RejectsWhatItCannotUseAndNamesTheLine) {
       {"sheet\nmicr \"" + std::string(128, '1') + "\"", "line 2: code line longer than 127 characters"},
       {"sheet\nmicr \"a\tb\"", "line 2: code line holds a control character"},
       {"sheet\npocket-full 0x18", "line 2: pocket-full bits are 0x10, 0x20 and 0x40"},
+      {"sheet\npocket-full 0x10 600001", "line 2: '600001' is outside 0 to 600000"},
+      {"sheet\npocket-full 0x10 1 2", "line 2: 'pocket-full' takes bits and an optional delay"},
       {"sheet\nimprinter-warning 8", "line 2: '8' is outside 1 to 7"},
       {"sheet\nfail 6", "line 2: a failure code is not a normal end (6, 34): use end-code"},
       {"sheet extra", "line 1: 'sheet' takes 0 value(s)"},
