@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -26,6 +28,8 @@
 #include "testing/files.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr char kTitle[] = "Pagedesk for QX-335k/770k";
 
@@ -130,6 +134,38 @@ TEST_F(MainFrame, PageWindowsFollowTheMainWindowsSizeAndActivateByIndex) {
   frame_->RecalcLayout(FALSE);
   EXPECT_EQ(frame_->GetActiveChildIndex(), 2);
   ExpectTiled(4);
+}
+
+// The registry file is the user's to edit: a "WindowPos" near the integer
+// limits counts as no stored place, and the program starts where it would
+// without one.
+TEST_F(MainFrame, AWindowPositionBeyondTheScreensReachIsIgnored) {
+  Start();
+  ASSERT_TRUE(app_->WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,30,40,930,740"));
+  End();
+  const fs::path hive = env_.root() / "user.reg";
+  std::string text = test_support::ReadFileText(hive);
+  const std::string marker = "value =WindowPos 1 ";
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos) << text;
+  std::string hex;
+  for (const unsigned char c : std::string("0,1,-1,-1,-1,-1,-2147483600,-2147483600,2147483647,2147483647")) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", c);
+    hex += pair;
+  }
+  hex += "00";
+  text.replace(at + marker.size(), text.find('\n', at) - at - marker.size(), hex);
+  ASSERT_TRUE(test_support::WriteFileText(hive, text));
+
+  Start();
+  RECT fresh{};
+  GetWindowRect(frame_->m_hWnd, &fresh);
+  EXPECT_GE(fresh.left, 0);
+  EXPECT_GE(fresh.top, 0);
+  EXPECT_LE(fresh.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_LE(fresh.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_GT(fresh.right - fresh.left, 0);
 }
 
 TEST_F(MainFrame, MenuBarTitleAndShortcutsAreTheProgramsOwn) {

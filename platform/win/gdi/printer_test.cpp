@@ -2,11 +2,14 @@
 // DEVNAMES, the job calls, spooled PNG pages and injected failures.
 #include "gdi_test_util.h"
 
+#include <win/debug_output.h>
 #include <win/printers.h>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +215,74 @@ TEST_F(PrinterTest, AnInjectedStartDocFailureReturnsTheError) {
   DeleteDC(dc);
   EXPECT_TRUE(winplat::PrintedJobs().empty());
   EXPECT_FALSE(fs::exists(spool_) && !fs::is_empty(spool_));
+}
+
+// Printed cheques go where the temporary folder's rules hold: only absolute
+// places, never a shared folder when HOME is unset.
+TEST_F(PrinterTest, TheSpoolFolderIsAlwaysAnAbsolutePlaceOfTheUsers) {
+  winplat::SetSpoolFolder("");
+  const struct Case {
+    const char *spool, *data, *home;
+    std::string expected;
+  } cases[] = {
+      {"/abs/spool", "/x/data", "/h", "/abs/spool"},
+      {"rel/spool", "/x/data", "/h", "/x/data/scandesk/spool"},
+      {nullptr, "data", "/h", "/h/.local/share/scandesk/spool"},
+      {nullptr, nullptr, "home", std::string(getpwuid(geteuid())->pw_dir) + "/.local/share/scandesk/spool"},
+      {nullptr, nullptr, nullptr, std::string(getpwuid(geteuid())->pw_dir) + "/.local/share/scandesk/spool"},
+  };
+  const char* names[] = {"SCANDESK_SPOOL_DIR", "XDG_DATA_HOME", "HOME"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    saved[i] = value ? value : "";
+  }
+  for (const Case& c : cases) {
+    const char* values[] = {c.spool, c.data, c.home};
+    for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+    EXPECT_EQ(winplat::SpoolFolder(), c.expected);
+  }
+  for (int i = 0; i < 3; ++i) had[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+}
+
+// A spool folder that is not the user's own is refused, and nothing is
+// written into it; a folder of ours that others could read is made private.
+TEST_F(PrinterTest, ASpoolFolderNotTheUsersOwnIsRefused) {
+  fs::create_directories(spool_);
+  const fs::path foreign = spool_ / "foreign", link = spool_ / "link", open = spool_ / "open";
+  fs::create_directories(foreign);
+  ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  fs::create_directories(spool_ / "target");
+  fs::create_symlink(spool_ / "target", link);
+  fs::create_directories(open);
+  ::chmod(open.c_str(), 0777);
+  std::string debug;
+  auto previous = winplat::SetDebugSink([&](const std::string& text) { debug += text; });
+  for (const fs::path& refused : {foreign, link}) {
+    SCOPED_TRACE(refused.filename().string());
+    winplat::SetSpoolFolder(refused.string());
+    HDC dc = PrinterDC(TestPrinter("Office Laser", 100));
+    DOCINFOA doc{sizeof(DOCINFOA), "ScanBatchPrint", nullptr, nullptr, 0};
+    EXPECT_EQ(StartDocA(dc, &doc), SP_ERROR);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    DeleteDC(dc);
+    EXPECT_TRUE(fs::is_empty(refused));
+    EXPECT_NE(debug.find("Spool folder refused: " + refused.string()), std::string::npos) << debug;
+  }
+  winplat::SetDebugSink(previous);
+  EXPECT_TRUE(fs::is_empty(spool_ / "target"));
+
+  winplat::SetSpoolFolder(open.string());
+  HDC dc = PrinterDC(TestPrinter("Office Laser", 100));
+  DOCINFOA doc{sizeof(DOCINFOA), "ScanBatchPrint", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &doc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  struct stat info;
+  ASSERT_EQ(::stat(open.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST_F(PrinterTest, AFailingPageEndsOnlyThatPage) {

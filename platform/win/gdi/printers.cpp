@@ -3,6 +3,7 @@
 // jobs.
 #include <win/memory.h>
 
+#include "../kernel/private_folder.h"
 #include "cups_backend.h"
 #include "printer_registry.h"
 #include "surface_impl.h"
@@ -175,11 +176,12 @@ std::string SpoolFolder() {
     std::lock_guard lock(s.mutex);
     if (!s.spool_folder.empty()) return s.spool_folder;
   }
-  if (const char* dir = std::getenv("SCANDESK_SPOOL_DIR"); dir && *dir) return dir;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+  // Only absolute places: a relative one would follow the current folder.
+  if (const char* dir = std::getenv("SCANDESK_SPOOL_DIR"); dir && *dir == '/') return dir;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
     return std::string(data) + "/scandesk/spool";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.local/share/scandesk/spool";
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.local/share/scandesk/spool";
 }
 
 void SetSpoolFolder(const std::string& folder) {

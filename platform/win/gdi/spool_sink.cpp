@@ -1,7 +1,10 @@
 // A print job on a spool printer: each page a PNG file in a private folder
 // of the job's own under the spool folder.
+#include "../kernel/private_folder.h"
 #include "page_sink.h"
 #include "png_writer.h"
+
+#include <win/debug_output.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +12,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 namespace winplat::gdi {
 namespace {
@@ -30,14 +32,12 @@ std::string FolderNameFor(const char* document) {
 // Makes the spool folder (private to the user) and a new folder for the job.
 bool MakeJobFolder(const std::string& document, int job_id, std::string* folder) {
   const std::string spool = SpoolFolder();
-  std::error_code error;
-  std::filesystem::create_directories(spool, error);
-  struct stat info;
-  if (::lstat(spool.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    SetLastError(ErrorFromErrno(errno ? errno : ENOTDIR));
+  DWORD error = ERROR_PATH_NOT_FOUND;
+  if (!EnsurePrivateFolder(spool, &error)) {
+    ::OutputDebugStringA(("Spool folder refused: " + spool + "\n").c_str());
+    SetLastError(error);
     return false;
   }
-  if (info.st_uid == ::geteuid()) ::chmod(spool.c_str(), 0700);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate = spool + "/" + document + "-" + std::to_string(job_id + attempt);
     if (::mkdir(candidate.c_str(), 0700) == 0) {

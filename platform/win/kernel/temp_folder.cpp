@@ -1,10 +1,11 @@
 #include "temp_folder.h"
 
+#include "private_folder.h"
+
 #include <win/errors.h>
 #include <win/files.h>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,21 +17,6 @@
 #include <cstring>
 
 namespace winplat {
-namespace {
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return {};
-}
-
-// Creates one private folder level if missing (mode 0700).
-bool MakePrivateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return true;
-  return false;
-}
-
-}  // namespace
 
 std::string TempFolderLocation() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
@@ -48,27 +34,7 @@ bool EnsureTempFolder(std::string* path, DWORD* error) {
     *error = ERROR_PATH_NOT_FOUND;
     return false;
   }
-  if (folder.size() >= std::strlen("/.cache/scandesk/tmp") &&
-      folder.compare(folder.size() - 20, 20, "/.cache/scandesk/tmp") == 0) {
-    const std::string cache = folder.substr(0, folder.size() - 13);
-    MakePrivateFolder(cache);
-    MakePrivateFolder(cache + "/scandesk");
-  }
-  if (!MakePrivateFolder(folder)) {
-    *error = ErrorFromErrno(errno);
-    return false;
-  }
-  // Trust only a real directory of our own: a symlink or someone else's
-  // folder planted at this fixed name would expose the pages we put here.
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
-    *error = ERROR_ACCESS_DENIED;
-    return false;
-  }
-  if ((st.st_mode & 0077) != 0 && chmod(folder.c_str(), 0700) != 0) {
-    *error = ERROR_ACCESS_DENIED;
-    return false;
-  }
+  if (!EnsurePrivateFolder(folder, error)) return false;
   *path = folder;
   return true;
 }

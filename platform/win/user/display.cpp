@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace winplat {
@@ -282,10 +283,18 @@ bool PostDisplayInput(HWND top, const DisplayInput& input) {
 }
 
 RECT KeptOnScreen(const RECT& window) {
-  const int width = window.right - window.left, height = window.bottom - window.top;
-  const int x = std::max(0, std::min<int>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
-  const int y = std::max(0, std::min<int>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
-  return RECT{x, y, x + width, y + height};
+  // In 64 bits: a rectangle read from a file may hold any values.
+  const std::int64_t width = std::int64_t{window.right} - window.left;
+  const std::int64_t height = std::int64_t{window.bottom} - window.top;
+  const std::int64_t x =
+      std::max<std::int64_t>(0, std::min<std::int64_t>(window.left, GetSystemMetrics(SM_CXSCREEN) - width));
+  const std::int64_t y =
+      std::max<std::int64_t>(0, std::min<std::int64_t>(window.top, GetSystemMetrics(SM_CYSCREEN) - height));
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<LONG>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+  };
+  return RECT{clamp(x), clamp(y), clamp(x + width), clamp(y + height)};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <win/user.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -49,19 +50,31 @@ bool CheckPlacementCall(HWND hwnd, const WINDOWPLACEMENT* placement) {
   return true;
 }
 
+// Window coordinates reach no further than this either way; a stored
+// rectangle beyond it (or turned inside out) was not made by a window.
+constexpr std::int64_t kReach = 32767;
+
+bool WithinReach(const RECT& r) {
+  for (const LONG v : {r.left, r.top, r.right, r.bottom})
+    if (v < -kReach || v > kReach) return false;
+  return r.right >= r.left && r.bottom >= r.top;
+}
+
 // A top-level window's normal rectangle kept on the screen, as a placement
 // saved on a larger screen may lie off this one: moved in, its top left
 // corner first, and a window the user can size no larger than the screen.
 RECT KeptOnScreen(HWND hwnd, RECT r) {
   const LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
   if (style & WS_CHILD) return r;
-  const int screen_width = GetSystemMetrics(SM_CXSCREEN), screen_height = GetSystemMetrics(SM_CYSCREEN);
-  int width = r.right - r.left, height = r.bottom - r.top;
+  const std::int64_t screen_width = GetSystemMetrics(SM_CXSCREEN),
+                     screen_height = GetSystemMetrics(SM_CYSCREEN);
+  std::int64_t width = std::int64_t{r.right} - r.left, height = std::int64_t{r.bottom} - r.top;
   if (style & WS_THICKFRAME) {
     width = std::min(width, screen_width);
     height = std::min(height, screen_height);
   }
-  return winplat::KeptOnScreen(RECT{r.left, r.top, r.left + width, r.top + height});
+  return winplat::KeptOnScreen(
+      RECT{r.left, r.top, static_cast<LONG>(r.left + width), static_cast<LONG>(r.top + height)});
 }
 
 }  // namespace
@@ -89,6 +102,10 @@ extern "C" BOOL WINAPI GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 
 extern "C" BOOL WINAPI SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
   if (!CheckPlacementCall(hwnd, placement)) return FALSE;
+  if (!WithinReach(placement->rcNormalPosition)) {  // as if none had been stored
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   auto state = winplat::GetWindowExtensionAs<PlacementState>(hwnd, kPlacementKey);
   if (!state) {
     state = std::make_shared<PlacementState>();

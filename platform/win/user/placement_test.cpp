@@ -102,6 +102,47 @@ TEST(Placement, ATopLevelWindowIsKeptOnTheScreen) {
   DestroyWindow(parent);
 }
 
+// A stored placement comes from a file anyone can edit: rectangles no window
+// could have are refused as if nothing had been stored, and far but possible
+// ones come back on the screen.
+TEST(Placement, RectanglesBeyondReachAreRefusedAndTheWindowStays) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  constexpr LONG kMax = 2147483647, kMin = -2147483647 - 1;
+  const RECT refused[] = {
+      {kMax - 47, kMax - 47, kMax, kMax},
+      {kMin, kMin, kMax, kMax},
+      {0, 0, kMax, kMax},
+      {kMin, 0, kMin + 800, 600},
+      {0, kMin, 800, kMin + 1},
+      {100, 100, 50, 50},
+      {-32768, 0, 800, 600},
+      {0, 0, 32768, 600},
+  };
+  const RECT start{10, 20, 410, 320};
+  for (const DWORD style : {DWORD{WS_OVERLAPPEDWINDOW}, DWORD{WS_POPUP | WS_CAPTION}}) {
+    for (const RECT& r : refused) {
+      SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " " << r.right << "," << r.bottom);
+      HWND hwnd = usertest::MakeWindow(nullptr, nullptr, style, 0, "", start);
+      WINDOWPLACEMENT set = Placement(SW_SHOWNORMAL, r);
+      SetLastError(0);
+      EXPECT_FALSE(SetWindowPlacement(hwnd, &set));
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+      RECT shown{};
+      GetWindowRect(hwnd, &shown);
+      EXPECT_TRUE(SameRect(shown, start));
+      DestroyWindow(hwnd);
+    }
+  }
+  HWND hwnd = usertest::MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW);
+  WINDOWPLACEMENT far = Placement(SW_SHOWNORMAL, RECT{32767 - 800, -32767, 32767, -32767 + 600});
+  ASSERT_TRUE(SetWindowPlacement(hwnd, &far));
+  RECT shown{};
+  GetWindowRect(hwnd, &shown);
+  EXPECT_TRUE(SameRect(shown, RECT{cx - 800, 0, cx, 600}));
+  EXPECT_GT(cy, 600);
+  DestroyWindow(hwnd);
+}
+
 TEST(Placement, TheLengthFieldMustBeRight) {
   HWND hwnd = usertest::MakeWindow();
   WINDOWPLACEMENT wp = Placement(SW_SHOWNORMAL, RECT{0, 0, 10, 10});
