@@ -10,12 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const kdx::ImageLoader loader = [](const std::string& path, kdx::Raster& out, std::string& error) {
+  const kdx::ImageLoader loader = [](const std::string& path, kdx::ImageInfo& out, std::string& error) {
     if (path.find("bad") != std::string::npos) {
       error = "cannot open " + path;
       return false;
     }
-    out = kdx::Raster{1, 1, 1, false, {0}};
+    // Sizes from the path, so that sheets may exceed what one sheet may hold.
+    out = kdx::ImageInfo{path.find("huge") != std::string::npos ? 20000 : 1, 10000, 1, false};
     return true;
   };
   kdx::Scenario scenario;

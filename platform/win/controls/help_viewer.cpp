@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,11 +18,33 @@ namespace {
 constexpr char kClassName[] = "ScandeskHelpViewer";
 constexpr int kMargin = 8;
 
+// A help file is a few pages of text; a larger file is no help file.
+constexpr std::uintmax_t kMaxHelpBytes = std::uintmax_t{8} << 20;
+
+// The file's text, kept once, and where each of its lines starts.
+struct HelpText {
+  std::string text;
+  std::vector<std::uint32_t> starts;
+
+  std::size_t size() const { return starts.size(); }
+  // Line `i` without its line end.
+  std::string_view Line(std::size_t i) const {
+    const std::size_t begin = starts[i];
+    std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : text.size();
+    if (end > begin && text[end - 1] == '\r') --end;
+    return std::string_view(text).substr(begin, end - begin);
+  }
+};
+
+// What the window procedure needs of a page: cheap to copy whatever the
+// file's length.
 struct HelpPage {
   std::string file;
   HWND owner = nullptr;
-  std::vector<std::string> lines;
+  std::shared_ptr<const HelpText> lines;
   int top = 0;  // first line shown
+
+  int LineCount() const { return lines ? static_cast<int>(lines->size()) : 0; }
 };
 
 std::mutex pages_mutex;
@@ -38,19 +62,24 @@ bool PageOf(HWND hwnd, HelpPage* page) {
   return true;
 }
 
-bool ReadHelpFile(const char* path, std::vector<std::string>* lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines->push_back(line);
-  }
-  if (lines->empty()) return !in.bad();
+std::shared_ptr<const HelpText> ReadHelpFile(const char* path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxHelpBytes) return nullptr;
+  auto help = std::make_shared<HelpText>();
+  help->text.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(help->text.data(), size)) return nullptr;
   // A byte-order mark is not text.
-  std::string& first = lines->front();
-  if (first.compare(0, 3, "\xEF\xBB\xBF") == 0) first.erase(0, 3);
-  return true;
+  if (help->text.compare(0, 3, "\xEF\xBB\xBF") == 0) help->text.erase(0, 3);
+  const std::string& text = help->text;
+  for (std::size_t at = 0; at < text.size();) {
+    help->starts.push_back(static_cast<std::uint32_t>(at));
+    const std::size_t end = text.find('\n', at);
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return help;
 }
 
 int LineHeight(HWND hwnd) {
@@ -74,7 +103,7 @@ void UpdateScrollBar(HWND hwnd, const HelpPage& page) {
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   info.nMin = 0;
-  info.nMax = std::max(0, static_cast<int>(page.lines.size()) - 1);
+  info.nMax = std::max(0, page.LineCount() - 1);
   info.nPage = static_cast<UINT>(VisibleLines(hwnd));
   info.nPos = page.top;
   SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
@@ -87,7 +116,7 @@ void ScrollTo(HWND hwnd, int top) {
     std::lock_guard<std::mutex> lock(pages_mutex);
     auto it = Pages().find(hwnd);
     if (it == Pages().end()) return;
-    const int last = std::max(0, static_cast<int>(it->second.lines.size()) - VisibleLines(hwnd));
+    const int last = std::max(0, it->second.LineCount() - VisibleLines(hwnd));
     it->second.top = std::clamp(top, 0, last);
     page = it->second;
   }
@@ -107,16 +136,19 @@ void Paint(HWND hwnd) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     const int height = LineHeight(hwnd);
+    // A character is at least a pixel wide and at most four bytes: what lies
+    // beyond that is past the right edge and is not drawn.
+    const std::size_t shown_bytes = 4 * (static_cast<std::size_t>(std::max<LONG>(client.right, 0)) + 1);
     int y = kMargin / 2;
-    for (std::size_t i = static_cast<std::size_t>(page.top); i < page.lines.size() && y < client.bottom;
-         ++i) {
-      std::string text = page.lines[i];
+    for (int i = page.top; i < page.LineCount() && y < client.bottom; ++i) {
+      std::string_view text = page.lines->Line(static_cast<std::size_t>(i));
       const bool heading = !text.empty() && text[0] == '#';
-      if (heading) text.erase(0, text.find_first_not_of("# "));
-      if (!text.empty()) TextOutA(dc, kMargin, y, text.c_str(), static_cast<int>(text.size()));
+      if (heading) text.remove_prefix(std::min(text.size(), text.find_first_not_of("# ")));
+      text = text.substr(0, shown_bytes);
+      if (!text.empty()) TextOutA(dc, kMargin, y, text.data(), static_cast<int>(text.size()));
       if (heading) {
         SIZE size{};
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
         RECT rule{kMargin, y + height - 2, kMargin + size.cx, y + height - 1};
         FillRect(dc, &rule, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       }
@@ -160,7 +192,7 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
           ScrollTo(hwnd, 0);
           break;
         case SB_BOTTOM:
-          ScrollTo(hwnd, static_cast<int>(page.lines.size()));
+          ScrollTo(hwnd, page.LineCount());
           break;
         default:
           break;
@@ -192,7 +224,7 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
           ScrollTo(hwnd, 0);
           break;
         case VK_END:
-          ScrollTo(hwnd, static_cast<int>(page.lines.size()));
+          ScrollTo(hwnd, page.LineCount());
           break;
         case VK_ESCAPE:
           PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -234,8 +266,8 @@ namespace winplat {
 
 HWND ShowHelpFile(HWND owner, const char* help_file) {
   const std::string file = help_file ? help_file : "";
-  std::vector<std::string> lines;
-  if (file.empty() || !ReadHelpFile(file.c_str(), &lines)) {
+  std::shared_ptr<const HelpText> lines = file.empty() ? nullptr : ReadHelpFile(file.c_str());
+  if (!lines) {
     const std::string text = "The help file \"" + file + "\" cannot be opened.";
     MessageBoxA(owner, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
     return nullptr;

@@ -105,4 +105,69 @@ TEST_F(HelpViewer, AMissingFileIsReportedInABox) {
   EXPECT_EQ(winplat::OpenHelpWindowCount(), 0u);
 }
 
+// A help file is drawn from the lines that are visible only: a 4 MiB line
+// and two million line ends draw exactly as a short file with the same top.
+TEST_F(HelpViewer, AHugeLineAndManyLinesDrawAsTheirVisiblePartAlone) {
+  const std::string top = "# Guide\nA long line ";
+  const std::string huge = path_ + ".huge", small = path_ + ".small";
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out << top << std::string(std::size_t{4} << 20, 'x') << "\nLine 3\n" << std::string(2000000, '\n');
+  }
+  {
+    std::ofstream out(small, std::ios::binary);
+    out << top << std::string(3000, 'x') << "\nLine 3\n" << std::string(100, '\n');
+  }
+  HWND big_window = winplat::ShowHelpFile(nullptr, huge.c_str());
+  HWND small_window = winplat::ShowHelpFile(nullptr, small.c_str());
+  ASSERT_NE(big_window, nullptr);
+  ASSERT_NE(small_window, nullptr);
+  usertest::DrainQueue();
+  winplat::RgbImage big_image, small_image;
+  ASSERT_TRUE(winplat::SnapshotWindow(big_window, &big_image));
+  ASSERT_TRUE(winplat::SnapshotWindow(small_window, &small_image));
+  EXPECT_TRUE(big_image.pixels == small_image.pixels);
+  int dark = 0;
+  for (COLORREF c : big_image.pixels) dark += GetRValue(c) < 100;
+  EXPECT_GT(dark, 100);
+
+  SendMessageA(big_window, WM_KEYDOWN, VK_END, 0);
+  EXPECT_GT(ScrollPos(big_window), 1999000);
+  SendMessageA(big_window, WM_KEYDOWN, VK_PRIOR, 0);
+  SendMessageA(big_window, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(ScrollPos(big_window), 0);
+  DestroyWindow(big_window);
+  DestroyWindow(small_window);
+  std::remove(huge.c_str());
+  std::remove(small.c_str());
+  EXPECT_TRUE(closer_->texts.empty());
+}
+
+// Beyond a sane size a file is no help file: the box the user gets for a
+// missing one, and no window.
+TEST_F(HelpViewer, AFileBeyondEightMebibytesGetsTheMissingFilesBox) {
+  const std::string big = path_ + ".big";
+  for (const off_t size : {off_t{8} << 20, (off_t{8} << 20) + 1}) {
+    SCOPED_TRACE(size);
+    {
+      std::ofstream out(big, std::ios::binary);
+      out << "# Guide\n";
+    }
+    ASSERT_EQ(truncate(big.c_str(), size), 0);
+    closer_->texts.clear();
+    HWND hwnd = winplat::ShowHelpFile(nullptr, big.c_str());
+    if (size == off_t{8} << 20) {
+      EXPECT_NE(hwnd, nullptr);
+      EXPECT_TRUE(closer_->texts.empty());
+      DestroyWindow(hwnd);
+      continue;
+    }
+    EXPECT_EQ(hwnd, nullptr);
+    ASSERT_EQ(closer_->texts.size(), 1u);
+    EXPECT_EQ(closer_->texts[0], "The help file \"" + big + "\" cannot be opened.");
+  }
+  std::remove(big.c_str());
+  EXPECT_EQ(winplat::OpenHelpWindowCount(), 0u);
+}
+
 }  // namespace

@@ -68,6 +68,7 @@ Driver::Driver() {
 
 void Driver::applyScenarioLocked(Scenario scenario) {
   scenario_ = std::move(scenario);
+  files_.clear();
   imageKind_ = scenario_.imageKind;
   resolution_ = scenario_.resolution;
   feeder_ = scenario_.duplex ? 1 : 0;
@@ -501,17 +502,36 @@ void Driver::raiseEventLocked(std::unique_lock<std::mutex>& lock, std::int32_t r
   });
 }
 
-Raster Driver::renderLocked(std::size_t sheetIndex, SheetImage image) const {
+namespace {
+
+const ImageSource& sourceOf(const Sheet& sheet, SheetImage image) {
+  return image == SheetImage::Front    ? sheet.front
+         : image == SheetImage::Front2 ? sheet.front2
+         : image == SheetImage::Back   ? sheet.back
+                                       : sheet.back2;
+}
+
+}  // namespace
+
+std::shared_ptr<const Raster> Driver::imageFileLocked(std::size_t sheetIndex, SheetImage image) {
+  const ImageSource& source = sourceOf(scenario_.sheets[sheetIndex], image);
+  std::string why;
+  auto raster = files_.get(source.fullPath, why);
+  if (!raster) {
+    log_.note("sheet " + std::to_string(sheetIndex + 1) + ": " + why);
+    std::fprintf(stderr, "libTarsDrova: %s\n", why.c_str());
+  }
+  return raster;
+}
+
+Raster Driver::renderLocked(std::size_t sheetIndex, SheetImage image, const Raster* file) const {
   const Sheet& sheet = scenario_.sheets[sheetIndex];
-  const ImageSource& source = image == SheetImage::Front    ? sheet.front
-                              : image == SheetImage::Front2 ? sheet.front2
-                              : image == SheetImage::Back   ? sheet.back
-                                                            : sheet.back2;
+  const ImageSource& source = sourceOf(sheet, image);
   // The second back image is marked "IMAGE 2" like the second front image.
   const bool second = image == SheetImage::Front2 || image == SheetImage::Back2;
   switch (source.type) {
     case ImageSource::Type::File:
-      return *source.raster;
+      return file ? *file : Raster{};
     case ImageSource::Type::Endorsement:
       return renderCheque(resolution_, image == SheetImage::Back2 ? SheetImage::Back2 : SheetImage::Back,
                           sheet.number, "");
@@ -551,9 +571,14 @@ KdxResult Driver::readPage(PageRecord* record) {
   if (!connected_) return kErrNotConnected;
   if (doubleFedSheet_ >= 0) {
     // Read from inside the double-feed event: the sheets that were fed together.
-    return fillRecordLocked(record,
-                            renderLocked(static_cast<std::size_t>(doubleFedSheet_), SheetImage::Front),
-                            imageKind_, resolution_);
+    const auto sheet = static_cast<std::size_t>(doubleFedSheet_);
+    std::shared_ptr<const Raster> file;
+    if (scenario_.sheets[sheet].front.type == ImageSource::Type::File) {
+      file = imageFileLocked(sheet, SheetImage::Front);
+      if (!file) return kErrFile;
+    }
+    return fillRecordLocked(record, renderLocked(sheet, SheetImage::Front, file.get()), imageKind_,
+                            resolution_);
   }
   if (!scan_.running) return kErrNotScanning;
   const unsigned generation = scan_.generation;
@@ -564,11 +589,11 @@ KdxResult Driver::readPage(PageRecord* record) {
     if (scan_.abortRequested) return endScanLocked(kErrScanAborted);
     if (scan_.stopRequested) return endScanLocked(kErrScanStopped);
     if (!scan_.pending.empty()) {
-      const PendingImage next = scan_.pending.front();
+      const PendingImage next = std::move(scan_.pending.front());
       scan_.pending.pop_front();
       const Sheet& sheet = scenario_.sheets[next.sheet];
-      const KdxResult result =
-          fillRecordLocked(record, renderLocked(next.sheet, next.image), imageKind_, resolution_);
+      const KdxResult result = fillRecordLocked(record, renderLocked(next.sheet, next.image, next.file.get()),
+                                                imageKind_, resolution_);
       if (result != kOk) return endScanLocked(result);
       pageHasCodeLine_ = micr_ && sheet.codeLine.has_value();
       pageCodeLine_ = micr_ ? sheet.codeLine.value_or("") : "";
@@ -612,12 +637,28 @@ KdxResult Driver::readPage(PageRecord* record) {
       raiseEventLocked(lock, kEventImprinterWarning, 0, sheet.imprinterWarning);
       if (supersededLocked(generation)) continue;
     }
+    // The sheet's pictures are made now, not when the scenario was loaded:
+    // image files are read (once for all sheets naming them) as the sheet
+    // is fed; cheques are drawn when their image is read.
+    std::vector<SheetImage> images{SheetImage::Front};
+    if (scenario_.frontImages == 2) images.push_back(SheetImage::Front2);
+    if (feeder_ == 1 && scenario_.backImages >= 1) images.push_back(SheetImage::Back);
+    if (feeder_ == 1 && scenario_.backImages == 2) images.push_back(SheetImage::Back2);
+    std::vector<PendingImage> fed;
+    for (const SheetImage image : images) {
+      PendingImage next{sheetIndex, image, nullptr};
+      if (sourceOf(sheet, image).type == ImageSource::Type::File) {
+        next.file = imageFileLocked(sheetIndex, image);
+        if (!next.file) {
+          ++nextSheet_;  // the user takes the sheet out
+          return endScanLocked(kErrFile);
+        }
+      }
+      fed.push_back(std::move(next));
+    }
     ++nextSheet_;
     ++scan_.sheetsFed;
-    scan_.pending.push_back({sheetIndex, SheetImage::Front});
-    if (scenario_.frontImages == 2) scan_.pending.push_back({sheetIndex, SheetImage::Front2});
-    if (feeder_ == 1 && scenario_.backImages >= 1) scan_.pending.push_back({sheetIndex, SheetImage::Back});
-    if (feeder_ == 1 && scenario_.backImages == 2) scan_.pending.push_back({sheetIndex, SheetImage::Back2});
+    for (PendingImage& image : fed) scan_.pending.push_back(std::move(image));
     pocketsHoldingSheets_ |= 0x01;  // sheets go to pocket 1
     if (sheet.pocketFullAfter) {
       pocketsFull_ |= sheet.pocketFullAfter;
@@ -765,6 +806,7 @@ void Driver::reset() {
   parameterLog_.clear();
   settingsPath_.clear();
   images_.clear();
+  files_.clear();
   log_.reset();
 }
 

@@ -21,6 +21,7 @@
 #include "cheque_renderer.h"
 #include "driver_log.h"
 #include "event_thread.h"
+#include "image_cache.h"
 #include "image_registry.h"
 #include "kdx/driver_interface.h"
 #include "preview_window.h"
@@ -63,6 +64,7 @@ class Driver {
   struct PendingImage {
     std::size_t sheet;
     SheetImage image;
+    std::shared_ptr<const Raster> file;  // an image file's picture, read when the sheet was fed
   };
 
   struct ScanState {
@@ -88,7 +90,10 @@ class Driver {
   void raiseEventLocked(std::unique_lock<std::mutex>& lock, std::int32_t reason, std::intptr_t lParam,
                         std::int32_t status);
   KdxResult fillRecordLocked(PageRecord* record, const Raster& raster, ImageKind kind, int resolution);
-  Raster renderLocked(std::size_t sheet, SheetImage image) const;
+  Raster renderLocked(std::size_t sheet, SheetImage image, const Raster* file) const;
+  // The picture of an image file the sheet names, decoded once for every
+  // sheet naming it; null (with the reason logged) when it cannot be read.
+  std::shared_ptr<const Raster> imageFileLocked(std::size_t sheet, SheetImage image);
   DriverSettings settingsLocked() const;
   void applySettingsLocked(const DriverSettings& settings);
   bool detectingDoubleFeedsLocked() const { return doubleFeedDetect_ && doubleFeedMode_ != 0; }
@@ -139,6 +144,7 @@ class Driver {
   std::string settingsPath_;  // the settings file last named by 186 or 187
 
   ImageRegistry images_;
+  ImageCache files_{kMaxSheetImageBytes};
   DriverLog log_;
   // Panel buttons report on a thread of their own, so that a press still
   // arrives while an event's callback holds the event thread (a box open).

@@ -40,31 +40,43 @@ class PnmReader {
  public:
   explicit PnmReader(const std::string& bytes) : bytes_(bytes) {}
 
-  bool decode(Raster& out, std::string& error) {
+  // The header up to the first sample.
+  bool header(ImageInfo& info, std::string& error) {
     if (bytes_.size() < 2 || bytes_[0] != 'P' || bytes_[1] < '1' || bytes_[1] > '6') {
       error = "not a netpbm image";
       return false;
     }
-    const int format = bytes_[1] - '0';
+    format_ = bytes_[1] - '0';
     pos_ = 2;
-    std::int64_t width = 0, height = 0, maxval = 1;
+    std::int64_t width = 0, height = 0;
+    maxval_ = 1;
     if (!number(width) || !number(height)) return fail(error, "bad header");
-    const bool bitmap = format == 1 || format == 4;
-    if (!bitmap && !number(maxval)) return fail(error, "bad header");
+    const bool bitmap = format_ == 1 || format_ == 4;
+    if (!bitmap && !number(maxval_)) return fail(error, "bad header");
     if (!imageSizeAllowed(width, height)) return fail(error, "image size not allowed");
-    if (maxval < 1 || maxval > 65535) return fail(error, "bad maxval");
-    const bool plain = format <= 3;
-    if (!plain) {
+    if (maxval_ < 1 || maxval_ > 65535) return fail(error, "bad maxval");
+    if (format_ > 3) {
       // Exactly one whitespace byte separates the header from raw samples.
       if (pos_ >= bytes_.size() || !std::isspace(static_cast<unsigned char>(bytes_[pos_])))
         return fail(error, "bad header");
       ++pos_;
     }
+    info = ImageInfo{static_cast<int>(width), static_cast<int>(height),
+                     (format_ == 3 || format_ == 6) ? 3 : 1, bitmap};
+    return true;
+  }
+
+  bool decode(Raster& out, std::string& error) {
+    ImageInfo info;
+    if (!header(info, error)) return false;
+    const int format = format_;
+    const std::int64_t width = info.width, height = info.height, maxval = maxval_;
+    const bool plain = format <= 3;
     out = Raster{};
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.channels = (format == 3 || format == 6) ? 3 : 1;
-    out.bilevel = bitmap;
+    out.width = info.width;
+    out.height = info.height;
+    out.channels = info.channels;
+    out.bilevel = info.bilevel;
     const std::size_t count = static_cast<std::size_t>(width * height * out.channels);
     if (format == 4) {
       const std::size_t rowBytes = static_cast<std::size_t>((width + 7) / 8);
@@ -79,6 +91,9 @@ class PnmReader {
     }
     const int sampleBytes = maxval > 255 ? 2 : 1;
     if (!plain && bytes_.size() - pos_ < count * sampleBytes) return fail(error, "truncated image");
+    // A plain sample takes at least one byte of the file: a header alone must
+    // not make us allocate what its samples would fill.
+    if (plain && bytes_.size() - pos_ < count) return fail(error, "truncated image");
     out.samples.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       std::int64_t v = 0;
@@ -143,6 +158,8 @@ class PnmReader {
 
   const std::string& bytes_;
   std::size_t pos_ = 0;
+  int format_ = 0;
+  std::int64_t maxval_ = 1;
 };
 
 bool decodePng(const std::string& bytes, Raster& out, std::string& error) {
@@ -175,6 +192,38 @@ bool decodePng(const std::string& bytes, Raster& out, std::string& error) {
 }
 
 }  // namespace
+
+bool readImageInfo(const std::string& path, ImageInfo& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  // A header with its comments fits in this much; the samples are not read.
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  bool ok = false;
+  if (head.size() >= 8 && head.compare(0, 4, "\x89PNG") == 0) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ok = png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    if (!ok) {
+      error = std::string("bad PNG: ") + image.message;
+    } else if (!imageSizeAllowed(image.width, image.height)) {
+      error = "image size not allowed";
+      ok = false;
+    } else {
+      const bool colour = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
+      out = ImageInfo{static_cast<int>(image.width), static_cast<int>(image.height), colour ? 3 : 1, false};
+    }
+    png_image_free(&image);
+  } else {
+    ok = PnmReader(head).header(out, error);
+  }
+  if (!ok) error = path + ": " + error;
+  return ok;
+}
 
 bool decodePnm(const std::string& bytes, Raster& out, std::string& error) {
   return PnmReader(bytes).decode(out, error);

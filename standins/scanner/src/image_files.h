@@ -8,6 +8,20 @@
 
 namespace kdx {
 
+// What an image file holds, from its header alone.
+struct ImageInfo {
+  int width = 0;
+  int height = 0;
+  int channels = 1;  // 1 grey, 3 red-green-blue
+  bool bilevel = false;
+
+  std::int64_t sampleBytes() const { return std::int64_t{width} * height * channels; }
+};
+
+// Reads only the header of a PBM, PGM, PPM or PNG file: enough to know the
+// image is one the driver can read and what it will take to hold.
+bool readImageInfo(const std::string& path, ImageInfo& out, std::string& error);
+
 // Reads a PBM, PGM or PPM file (plain or raw, any maxval) or a PNG file, told
 // apart by their first bytes. On failure returns false and says why in `error`.
 bool readImageFile(const std::string& path, Raster& out, std::string& error);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image_files.h"
 #include "page_format.h"
 #include "raster.h"
 
@@ -26,16 +27,17 @@ struct ScannerDevice {
 struct ImageSource {
   enum class Type { Cheque, Endorsement, File };
   Type type = Type::Cheque;
-  std::string path;                      // File: as written in the scenario
-  std::shared_ptr<const Raster> raster;  // File: read when the scenario is loaded
+  std::string path;      // File: as written in the scenario
+  std::string fullPath;  // File: joined to the scenario's folder; read when the sheet is fed
+  ImageInfo info;        // File: its header, read when the scenario is loaded
 };
 
 struct Sheet {
   int number = 0;  // 1-based; numbers the synthetic content
-  ImageSource front{ImageSource::Type::Cheque, {}, nullptr};
-  ImageSource front2{ImageSource::Type::Cheque, {}, nullptr};
-  ImageSource back{ImageSource::Type::Endorsement, {}, nullptr};
-  ImageSource back2{ImageSource::Type::Endorsement, {}, nullptr};
+  ImageSource front{ImageSource::Type::Cheque, {}, {}, {}};
+  ImageSource front2{ImageSource::Type::Cheque, {}, {}, {}};
+  ImageSource back{ImageSource::Type::Endorsement, {}, {}, {}};
+  ImageSource back2{ImageSource::Type::Endorsement, {}, {}, {}};
   std::optional<std::string> codeLine;  // MICR code line, at most 127 characters
   std::string ocrText;
   bool doubleFeed = false;        // two sheets are fed at once before this one is scanned
@@ -75,16 +77,21 @@ struct Scenario {
   std::vector<Sheet> sheets;
 };
 
-// Reads an image file a scenario names; the parser hands it the path joined
-// to the scenario's folder.
-using ImageLoader = std::function<bool(const std::string& path, Raster& out, std::string& error)>;
+// The most the images of one sheet may take in memory once decoded; the
+// driver holds one fed sheet's images and a cache of the same size.
+constexpr std::int64_t kMaxSheetImageBytes = std::int64_t{256} << 20;
+
+// Reads the header of an image file a scenario names; the parser hands it the
+// path joined to the scenario's folder. The samples are read when the sheet
+// is fed.
+using ImageLoader = std::function<bool(const std::string& path, ImageInfo& out, std::string& error)>;
 
 // Parses scenario text. Relative image paths are taken from `baseDir`. On an
 // error returns false with "line N: what" in `error` and leaves `out` alone.
 bool parseScenario(std::string_view text, const std::string& baseDir, const ImageLoader& loader,
                    Scenario& out, std::string& error);
 
-// Reads and parses a scenario file; images are read with readImageFile.
+// Reads and parses a scenario file; image headers are read with readImageInfo.
 bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error);
 
 // The built-in scenario: a stack of twelve synthetic cheques, front and back,

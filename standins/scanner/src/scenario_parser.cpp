@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "image_files.h"
 #include "scenario.h"
@@ -253,6 +254,7 @@ class Parser {
                             : key == "back"   ? sheet.back
                                               : sheet.back2;
       source = imageSource(w);
+      checkSheetBytes(sheet);
     } else if (key == "micr") {
       expect(w, 2);
       if (w[1] == "none") {
@@ -294,16 +296,37 @@ class Parser {
     } else if (w.size() == 3 && w[1] == "file") {
       source.type = ImageSource::Type::File;
       source.path = w[2];
-      const std::string full =
-          (w[2].empty() || w[2][0] == '/' || baseDir_.empty()) ? w[2] : baseDir_ + "/" + w[2];
-      auto raster = std::make_shared<Raster>();
-      std::string why;
-      if (!loader_ || !loader_(full, *raster, why)) throw ParseError{"image file: " + why};
-      source.raster = std::move(raster);
+      source.fullPath = (w[2].empty() || w[2][0] == '/' || baseDir_.empty()) ? w[2] : baseDir_ + "/" + w[2];
+      // Each file's header is read once, however many sheets name it.
+      auto known = headers_.find(source.fullPath);
+      if (known == headers_.end()) {
+        ImageInfo info;
+        std::string why;
+        if (!loader_ || !loader_(source.fullPath, info, why)) throw ParseError{"image file: " + why};
+        known = headers_.emplace(source.fullPath, info).first;
+      }
+      source.info = known->second;
     } else {
       throw ParseError{"'" + w[0] + "' takes cheque, endorsement or file PATH"};
     }
     return source;
+  }
+
+  // A fed sheet's files are all held at once.
+  static void checkSheetBytes(const Sheet& sheet) {
+    std::int64_t total = 0;
+    std::vector<const std::string*> counted;
+    for (const ImageSource* source : {&sheet.front, &sheet.front2, &sheet.back, &sheet.back2}) {
+      if (source->type != ImageSource::Type::File) continue;
+      bool seen = false;
+      for (const std::string* path : counted) seen = seen || *path == source->fullPath;
+      if (seen) continue;
+      counted.push_back(&source->fullPath);
+      total += source->info.sampleBytes();
+    }
+    if (total > kMaxSheetImageBytes)
+      throw ParseError{"the sheet's images take more than " + std::to_string(kMaxSheetImageBytes >> 20) +
+                       " MiB"};
   }
 
   const std::string& baseDir_;
@@ -315,6 +338,7 @@ class Parser {
   }();
   Sheet* current_ = nullptr;
   bool devicesGiven_ = false;
+  std::map<std::string, ImageInfo> headers_;
 };
 
 }  // namespace
@@ -390,7 +414,7 @@ bool loadScenarioFile(const std::string& path, Scenario& out, std::string& error
   if (!readScenarioText(path, text, error)) return false;
   const std::size_t slash = path.rfind('/');
   const std::string baseDir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  if (!parseScenario(text, baseDir, readImageFile, out, error)) {
+  if (!parseScenario(text, baseDir, readImageInfo, out, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -34,7 +34,7 @@ KDX_EXPORT KdxResult KdxTestLoadScenarioText(const char* text, char* error, std:
   if (!text) return kdx::kErrInvalidParameter;
   kdx::Scenario scenario;
   std::string why;
-  const bool parsed = kdx::parseScenario(text, ".", kdx::readImageFile, scenario, why);
+  const bool parsed = kdx::parseScenario(text, ".", kdx::readImageInfo, scenario, why);
   return useParsed(parsed, scenario, why, error, errorSize);
 }
 

@@ -64,6 +64,60 @@ TEST_F(ScenarioFileTest, ImagesDrawnByOutsideToolsComeOutAsDrawn) {
   EXPECT_EQ(d.ReleaseImage(&ramp), kOk);
 }
 
+// An image file is read when the first sheet naming it is fed, not when the
+// scenario is loaded, and that one picture serves every later sheet: the file
+// changed before the scan shows, changed after the first feed does not.
+TEST_F(ScenarioFileTest, ImageFilesAreReadWhenFedAndSharedByTheSheets) {
+  test_support::TempFolder folder;
+  const auto grey = [&](char value) {
+    std::ofstream(folder / "page.pgm", std::ios::binary) << "P5 4 2 255\n" << std::string(8, value);
+  };
+  grey('\x10');
+  std::ofstream(folder / "scenario.txt") << "duplex off\nimage-kind gray8\n"
+                                            "sheet\n front file page.pgm\n"
+                                            "sheet\n front file page.pgm\n"
+                                            "sheet\n front file page.pgm\n";
+  char error[256] = "";
+  ASSERT_EQ(d.LoadScenario((folder / "scenario.txt").c_str(), error, sizeof error), kOk) << error;
+  ASSERT_EQ(d.Probe(), kOk);
+  grey('\x20');
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  for (const int expected : {0x20, 0x20, 0x20}) {
+    PageRecord page = emptyRecord();
+    ASSERT_EQ(d.ReadPage(&page), kOk);
+    EXPECT_EQ(page.pixels[0], expected);
+    EXPECT_EQ(d.ReleaseImage(&page), kOk);
+    grey('\x30');
+  }
+  PageRecord end = emptyRecord();
+  EXPECT_EQ(d.ReadPage(&end), kEndNoPaper);
+  // A file gone by the time its sheet is fed fails that feed with the file error.
+  std::filesystem::remove(folder / "page.pgm");
+  ASSERT_EQ(d.LoadScenario((folder / "scenario.txt").c_str(), error, sizeof error), kErrFile);
+  grey('\x40');
+  ASSERT_EQ(d.LoadScenario((folder / "scenario.txt").c_str(), error, sizeof error), kOk) << error;
+  std::filesystem::remove(folder / "page.pgm");
+  ASSERT_EQ(d.Probe(), kOk);
+  ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
+  PageRecord page = emptyRecord();
+  EXPECT_EQ(d.ReadPage(&page), kErrFile);
+}
+
+// What one sheet's images would take decoded is checked from their headers
+// when the scenario is loaded: the driver's file error and the reason.
+TEST_F(ScenarioFileTest, SheetsWhoseImagesWouldTakeTooMuchAreRefused) {
+  test_support::TempFolder folder;
+  for (const char* name : {"a.pgm", "b.pgm", "c.pgm"})  // 100 MB each once decoded; headers only
+    std::ofstream(folder / name, std::ios::binary) << "P5 10000 10000 255\n";
+  std::ofstream(folder / "two.txt") << "sheet\n front file a.pgm\n back file b.pgm\n"
+                                       "sheet\n front file c.pgm\n back file c.pgm\n";
+  std::ofstream(folder / "three.txt") << "sheet\n front file a.pgm\n front2 file b.pgm\n back file c.pgm\n";
+  char error[256] = "";
+  EXPECT_EQ(d.LoadScenario((folder / "two.txt").c_str(), error, sizeof error), kOk) << error;
+  EXPECT_EQ(d.LoadScenario((folder / "three.txt").c_str(), error, sizeof error), kErrFile);
+  EXPECT_EQ(std::string(error), folder / "three.txt" + ": line 4: the sheet's images take more than 256 MiB");
+}
+
 TEST_F(ScenarioFileTest, WhatIsNoScenarioFileFailsWithTheFileError) {
   test_support::TempFolder folder;
   std::filesystem::create_directory(folder / "folder");

@@ -103,6 +103,9 @@ TEST(ImageFiles, BrokenAndOversizedFilesAreRefusedBeforeAllocating) {
       {"P2 2 1 255\n1 300", "bad sample"},
       {"P5 1 1 100\n\xC8", "bad sample"},
       {"P1 3 1\n0 1", "truncated image"},
+      // A plain header alone asks for 200 million samples: refused before any is made.
+      {"P3 8165 8165 255\n", "truncated image"},
+      {"P2 10000 10000 255\n1 2 3", "truncated image"},
       {"P5 1 1 255x", "bad header"},
       {"P5 99999999999999 1 255\n", "bad header"},
   };

@@ -5,17 +5,19 @@
 namespace kdx {
 namespace {
 
-// A loader that gives a 2 x 1 grey image for any path and remembers it.
+// A loader that gives the header of a 2 x 1 grey image for any path (of
+// 10000 x 10000 for a path with "big" in it) and remembers it.
 struct FakeLoader {
   std::vector<std::string> paths;
   ImageLoader loader() {
-    return [this](const std::string& path, Raster& out, std::string& error) {
+    return [this](const std::string& path, ImageInfo& out, std::string& error) {
       paths.push_back(path);
       if (path.find("missing") != std::string::npos) {
         error = "cannot open " + path;
         return false;
       }
-      out = Raster{2, 1, 1, false, {0, 255}};
+      out = path.find("big") != std::string::npos ? ImageInfo{10000, 10000, 1, false}
+                                                  : ImageInfo{2, 1, 1, false};
       return true;
     };
   }
@@ -76,8 +78,8 @@ TEST(ScenarioParser, ReadsEverySetting) {
   ASSERT_EQ(s.sheets.size(), 4u);
   const Sheet& first = s.sheets[0];
   EXPECT_EQ(first.front.type, ImageSource::Type::File);
-  ASSERT_NE(first.front.raster, nullptr);
-  EXPECT_EQ(first.front.raster->width, 2);
+  EXPECT_EQ(first.front.fullPath, "/scenes/pictures/a.pgm");
+  EXPECT_EQ(first.front.info.width, 2);
   EXPECT_EQ(first.front2.type, ImageSource::Type::Endorsement);
   EXPECT_EQ(files.paths, (std::vector<std::string>{"/scenes/pictures/a.pgm", "/abs/b.png"}));
   EXPECT_EQ(first.codeLine, "T12\"3T #4");
@@ -105,6 +107,23 @@ TEST(ScenarioParser, TheDefaultScenarioIsTwelveChequesWithCodeLines) {
   EXPECT_NE(s.sheets[0].codeLine, s.sheets[1].codeLine);
   EXPECT_TRUE(s.duplex);
   EXPECT_TRUE(s.micr);
+}
+
+// A file's header is read once however many sheets name it, and what one
+// fed sheet's images take together is bounded.
+TEST(ScenarioParser, ImageFilesAreReadOnceAndOneSheetsImagesAreBounded) {
+  FakeLoader files;
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "sheet\n front file big.pgm\n back file big.pgm\n";
+  const Scenario s = parseOk(text + "sheet\n front file big.pgm\n front2 file big2.pgm\n", &files);
+  EXPECT_EQ(files.paths, (std::vector<std::string>{"/scenes/big.pgm", "/scenes/big2.pgm"}));
+  EXPECT_EQ(s.sheets.size(), 501u);
+
+  Scenario out;
+  std::string error;
+  EXPECT_FALSE(parseScenario("sheet\n front file big.pgm\n front2 file big2.pgm\n back file big3.pgm\n",
+                             "/scenes", FakeLoader().loader(), out, error));
+  EXPECT_EQ(error, "line 4: the sheet's images take more than 256 MiB");
 }
 
 TEST(ScenarioParser, RejectsWhatItCannotUseAndNamesTheLine) {
