@@ -258,9 +258,8 @@ TEST_F(SettingsDialogTest, OkWithoutChangesChangesNothing) {
 }
 
 TEST_F(SettingsDialogTest, CancelChangesNothing) {
-  useScenario(
-      "image-kind bilevel\nresolution 200\nduplex on\nmicr-reading on\ndouble-feed-detection "
-      "off\nsynthetic-sheets 1\n");
+  // The scenario leaves the image kind and resolution to the saved file.
+  useScenario("duplex on\nmicr-reading on\ndouble-feed-detection off\nsynthetic-sheets 1\n");
   const std::string saved = "# saved by hand\nimage-kind=gray8\nresolution=240\n";
   std::ofstream(settingsFile) << saved;
   loadSettings();
