@@ -39,9 +39,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
   cmake --build "$tree" -j "$(nproc)" --target scandesk >"$work/build.txt" 2>&1 ||
     { tail -50 "$work/build.txt" >&2; exit 1; }
 ) || fail "the program target did not build"
-if [ -d "$tree/tests" ] && [ -n "$(ls -A "$tree/tests")" ]; then
-  fail "building the program built test programs: $(ls "$tree/tests" | head -5)"
-fi
+# Test programs land in tests/ (beside the build files of the tests/ folder).
+built_tests=$(find "$tree/tests" -maxdepth 1 -type f -perm -u+x 2>/dev/null | head -5)
+[ -z "$built_tests" ] || fail "building the program built test programs: $built_tests"
 
 # ---- Installed ----------------------------------------------------------
 prefix="$work/prefix with space"
