@@ -2,7 +2,7 @@
 // scroll bars, from the window's state as the composer read it.
 #pragma once
 
-#include "../user/user_state.h"
+#include "../user/frame_geometry.h"
 
 #include <win/gdi.h>
 
@@ -26,21 +26,10 @@ struct FramePicture {
 // left as it is.
 void PaintFrame(HDC hdc, const FramePicture& frame);
 
-// Where the caption's buttons are, in window coordinates (empty when the
-// window has none of that kind).
-struct CaptionButtons {
-  RECT close{};
-  RECT maximize{};
-  RECT minimize{};
-};
-CaptionButtons CaptionButtonsOf(DWORD style, const RECT& caption);
-
 // A scroll bar drawn in rect: arrows, track and thumb from its state.
 void PaintScrollBar(HDC hdc, HWND hwnd, int bar, const RECT& rect);
 
-// The menu bar of a window: its items' rectangles (in the bar's coordinates,
-// the bar's top-left corner at 0, 0) and its drawing.
-std::vector<RECT> MenuBarItemRects(HMENU menu, int bar_width);
+// The menu bar of a window, drawn in bar.
 void PaintMenuBar(HDC hdc, HWND hwnd, const RECT& bar);
 
 }  // namespace winplat

@@ -3,9 +3,8 @@
 // popups, which open as top-level popups of their own; Enter or an item's
 // letter runs the item, Escape closes one level. The loop runs modally on the
 // window's thread, as the menus do, and dispatches everything else.
+#include "frame_geometry.h"
 #include "user_state.h"
-
-#include "../paint/frame_paint.h"
 
 #include <win/classic_look.h>
 #include <win/gdi.h>

@@ -1,10 +1,10 @@
 // The pointer over a top-level window, as a display presenter reports it:
 // the window under it (children in z-order, disabled ones taking nothing),
 // the part of its frame, and the message that window gets.
+#include "frame_geometry.h"
 #include "user_state.h"
 
-#include "../paint/frame_paint.h"
-
+#include <win/errors.h>
 #include <win/input.h>
 #include <win/mdi.h>
 

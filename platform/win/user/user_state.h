@@ -7,6 +7,8 @@
 // window procedure, hook or extension runs.
 #pragma once
 
+#include "frame_geometry.h"
+
 #include <win/user.h>
 
 #include <atomic>
@@ -205,19 +207,6 @@ inline constexpr int kDialogExtraBytes = 32;
 // Calls extension callbacks outside the lock.
 void NotifyClientSize(HWND hwnd, int width, int height);
 
-// Where a window's parts lie, in window coordinates: the frame's border, the
-// caption, the menu bar, the scroll bars and the client area within.
-struct FrameLayout {
-  int border = 0;      // frame width on each side (thick or dialog frame, or a line)
-  bool thick = false;  // a sizing frame
-  RECT caption{};      // empty without WS_CAPTION
-  RECT menu_bar{};     // empty without a menu bar
-  RECT client_edge{};  // the sunken edge's outer rectangle (empty without one)
-  RECT vscroll{};      // empty when the bar is not shown
-  RECT hscroll{};
-  RECT client{};
-};
-FrameLayout LayoutFrame(DWORD style, DWORD ex_style, bool has_menu, int width, int height);
 FrameLayout FrameLayoutLocked(const Window& w);
 // The client area's size from the window's size and frame.
 RECT ClientRectLocked(const Window& w);
