@@ -283,57 +283,38 @@ extern "C" BOOL WINAPI PostThreadMessageA(DWORD thread_id, UINT message, WPARAM 
   return TRUE;
 }
 
-extern "C" LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  std::shared_ptr<ThreadQueue> target = WindowQueue(hwnd);
-  if (!target) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  auto me = CurrentQueue();
-  if (target == me) {
-    me->handling.push_back(nullptr);
-    LRESULT result = CallWindow(hwnd, message, wparam, lparam, true, true);
-    me->handling.pop_back();
-    return result;
-  }
-  auto sent = MakeSent(hwnd, message, wparam, lparam, me);
-  if (!EnqueueSent(target, sent)) return 0;  // the thread has ended
-  // Wait for the answer, running what others send to this thread meanwhile.
-  for (;;) {
-    ProcessIncomingSent(me);
-    std::unique_lock lock(me->mutex);
-    if (sent->done) return sent->result;
-    me->cv.wait(lock, [&] { return sent->done || !me->incoming.empty(); });
-    if (sent->done) return sent->result;
-  }
-}
+namespace {
 
-extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT,
-                                              UINT timeout_ms, PDWORD_PTR result) {
-  if (result) *result = 0;
+// How a sent message ended.
+enum class SendEnd {
+  kAnswered,  // a window procedure ran it; *answer is its result
+  kNoWindow,  // the window or its thread was gone before it ran
+  kTimedOut,  // the receiver did not answer in time (the message stays queued)
+};
+
+// Sends a message and waits up to timeout_ms (INFINITE: for ever) for the
+// answer. On the window's own thread the procedure is called directly;
+// otherwise the message joins the receiver's queue and this thread waits,
+// handling what others send to it meanwhile. Both SendMessageA and
+// SendMessageTimeoutA are this with their own result rules.
+SendEnd SendAndWait(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, DWORD timeout_ms,
+                    LRESULT* answer) {
+  *answer = 0;
   std::shared_ptr<ThreadQueue> target = WindowQueue(hwnd);
   if (!target) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
+    return SendEnd::kNoWindow;
   }
   auto me = CurrentQueue();
   if (target == me) {
     me->handling.push_back(nullptr);
     bool found = false;
-    const LRESULT answer = CallWindow(hwnd, message, wparam, lparam, true, true, &found);
+    *answer = CallWindow(hwnd, message, wparam, lparam, true, true, &found);
     me->handling.pop_back();
-    if (!found) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    if (result) *result = static_cast<DWORD_PTR>(answer);
-    return 1;
+    return found ? SendEnd::kAnswered : SendEnd::kNoWindow;
   }
   auto sent = MakeSent(hwnd, message, wparam, lparam, me);
-  if (!EnqueueSent(target, sent)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);  // the thread has ended
-    return 0;
-  }
+  if (!EnqueueSent(target, sent)) return SendEnd::kNoWindow;  // the thread has ended
   const bool forever = timeout_ms == INFINITE;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeout_ms);
@@ -344,17 +325,38 @@ extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wp
     if (forever) {
       me->cv.wait(lock, answered);
     } else if (!me->cv.wait_until(lock, deadline, answered)) {
-      SetLastError(ERROR_TIMEOUT);  // the message stays queued, as on Windows
-      return 0;
+      return SendEnd::kTimedOut;
     }
     if (!sent->done) continue;
-    if (!sent->delivered) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    if (result) *result = static_cast<DWORD_PTR>(sent->result);
-    return 1;
+    *answer = sent->result;
+    return sent->delivered ? SendEnd::kAnswered : SendEnd::kNoWindow;
   }
+}
+
+}  // namespace
+
+extern "C" LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT answer = 0;
+  SendAndWait(hwnd, message, wparam, lparam, INFINITE, &answer);
+  return answer;
+}
+
+extern "C" LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT,
+                                              UINT timeout_ms, PDWORD_PTR result) {
+  if (result) *result = 0;
+  LRESULT answer = 0;
+  switch (SendAndWait(hwnd, message, wparam, lparam, timeout_ms, &answer)) {
+    case SendEnd::kAnswered:
+      if (result) *result = static_cast<DWORD_PTR>(answer);
+      return 1;
+    case SendEnd::kTimedOut:
+      SetLastError(ERROR_TIMEOUT);
+      return 0;
+    case SendEnd::kNoWindow:
+      break;
+  }
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return 0;
 }
 
 extern "C" BOOL WINAPI SendNotifyMessageA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
