@@ -248,7 +248,9 @@ TEST_F(ViewPrinting, PrintSetupChoosesThePrinterOfTheNextPrint) {
   });
   Print();
   EXPECT_EQ(offered, 1) << "the print dialog offers the printer chosen in setup";
-  EXPECT_EQ(SheetsOfTheJob("Desk A4", 248, 351), (std::vector<std::vector<int>>{{1}}));
+  // Setup keeps the paper shown (the default printer's Letter) when the
+  // printer chosen offers it too.
+  EXPECT_EQ(SheetsOfTheJob("Desk A4", 255, 330), (std::vector<std::vector<int>>{{1}}));
 }
 
 TEST_F(ViewPrinting, ADirectJobPrintsEveryPageOnTheSelectedPrinterWithoutAsking) {
