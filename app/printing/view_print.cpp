@@ -4,46 +4,17 @@
 #include "app/document/test_doc.h"
 #include "app/helpers/show_last_error.h"
 #include "app/printing/print_plan.h"
+#include "app/view/page_bitmap_info.h"
 #include "app/view/test_view.h"
 
 #include "image/raster/band_copy.h"
 
 #include <dib/row_stride.h>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
-
-// A band bitmap's header with its palette: black and white for 1 bit (the
-// band is inverted, as pages keep 1 = black), the identity grey for 8 bits,
-// none for colour.
-struct BandInfo {
-  BITMAPINFOHEADER header;
-  RGBQUAD colours[256];
-};
-
-void MakeBandInfo(BandInfo* info, int width, int rows, int depth) {
-  std::memset(info, 0, sizeof *info);
-  info->header.biSize = sizeof(BITMAPINFOHEADER);
-  info->header.biWidth = width;
-  info->header.biHeight = rows;  // the band's own rows: a short last band draws no stale ones
-  info->header.biPlanes = 1;
-  info->header.biBitCount = static_cast<WORD>(depth);
-  info->header.biCompression = BI_RGB;
-  if (depth == 1) {
-    info->header.biClrUsed = 2;
-    info->colours[0] = RGBQUAD{0, 0, 0, 0};
-    info->colours[1] = RGBQUAD{255, 255, 255, 0};
-  } else if (depth == 8) {
-    info->header.biClrUsed = 256;
-    for (int i = 0; i < 256; ++i) {
-      const BYTE v = static_cast<BYTE>(i);
-      info->colours[i] = RGBQUAD{v, v, v, 0};
-    }
-  }
-}
 
 int BandRowBytes(int columns, int depth) {
   return static_cast<int>(dib::RowStride(columns, depth));
@@ -98,15 +69,16 @@ void CTestView::OnPrint(CDC* dc, CPrintInfo*) {
   const std::size_t band_bytes = std::size_t(row_bytes) * kPrintBandRows;
   std::unique_ptr<BYTE[]> band(new (std::nothrow) BYTE[band_bytes]);
   if (!band) return;
-  auto info = std::make_unique<BandInfo>();
+  auto info = std::make_unique<PageBitmapInfo>();
   if (plan.stretch) dc->SetStretchBltMode(BLACKONWHITE);
 
   for (const PrintBand& b : plan.bands) {
     copy_dib_band(band.get(), 0, 0, plan.band_columns - 1, b.rows - 1, image.pixels, 0, b.first_row,
                   image.width - 1, image.height - 1, page.depth, image.bytesPerRow);
     if (page.depth == 1) InvertBuffer(band.get(), row_bytes * b.rows);
-    MakeBandInfo(info.get(), plan.band_columns, b.rows, page.depth);
-    const auto* bitmap_info = reinterpret_cast<const BITMAPINFO*>(info.get());
+    // The band's own rows: a short last band draws no stale ones.
+    MakePageBitmapInfo(info.get(), plan.band_columns, b.rows, page.depth);
+    const BITMAPINFO* bitmap_info = info->AsBitmapInfo();
     if (grey) {
       char line[320];
       std::snprintf(line, sizeof line,

@@ -2,6 +2,7 @@
 // of the page scaled into one bitmap the size of the destination and copied
 // once, then the label.
 #include "app/document/test_doc.h"
+#include "app/view/page_bitmap_info.h"
 #include "app/view/test_view.h"
 #include "app/view/view_geometry.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -22,29 +22,6 @@ std::atomic<bool> fail_bitmaps{false};
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kLabelColour = RGB(255, 0, 0);
-
-// A device-independent bitmap's header and its grey palette (8 bits) or none.
-struct DibInfo {
-  BITMAPINFOHEADER header;
-  RGBQUAD colours[256];
-};
-
-void MakeDibInfo(DibInfo* info, int width, int height, int bits) {
-  std::memset(info, 0, sizeof *info);
-  info->header.biSize = sizeof(BITMAPINFOHEADER);
-  info->header.biWidth = width;
-  info->header.biHeight = height;  // bottom-up rows
-  info->header.biPlanes = 1;
-  info->header.biBitCount = static_cast<WORD>(bits);
-  info->header.biCompression = BI_RGB;
-  if (bits == 8) {
-    info->header.biClrUsed = 256;
-    for (int i = 0; i < 256; ++i) {
-      const BYTE v = static_cast<BYTE>(i);
-      info->colours[i] = RGBQUAD{v, v, v, 0};
-    }
-  }
-}
 
 // Copies a device bitmap to (x, y) of the surface with a raster operation.
 void CopyBitmap(HDC dest, HBITMAP bitmap, int x, int y, int width, int height, DWORD rop) {
@@ -152,10 +129,10 @@ void CTestView::DrawCore(CDC* dc) {
     m_hBitmap = ::CreateBitmap(dw, dh, 1, 1, buffer.get());
     rop = NOTSRCCOPY;
   } else {
-    DibInfo info;
-    MakeDibInfo(&info, dw, dh, depth);
-    m_hBitmap = ::CreateDIBitmap(dc->GetSafeHdc(), &info.header, CBM_INIT, buffer.get(),
-                                 reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    PageBitmapInfo info;
+    MakePageBitmapInfo(&info, dw, dh, depth);
+    m_hBitmap = ::CreateDIBitmap(dc->GetSafeHdc(), &info.header, CBM_INIT, buffer.get(), info.AsBitmapInfo(),
+                                 DIB_RGB_COLORS);
   }
   buffer.reset();
   if (m_hBitmap) {
