@@ -2,7 +2,7 @@
 // scan runs or the MICR review is open (busy), some also need pages.
 #include "app/application/test_app.h"
 
-#include "app/micr/micr_setting.h"
+#include "app/micr/micr_options.h"
 
 bool CTestApp::IsBusy() const {
   return m_Scan.m_bScanning || m_Review.m_pMicrConf;
@@ -38,7 +38,5 @@ void CTestApp::OnUpdateMicrConfirm(CCmdUI* cmd) {
     return;
   }
   // The review needs pages and a use of the code line to review.
-  const CMicrSetting settings;
-  const bool used = settings.m_bMicr2FileName || settings.m_bMicrLog || settings.m_bMicr2Tag;
-  cmd->Enable(m_Scan.FileArray.GetSize() != 0 && used);
+  cmd->Enable(m_Scan.FileArray.GetSize() != 0 && ReadMicrOptions().UsesCodeLine());
 }

@@ -1,6 +1,8 @@
 // Output settings: how the pages of a batch to files are named and saved.
 #pragma once
 
+#include "app/output/output_options.h"
+
 #include <afx/afx.h>
 
 // Naming state of a batch to files; the counter picks the page window of the
@@ -19,6 +21,9 @@ struct OutputSettings {
   int m_nTiffCompression = 0;  // TIFF compression of the page being saved
   int m_nJpegQuality = 75;     // 0..100, from "JPEG_Value"
   int m_bAskOverwrite = 0;     // ask before an existing page file is replaced
+  // The options of the batch to files that runs, read when it started: a
+  // change of config.ini meanwhile waits for the next batch.
+  OutputOptions m_BatchOptions;
   // Paths and code lines kept for the images of one duplex sheet.
   char m_szPathB[MAX_PATH] = {};
   char m_szMicrA[128] = {};

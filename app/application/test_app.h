@@ -70,16 +70,25 @@ class CTestApp : public CWinApp, public AppMessageHandlers {
   void OnMicrSetting();
 
   // Naming and saving the pages of a batch to files, and Save As (app/output).
+  // Each takes the output options it is given, or reads them when called
+  // without.
+  // The TIFF and MICR settings in config.ini with the JPEG quality in effect.
+  OutputOptions ReadOutputOptions() const;
   // The name of the page being saved into buffer: 0, or nonzero when it does
   // not fit.
   int MakeOutputFileName(char* buffer, int size, const char* code_line);
+  int MakeOutputFileName(char* buffer, int size, const char* code_line, const MicrOptions& micr);
   // Saves a batch page in the batch's file type; a page of a multi-page file
   // gets its page marker behind the path. 0, or nonzero on failure.
   int SaveScannedPage(PageMessage* message, char* path, int size);
+  int SaveScannedPage(PageMessage* message, char* path, int size, const OutputOptions& options);
   // 0 or -1; the code line goes into the TIFF description when MICR2TAG is on.
   int SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line);
+  int SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line,
+                    const OutputOptions& options);
   // save_JPEG's result, or -1.
   int SaveImageJpeg(const PageRecord* page, const char* path);
+  int SaveImageJpeg(const PageRecord* page, const char* path, int quality);
   void OnFileSaveAs();
   void OnUpdateSaveAs(CCmdUI* cmd);
   // The document of the active page window, or null.

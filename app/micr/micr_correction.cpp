@@ -11,7 +11,7 @@
 #include "app/language/text_ids.h"
 #include "app/micr/micr_conf.h"
 #include "app/micr/micr_names.h"
-#include "app/micr/micr_setting.h"
+#include "app/micr/micr_options.h"
 #include "app/micr/micrlog.h"
 #include "app/output/overwrite_question.h"
 #include "app/settings/product_names.h"
@@ -89,9 +89,8 @@ void CTestApp::ApplyMicrCorrection(const char* code_line) {
   const int index = m_Scan.m_nCurrentPage;
   if (index < 0 || index >= m_Scan.FileArray.GetSize()) return;
   const std::string entry = static_cast<const char*>(m_Scan.FileArray[index]);
-  const CMicrSetting settings(nullptr);
-  char log_path[MAX_PATH] = "";
-  GetMicrLogFileName(log_path, sizeof log_path);
+  const MicrOptions micr = ReadMicrOptions();
+  const char* log_path = micr.log_file.c_str();
   HWND main_window = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
   // The log's failures belong to the review dialog, which stands in front.
   CMicrConf* review = m_Review.m_pMicrConf;
@@ -100,7 +99,7 @@ void CTestApp::ApplyMicrCorrection(const char* code_line) {
     MessageBoxA(review_owner, GetLangString(kTextMicrLogFailed), GetProductTitle(), MB_OK);
   };
 
-  if (settings.m_bMicrLog) {
+  if (micr.log) {
     CMicrlog log;
     if (!log.UpdateEntry(log_path, entry.c_str(), code_line)) {
       log_failed();
@@ -109,10 +108,10 @@ void CTestApp::ApplyMicrCorrection(const char* code_line) {
   }
 
   std::string page_path = entry;
-  if (settings.m_bMicr2FileName && !HasPageMarker(entry)) {
+  if (micr.to_file_name && !HasPageMarker(entry)) {
     char renamed[MAX_PATH] = "";
     if (RenameFileByMicr(code_line, renamed) == 0 && renamed[0] && entry != renamed) {
-      if (settings.m_bMicrLog) {
+      if (micr.log) {
         CMicrlog log;
         if (!log.RenameEntry(log_path, entry.c_str(), renamed)) {
           log_failed();
@@ -123,7 +122,7 @@ void CTestApp::ApplyMicrCorrection(const char* code_line) {
     }
   }
 
-  if (settings.m_bMicr2Tag) {
+  if (micr.to_tag) {
     int page = 1;
     const std::string path = EntryWithoutPageMarker(page_path, &page);
     if (path.size() >= 3 && strcasecmp(path.c_str() + path.size() - 3, "tif") == 0) {

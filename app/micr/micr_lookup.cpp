@@ -4,7 +4,7 @@
 #include "app/application/test_app.h"
 #include "app/micr/micr_conf.h"
 #include "app/micr/micr_names.h"
-#include "app/micr/micr_setting.h"
+#include "app/micr/micr_options.h"
 #include "app/micr/micrlog.h"
 #include "image/tiff/tiff_file.h"
 
@@ -74,16 +74,14 @@ void CTestApp::FindMicrOfCurrentFile(char* buffer) const {
   int page = 1;
   const std::string path = EntryWithoutPageMarker(entry, &page);
 
-  const CMicrSetting settings(nullptr);
-  if (settings.m_bMicr2Tag && EndsWithIgnoringCase(path, ".tif")) {
+  const MicrOptions micr = ReadMicrOptions();
+  if (micr.to_tag && EndsWithIgnoringCase(path, ".tif")) {
     ReadTiffDescription(path.c_str(), page, buffer, kCodeLineBytes);
   }
-  if (settings.m_bMicrLog && buffer[0] == '\0') {
-    char log_path[MAX_PATH] = "";
-    GetMicrLogFileName(log_path, sizeof log_path);
-    CMicrlog::LookupEntry(log_path, entry.c_str(), buffer, kCodeLineBytes);
+  if (micr.log && buffer[0] == '\0') {
+    CMicrlog::LookupEntry(micr.log_file.c_str(), entry.c_str(), buffer, kCodeLineBytes);
   }
-  if (settings.m_bMicr2FileName && buffer[0] == '\0') GetMicrFromFileName(entry.c_str(), buffer);
+  if (micr.to_file_name && buffer[0] == '\0') GetMicrFromFileName(entry.c_str(), buffer);
 }
 
 void CTestApp::ShowMicrOfCurrentFile() {

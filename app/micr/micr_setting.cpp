@@ -9,26 +9,6 @@
 
 #include <afx/file_dialog.h>
 
-#include <cstring>
-
-namespace {
-
-constexpr char kGeneral[] = "General Settings";
-
-// Only the first 15 characters of a stored switch count; a key that cannot be
-// read at all is off.
-BOOL ReadSwitch(const char* key) {
-  char value[16] = "FALSE";
-  CTestApp::ReadSetting(kGeneral, key, "FALSE", value, sizeof value);
-  return std::strcmp(value, "TRUE") == 0 ? TRUE : FALSE;
-}
-
-void WriteSwitch(const char* key, BOOL on) {
-  CTestApp::WriteSetting(kGeneral, key, on ? "TRUE" : "FALSE");
-}
-
-}  // namespace
-
 IMPLEMENT_DYNAMIC(CMicrSetting, CDialog)
 
 BEGIN_MESSAGE_MAP(CMicrSetting, CDialog)
@@ -38,14 +18,22 @@ ON_BN_CLICKED(IDC_MICR_LOG, OnLogClicked)
 END_MESSAGE_MAP()
 
 CMicrSetting::CMicrSetting(CWnd* parent) : CDialog(IDD_MICR_SETTING, parent) {
-  m_bMicr2FileName = ReadSwitch("MICR2FILENAME");
-  m_bMicrLog = ReadSwitch("MICRLOG");
-  m_bMicr2Tag = ReadSwitch("MICR2TAG");
-  m_bMicrWPrefix = ReadSwitch("MICRWPREFIX");
-  // "FALSE", also what a missing key reads as, means no log file.
-  char path[MAX_PATH] = "FALSE";
-  CTestApp::ReadSetting(kGeneral, "MICRLOGFILE", "FALSE", path, sizeof path);
-  m_strMicrLogFile = std::strcmp(path, "FALSE") == 0 ? "" : path;
+  const MicrOptions options = ReadMicrOptions();
+  m_bMicr2FileName = options.to_file_name ? TRUE : FALSE;
+  m_bMicrLog = options.log ? TRUE : FALSE;
+  m_bMicr2Tag = options.to_tag ? TRUE : FALSE;
+  m_bMicrWPrefix = options.with_prefix ? TRUE : FALSE;
+  m_strMicrLogFile = options.log_file.c_str();
+}
+
+MicrOptions CMicrSetting::Options() const {
+  MicrOptions options;
+  options.to_file_name = m_bMicr2FileName != FALSE;
+  options.log = m_bMicrLog != FALSE;
+  options.to_tag = m_bMicr2Tag != FALSE;
+  options.with_prefix = m_bMicrWPrefix != FALSE;
+  options.log_file = static_cast<const char*>(m_strMicrLogFile);
+  return options;
 }
 
 void CMicrSetting::DoDataExchange(CDataExchange* dx) {
@@ -100,16 +88,11 @@ void CMicrSetting::OnBrowse() {
 
 void CMicrSetting::OnOK() {
   if (!UpdateData(TRUE)) return;
-  WriteSwitch("MICR2FILENAME", m_bMicr2FileName);
-  WriteSwitch("MICRLOG", m_bMicrLog);
-  WriteSwitch("MICR2TAG", m_bMicr2Tag);
-  WriteSwitch("MICRWPREFIX", m_bMicrWPrefix);
-  CTestApp::WriteSetting(kGeneral, "MICRLOGFILE", m_strMicrLogFile);
+  WriteMicrOptions(Options());
   EndDialog(IDOK);
 }
 
 int GetMicrLogFileName(char* buffer, std::size_t size) {
-  const CMicrSetting settings;
-  CopyString(buffer, size, settings.m_strMicrLogFile);
+  CopyString(buffer, size, ReadMicrOptions().log_file.c_str());
   return 0;
 }

@@ -1,14 +1,9 @@
-// CMicrSetting: the MICR settings dialog, and the reader of the five MICR
-// settings for the whole program. Constructing it reads the settings afresh
-// from config.ini; readers construct it without a parent, never show it and
-// read its members. Only the dialog's OK writes them.
-//   "MICR2FILENAME"  page files are named by their code line
-//   "MICRWPREFIX"    such a name keeps the user's name prefix in front
-//   "MICR2TAG"       the code line goes into the TIFF description tag
-//   "MICRLOG"        the MICR log is kept
-//   "MICRLOGFILE"    the log's path (empty: none)
-// A switch is on only when its stored value is exactly "TRUE".
+// CMicrSetting: the MICR settings dialog over the five MICR settings
+// (micr_options.h). Constructing it loads them from config.ini; only the
+// dialog's OK stores them. The program's other readers use ReadMicrOptions.
 #pragma once
+
+#include "app/micr/micr_options.h"
 
 #include <afx/cstring.h>
 #include <afx/dialog.h>
@@ -20,6 +15,9 @@ class CMicrSetting : public CDialog {
 
  public:
   explicit CMicrSetting(CWnd* parent = nullptr);
+
+  // The settings the members hold.
+  MicrOptions Options() const;
 
   BOOL m_bMicr2FileName = FALSE;
   BOOL m_bMicrLog = FALSE;

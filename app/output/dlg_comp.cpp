@@ -5,21 +5,8 @@
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
 #include "app/res/dialog_ids.h"
-#include "app/settings/settings_store.h"
-
-#include <cstdio>
 
 namespace {
-
-constexpr char kGeneral[] = "General Settings";
-constexpr const char* kKeys[3] = {"TIFFCOMP_B", "TIFFCOMP_G", "TIFFCOMP_C"};
-
-// A text without a number reads as 0, the first entry of its list.
-int ReadIndex(const char* key) {
-  char value[16] = "0";
-  CTestApp::ReadSetting(kGeneral, key, "0", value, sizeof value);
-  return DecimalSettingValue(value);
-}
 
 void FillComboFromList(CComboBox& combo, const char* list_text) {
   CStringArray entries;
@@ -38,10 +25,11 @@ ON_NOTIFY(TCN_SELCHANGE, IDC_TIFF_TABS, OnTabChange)
 END_MESSAGE_MAP()
 
 CDlgComp::CDlgComp(CWnd* parent) : CDialog(IDD_TIFF_SETTING, parent) {
-  for (int i = 0; i < 3; ++i) m_nSel[i] = ReadIndex(kKeys[i]);
-  m_nCompB = m_nSel[0] == 0 ? kTiffCompressionGroup4 : kTiffCompressionNone;
-  m_nCompG = m_nSel[1] == 0 ? kTiffCompressionJpeg : kTiffCompressionNone;
-  m_nCompC = m_nSel[2] == 0 ? kTiffCompressionJpeg : kTiffCompressionNone;
+  const TiffCompressionOptions options = ReadTiffCompressionOptions();
+  for (int i = 0; i < 3; ++i) m_nSel[i] = options.list_index[i];
+  m_nCompB = options.BilevelCode();
+  m_nCompG = options.GreyCode();
+  m_nCompC = options.ColourCode();
 }
 
 void CDlgComp::DoDataExchange(CDataExchange* dx) {
@@ -126,10 +114,8 @@ BOOL CDlgComp::PreTranslateMessage(MSG* msg) {
 
 void CDlgComp::OnOK() {
   StoreChoice();
-  for (int i = 0; i < 3; ++i) {
-    char value[16];
-    std::snprintf(value, sizeof value, "%d", m_nSel[i]);
-    CTestApp::WriteSetting(kGeneral, kKeys[i], value);
-  }
+  TiffCompressionOptions chosen;
+  for (int i = 0; i < 3; ++i) chosen.list_index[i] = m_nSel[i];
+  WriteTiffCompressionOptions(chosen);
   EndDialog(IDOK);
 }

@@ -1,22 +1,17 @@
 // CDlgComp: the TIFF options dialog, one tab per page kind (bi-level, grey
 // and, when the scanner can scan in colour, colour) over the list of TIFF
-// compressions for that kind; and the reader of those settings for the page
-// savers, which construct it without showing it and read the three codes.
-//   "TIFFCOMP_B"  list index for bi-level pages: 0 Group 4, else uncompressed
-//   "TIFFCOMP_G"  for grey pages: 0 JPEG, else uncompressed
-//   "TIFFCOMP_C"  for colour pages: 0 JPEG, else uncompressed
+// compressions for that kind. It loads and stores the options through
+// tiff_compression_options.h, which the page savers read directly; built
+// without being shown, it still gives the three codes.
 // Ctrl+Tab and Ctrl+Page Down move one tab right, Ctrl+Shift+Tab and
 // Ctrl+Page Up one left, wrapping at either end. OK writes the three keys;
 // Cancel writes nothing.
 #pragma once
 
+#include "app/output/tiff_compression_options.h"
+
 #include <afx/controls.h>
 #include <afx/dialog.h>
-
-// TIFF compression codes.
-inline constexpr int kTiffCompressionNone = 1;
-inline constexpr int kTiffCompressionGroup4 = 4;
-inline constexpr int kTiffCompressionJpeg = 6;
 
 class CDlgComp : public CDialog {
   DECLARE_DYNAMIC(CDlgComp)

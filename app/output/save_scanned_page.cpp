@@ -3,8 +3,6 @@
 #include "app/application/test_app.h"
 
 #include "app/application/app_messages.h"
-#include "app/micr/micr_setting.h"
-#include "app/output/dlg_comp.h"
 #include "app/output/multi_page_file.h"
 #include "app/output/output_name.h"
 #include "app/output/page_writers.h"
@@ -13,9 +11,20 @@
 #include <cstdio>
 #include <cstring>
 
+OutputOptions CTestApp::ReadOutputOptions() const {
+  OutputOptions options;
+  options.tiff = ReadTiffCompressionOptions();
+  options.micr = ReadMicrOptions();
+  options.jpeg_quality = m_Output.m_nJpegQuality;
+  return options;
+}
+
 int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line) {
+  return MakeOutputFileName(buffer, size, code_line, ReadMicrOptions());
+}
+
+int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line, const MicrOptions& micr) {
   if (!buffer || size <= 0) return 1;
-  const CMicrSetting micr;
   const OutputNameParts& parts = m_Output.m_OutputName;
   OutputNameRequest request;
   request.folder = parts.m_strFolder;
@@ -27,8 +36,8 @@ int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line) 
   request.images_b = m_Scan.m_nImagesB;
   request.duplex = m_Scan.m_bDuplex != 0;
   request.multi_page = m_Output.m_bMultiPage != 0;
-  request.micr_names = m_Scan.m_bMicrRead && micr.m_bMicr2FileName;
-  request.micr_with_prefix = micr.m_bMicrWPrefix != FALSE;
+  request.micr_names = m_Scan.m_bMicrRead && micr.to_file_name;
+  request.micr_with_prefix = micr.with_prefix;
   request.code_line = code_line;
   const SheetNames sheet{m_Output.m_szPathA2, m_Output.m_szPathB, m_Output.m_szMicrA, m_Output.m_szMicrA2};
   return FormatOutputFileName(request, sheet, buffer, static_cast<std::size_t>(size));
@@ -36,36 +45,38 @@ int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line) 
 
 int CTestApp::SaveImageTiff(const PageRecord* page, const char* path, int compression,
                             const char* code_line) {
+  return SaveImageTiff(page, path, compression, code_line, ReadOutputOptions());
+}
+
+int CTestApp::SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line,
+                            const OutputOptions& options) {
   if (!page) return -1;
-  const char* description = nullptr;
-  if (code_line) {
-    const CMicrSetting micr;
-    if (micr.m_bMicr2Tag) description = code_line;
-  }
-  return WriteTiffPageFile(*page, path, compression, m_Output.m_nJpegQuality, description);
+  const char* description = code_line && options.micr.to_tag ? code_line : nullptr;
+  return WriteTiffPageFile(*page, path, compression, options.jpeg_quality, description);
 }
 
 int CTestApp::SaveImageJpeg(const PageRecord* page, const char* path) {
-  return page ? WriteJpegPageFile(*page, path, m_Output.m_nJpegQuality) : -1;
+  return SaveImageJpeg(page, path, m_Output.m_nJpegQuality);
+}
+
+int CTestApp::SaveImageJpeg(const PageRecord* page, const char* path, int quality) {
+  return page ? WriteJpegPageFile(*page, path, quality) : -1;
 }
 
 int CTestApp::SaveScannedPage(PageMessage* message, char* path, int size) {
+  return SaveScannedPage(message, path, size, ReadOutputOptions());
+}
+
+int CTestApp::SaveScannedPage(PageMessage* message, char* path, int size, const OutputOptions& options) {
   if (!message || !message->record || !path || size <= 0) return -1;
   const PageRecord* page = message->record;
   const char* code_line = message->micr ? message->micr->text : nullptr;
   const CString& extension = m_Output.m_OutputName.m_strExtension;
 
   if (strcasecmp(extension, "tif") == 0) {
-    const CDlgComp options;
-    if (page->samplesPerPixel == 1 && page->bitsPerSample == 1) {
-      m_Output.m_nTiffCompression = options.m_nCompB;
-    } else if (page->samplesPerPixel == 1) {
-      m_Output.m_nTiffCompression = options.m_nCompG;
-    } else {
-      m_Output.m_nTiffCompression = options.m_nCompC;
-    }
+    m_Output.m_nTiffCompression = options.tiff.CodeForPage(page->samplesPerPixel, page->bitsPerSample);
     const int compression = m_Output.m_nTiffCompression;
-    if (!m_Output.m_bMultiPage) return SaveImageTiff(page, path, compression, code_line);
+    if (!m_Output.m_bMultiPage) return SaveImageTiff(page, path, compression, code_line, options);
 
     const OutputNameParts& parts = m_Output.m_OutputName;
     char file[MAX_PATH];
@@ -76,7 +87,7 @@ int CTestApp::SaveScannedPage(PageMessage* message, char* path, int size) {
     std::memcpy(path, file, static_cast<std::size_t>(length) + 1);
     const int number = m_Output.m_nFileCounter;
     const int result = AddPageToMultiPageFile(path, number, [&](const char* one_page_file) {
-      return SaveImageTiff(page, one_page_file, compression, code_line);
+      return SaveImageTiff(page, one_page_file, compression, code_line, options);
     });
     char marker[16];
     std::snprintf(marker, sizeof marker, "(%d)", number);
@@ -84,10 +95,10 @@ int CTestApp::SaveScannedPage(PageMessage* message, char* path, int size) {
     return result;
   }
   if (strcasecmp(extension, "jpg") == 0) {
-    if (page->bitsPerSample != 1) return SaveImageJpeg(page, path);
+    if (page->bitsPerSample != 1) return SaveImageJpeg(page, path, options.jpeg_quality);
     PageRecord grey{};
     if (!ConvertBitonalToGray(&grey, page)) return -1;
-    const int result = SaveImageJpeg(&grey, path);
+    const int result = SaveImageJpeg(&grey, path, options.jpeg_quality);
     if (m_pScanner) m_pScanner->ReleaseImage(&grey);
     return result;
   }

@@ -7,7 +7,6 @@
 #include "app/helpers/path_helpers.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
-#include "app/micr/micr_setting.h"
 #include "app/output/file_setting_dialog.h"
 #include "app/res/dialog_ids.h"
 #include "app/scanning/batch_output.h"
@@ -121,9 +120,10 @@ bool CTestApp::AskBatchOutput() {
   m_Output.m_OutputName.m_strExtension = extension;
   m_Output.m_nFileCounter = 1;
   m_Scan.m_bMicrRead = DriverValue(*m_pScanner, KDX_PAR_MICR);
+  // Read once: every page of the batch is named and saved by these.
+  m_Output.m_BatchOptions = ReadOutputOptions();
   if (extension == "tif") {
-    const CMicrSetting micr;
-    if (multi_page && micr.m_bMicr2FileName && m_Scan.m_bMicrRead)
+    if (multi_page && m_Output.m_BatchOptions.micr.to_file_name && m_Scan.m_bMicrRead)
       AfxMessageBox(GetLangString(kTextMultiPageNoMicrNames), MB_OK);
   }
   return true;

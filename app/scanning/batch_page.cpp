@@ -9,7 +9,6 @@
 #include "app/helpers/string_helpers.h"
 #include "app/language/language_table.h"
 #include "app/language/text_ids.h"
-#include "app/micr/micr_setting.h"
 #include "app/micr/micrlog.h"
 #include "app/output/output_name.h"
 #include "app/output/overwrite_question.h"
@@ -66,6 +65,7 @@ void CTestApp::HandleBatchPage(ScannedPage page) {
   const PageRecord* record = page.record();
   const char* code_line = page.code_line();
   const bool to_file = m_Scan.m_bBatchToFile != 0;
+  const OutputOptions options = m_Output.m_BatchOptions;  // as the batch started
   CWaitCursor wait;
   ++m_Scan.m_nImagesCounted;
 
@@ -73,7 +73,7 @@ void CTestApp::HandleBatchPage(ScannedPage page) {
   if (to_file) {
     // Only a TIFF batch writes a multi-page file.
     if (strcasecmp(m_Output.m_OutputName.m_strExtension, "tif") != 0) m_Output.m_bMultiPage = 0;
-    if (MakeOutputFileName(path, sizeof path, code_line) != 0) {
+    if (MakeOutputFileName(path, sizeof path, code_line, options.micr) != 0) {
       FailBatchPage(std::move(page), nullptr, GetLangString(kTextMicrLogFailed));
       return;
     }
@@ -128,14 +128,14 @@ void CTestApp::HandleBatchPage(ScannedPage page) {
     return;
   }
 
-  const CMicrSetting micr;
-  const bool log_micr = m_Scan.m_bMicrRead && micr.m_bMicrLog;
+  const bool log_micr = m_Scan.m_bMicrRead && options.micr.log;
+  const char* log_file = options.micr.log_file.c_str();
   CMicrlog log;
-  if (log_micr && !log.Open(micr.m_strMicrLogFile)) {
+  if (log_micr && !log.Open(log_file)) {
     FailBatchPage(std::move(page), window, GetLangString(kTextMicrLogFailed));
     return;
   }
-  const int saved = SaveScannedPage(page.message(), path, sizeof path);
+  const int saved = SaveScannedPage(page.message(), path, sizeof path, options);
   char line[48];
   std::snprintf(line, sizeof line, "SaveScannedPage %d\n", saved);
   OutputDebugStringA(line);
@@ -150,7 +150,7 @@ void CTestApp::HandleBatchPage(ScannedPage page) {
   }
 
   ListKeptPage(*this, path, code_line);
-  if (log_micr && !log.AppendEntry(micr.m_strMicrLogFile, path, m_Output.m_szMicrA)) {
+  if (log_micr && !log.AppendEntry(log_file, path, m_Output.m_szMicrA)) {
     // The page stays saved, listed and shown.
     FailBatchPage(std::move(page), nullptr, GetLangString(kTextMicrLogFailed));
     return;

@@ -275,6 +275,44 @@ TEST_F(BatchScan, MultiPageFileAsksOnceAndListsItsPages) {
   EXPECT_EQ(directories, 3);
 }
 
+// The output options are read when a batch starts: changed on disk while it
+// runs, they change none of its pages; the next batch takes them.
+TEST_F(BatchScan, ABatchKeepsTheOptionsItStartedWith) {
+  Start("duplex off\nsynthetic-sheets 3\n");
+  const std::string log = (env_.root() / "micr.csv").string();
+  AnswerFileSettings("Check");
+  AnswerContinue(0);
+  scan_app_->after_batch_page = [&] {
+    Option("TIFFCOMP_B", "1");
+    Option("MICR2FILENAME", "TRUE");
+    Option("MICR2TAG", "TRUE");
+    Option("MICRLOG", "TRUE");
+    Option("MICRLOGFILE", log);
+  };
+  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{Out("Check0001.tif"), Out("Check0002.tif"), Out("Check0003.tif")}));
+  for (const std::string& file : Files()) {
+    const std::string info = ToolOutput("tiffinfo " + ShellQuote(file), out_);
+    EXPECT_EQ(InfoLine(info, "Compression Scheme: "), "CCITT Group 4") << file;
+    EXPECT_EQ(InfoLine(info, "ImageDescription: "), "(no ImageDescription: )") << file;
+  }
+  EXPECT_FALSE(fs::exists(log));
+
+  scan_app_->after_batch_page = nullptr;
+  hooks_->LoadScenario("duplex off\nsynthetic-sheets 1\n");
+  AnswerFileSettings("Next");
+  AnswerContinue(0);
+  ASSERT_TRUE(Scan(ID_SCAN_BATCH_FILE));
+  ASSERT_EQ(app_->m_Scan.MicrList.GetSize(), 1);
+  const std::string code_line(app_->m_Scan.MicrList[0]);
+  EXPECT_EQ(Files(), std::vector<std::string>{Out("$" + code_line + "$.tif")});
+  const std::string info = ToolOutput("tiffinfo " + ShellQuote("$" + code_line + "$.tif"), out_);
+  EXPECT_EQ(InfoLine(info, "Compression Scheme: "), "None");
+  EXPECT_EQ(InfoLine(info, "ImageDescription: "), code_line);
+  EXPECT_NE(test_support::ReadFileText(log).find(code_line), std::string::npos);
+}
+
 // One batch of three runs, each feeding another kind of page into two
 // windows: 8-bit grey, 4-bit grey, colour. A 4-bit page goes back to the
 // driver as soon as it is saved (its window shows a widened copy of its
