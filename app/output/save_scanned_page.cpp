@@ -45,7 +45,11 @@ int CTestApp::MakeOutputFileName(char* buffer, int size, const char* code_line, 
 
 int CTestApp::SaveImageTiff(const PageRecord* page, const char* path, int compression,
                             const char* code_line) {
-  return SaveImageTiff(page, path, compression, code_line, ReadOutputOptions());
+  // Of the settings only MICR2TAG counts here, and only with a code line.
+  OutputOptions options;
+  options.jpeg_quality = m_Output.m_nJpegQuality;
+  if (code_line) options.micr = ReadMicrOptions();
+  return SaveImageTiff(page, path, compression, code_line, options);
 }
 
 int CTestApp::SaveImageTiff(const PageRecord* page, const char* path, int compression, const char* code_line,
