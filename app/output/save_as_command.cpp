@@ -10,8 +10,8 @@
 #include "app/language/text_ids.h"
 #include "app/output/dlg_file_save.h"
 #include "app/output/page_writers.h"
+#include "app/output/tiff_compression_options.h"
 #include "app/settings/product_names.h"
-#include "app/settings/settings_store.h"
 #include "image/raster/pixel_rows.h"
 
 #include <dib/row_stride.h>
@@ -25,10 +25,10 @@ namespace {
 constexpr char kGeneral[] = "General Settings";
 
 // The types Save As offers for one kind of image: the TIFF option that picks
-// the compression, the compression it stands for, and the filter with the
-// extension of each of its types.
+// the compression (its kind's list index), the compression it stands for, and
+// the filter with the extension of each of its types.
 struct SaveAsChoice {
-  const char* option_key;
+  int option_kind;          // bi-level 0, grey 1, colour 2
   int compression_of_1;     // the option's value 1
   int compression_default;  // any other value
   const char* filter;
@@ -39,11 +39,11 @@ bool ChoiceFor(const ImageDesc& image, SaveAsChoice* choice) {
   static const char kBilevelFilter[] = "TIFF Files (*.tif)|*.tif|BMP Files (*.bmp)|*.bmp||";
   static const char kFilter[] = "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|BMP Files (*.bmp)|*.bmp||";
   if (image.samplesPerPixel == 1 && image.bitsPerSample == 1) {
-    *choice = {"TIFFCOMP_B", 1, 4, kBilevelFilter, {"tif", "bmp"}};
+    *choice = {0, 1, 4, kBilevelFilter, {"tif", "bmp"}};
   } else if (image.samplesPerPixel == 1 && (image.bitsPerSample == 4 || image.bitsPerSample == 8)) {
-    *choice = {"TIFFCOMP_G", 1, 6, kFilter, {"tif", "jpg", "bmp"}};
+    *choice = {1, 1, 6, kFilter, {"tif", "jpg", "bmp"}};
   } else if (image.samplesPerPixel == 3) {
-    *choice = {"TIFFCOMP_C", 1, 6, kFilter, {"tif", "jpg", "bmp"}};
+    *choice = {2, 1, 6, kFilter, {"tif", "jpg", "bmp"}};
   } else {
     return false;
   }
@@ -91,10 +91,9 @@ void CTestApp::OnFileSaveAs() {
   SaveAsChoice choice;
   if (!image.hasImage || !image.pixels || !ChoiceFor(image, &choice)) return;
 
-  char option[16] = "0";
-  ReadSetting(kGeneral, choice.option_key, "0", option, sizeof option);
-  const int compression =
-      DecimalSettingValue(option) == 1 ? choice.compression_of_1 : choice.compression_default;
+  // Unlike a batch, Save As compresses for any option but 1.
+  const int option = ReadTiffCompressionOptions().list_index[choice.option_kind];
+  const int compression = option == 1 ? choice.compression_of_1 : choice.compression_default;
 
   DlgFileSave dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, choice.filter, nullptr);
   char folder[512] = "FALSE";

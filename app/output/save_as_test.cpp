@@ -85,9 +85,12 @@ TEST_F(SaveAs, TheTiffOptionsChooseTheCompression) {
   SaveAsCommand("absent");  // no option stored: Group 4
   Option("TIFFCOMP_B", "0");
   SaveAsCommand("zero");
+  Option("TIFFCOMP_B", "2");
+  SaveAsCommand("two");  // unlike a batch, only 1 leaves the page uncompressed
   Option("TIFFCOMP_B", "1");
   SaveAsCommand("one");
   EXPECT_EQ(InfoLine(Info("absent.tif"), "Compression Scheme: "), "CCITT Group 4");
+  EXPECT_EQ(InfoLine(Info("two.tif"), "Compression Scheme: "), "CCITT Group 4");
   EXPECT_EQ(InfoLine(Info("zero.tif"), "Compression Scheme: "), "CCITT Group 4");
   EXPECT_EQ(InfoLine(Info("one.tif"), "Compression Scheme: "), "None");
   EXPECT_EQ(InfoLine(Info("one.tif"), "Resolution: "), "300, 300 pixels/inch");
