@@ -3,7 +3,9 @@
 // page windows, drawing included), save and log every image. For each case it
 // prints images per second, the time per image of each stage and its share,
 // and the cost per image at the start and the end of the run (flat: no growth
-// from the page list, the log or the windows).
+// from the page list, the log or the windows), and the memory the process holds
+// (resident set) after the first tenth of the images and at the end, with its
+// peak (flat: the scanner makes each sheet when it is fed, and no page stays).
 //
 // Stages: "read" is the worker's side between two pages (the driver's read,
 // the code line and OCR queries, the hand-over); "handler" is the whole page
@@ -11,7 +13,7 @@
 // once) and "save" (the page written as its batch writes it) are measured on
 // the last page after the run; "rest" is the handler less the two.
 //
-//   batch_scan_bench [images]   (default 5000)
+//   batch_scan_bench [images] [cases]   (default 5000 images, cases abc)
 #include "app/application/test_app.h"
 #include "app/document/test_doc.h"
 #include "app/frames/main_frame.h"
@@ -23,6 +25,9 @@
 #include <operator/operator.h>
 
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <algorithm>
 #include <chrono>
@@ -42,17 +47,44 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The program's application object, timing every batch page it handles.
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) != 0) continue;
+    std::istringstream values(line.substr(field.size() + 1));
+    double kib = 0;
+    values >> kib;
+    return kib / 1024;
+  }
+  return 0;
+}
+
+// The process's resident memory now, in MiB (one read of statm: cheap enough
+// for every page).
+double ResidentMib() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The program's application object, timing every batch page it handles and
+// the memory held after it.
 class BenchApp : public CTestApp {
  public:
   struct Page {
     Clock::time_point start, end;
+    double resident_mib;
   };
   std::vector<Page> pages;
   void OnBatchPage(PageMessage* message, int status) override {
     const Clock::time_point start = Clock::now();
     CTestApp::OnBatchPage(message, status);
-    if (message) pages.push_back({start, Clock::now()});
+    if (message) pages.push_back({start, Clock::now(), ResidentMib()});
   }
 };
 
@@ -140,6 +172,8 @@ void RunCase(const Case& c) {
   };
   const int tenth = count / 10;
   const double early = per_image(1, 1 + tenth), late = per_image(count - tenth, count);
+  const double resident_early = pages[tenth].resident_mib, resident_late = pages[count - 1].resident_mib;
+  const double peak = StatusMib("VmHWM");
 
   // The inner stages on the last page of window 1.
   CTestDoc* document = app->m_Windows.m_pPageDocs[0];
@@ -180,6 +214,11 @@ void RunCase(const Case& c) {
   std::printf(
       "  slowest stage / whole: %.2f; cost per image first tenth %.3f ms, last tenth %.3f ms (x%.2f)\n",
       slowest / whole, early, late, late / early);
+  std::printf(
+      "  memory: %.1f MiB resident after image %d, %.1f MiB after the last (%+.2f MiB per 100 images); "
+      "peak %.1f MiB\n",
+      resident_early, tenth + 1, resident_late, 100 * (resident_late - resident_early) / (count - 1 - tenth),
+      peak);
   app->m_pMainWnd->DestroyWindow();
   MSG msg;
   while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -191,20 +230,23 @@ void RunCase(const Case& c) {
 
 int main(int argc, char** argv) {
   const int images = argc > 1 ? std::max(20, std::atoi(argv[1])) : 5000;
+  const std::string chosen = argc > 2 ? argv[2] : "abc";
   const std::string cheques = "duplex on\nsynthetic-sheets " + std::to_string((images + 1) / 2) + "\n";
   const fs::path scratch = fs::temp_directory_path() / ("batch-bench-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   std::string a4 = "duplex off\nmicr-reading off\nresolution 300\n";
   const std::string page = WriteA4Page(scratch);
-  // Each sheet holds its own copy of the page: a short stack.
-  for (int i = 0; i < std::min(images, 40); ++i) a4 += "sheet\n  front file " + page + "\n";
+  // Every sheet names the same file: the scanner reads it once and makes
+  // each sheet as it is fed, so the stack can be as long as the run.
+  for (int i = 0; i < images; ++i) a4 += "sheet\n  front file " + page + "\n";
   const Case cases[] = {
       {"(a) 200 dpi bi-level cheques, front and back, single-page G4 TIFF, MICR names and log", cheques,
        false, true, 1},
       {"(b) the same cheques into one multi-page TIFF file", cheques, true, true, 1},
       {"(c) A4 300 dpi bi-level documents, single-page G4 TIFF", a4, false, false, 0},
   };
-  for (const Case& c : cases) RunCase(c);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    if (chosen.find(static_cast<char>('a' + i)) != std::string::npos) RunCase(cases[i]);
   fs::remove_all(scratch);
   return 0;
 }

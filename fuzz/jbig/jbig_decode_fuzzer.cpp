@@ -1,12 +1,14 @@
 // The codec core's decoder on untrusted JBIG data in memory: header checks,
 // the trailer and the stripe scan, every resolution layer. The first byte
 // chooses how the image is found: at the start, or (bit 1) at the offset in
-// its high four bits with (bit 2) half the data as its length.
+// its high four bits with (bit 2) half the data as its length; bit 3 decodes
+// an image of one layer a stripe at a time into a band.
 #include <cstdint>
 #include <cstring>
 
 #include "context.h"
 #include "decoder.h"
+#include "lowest_layer.h"
 
 namespace {
 
@@ -29,6 +31,12 @@ void DecodeAll(JbigContext* ctx) {
   }
 }
 
+bool TouchBand(void*, const std::uint8_t* first, std::uint32_t stride, std::uint32_t count) {
+  volatile std::uint8_t sink = 0;
+  for (std::uint32_t y = 0; y < count; ++y) sink = sink + first[std::size_t{y} * stride];
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,7 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ctx->stream.SetMemoryInput(data, size);
   const std::uint32_t offset = (mode & 2) ? mode >> 4 : 0;
   const std::uint32_t length = (mode & 2) && (mode & 4) ? static_cast<std::uint32_t>(size / 2) : 0;
-  if (jbigStartDecoder(ctx, offset, length) == 0) DecodeAll(ctx);
+  if (jbigStartDecoder(ctx, offset, length) == 0) {
+    if ((mode & 8) && ctx->d == 0 && std::uint64_t{ctx->xd} * ctx->yd <= kMaxPixels)
+      jbigDecodeOneLayer(ctx, TouchBand, nullptr);
+    else
+      DecodeAll(ctx);
+  }
   jbigDeleteContext(ctx);
   return 0;
 }

@@ -72,6 +72,13 @@ struct JbigImageBlock {
   std::uint32_t nextLine = 0;     // encoder: rows given so far; coders: the next line
   std::uint32_t splitWhole = 0;
   std::uint32_t splitRest = 0;
+  // Encoder from the caller's rows (jbigEncodeOneLayerFrom): the image, whose
+  // lines are copied one at a time into `rows`, three of them and the guard.
+  const std::uint8_t* source = nullptr;
+  std::int64_t sourceStride = 0;
+  // Decoder into a band of rows used over and over (jbigDecodeOneLayer):
+  // each line is cleared before it is decoded.
+  bool reusedRows = false;
 };
 
 struct JbigContext {

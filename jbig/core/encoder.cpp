@@ -123,6 +123,17 @@ int jbigTakeRows(JbigContext* ctx, const JbigImage& image) {
   return 0;
 }
 
+int jbigEncodeOneLayer(JbigContext* ctx, const JbigImage& image) {
+  const std::int64_t rowBytes = (ctx->xd + 7) / 8;
+  if (image.bitsPerPixel != 1 || ctx->d != 0 || ctx->layerCounter != 0 || ctx->current.rows ||
+      !image.topRow || image.width < ctx->xd || image.height < ctx->yd ||
+      (image.stride < 0 ? -std::int64_t{image.stride} : image.stride) < rowBytes) {
+    return -1;
+  }
+  --ctx->layerCounter;
+  return jbigEncodeOneLayerFrom(ctx, image.topRow, image.stride);
+}
+
 int jbigEncodeNextLayer(JbigContext* ctx) {
   if (!ctx->current.rows && ctx->layerCounter == static_cast<std::int32_t>(ctx->d)) return -1;
   if (ctx->layerCounter < 0) return -1;

@@ -25,6 +25,11 @@ int jbigTakeRows(JbigContext* ctx, const JbigImage& image);
 // Whether the image still takes rows: it is the full-resolution one, not
 // one that a differential layer has reduced.
 bool jbigTakesFullResolutionRows(const JbigContext* ctx);
+// For an image of one layer (D = 0), instead of jbigTakeRows and
+// jbigEncodeNextLayer: codes it straight from the caller's rows (the whole
+// image, 1 bit per pixel, at least the header's size), copying only the
+// lines the templates see; 0 or -1.
+int jbigEncodeOneLayer(JbigContext* ctx, const JbigImage& image);
 // Codes the next layer, from the full resolution down; 0 or -1.
 int jbigEncodeNextLayer(JbigContext* ctx);
 // Once every layer is coded: writes staged entities and the stripe index

@@ -205,14 +205,32 @@ void AdvanceLines(JbigImageBlock& im) {
   im.line = im.rows[im.nextLine++];
 }
 
-template <bool kTwoLine, bool kTp>
+// The same when the image is the caller's: the next line is copied into the
+// row the line three above had, its pixels past the width cleared and a zero
+// byte after it, as the templates and the typical-line test expect.
+void AdvanceSourceLines(JbigImageBlock& im) {
+  const std::uint32_t bytes = (im.width + 7) / 8;
+  std::uint8_t* row = im.rows[im.nextLine % 3];
+  std::memcpy(row, im.source + im.sourceStride * im.nextLine, bytes);
+  if (im.width % 8) row[bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - im.width % 8));
+  row[bytes] = 0;
+  ++im.nextLine;
+  im.line2 = im.line1;
+  im.line1 = im.line;
+  im.line = row;
+}
+
+template <bool kTwoLine, bool kTp, bool kSource>
 void EncodeLines(JbigContext* ctx, std::uint32_t n) {
   JbigImageBlock& im = ctx->current;
   JbigArithEncoder& enc = ctx->enc;
   const std::uint32_t compared = (im.width + 7) / 8;
   JbigCoderRegs r = jbigLoadRegs(enc);
   for (std::uint32_t i = 0; i < n; ++i) {
-    AdvanceLines(im);
+    if constexpr (kSource)
+      AdvanceSourceLines(im);
+    else
+      AdvanceLines(im);
     // Typical prediction (TPBON): a line equal to the one above is typical;
     // the pseudo-pixel SLNTP, coded in its fixed context, says whether
     // typicality changed (LNTP, the previous line's "not typical", starts at 1).
@@ -246,6 +264,8 @@ void DecodeLines(JbigContext* ctx, std::uint32_t n) {
       }
       ctx->ltp = 1;
     }
+    // The line coder leaves white bytes as it finds them.
+    if (im.reusedRows) std::memset(im.line, 0, im.bytesPerRow);
     DecodeLine<kTwoLine>(dec, r, im.line2, im.line1, im.line, im.width);
   }
   jbigStoreRegs(dec, r);
@@ -253,11 +273,12 @@ void DecodeLines(JbigContext* ctx, std::uint32_t n) {
 
 using LinesCoder = void (*)(JbigContext*, std::uint32_t);
 
+template <bool kSource>
 LinesCoder PickEncoder(std::uint32_t options) {
   const bool two = options & kJbigLrltwo;
   const bool tp = options & kJbigTpbon;
-  if (two) return tp ? EncodeLines<true, true> : EncodeLines<true, false>;
-  return tp ? EncodeLines<false, true> : EncodeLines<false, false>;
+  if (two) return tp ? EncodeLines<true, true, kSource> : EncodeLines<true, false, kSource>;
+  return tp ? EncodeLines<false, true, kSource> : EncodeLines<false, false, kSource>;
 }
 
 LinesCoder PickDecoder(std::uint32_t options) {
@@ -292,7 +313,7 @@ void jbigArithEncodeInit(JbigContext* ctx) {
 
 int jbigEncodeStripeLines(JbigContext* ctx, JbigStripeEntry* entry, std::uint32_t n) {
   const std::uint64_t start = jbigOutputOffset(ctx->enc.out);
-  PickEncoder(ctx->options)(ctx, n);
+  (ctx->current.source ? PickEncoder<true>(ctx->options) : PickEncoder<false>(ctx->options))(ctx, n);
   if (jbigArithEncodeFlush(ctx->enc) != 0) return -1;
   const std::uint64_t end = jbigOutputOffset(ctx->enc.out);
   *entry = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)};
@@ -312,6 +333,26 @@ int jbigEncodeLowestLayer(JbigContext* ctx) {
   return jbigFlushOutput(ctx->enc.out);
 }
 
+int jbigEncodeOneLayerFrom(JbigContext* ctx, const std::uint8_t* top, std::int64_t stride) {
+  JbigImageBlock& im = ctx->current;
+  if (ctx->d != 0 || im.rows || !top) return -1;
+  im = JbigImageBlock{};
+  im.width = ctx->xd;
+  im.height = ctx->yd;
+  im.stride = static_cast<std::uint32_t>(jbigImageStride(ctx->xd));
+  im.bytesPerRow = (ctx->xd + 15) / 8;
+  im.linesPerStripe = ctx->l0;
+  im.guardRow = 3;
+  im.source = top;
+  im.sourceStride = stride;
+  im.rows = jbigAllocRows(4, im.stride);
+  if (!im.rows) return -1;
+  const int coded = jbigEncodeLowestLayer(ctx);
+  jbigFreeRows(im.rows);
+  im = JbigImageBlock{};
+  return coded;
+}
+
 void jbigArithDecodeInit(JbigContext* ctx) {
   JbigImageBlock& im = ctx->current;
   JbigArithDecoder& dec = ctx->dec;
@@ -327,7 +368,9 @@ void jbigArithDecodeInit(JbigContext* ctx) {
   ++im.stripesBegun;
 }
 
-std::int64_t jbigDecodeLowestLayer(JbigContext* ctx) {
+namespace {
+
+void SetUpLowestLayer(JbigContext* ctx, std::uint32_t rows) {
   JbigImageBlock& im = ctx->current;
   im = JbigImageBlock{};
   im.width = jbigHalve(ctx->xd, ctx->d);
@@ -338,8 +381,54 @@ std::int64_t jbigDecodeLowestLayer(JbigContext* ctx) {
   im.bytesPerRow = (im.width + 15) / 8;
   im.splitWhole = im.width / 8;
   im.splitRest = im.width % 8;
-  im.guardRow = im.height;
-  im.rows = jbigAllocRows(static_cast<std::uint64_t>(im.height) + 1, im.stride);
+  im.guardRow = rows - 1;
+  im.rows = jbigAllocRows(rows, im.stride);
+}
+
+}  // namespace
+
+std::int64_t jbigDecodeOneLayer(JbigContext* ctx, JbigBandSink sink, void* user) {
+  if (ctx->d != 0 || ctx->layerCounter != -1) return -1;
+  // The band: a stripe's lines, the two lines above them, the guard row.
+  const std::uint32_t band = std::min(ctx->l0, ctx->yd);
+  SetUpLowestLayer(ctx, band + 3);
+  JbigImageBlock& im = ctx->current;
+  if (!im.rows) return -1;
+  im.reusedRows = true;
+  ctx->layerBytes = 0;
+  StartLayer(ctx);
+  std::uint8_t* const above2 = im.rows[band];
+  std::uint8_t* const above1 = im.rows[band + 1];
+  const LinesCoder decode = PickDecoder(ctx->options);
+  const std::uint32_t stripes = ctx->indexStripes;
+  bool done = true;
+  for (std::uint32_t s = 0; s < stripes && done; ++s) {
+    im.nextLine = 0;
+    im.line1 = s == 0 ? im.rows[im.guardRow] : above2;
+    im.line = s == 0 ? im.rows[im.guardRow] : above1;
+    if (ctx->dec.sdrst) {
+      ctx->ltp = 1;
+      im.line = im.line1 = im.rows[im.guardRow];
+    }
+    jbigArithDecodeInit(ctx);
+    const std::uint32_t lines = StripeLines(s, stripes, im.height, im.linesPerStripe);
+    decode(ctx, lines);
+    done = !ctx->dec.failed && sink(user, im.rows[0], im.stride, lines);
+    // The stripe's last two lines are the lines above the next one.
+    if (lines == 1) std::memcpy(above2, above1, im.stride);
+    if (lines >= 2) std::memcpy(above2, im.rows[lines - 2], im.stride);
+    std::memcpy(above1, im.rows[lines - 1], im.stride);
+  }
+  jbigFreeRows(im.rows);
+  im = JbigImageBlock{};
+  if (!done) return -1;
+  ctx->layerCounter = 0;
+  return static_cast<std::int64_t>(ctx->layerBytes);
+}
+
+std::int64_t jbigDecodeLowestLayer(JbigContext* ctx) {
+  SetUpLowestLayer(ctx, jbigHalve(ctx->yd, ctx->d) + 1);
+  JbigImageBlock& im = ctx->current;
   if (!im.rows) return -1;
   StartLayer(ctx);
 

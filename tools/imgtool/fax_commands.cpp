@@ -1,6 +1,7 @@
 // imgtool faxdecode and faxencode: the fax codec over every page of a
 // multi-page TIFF file, page by page as the program reads and writes them.
 // They let the codec be timed against libtiff on the same files.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -11,6 +12,7 @@
 #include "image/fax/fax_encoder.h"
 #include "image/fax/fax_strip.h"
 #include "tools/imgtool/command_registry.h"
+#include "tools/imgtool/pnm.h"
 
 namespace {
 
@@ -125,11 +127,11 @@ int RunFaxDecode(const std::vector<std::string>& args) {
   std::FILE* out = read ? ImgtoolOpenOutput(args[1]) : nullptr;
   int status = read ? 0 : 1;
   if (!read) std::fprintf(stderr, "faxdecode: %s is not a bi-level TIFF file\n", args[0].c_str());
-  std::vector<std::uint8_t> bits;
+  PixelBytes bits;  // the decoder writes every byte: not cleared first
   for (std::size_t p = 0; out && status == 0 && p < pages.size(); ++p) {
     const StripPage& page = pages[p];
     const std::size_t row_bytes = RowBytes(page);
-    bits.resize(row_bytes * page.height);  // the decoder writes every byte
+    bits.resize(row_bytes * page.height);
     for (std::uint32_t y = 0, s = 0; y < page.height && status == 0; y += page.rows_per_strip, ++s) {
       const std::uint32_t rows = std::min(page.rows_per_strip, page.height - y);
       if (page.compression != 4 || std::fseek(in, static_cast<long>(page.offsets[s]), SEEK_SET) != 0 ||
@@ -195,19 +197,24 @@ int RunFaxEncode(const std::vector<std::string>& args) {
   }
   std::FILE* out = ImgtoolOpenOutput(args[1]);
   int status = out ? 0 : 1;
-  std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0}, bits, code;
+  std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0}, code;
+  PixelBytes bits;            // read whole from the strips: not cleared first
   std::size_t next_link = 4;  // where the offset of the next IFD goes
   for (std::size_t p = 0; status == 0 && p < pages.size(); ++p) {
     const StripPage& page = pages[p];
     const std::size_t row_bytes = RowBytes(page);
-    bits.assign(row_bytes * page.height, 0);
+    bits.resize(row_bytes * page.height);
     for (std::uint32_t y = 0, s = 0; y < page.height; y += page.rows_per_strip, ++s) {
+      std::uint8_t* const strip = bits.data() + row_bytes * y;
       const std::size_t bytes = std::min<std::size_t>(page.counts[s], bits.size() - row_bytes * y);
-      if (page.compression != 1 || !ReadAt(in, page.offsets[s], bits.data() + row_bytes * y, bytes)) {
+      if (page.compression != 1 || !ReadAt(in, page.offsets[s], strip, bytes)) {
         std::fprintf(stderr, "faxencode: page %zu is not uncompressed\n", p + 1);
         status = 1;
         break;
       }
+      // A strip shorter than its rows leaves the rest of them 0.
+      const std::size_t rows = std::min(page.rows_per_strip, page.height - y) * row_bytes;
+      if (bytes < rows) std::fill(strip + bytes, strip + rows, std::uint8_t{0});
     }
     if (status != 0) break;
     EncodePage(bits.data(), page, code);

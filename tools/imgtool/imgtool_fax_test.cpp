@@ -98,4 +98,38 @@ TEST_F(ImgtoolFaxTest, EncodesPagesThatLibtiffReadsBack) {
   EXPECT_EQ(Sh("tiffinfo ours.tif 2>&1 >/dev/null | grep -q . && exit 1 || exit 0"), 0);
 }
 
+// A strip that holds fewer bytes than its rows (a file cut short by its
+// writer) gives those rows white, not whatever the buffer held before.
+TEST_F(ImgtoolFaxTest, EncodesTheRowsAShortStripLacksAsWhite) {
+  constexpr int kWidth = 16, kHeight = 40, kGiven = 3;  // rows the strip holds
+  std::string tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put = [&tiff](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) tiff.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  const std::uint32_t entries[][3] = {{256, 3, kWidth},  {257, 3, kHeight},   {258, 3, 1},
+                                      {259, 3, 1},       {262, 3, 0},         {273, 4, 8 + 2 + 8 * 12 + 4},
+                                      {278, 3, kHeight}, {279, 4, 2 * kGiven}};
+  put(8, 2);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(1, 4);
+    put(e[2], 4);
+  }
+  put(0, 4);
+  for (int i = 0; i < 2 * kGiven; ++i) tiff.push_back(static_cast<char>(0xA5));
+  test_support::WriteFileText(dir_ / "short.tif", tiff);
+  ASSERT_EQ(Sh(kImgtool + " faxencode short.tif ours.tif && " + kImgtool + " faxdecode ours.tif back.pbm"),
+            0);
+  const PnmImage back = test_support::ReadPnmFile(dir_ / "back.pbm");
+  ASSERT_EQ(back.width, kWidth);
+  ASSERT_EQ(back.height, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int black = y < kGiven && (0xA5 >> (7 - x % 8)) & 1;
+      ASSERT_EQ(back.samples[static_cast<std::size_t>(y) * kWidth + x], black) << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "context.h"
 #include "decoder.h"
 #include "encoder.h"
+#include "lowest_layer.h"
 #include "tools/imgtool/command_registry.h"
 #include "tools/imgtool/image_input.h"
 #include "tools/imgtool/pnm.h"
@@ -63,10 +64,10 @@ bool ParseEncodeSettings(const std::vector<std::string>& all, std::vector<std::s
   return true;
 }
 
-JbigOptions OptionsFor(const BufferImage& image, const EncodeSettings& s) {
+JbigOptions OptionsFor(const JbigImage& image, const EncodeSettings& s) {
   JbigOptions o{};
-  jbigDefaultOptions(&o, static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
-                     s.layers, static_cast<std::int16_t>(JBIG_MEMORY | (s.index ? 0 : JBIG_NO_INDEX)));
+  jbigDefaultOptions(&o, image.width, image.height, s.layers,
+                     static_cast<std::int16_t>(JBIG_MEMORY | (s.index ? 0 : JBIG_NO_INDEX)));
   if (s.stripe > 0) o.l0 = static_cast<std::uint32_t>(s.stripe);
   if (s.mx >= 0) o.mx = static_cast<std::uint8_t>(s.mx);
   if (s.order >= 0) {
@@ -92,13 +93,28 @@ int RunJbigEncode(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   EncodeSettings settings;
   if (!ParseEncodeSettings(args, &files, &settings) || files.size() != 2) return ImgtoolUsage("jbigencode");
+  // A PBM file is coded where it lies; other input is read into a buffer.
+  MappedPbm mapped;
   BufferImage image;
-  if (!ReadImageInput(files[0], &image)) return 1;
-  if (image.bits_per_pixel != 1) {
-    std::fprintf(stderr, "imgtool: jbigencode takes a bi-level image\n");
-    return 1;
+  JbigImage rows{};
+  rows.bitsPerPixel = 1;
+  if (mapped.Map(files[0])) {
+    rows.width = static_cast<std::uint32_t>(mapped.width);
+    rows.height = static_cast<std::uint32_t>(mapped.height);
+    rows.stride = static_cast<std::int32_t>(mapped.stride);
+    rows.topRow = const_cast<std::uint8_t*>(mapped.top);
+  } else {
+    if (!ReadImageInput(files[0], &image)) return 1;
+    if (image.bits_per_pixel != 1) {
+      std::fprintf(stderr, "imgtool: jbigencode takes a bi-level image\n");
+      return 1;
+    }
+    rows.width = static_cast<std::uint32_t>(image.width);
+    rows.height = static_cast<std::uint32_t>(image.height);
+    rows.stride = static_cast<std::int32_t>(image.stride);
+    rows.topRow = image.pixels.data();
   }
-  const JbigOptions options = OptionsFor(image, settings);
+  const JbigOptions options = OptionsFor(rows, settings);
   std::unique_ptr<JbigContext, void (*)(JbigContext*)> encoder(jbigNewContext(JBIG_ENCODER | options.flags),
                                                                jbigDeleteContext);
   if (!encoder) return 1;
@@ -107,10 +123,10 @@ int RunJbigEncode(const std::vector<std::string>& args) {
     std::fprintf(stderr, "imgtool: cannot encode %s with these options\n", files[1].c_str());
     return 1;
   }
-  const JbigImage rows{options.xd, options.yd,         static_cast<std::int32_t>(image.stride), 1, 0,
-                       0,          image.pixels.data()};
-  bool coded = jbigTakeRows(encoder.get(), rows) == 0;
-  for (int layer = settings.layers; coded && layer >= 0; --layer)
+  // One layer is coded from the rows as they are; more take the image in.
+  bool coded = settings.layers == 0 ? jbigEncodeOneLayer(encoder.get(), rows) == 0
+                                    : jbigTakeRows(encoder.get(), rows) == 0;
+  for (int layer = settings.layers; coded && settings.layers > 0 && layer >= 0; --layer)
     coded = jbigEncodeNextLayer(encoder.get()) == 0;
   if (!coded || jbigFinishEncoder(encoder.get()) != 0) {
     std::fprintf(stderr, "imgtool: cannot encode %s\n", files[0].c_str());
@@ -141,6 +157,29 @@ bool ReadWholeFile(const std::string& path, std::unique_ptr<std::uint8_t[]>* byt
   return read;
 }
 
+// The PBM file of a one-layer image, written a stripe at a time as the
+// decoder finishes it, straight from the decoder's band.
+struct BandOutput {
+  std::FILE* out;
+  std::uint32_t rowBytes;
+};
+
+bool WriteBand(void* user, const std::uint8_t* first, std::uint32_t stride, std::uint32_t count) {
+  const BandOutput& band = *static_cast<const BandOutput*>(user);
+  return WriteRowsDirect(band.out, first, stride, band.rowBytes, count);
+}
+
+int DecodeInBands(JbigContext* decoder, const std::vector<std::string>& files) {
+  std::FILE* out = ImgtoolOpenOutput(files[1]);
+  if (!out) return 1;
+  BandOutput band{out, (decoder->xd + 7) / 8};
+  bool written = decoder->xd > 0 && decoder->xd <= 0x7FFFFFFF && decoder->yd <= 0x7FFFFFFF &&
+                 std::fprintf(out, "P4\n%u %u\n", decoder->xd, decoder->yd) > 0;
+  written = written && jbigDecodeOneLayer(decoder, WriteBand, &band) >= 0;
+  if (!written) std::fprintf(stderr, "imgtool: cannot decode %s\n", files[0].c_str());
+  return ImgtoolFinishOutput(out, files[1], written) ? 0 : 1;
+}
+
 // jbigdecode IN OUT [--layer N]
 int RunJbigDecode(const std::vector<std::string>& all) {
   std::vector<std::string> files;
@@ -168,6 +207,7 @@ int RunJbigDecode(const std::vector<std::string>& all) {
   }
   const int top = static_cast<int>(decoder->d);
   if (layer < 0 || layer > top) layer = top;
+  if (top == 0) return DecodeInBands(decoder.get(), files);
   // Layers come lowest first; the decoder keeps the last one decoded, and the
   // file is written from its rows.
   bool decoded = true;

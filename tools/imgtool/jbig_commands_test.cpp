@@ -36,6 +36,8 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
     return test_support::RunToolIn(dir.path(), command + " 2>&1");
   };
   ASSERT_EQ(sh("pbmtojbg -d 2 page.pbm page.jbg"), 0);
+  // One layer in stripes of 16 lines: decoded a stripe at a time.
+  ASSERT_EQ(sh("pbmtojbg -q -s 16 page.pbm one.jbg"), 0);
 
   struct Case {
     const char* ours;
@@ -46,6 +48,8 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
       {"page.jbg ours.pbm --layer 2", "jbgtopbm page.jbg peer.pbm"},
       {"page.jbg ours.pbm --layer 1", "jbgtopbm -x 501 page.jbg peer.pbm"},
       {"page.jbg ours.pbm --layer 0", "jbgtopbm -x 251 page.jbg peer.pbm"},
+      {"one.jbg ours.pbm", "jbgtopbm one.jbg peer.pbm"},
+      {"one.jbg - > ours.pbm", "jbgtopbm one.jbg peer.pbm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ours);
@@ -54,9 +58,9 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
     const test_support::PnmImage ours = test_support::ReadPnmFile(dir / "ours.pbm");
     ASSERT_TRUE(ours.ok());
     EXPECT_EQ(ours, test_support::ReadPnmFile(dir / "peer.pbm"));
+    if (std::string(c.ours).find("--layer 0") != std::string::npos)
+      EXPECT_EQ(ours.width, 251) << "the peer did not decode the lowest layer";
   }
-  EXPECT_EQ(test_support::ReadPnmFile(dir / "peer.pbm").width, 251)
-      << "the peer did not decode the lowest layer";
 
   const Case encodings[] = {
       {"--order 3 --options 28 --stripe 128 --no-index", "pbmtojbg -q -s 128 page.pbm peer.jbg"},
@@ -66,11 +70,18 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
        "pbmtojbg -q -d 2 -p 24 -s 16 page.pbm peer.jbg"},
   };
   for (const Case& c : encodings) {
-    SCOPED_TRACE(c.ours);
-    ASSERT_EQ(sh(kImgtool + " jbigencode page.pbm ours.jbg " + c.ours), 0);
-    ASSERT_EQ(sh(c.peer), 0);
-    EXPECT_EQ(test_support::ReadFileBytes(dir / "ours.jbg"), test_support::ReadFileBytes(dir / "peer.jbg"));
+    // A PBM file is coded where it lies, standard input from a buffer.
+    for (const char* input : {"page.pbm", "- < page.pbm"}) {
+      SCOPED_TRACE(std::string(c.ours) + " from " + input);
+      ASSERT_EQ(sh(kImgtool + " jbigencode " + input + " ours.jbg " + c.ours), 0);
+      ASSERT_EQ(sh(c.peer), 0);
+      EXPECT_EQ(test_support::ReadFileBytes(dir / "ours.jbg"), test_support::ReadFileBytes(dir / "peer.jbg"));
+    }
   }
+  // A PBM file cut short is refused, not coded from what lies past it.
+  const std::string page = test_support::ReadFileText(dir / "page.pbm");
+  ASSERT_TRUE(test_support::WriteFileText(dir / "short.pbm", page.substr(0, page.size() - 1)));
+  EXPECT_NE(sh(kImgtool + " jbigencode short.pbm out.jbg --order 3 --options 28"), 0);
   // Files that are not there or not JBIG fail without leaving an output.
   EXPECT_NE(sh(kImgtool + " jbigdecode missing.jbg out.pbm"), 0);
   EXPECT_NE(sh(kImgtool + " jbigdecode page.pbm out.pbm"), 0);

@@ -63,6 +63,28 @@ struct PnmHeader {
 // 255); false with a message in *error.
 bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error);
 
+// A binary PBM file (P4) mapped into memory: its rows are read where they
+// lie, nothing copied or cleared first. Anything else (standard input, a
+// pipe, PNG, PGM, a file cut short) does not map; ReadImageInput reads it.
+class MappedPbm {
+ public:
+  MappedPbm() = default;
+  MappedPbm(const MappedPbm&) = delete;
+  MappedPbm& operator=(const MappedPbm&) = delete;
+  ~MappedPbm();
+  // False, with nothing said, when the path is not such a file.
+  bool Map(const std::string& path);
+
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int64_t stride = 0;  // (width + 7) / 8
+  const std::uint8_t* top = nullptr;
+
+ private:
+  void* block_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // PBM gives 1 bit; PGM with a maximum value of 15 or less gives 4 bits
 // (scaled to 0..15), any other PGM 8 bits (scaled to 0..255); PPM 24 bits.
 // Maximum values above 255 are refused. Returns false with a message in
@@ -81,3 +103,9 @@ struct PnmRows {
   const std::uint8_t* top = nullptr;
 };
 bool WritePnmRows(std::FILE* out, const PnmRows& image);
+
+// Writes `count` rows of `row_bytes` bytes, `stride` bytes apart, after what
+// the stream holds, straight from where they lie (gathered writes to its
+// descriptor, no copy through the stream's buffer); false on a failed write.
+bool WriteRowsDirect(std::FILE* out, const std::uint8_t* first, std::size_t stride, std::size_t row_bytes,
+                     std::size_t count);
