@@ -524,22 +524,24 @@ std::shared_ptr<const Raster> Driver::imageFileLocked(std::size_t sheetIndex, Sh
   return raster;
 }
 
-Raster Driver::renderLocked(std::size_t sheetIndex, SheetImage image, const Raster* file) const {
+std::shared_ptr<const Raster> Driver::renderLocked(std::size_t sheetIndex, SheetImage image,
+                                                   const std::shared_ptr<const Raster>& file) const {
   const Sheet& sheet = scenario_.sheets[sheetIndex];
   const ImageSource& source = sourceOf(sheet, image);
   // The second back image is marked "IMAGE 2" like the second front image.
   const bool second = image == SheetImage::Front2 || image == SheetImage::Back2;
   switch (source.type) {
     case ImageSource::Type::File:
-      return file ? *file : Raster{};
+      return file ? file : std::make_shared<const Raster>();
     case ImageSource::Type::Endorsement:
-      return renderCheque(resolution_, image == SheetImage::Back2 ? SheetImage::Back2 : SheetImage::Back,
-                          sheet.number, "");
+      return std::make_shared<const Raster>(renderCheque(
+          resolution_, image == SheetImage::Back2 ? SheetImage::Back2 : SheetImage::Back, sheet.number, ""));
     case ImageSource::Type::Cheque:
       break;
   }
-  return renderCheque(resolution_, second ? SheetImage::Front2 : SheetImage::Front, sheet.number,
-                      sheet.codeLine.value_or(""));
+  return std::make_shared<const Raster>(renderCheque(resolution_,
+                                                     second ? SheetImage::Front2 : SheetImage::Front,
+                                                     sheet.number, sheet.codeLine.value_or("")));
 }
 
 KdxResult Driver::fillRecordLocked(PageRecord* record, const Raster& raster, ImageKind kind, int resolution) {
@@ -577,8 +579,7 @@ KdxResult Driver::readPage(PageRecord* record) {
       file = imageFileLocked(sheet, SheetImage::Front);
       if (!file) return kErrFile;
     }
-    return fillRecordLocked(record, renderLocked(sheet, SheetImage::Front, file.get()), imageKind_,
-                            resolution_);
+    return fillRecordLocked(record, *renderLocked(sheet, SheetImage::Front, file), imageKind_, resolution_);
   }
   if (!scan_.running) return kErrNotScanning;
   const unsigned generation = scan_.generation;
@@ -592,8 +593,8 @@ KdxResult Driver::readPage(PageRecord* record) {
       const PendingImage next = std::move(scan_.pending.front());
       scan_.pending.pop_front();
       const Sheet& sheet = scenario_.sheets[next.sheet];
-      const KdxResult result = fillRecordLocked(record, renderLocked(next.sheet, next.image, next.file.get()),
-                                                imageKind_, resolution_);
+      const KdxResult result =
+          fillRecordLocked(record, *renderLocked(next.sheet, next.image, next.file), imageKind_, resolution_);
       if (result != kOk) return endScanLocked(result);
       pageHasCodeLine_ = micr_ && sheet.codeLine.has_value();
       pageCodeLine_ = micr_ ? sheet.codeLine.value_or("") : "";

@@ -90,7 +90,10 @@ class Driver {
   void raiseEventLocked(std::unique_lock<std::mutex>& lock, std::int32_t reason, std::intptr_t lParam,
                         std::int32_t status);
   KdxResult fillRecordLocked(PageRecord* record, const Raster& raster, ImageKind kind, int resolution);
-  Raster renderLocked(std::size_t sheet, SheetImage image, const Raster* file) const;
+  // The picture of a sheet's image: the file's raster itself (not a copy)
+  // for a file image, else drawn now.
+  std::shared_ptr<const Raster> renderLocked(std::size_t sheet, SheetImage image,
+                                             const std::shared_ptr<const Raster>& file) const;
   // The picture of an image file the sheet names, decoded once for every
   // sheet naming it; null (with the reason logged) when it cannot be read.
   std::shared_ptr<const Raster> imageFileLocked(std::size_t sheet, SheetImage image);

@@ -1,5 +1,7 @@
 #include "page_format.h"
 
+#include <algorithm>
+
 namespace kdx {
 
 PixelLayout layoutOf(ImageKind kind) {
@@ -60,6 +62,23 @@ std::uint8_t greyAt(const Raster& raster, const std::uint8_t* row, int x) {
   return lumaOf(p[0], p[1], p[2]);
 }
 
+// One row as bits, 1 for black below the middle grey: 8 pixels to a byte
+// while whole bytes last, then the rest of the width.
+void packBilevelRow(const Raster& raster, const std::uint8_t* src, std::uint8_t* dst) {
+  const int whole = raster.width / 8;
+  for (int i = 0; i < whole; ++i) {
+    unsigned byte = 0;
+    if (raster.channels == 1) {
+      for (int k = 0; k < 8; ++k) byte = byte << 1 | (src[8 * i + k] < 128 ? 1u : 0u);
+    } else {
+      for (int k = 0; k < 8; ++k) byte = byte << 1 | (greyAt(raster, src, 8 * i + k) < 128 ? 1u : 0u);
+    }
+    dst[i] = static_cast<std::uint8_t>(byte);
+  }
+  for (int x = 8 * whole; x < raster.width; ++x)
+    if (greyAt(raster, src, x) < 128) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> packRaster(const Raster& raster, ImageKind kind, int bytesPerRow) {
@@ -67,29 +86,26 @@ std::vector<std::uint8_t> packRaster(const Raster& raster, ImageKind kind, int b
   for (int y = 0; y < raster.height; ++y) {
     const std::uint8_t* src = raster.row(y);
     std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * bytesPerRow;
-    for (int x = 0; x < raster.width; ++x) {
-      switch (kind) {
-        case ImageKind::Bilevel:
-          if (greyAt(raster, src, x) < 128) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
-          break;
-        case ImageKind::Gray4: {
+    switch (kind) {
+      case ImageKind::Bilevel:
+        packBilevelRow(raster, src, dst);
+        break;
+      case ImageKind::Gray4:
+        for (int x = 0; x < raster.width; ++x) {
           const std::uint8_t nibble = greyAt(raster, src, x) >> 4;
           dst[x / 2] |= (x % 2 == 0) ? static_cast<std::uint8_t>(nibble << 4) : nibble;
-          break;
         }
-        case ImageKind::Gray8:
-          dst[x] = greyAt(raster, src, x);
-          break;
-        case ImageKind::Color:
-          if (raster.channels == 3) {
-            dst[3 * x] = src[3 * x];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x + 2];
-          } else {
-            dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
-          }
-          break;
-      }
+        break;
+      case ImageKind::Gray8:
+        for (int x = 0; x < raster.width; ++x) dst[x] = greyAt(raster, src, x);
+        break;
+      case ImageKind::Color:
+        if (raster.channels == 3) {
+          std::copy(src, src + 3 * static_cast<std::size_t>(raster.width), dst);
+        } else {
+          for (int x = 0; x < raster.width; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = src[x];
+        }
+        break;
     }
   }
   return out;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "page_format.h"
 
 namespace kdx {
@@ -50,6 +52,29 @@ TEST(PageFormat, EachKindPacksAsThePageRecordSays) {
     // And back: what a page holds reads as the same picture.
     const Raster back = unpackPage(packed.data(), 5, 1, row, c.kind);
     EXPECT_EQ(packRaster(back, c.kind, row), packed);
+  }
+}
+
+// Bi-level rows go 8 pixels to a byte, then the rest of the width: each
+// pixel lands in its bit whether its sample is grey or red-green-blue.
+TEST(PageFormat, BilevelRowsPackEveryPixelInItsBit) {
+  for (int channels : {1, 3}) {
+    for (int width : {8, 13, 21, 40}) {
+      SCOPED_TRACE(std::to_string(width) + " pixels, " + std::to_string(channels) + " samples each");
+      Raster raster{width, 2, channels, false, {}};
+      for (int i = 0; i < width * 2 * channels; ++i)
+        raster.samples.push_back(static_cast<std::uint8_t>(i * 37));
+      const int row = static_cast<int>(*paddedRowBytes(width, 2, layoutOf(ImageKind::Bilevel)));
+      std::vector<std::uint8_t> expected(static_cast<std::size_t>(row) * 2, 0);
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint8_t* p = raster.row(y) + x * channels;
+          const int grey = channels == 1 ? p[0] : lumaOf(p[0], p[1], p[2]);
+          if (grey < 128) expected[y * row + x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+        }
+      }
+      EXPECT_EQ(packRaster(raster, ImageKind::Bilevel, row), expected);
+    }
   }
 }
 
