@@ -1,5 +1,7 @@
 #include "file_list.h"
 
+#include "../controls/scroll_lines.h"
+
 #include <win/classic_look.h>
 #include <win/scroll_bars.h>
 
@@ -257,32 +259,11 @@ LRESULT FileList::Handle(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_SIZE:
       UpdateBar(hwnd);
       return 0;
-    case WM_VSCROLL: {
-      const int rows = Rows(hwnd);
-      int top = top_;
-      switch (LOWORD(wparam)) {
-        case SB_LINEUP:
-          --top;
-          break;
-        case SB_LINEDOWN:
-          ++top;
-          break;
-        case SB_PAGEUP:
-          top -= rows;
-          break;
-        case SB_PAGEDOWN:
-          top += rows;
-          break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-          top = static_cast<short>(HIWORD(wparam));
-          break;
-        default:
-          return 0;
+    case WM_VSCROLL:
+      if (const auto top = winplat::controls::ScrolledTop(wparam, top_, Rows(hwnd), Count())) {
+        ScrollTo(hwnd, *top);
       }
-      ScrollTo(hwnd, top);
       return 0;
-    }
     case WM_MOUSEWHEEL:
       ScrollTo(hwnd, top_ - 3 * static_cast<short>(HIWORD(wparam)) / 120);
       return 0;

@@ -1,6 +1,8 @@
 // The help window: a help file's lines drawn one below the other, headings
 // (lines starting with '#') underlined, scrolled by its vertical scroll bar,
 // the mouse wheel and the cursor keys; Escape or the close box ends it.
+#include "scroll_lines.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -170,32 +172,9 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
       return 0;
     case WM_VSCROLL: {
       if (!PageOf(hwnd, &page)) return 0;
-      const int visible = VisibleLines(hwnd);
-      switch (LOWORD(wparam)) {
-        case SB_LINEUP:
-          ScrollTo(hwnd, page.top - 1);
-          break;
-        case SB_LINEDOWN:
-          ScrollTo(hwnd, page.top + 1);
-          break;
-        case SB_PAGEUP:
-          ScrollTo(hwnd, page.top - visible);
-          break;
-        case SB_PAGEDOWN:
-          ScrollTo(hwnd, page.top + visible);
-          break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-          ScrollTo(hwnd, HIWORD(wparam));
-          break;
-        case SB_TOP:
-          ScrollTo(hwnd, 0);
-          break;
-        case SB_BOTTOM:
-          ScrollTo(hwnd, page.LineCount());
-          break;
-        default:
-          break;
+      if (const auto top =
+              winplat::controls::ScrolledTop(wparam, page.top, VisibleLines(hwnd), page.LineCount())) {
+        ScrollTo(hwnd, *top);
       }
       return 0;
     }

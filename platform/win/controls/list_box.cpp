@@ -3,6 +3,7 @@
 // LBS_NOTIFY; selecting by message notifies nobody.
 #include "control_classes.h"
 #include "item_list.h"
+#include "scroll_lines.h"
 
 #include <win/classic_look.h>
 #include <win/scroll_bars.h>
@@ -33,32 +34,9 @@ class ListBox : public Control {
       case WM_SIZE:
         UpdateBar(hwnd);
         return 0;
-      case WM_VSCROLL: {
-        const int rows = Rows(hwnd);
-        int top = top_;
-        switch (LOWORD(wparam)) {
-          case SB_LINEUP:
-            --top;
-            break;
-          case SB_LINEDOWN:
-            ++top;
-            break;
-          case SB_PAGEUP:
-            top -= rows;
-            break;
-          case SB_PAGEDOWN:
-            top += rows;
-            break;
-          case SB_THUMBPOSITION:
-          case SB_THUMBTRACK:
-            top = static_cast<short>(HIWORD(wparam));
-            break;
-          default:
-            return 0;
-        }
-        ScrollTo(hwnd, top);
+      case WM_VSCROLL:
+        if (const auto top = ScrolledTop(wparam, top_, Rows(hwnd), items_.Count())) ScrollTo(hwnd, *top);
         return 0;
-      }
       case WM_LBUTTONDOWN: {
         if (!IsWindowEnabled(hwnd)) return 0;
         SetFocus(hwnd);
