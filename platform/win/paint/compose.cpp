@@ -53,13 +53,14 @@ Node SnapshotTreeLocked(const user::Window& w) {
   return node;
 }
 
-// An MDI child looks active when it is its client's active child.
-void MarkActiveMdiChildren(Node& node) {
+// An MDI child looks active when it is its client's active child in the
+// active window: with a dialog over the frame, both captions look inactive.
+void MarkActiveMdiChildren(Node& node, bool frame_active) {
   if (node.frame.ex_style & WS_EX_MDICHILD) {
     const std::vector<HWND> order = MdiChildrenInOrder(GetParent(node.hwnd));
-    node.frame.active = !order.empty() && order.front() == node.hwnd;
+    node.frame.active = frame_active && !order.empty() && order.front() == node.hwnd;
   }
-  for (Node& child : node.children) MarkActiveMdiChildren(child);
+  for (Node& child : node.children) MarkActiveMdiChildren(child, frame_active);
 }
 
 // Copies `from` (whole) to (x, y) of `to`, only inside `clip` (in `to`),
@@ -174,7 +175,7 @@ bool Compose(HWND hwnd, bool whole, RgbImage* image) {
     }
     root = SnapshotTreeLocked(*w);
   }
-  MarkActiveMdiChildren(root);
+  MarkActiveMdiChildren(root, root.frame.active);
   const FrameLayout& f = root.frame.layout;
   const int width = whole ? root.frame.width : f.client.right - f.client.left;
   const int height = whole ? root.frame.height : f.client.bottom - f.client.top;

@@ -170,6 +170,40 @@ TEST_F(MdiPictures, TheActiveChildIsOnTopWithTheActiveCaption) {
       "");
 }
 
+// While a modal dialog has the keyboard, the frame and its active page
+// window both show inactive captions; back to the frame, both are active.
+TEST_F(MdiPictures, TheActiveChildsCaptionTurnsInactiveWithItsFrameBehindADialog) {
+  RECT child{}, frame{};
+  GetWindowRect(second_, &child);
+  GetWindowRect(frame_, &frame);
+  const POINT child_caption{child.left - frame.left + 8, child.top - frame.top + 6};
+  const POINT frame_caption{8, 6};
+  winplat::RgbImage image = Picture();
+  ASSERT_EQ(image.At(frame_caption.x, frame_caption.y), GetSysColor(COLOR_ACTIVECAPTION));
+  ASSERT_EQ(image.At(child_caption.x, child_caption.y), GetSysColor(COLOR_ACTIVECAPTION));
+
+  EnableWindow(frame_, FALSE);
+  HWND dialog =
+      CreateWindowExA(WS_EX_DLGMODALFRAME, "ComposeSolid", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100,
+                      100, 120, 80, frame_, nullptr, nullptr, nullptr);
+  made_.push_back(dialog);
+  ASSERT_EQ(GetActiveWindow(), dialog);
+  image = Picture();
+  EXPECT_EQ(image.At(frame_caption.x, frame_caption.y), GetSysColor(COLOR_INACTIVECAPTION));
+  EXPECT_EQ(image.At(child_caption.x, child_caption.y), GetSysColor(COLOR_INACTIVECAPTION))
+      << "the page window's caption stayed active behind the dialog";
+  EXPECT_EQ(winplat::CompareWithGolden(
+                image, SCANDESK_SOURCE_DIR "/platform/win/paint/golden/mdi_behind_dialog.png"),
+            "");
+
+  EnableWindow(frame_, TRUE);
+  DestroyWindow(dialog);
+  SetActiveWindow(frame_);
+  image = Picture();
+  EXPECT_EQ(image.At(frame_caption.x, frame_caption.y), GetSysColor(COLOR_ACTIVECAPTION));
+  EXPECT_EQ(image.At(child_caption.x, child_caption.y), GetSysColor(COLOR_ACTIVECAPTION));
+}
+
 TEST_F(MdiPictures, ACaptionsButtonsMaximiseRestoreAndClose) {
   auto click = [&](HWND child, int button) {
     // The caption's buttons from the right: close, maximise, minimise.
