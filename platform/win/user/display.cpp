@@ -202,7 +202,7 @@ void SetDisplaySink(std::shared_ptr<DisplaySink> sink) {
 
 std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id) {
   using namespace user;
-  std::vector<std::pair<std::uint64_t, TopLevelWindow>> found;
+  std::vector<TopLevelWindow> windows;
   {
     std::lock_guard lock(UserLock());
     for (Window* w : WindowsLocked()) {
@@ -220,15 +220,30 @@ std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id) {
       if (const Window* owner = w->owner ? FindWindowLocked(w->owner) : nullptr) {
         t.owner_enabled = !(owner->style & WS_DISABLED);
       }
-      found.emplace_back(w->z, std::move(t));
+      t.topmost = IsTopmostLocked(*w);
+      t.z = w->z;
+      if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        const FrameLayout frame = FrameLayoutLocked(*w);
+        t.own_frame = RECT{frame.border, frame.caption.bottom, frame.border, frame.border};
+      }
+      windows.push_back(std::move(t));
     }
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<TopLevelWindow> windows;
-  windows.reserve(found.size());
-  for (auto& [z, t] : found) windows.push_back(std::move(t));
+  std::stable_sort(windows.begin(), windows.end(), [](const TopLevelWindow& a, const TopLevelWindow& b) {
+    return a.topmost != b.topmost ? b.topmost : a.z < b.z;
+  });
   return windows;
+}
+
+HWND PopupHoldingPointer() {
+  using namespace user;
+  const auto queues = AllQueues();
+  std::lock_guard lock(UserLock());
+  for (const auto& queue : queues) {
+    const Window* w = queue->capture ? FindWindowLocked(queue->capture) : nullptr;
+    if (w && !(w->style & WS_CHILD) && (w->style & WS_POPUP) && (w->style & WS_VISIBLE)) return w->handle;
+  }
+  return nullptr;
 }
 
 bool PostDisplayInput(HWND top, const DisplayInput& input) {

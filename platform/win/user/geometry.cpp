@@ -58,6 +58,11 @@ RECT ClientRectLocked(const Window& w) {
   return RECT{0, 0, c.right - c.left, c.bottom - c.top};
 }
 
+POINT ClientCornerLocked(const Window& w) {
+  const RECT c = FrameLayoutLocked(w).client;
+  return POINT{w.rect.left + c.left, w.rect.top + c.top};
+}
+
 void FrameChanged(HWND hwnd) {
   SIZE now{};
   bool maximized = false;
@@ -151,7 +156,7 @@ void InvalidateLocked(Window& w, const RECT* rect, bool erase) {
 
 extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
   bool moved = false, sized = false;
-  RECT now;
+  POINT client_corner{};
   SIZE client{};
   bool maximized;
   {
@@ -177,7 +182,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, 
       if (insert_after == HWND_TOP || insert_after == HWND_TOPMOST) w->z = NextZ();
     }
     w->rect = r;
-    now = r;
+    client_corner = ClientCornerLocked(*w);
     const RECT area = ClientRectOf(*w);
     client = SIZE{area.right, area.bottom};
     sized = client.cx != w->client_size.cx || client.cy != w->client_size.cy;
@@ -189,7 +194,7 @@ extern "C" BOOL WINAPI SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, 
     NotifyClientSize(hwnd, client.cx, client.cy);
     SendOrNotify(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
   }
-  if (moved) SendOrNotify(hwnd, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
+  if (moved) SendOrNotify(hwnd, WM_MOVE, 0, MAKELPARAM(client_corner.x, client_corner.y));
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   if (auto queue = WindowQueue(hwnd)) queue->Wake();

@@ -210,6 +210,10 @@ void NotifyClientSize(HWND hwnd, int width, int height);
 FrameLayout FrameLayoutLocked(const Window& w);
 // The client area's size from the window's size and frame.
 RECT ClientRectLocked(const Window& w);
+// Where the client area's top-left corner is, in the coordinates of the
+// window's place (its parent's client area; the screen for a top-level
+// window): what WM_MOVE tells.
+POINT ClientCornerLocked(const Window& w);
 // Screen position of a window's top-left corner.
 POINT WindowOriginLocked(const Window& window);
 // After the frame changed (style, menu bar, scroll bars): when the client
@@ -229,6 +233,9 @@ bool EnterMenuBarAt(HWND hwnd, POINT screen);
 int MenuBarItemAt(HWND frame, HMENU bar, POINT screen);
 // The next stacking value: a window raised takes it.
 std::uint64_t NextZ();
+// Whether a top-level window stays above those that are not: WS_EX_TOPMOST
+// itself or owned by a window that is.
+bool IsTopmostLocked(const Window& w);
 // Stacks a child window beneath its siblings (and a top-level window beneath
 // the others); false when there is no such window.
 bool LowerBeneathSiblings(HWND hwnd);

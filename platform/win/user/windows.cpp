@@ -148,6 +148,16 @@ std::uint64_t NextZ() {
   return ++top_z;
 }
 
+bool IsTopmostLocked(const Window& w) {
+  const Window* at = &w;
+  // Owner chains are short; the bound keeps a cycle from holding us.
+  for (int depth = 0; at && depth < 64; ++depth) {
+    if (at->ex_style & WS_EX_TOPMOST) return true;
+    at = at->owner ? FindWindowLocked(at->owner) : nullptr;
+  }
+  return false;
+}
+
 bool LowerBeneathSiblings(HWND hwnd) {
   std::lock_guard lock(UserLock());
   Window* w = FindWindowLocked(hwnd);
@@ -262,17 +272,19 @@ extern "C" HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR
   }
   if (!IsWindow(hwnd)) return nullptr;  // destroyed by its own creation handler
   SIZE client{};
+  POINT client_corner{};
   {
     std::lock_guard lock(UserLock());
     Window* w = FindWindowLocked(hwnd);
     if (!w) return nullptr;
     const RECT area = ClientRectLocked(*w);
     client = w->client_size = SIZE{area.right, area.bottom};
+    client_corner = ClientCornerLocked(*w);
     w->sized = true;
   }
   NotifyClientSize(hwnd, client.cx, client.cy);
   SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.cx, client.cy));
-  SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(cs.x, cs.y));
+  SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(client_corner.x, client_corner.y));
   if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
   return hwnd;
 }

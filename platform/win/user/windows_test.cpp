@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <win/classic_look.h>
+#include <win/display.h>
+
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,6 +151,84 @@ TEST(Windows, IconsTopmostAndBringingToTheTop) {
   EXPECT_FALSE(BringWindowToTop(nullptr));
   DestroyWindow(second);
   DestroyWindow(first);
+}
+
+// WM_MOVE tells where the client area's corner went: on the screen for a
+// top-level window, in the parent's client area for a child; the frame's
+// border and caption (and menu bar) lie before it.
+TEST(Windows, WmMoveCarriesTheClientAreasCorner) {
+  std::vector<POINT> moves;
+  auto record = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_MOVE) moves.push_back(POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))});
+    return DefWindowProcA(h, m, w, l);
+  };
+  using winplat::look::kCaptionHeight;
+  using winplat::look::kThickFrame;
+  HWND top = MakeWindow(record, nullptr, WS_OVERLAPPEDWINDOW, 0, "", {10, 20, 310, 220});
+  ASSERT_EQ(moves.size(), 1u) << "its creation";
+  EXPECT_EQ(moves[0].x, 10 + kThickFrame);
+  EXPECT_EQ(moves[0].y, 20 + kThickFrame + kCaptionHeight);
+  SetWindowPos(top, nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[1].x, 100 + kThickFrame);
+  EXPECT_EQ(moves[1].y, 50 + kThickFrame + kCaptionHeight);
+  POINT corner{0, 0};
+  ClientToScreen(top, &corner);
+  EXPECT_EQ(corner.x, moves[1].x);
+  EXPECT_EQ(corner.y, moves[1].y);
+
+  moves.clear();
+  HWND child = MakeWindow(record, top, WS_CHILD | WS_BORDER, 0, "", {5, 6, 55, 46});
+  MoveWindow(child, 7, 9, 50, 40, TRUE);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0].x, 6);
+  EXPECT_EQ(moves[0].y, 7);
+  EXPECT_EQ(moves[1].x, 8);
+  EXPECT_EQ(moves[1].y, 10);
+  DestroyWindow(top);
+}
+
+// A topmost window (and a box it owns) stays above the others however they
+// are raised: shown, activated, brought to the top or moved to the top.
+TEST(Windows, ATopmostWindowStaysAboveRaisedWindowsThatAreNot) {
+  usertest::DrainQueue();
+  HWND main = MakeWindow(nullptr, nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND review = MakeWindow(nullptr, nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  ASSERT_TRUE(SetWindowPos(review, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  HWND box = MakeWindow(nullptr, review, WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  auto order = [] {
+    std::vector<HWND> bottom_first;
+    for (const winplat::TopLevelWindow& w : winplat::TopLevelWindowsOfThread(GetCurrentThreadId())) {
+      bottom_first.push_back(w.hwnd);
+    }
+    return bottom_first;
+  };
+  struct Raise {
+    const char* name;
+    std::function<void()> raise;
+  } raises[] = {
+      {"activated", [&] { SetActiveWindow(main); }},
+      {"shown again", [&] { ShowWindow(main, SW_SHOW); }},
+      {"brought to the top", [&] { BringWindowToTop(main); }},
+      {"moved to the top", [&] { SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+  };
+  for (const Raise& r : raises) {
+    SCOPED_TRACE(r.name);
+    r.raise();
+    EXPECT_EQ(order(), (std::vector<HWND>{main, review, box}));
+  }
+  const std::vector<winplat::TopLevelWindow> shown = winplat::TopLevelWindowsOfThread(GetCurrentThreadId());
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_FALSE(shown[0].topmost);
+  EXPECT_TRUE(shown[1].topmost);
+  EXPECT_TRUE(shown[2].topmost) << "a window owned by a topmost one is topmost too";
+  // No longer topmost, it goes under the window raised after it.
+  SetWindowPos(review, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetActiveWindow(main);
+  EXPECT_EQ(order().back(), main);
+  DestroyWindow(box);
+  DestroyWindow(review);
+  DestroyWindow(main);
 }
 
 TEST(Windows, RelationsAndDialogItems) {

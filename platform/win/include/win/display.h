@@ -9,6 +9,7 @@
 
 #include <win/base_types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct TopLevelWindow {
   bool enabled = true;
   bool active = false;        // its thread's active window
   bool owner_enabled = true;  // false while a modal dialog (this one) holds its owner
+  // Kept above every window that is not: WS_EX_TOPMOST, or owned by such a
+  // window (as a box over the window is).
+  bool topmost = false;
+  std::uint64_t z = 0;  // the stacking among top-level windows: higher is above
+  // How far the window's own border and caption reach in from each side
+  // (left, top, right, bottom; all 0 without a caption): what a window
+  // manager's decorations stand in for.
+  RECT own_frame{};
 };
 
 class DisplaySink {
@@ -44,8 +53,15 @@ class DisplaySink {
 // screen is taken to be 1920 by 1080 pixels (GetSystemMetrics).
 void SetDisplaySink(std::shared_ptr<DisplaySink> sink);
 
-// The top-level windows of a thread, hidden ones included, bottom first.
+// The top-level windows of a thread, hidden ones included, bottom first
+// (topmost ones above the others).
 std::vector<TopLevelWindow> TopLevelWindowsOfThread(DWORD thread_id);
+
+// A popup of the program that holds the mouse now (a dropped list), or
+// null. A display holds the pointer for it meanwhile, as for a menu loop, so
+// that a press outside all the program's windows reaches it
+// (DisplayInput::Kind::CancelModes) and closes it.
+HWND PopupHoldingPointer();
 
 // Input for a top-level window, queued in order with its thread's other
 // messages and turned into window messages there when its turn comes.
