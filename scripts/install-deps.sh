@@ -25,6 +25,7 @@ packages=(
   libx11-dev libxext-dev  # the display presenter: Xlib with MIT-SHM
   xvfb libxtst-dev        # display tests: a virtual X server, driven through the X test extension
   libxdamage-dev          # bench/x11: the damage extension sees the repainted window
+  openbox                 # display tests: one test runs the program under a window manager
 )
 
 missing=()

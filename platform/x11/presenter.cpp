@@ -14,6 +14,7 @@
 #include <win/user_ext.h>
 #include <win/window.h>
 
+#include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
 #include <atomic>
@@ -143,6 +144,30 @@ bool SharedMemoryWorks(Display* d) {
   XSync(d, False);
   shmdt(info.shmaddr);
   return works;
+}
+
+// The window a window's property of type WINDOW names (0: none).
+Window WindowProperty(Display* d, Window w, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window named = 0;
+  if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (type == XA_WINDOW && format == 32 && count == 1) named = reinterpret_cast<Window*>(data)[0];
+    XFree(data);
+  }
+  return named;
+}
+
+// True when a window manager that follows the desktop conventions runs: the
+// root names its check window, which names itself (a manager that ended
+// leaves the root's property naming a window that is gone).
+bool WindowManagerRuns(Display* d, const Atoms& atoms) {
+  const Window check = WindowProperty(d, RootWindow(d, DefaultScreen(d)), atoms.net_supporting_wm_check);
+  return check != 0 && WindowProperty(d, check, atoms.net_supporting_wm_check) == check;
 }
 
 // Splits UTF-8 text into its characters.
@@ -287,12 +312,31 @@ class X11Presenter : public Presenter {
         it->second->Follow(change.state, OwnerWindow(change.state.owner));
       }
       if (change.picture_new) {
-        it->second->Show(change.picture);
-        if (!pictures_folder_.empty()) KeepPicture(it->second->id(), change.picture);
+        const RgbImage shown = it->second->ShownPart(change.picture);
+        it->second->Show(shown);
+        if (!pictures_folder_.empty()) KeepPicture(it->second->id(), shown);
       }
     }
+    KeepTopmostAbove();
     // The pictures are on the server before the next input is read.
     XSync(x_.display, False);
+  }
+
+  // A window raised (shown, activated) goes over every other; those the
+  // program keeps on top are raised again over it, in their own order (a
+  // box over a topmost window stays over it). A window manager does the
+  // same from their state.
+  void KeepTopmostAbove() {
+    bool raised = false;
+    for (auto& [hwnd, window] : windows_) raised = window->TakeRaised() || raised;
+    if (!raised) return;
+    std::vector<XWindow*> topmost;
+    for (auto& [hwnd, window] : windows_) {
+      if (window->mapped() && window->state().topmost) topmost.push_back(window.get());
+    }
+    std::stable_sort(topmost.begin(), topmost.end(),
+                     [](const XWindow* a, const XWindow* b) { return a->state().z < b->state().z; });
+    for (XWindow* window : topmost) XRaiseWindow(x_.display, window->id());
   }
 
   // Tests compare what the server shows with the picture the layer composed:
@@ -304,11 +348,19 @@ class X11Presenter : public Presenter {
     if (WritePng(picture, path + ".part")) std::rename((path + ".part").c_str(), path.c_str());
   }
 
-  // While a menu loop runs the pointer is held (owner_events: our own
-  // windows get their events as ever), so a press anywhere else comes to the
-  // root here and closes the menus instead of reaching another program.
+  // The window a press outside all the program's windows goes to: the one
+  // whose menu loop runs, or a dropped list.
+  static HWND PointerHolder() {
+    if (HWND loop = MenuLoopWindow()) return loop;
+    return PopupHoldingPointer();
+  }
+
+  // While a menu loop runs or a dropped list is open the pointer is held
+  // (owner_events: our own windows get their events as ever), so a press
+  // anywhere else comes to the root here and closes them instead of
+  // reaching another program.
   void HoldPointerForMenus() {
-    const bool wanted = MenuLoopWindow() != nullptr;
+    const bool wanted = PointerHolder() != nullptr;
     if (wanted == pointer_held_) return;
     Display* d = x_.display;
     if (!wanted) {
@@ -363,12 +415,15 @@ class X11Presenter : public Presenter {
 
   void Post(HWND hwnd, const DisplayInput& input) { PostDisplayInput(hwnd, input); }
 
-  void Pointer(HWND hwnd, UINT message, int x, int y) {
+  // Pointer input at x, y of the server's window: the layer's window may
+  // reach further (its own caption and border under a window manager).
+  void Pointer(HWND hwnd, const XWindow* window, UINT message, int x, int y) {
+    const POINT at = window->LayerPoint(x, y);
     DisplayInput input;
     input.kind = DisplayInput::Kind::Pointer;
     input.message = message;
-    input.x = x;
-    input.y = y;
+    input.x = at.x;
+    input.y = at.y;
     Post(hwnd, input);
   }
 
@@ -386,12 +441,38 @@ class X11Presenter : public Presenter {
         return;
       }
     }
-    if (!window->ServerMoved(x, y)) return;
+    const POINT place = window->LayerPlace(x, y);
+    if (!window->ServerMoved(place.x, place.y)) return;
     DisplayInput input;
     input.kind = DisplayInput::Kind::Move;
-    input.x = x;
-    input.y = y;
+    input.x = place.x;
+    input.y = place.y;
     Post(hwnd, input);
+  }
+
+  // Whether the window manager keeps the window as an icon (ICCCM WM_STATE).
+  bool Iconic(Window id) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(x_.display, id, x_.atoms.wm_state, 0, 2, False, x_.atoms.wm_state, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+      iconic = format == 32 && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+      XFree(data);
+    }
+    return iconic;
+  }
+
+  // The window manager minimised a window or brought it back (its own
+  // buttons, keys or task list): the layer's window follows as after the
+  // program's own minimise or restore.
+  void FollowIconified(HWND hwnd, XWindow* window, bool iconic) {
+    if (!x_.managed || window->popup() || !window->mapped()) return;
+    if (window->ServerIconified(iconic))
+      PostMessageA(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, 0);
   }
 
   void Handle(XEvent& event) {
@@ -399,7 +480,7 @@ class X11Presenter : public Presenter {
     if (event.xany.window == RootWindow(x_.display, x_.screen)) {
       // Only the held pointer brings events of the root: a press outside.
       if (event.type == ButtonPress && pointer_held_) {
-        if (HWND loop = MenuLoopWindow()) TellModesCancelled(loop);
+        if (HWND holder = PointerHolder()) TellModesCancelled(holder);
       }
       return;
     }
@@ -412,19 +493,21 @@ class X11Presenter : public Presenter {
         break;
       case MapNotify:
         window->Viewable(true);
+        FollowIconified(hwnd, window, false);
         break;
       case UnmapNotify:
         window->Viewable(false);
+        if (Iconic(window->id())) FollowIconified(hwnd, window, true);
         break;
       case ConfigureNotify: {
-        const int width = event.xconfigure.width, height = event.xconfigure.height;
-        window->ServerSize(width, height);
+        window->ServerSize(event.xconfigure.width, event.xconfigure.height);
+        const SIZE size = window->LayerSize(event.xconfigure.width, event.xconfigure.height);
         const RECT& r = window->state().rect;
-        if (!window->popup() && (width != r.right - r.left || height != r.bottom - r.top)) {
+        if (!window->popup() && (size.cx != r.right - r.left || size.cy != r.bottom - r.top)) {
           DisplayInput input;
           input.kind = DisplayInput::Kind::Resize;
-          input.width = width;
-          input.height = height;
+          input.width = size.cx;
+          input.height = size.cy;
           Post(hwnd, input);
         }
         if (!window->popup()) FollowMove(hwnd, window, event.xconfigure);
@@ -460,7 +543,7 @@ class X11Presenter : public Presenter {
         // Only the latest place of a burst of moves.
         while (XCheckTypedWindowEvent(d, event.xany.window, MotionNotify, &event)) {
         }
-        Pointer(hwnd, WM_MOUSEMOVE, event.xmotion.x, event.xmotion.y);
+        Pointer(hwnd, window, WM_MOUSEMOVE, event.xmotion.x, event.xmotion.y);
         break;
       }
       case LeaveNotify: {
@@ -476,8 +559,9 @@ class X11Presenter : public Presenter {
         if (b.button == Button4 || b.button == Button5) {
           DisplayInput input;
           input.kind = DisplayInput::Kind::Wheel;
-          input.x = b.x;
-          input.y = b.y;
+          const POINT at = window->LayerPoint(b.x, b.y);
+          input.x = at.x;
+          input.y = at.y;
           input.delta = b.button == Button4 ? 120 : -120;
           Post(hwnd, input);
         } else if (b.button == Button1) {
@@ -487,19 +571,21 @@ class X11Presenter : public Presenter {
           const bool double_click = last_press_window_ == b.window && b.time - last_press_time_ <= 500 &&
                                     std::abs(b.x_root - last_press_x_) <= 4 &&
                                     std::abs(b.y_root - last_press_y_) <= 4;
-          Pointer(hwnd, double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, b.x, b.y);
+          Pointer(hwnd, window, double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, b.x, b.y);
           last_press_window_ = double_click ? 0 : b.window;
           last_press_time_ = b.time;
           last_press_x_ = b.x_root;
           last_press_y_ = b.y_root;
         } else if (b.button == Button3) {
-          Pointer(hwnd, WM_RBUTTONDOWN, b.x, b.y);
+          Pointer(hwnd, window, WM_RBUTTONDOWN, b.x, b.y);
         }
         break;
       }
       case ButtonRelease:
-        if (event.xbutton.button == Button1) Pointer(hwnd, WM_LBUTTONUP, event.xbutton.x, event.xbutton.y);
-        if (event.xbutton.button == Button3) Pointer(hwnd, WM_RBUTTONUP, event.xbutton.x, event.xbutton.y);
+        if (event.xbutton.button == Button1)
+          Pointer(hwnd, window, WM_LBUTTONUP, event.xbutton.x, event.xbutton.y);
+        if (event.xbutton.button == Button3)
+          Pointer(hwnd, window, WM_RBUTTONUP, event.xbutton.x, event.xbutton.y);
         break;
       case KeyPress:
       case KeyRelease:
@@ -610,6 +696,7 @@ std::unique_ptr<Presenter> StartPresenter(const PresenterOptions& options, std::
   }
   x.shm = SharedMemoryWorks(x.display);
   x.atoms.Load(x.display);
+  x.managed = WindowManagerRuns(x.display, x.atoms);
   XSetLocaleModifiers("");
   x.input_method = XOpenIM(x.display, nullptr, nullptr, nullptr);
   x.app_class = options.app_class;

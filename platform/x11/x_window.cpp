@@ -47,32 +47,40 @@ void Atoms::Load(Display* display) {
                          "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
                          "_NET_WM_WINDOW_TYPE_TOOLTIP",
                          "_NET_WM_STATE",
-                         "_NET_WM_STATE_MODAL"};
+                         "_NET_WM_STATE_MODAL",
+                         "WM_STATE",
+                         "_NET_SUPPORTING_WM_CHECK",
+                         "_NET_WM_STATE_ABOVE"};
   Atom atoms[std::size(names)];
   XInternAtoms(display, const_cast<char**>(names), static_cast<int>(std::size(names)), False, atoms);
-  Atom* fields[] = {&wm_protocols,       &wm_delete_window,   &net_wm_name,  &utf8_string, &net_wm_icon,
-                    &net_wm_pid,         &net_wm_window_type, &type_normal,  &type_dialog, &type_popup_menu,
-                    &type_dropdown_menu, &type_tooltip,       &net_wm_state, &state_modal};
+  Atom* fields[] = {&wm_protocols, &wm_delete_window, &net_wm_name,        &utf8_string,
+                    &net_wm_icon,  &net_wm_pid,       &net_wm_window_type, &type_normal,
+                    &type_dialog,  &type_popup_menu,  &type_dropdown_menu, &type_tooltip,
+                    &net_wm_state, &state_modal,      &wm_state,           &net_supporting_wm_check,
+                    &state_above};
   for (std::size_t i = 0; i < std::size(names); ++i) *fields[i] = atoms[i];
 }
 
 XWindow::XWindow(XContext& x, const TopLevelWindow& state, Window owner) : x_(x), state_(state) {
-  // Shown and activated by Follow below, as any later change.
+  // Shown, activated and minimised by Follow below, as any later change.
   state_.visible = false;
   state_.active = false;
+  state_.style &= ~static_cast<DWORD>(WS_MINIMIZE);
   Display* d = x_.display;
   popup_ = IsPopup(state);
+  if (x_.managed && !popup_) inset_ = state.own_frame;
+  const RECT shown = ShownRect(state.rect);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = popup_ ? True : False;
   attributes.background_pixmap = None;  // the picture covers it all; no flash of a background
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
   attributes.colormap = DefaultColormap(d, x_.screen);
-  window_ = XCreateWindow(d, RootWindow(d, x_.screen), state.rect.left, state.rect.top, WidthOf(state.rect),
-                          HeightOf(state.rect), 0, x_.depth, InputOutput, x_.visual,
+  window_ = XCreateWindow(d, RootWindow(d, x_.screen), shown.left, shown.top, WidthOf(shown), HeightOf(shown),
+                          0, x_.depth, InputOutput, x_.visual,
                           CWOverrideRedirect | CWBackPixmap | CWEventMask | CWColormap, &attributes);
-  server_width_ = WidthOf(state.rect);
-  server_height_ = HeightOf(state.rect);
+  server_width_ = WidthOf(shown);
+  server_height_ = HeightOf(shown);
 
   XClassHint class_hint{const_cast<char*>("scandesk"), const_cast<char*>(x_.app_class.c_str())};
   XSetClassHint(d, window_, &class_hint);
@@ -81,13 +89,15 @@ XWindow::XWindow(XContext& x, const TopLevelWindow& state, Window owner) : x_(x)
   wm_hints.input = True;
   wm_hints.initial_state = NormalState;
   XSetWMHints(d, window_, &wm_hints);
-  // Placed where the program puts it.
+  // Placed where the program puts it; a window manager's frame goes around
+  // it there (static gravity), its caption where the program's own was.
   XSizeHints size_hints{};
-  size_hints.flags = USPosition | USSize | PPosition | PSize;
-  size_hints.x = state.rect.left;
-  size_hints.y = state.rect.top;
-  size_hints.width = WidthOf(state.rect);
-  size_hints.height = HeightOf(state.rect);
+  size_hints.flags = USPosition | USSize | PPosition | PSize | PWinGravity;
+  size_hints.x = shown.left;
+  size_hints.y = shown.top;
+  size_hints.width = WidthOf(shown);
+  size_hints.height = HeightOf(shown);
+  size_hints.win_gravity = StaticGravity;
   if (!(state.style & WS_THICKFRAME)) {
     size_hints.flags |= PMinSize | PMaxSize;
     size_hints.min_width = size_hints.max_width = size_hints.width;
@@ -142,21 +152,49 @@ void XWindow::SetTitle(const std::string& title) {
   }
 }
 
-void XWindow::SetModal(bool modal) {
-  if (modal == modal_) return;
+void XWindow::SetStates(bool modal, bool above) {
+  if (modal == modal_ && above == above_) return;
   modal_ = modal;
+  above_ = above;
   // Set before mapping: the window manager reads it then.
-  if (modal) {
+  std::vector<Atom> states;
+  if (modal) states.push_back(x_.atoms.state_modal);
+  if (above) states.push_back(x_.atoms.state_above);
+  if (!states.empty()) {
     XChangeProperty(x_.display, window_, x_.atoms.net_wm_state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&x_.atoms.state_modal), 1);
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
   } else {
     XDeleteProperty(x_.display, window_, x_.atoms.net_wm_state);
   }
 }
 
+RECT XWindow::ShownRect(const RECT& rect) const {
+  RECT shown{rect.left + inset_.left, rect.top + inset_.top, rect.right - inset_.right,
+             rect.bottom - inset_.bottom};
+  shown.right = std::max(shown.right, shown.left + 1);
+  shown.bottom = std::max(shown.bottom, shown.top + 1);
+  return shown;
+}
+
+RgbImage XWindow::ShownPart(const RgbImage& composed) const {
+  if (inset_.left == 0 && inset_.top == 0 && inset_.right == 0 && inset_.bottom == 0) return composed;
+  RgbImage part;
+  part.width = std::max(0, composed.width - inset_.left - inset_.right);
+  part.height = std::max(0, composed.height - inset_.top - inset_.bottom);
+  part.pixels.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+  for (int y = 0; y < part.height; ++y) {
+    const COLORREF* from =
+        composed.pixels.data() + static_cast<std::size_t>(y + inset_.top) * composed.width + inset_.left;
+    std::copy(from, from + part.width, part.pixels.begin() + static_cast<std::ptrdiff_t>(y) * part.width);
+  }
+  return part;
+}
+
 void XWindow::Follow(const TopLevelWindow& state, Window owner) {
   Display* d = x_.display;
   if (state.title != state_.title) SetTitle(state.title);
+  if (x_.managed && !popup_) inset_ = state.own_frame;
+  const RECT shown = ShownRect(state.rect);
   bool moved = state.rect.left != state_.rect.left || state.rect.top != state_.rect.top;
   // The layer taking a place the server gave is no move of the program's:
   // sending it back would drag the window to where the user left it before.
@@ -167,31 +205,48 @@ void XWindow::Follow(const TopLevelWindow& state, Window owner) {
       break;
     }
   }
-  const bool sized = WidthOf(state.rect) != server_width_ || HeightOf(state.rect) != server_height_;
+  const bool sized = WidthOf(shown) != server_width_ || HeightOf(shown) != server_height_;
   if (moved) {
-    XMoveResizeWindow(d, window_, state.rect.left, state.rect.top, WidthOf(state.rect), HeightOf(state.rect));
+    XMoveResizeWindow(d, window_, shown.left, shown.top, WidthOf(shown), HeightOf(shown));
   } else if (sized) {
     // The place may be one the layer has not yet caught up with.
-    XResizeWindow(d, window_, static_cast<unsigned>(WidthOf(state.rect)),
-                  static_cast<unsigned>(HeightOf(state.rect)));
+    XResizeWindow(d, window_, static_cast<unsigned>(WidthOf(shown)), static_cast<unsigned>(HeightOf(shown)));
   }
   if (moved || sized) {
-    server_width_ = WidthOf(state.rect);
-    server_height_ = HeightOf(state.rect);
+    server_width_ = WidthOf(shown);
+    server_height_ = HeightOf(shown);
   }
   // A dialog is modal while its owner takes no input.
   (void)owner;
-  if (!mapped_) SetModal(state.owner && !popup_ && !state.owner_enabled);
+  if (!mapped_) SetStates(state.owner && !popup_ && !state.owner_enabled, state.topmost && !popup_);
   if (state.visible && !mapped_) {
     XMapRaised(d, window_);
     mapped_ = true;
+    raised_ = true;
   } else if (!state.visible && mapped_) {
     XUnmapWindow(d, window_);
     mapped_ = false;
+    iconic_ = false;
+  }
+  // Minimised or restored by the program: the window manager keeps it as an
+  // icon (or in its task list), or brings it back; a bare server has
+  // nowhere to keep it, so it stays in view. Only a change of the layer's
+  // state counts: one that has not yet caught up with the manager's own
+  // minimise must not undo it.
+  const bool minimised = (state.style & WS_MINIMIZE) != 0;
+  const bool was_minimised = (state_.style & WS_MINIMIZE) != 0;
+  if (x_.managed && !popup_ && mapped_ && minimised != was_minimised && minimised != iconic_) {
+    if (minimised) {
+      XIconifyWindow(d, window_, x_.screen);
+    } else {
+      XMapWindow(d, window_);
+    }
+    iconic_ = minimised;
   }
   // The program's active window has the keyboard (once the server shows it).
   if (state.active && !state_.active && state.visible && !popup_) {
     XRaiseWindow(d, window_);
+    raised_ = true;
     wants_focus_ = true;
     TakeFocus();
   }
@@ -206,6 +261,12 @@ bool XWindow::ServerMoved(int x, int y) {
   // A layer that never takes them (its window is going) keeps no long list.
   if (told_places_.size() > 64) told_places_.pop_front();
   return true;
+}
+
+bool XWindow::ServerIconified(bool iconic) {
+  if (iconic == iconic_) return false;
+  iconic_ = iconic;
+  return ((state_.style & WS_MINIMIZE) != 0) != iconic;
 }
 
 void XWindow::Viewable(bool viewable) {

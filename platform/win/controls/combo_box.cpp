@@ -21,6 +21,8 @@ DWORD KindOf(HWND hwnd) {
 // Private messages between the box and its open list.
 constexpr UINT kListClicked = 0x7F10;  // wParam: the item clicked
 constexpr UINT kListHot = 0x7F11;      // answer: the item marked
+constexpr UINT kListMark = 0x7F12;     // wParam: the item the pointer is on
+constexpr UINT kListDismiss = 0x7F13;  // a press outside the list: it closes, nothing chosen
 
 class ComboBox : public Control {
  public:
@@ -84,6 +86,15 @@ class ComboBox : public Control {
         return 0;
       case kListHot:
         return hot_;
+      case kListMark:
+        if (items_.Valid(index) && index != hot_) {
+          hot_ = index;
+          if (list_) InvalidateRect(list_, nullptr, FALSE);
+        }
+        return 0;
+      case kListDismiss:
+        if (dropped_) EndList(hwnd, false);
+        return 0;
       case WM_SETTEXT: {
         if (KindOf(hwnd) != CBS_DROPDOWNLIST) return Control::Handle(hwnd, message, wparam, lparam);
         // A fixed field can only show one of its items.
@@ -271,6 +282,9 @@ class ComboBox : public Control {
     SetWindowLongPtrA(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     ShowWindow(list_, SW_SHOWNA);
+    // The open list takes the mouse: the pointer marks its items, and a
+    // press anywhere else closes it without reaching what lies there.
+    SetCapture(list_);
   }
 
   void Select(HWND hwnd, int index) {
@@ -286,6 +300,7 @@ class ComboBox : public Control {
       NotifyCommand(hwnd, CBN_DROPDOWN);
       if (IsWindow(hwnd) && dropped_) OpenList(hwnd);
     } else {
+      if (list_ && GetCapture() == list_) ReleaseCapture();
       if (list_ && IsWindow(list_)) DestroyWindow(list_);
       list_ = nullptr;
       NotifyCommand(hwnd, CBN_CLOSEUP);
@@ -333,19 +348,27 @@ class ComboList : public Control {
           PaintItems(hdc, client, items, Top(hdc, client, hot), hot, false, false);
         });
         return 0;
-      case WM_LBUTTONUP: {
-        if (!box) return 0;
-        HDC hdc = GetDC(hwnd);
-        SelectObject(hdc, font_ ? font_ : look::UiFont());
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        const int hot = static_cast<int>(SendMessageA(box, kListHot, 0, 0));
-        const int index =
-            Top(hdc, client, hot) + static_cast<short>(HIWORD(lparam)) / std::max(ItemHeight(hdc), 1);
-        ReleaseDC(hwnd, hdc);
-        SendMessageA(box, kListClicked, static_cast<WPARAM>(index), 0);
+      case WM_MOUSEMOVE:
+        if (const int index = ItemAt(hwnd, box, lparam); index >= 0) {
+          SendMessageA(box, kListMark, static_cast<WPARAM>(index), 0);
+        }
         return 0;
-      }
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        // Outside the list (on its box too): closed, nothing chosen.
+        if (box && ItemAt(hwnd, box, lparam) < 0) SendMessageA(box, kListDismiss, 0, 0);
+        return 0;
+      case WM_LBUTTONUP:
+        // Let go on an item: chosen (also after pressing on the box and
+        // dragging down). Elsewhere, as the press that opened it ends, the
+        // list stays.
+        if (const int index = ItemAt(hwnd, box, lparam); index >= 0) {
+          SendMessageA(box, kListClicked, static_cast<WPARAM>(index), 0);
+        }
+        return 0;
+      case WM_CANCELMODE:
+        if (box) SendMessageA(box, WM_CANCELMODE, 0, 0);
+        return 0;
       case WM_MOUSEACTIVATE:
         return 3;  // MA_NOACTIVATE: the dialog keeps the focus
       default:
@@ -354,11 +377,33 @@ class ComboList : public Control {
   }
 
  private:
-  // The first item shown: the list scrolls so the marked one is in sight.
-  static int Top(HDC hdc, const RECT& client, int hot) {
+  // The first item shown: the list scrolls only as far as the marked one
+  // needs to be in sight.
+  int Top(HDC hdc, const RECT& client, int hot) {
     const int rows = std::max(1, static_cast<int>(client.bottom) / std::max(ItemHeight(hdc), 1));
-    return hot >= rows ? hot - rows + 1 : 0;
+    if (hot >= 0 && hot < top_) top_ = hot;
+    if (hot >= top_ + rows) top_ = hot - rows + 1;
+    return top_;
   }
+
+  // The item under a point of the list's client area (the mouse's lParam),
+  // or -1 outside the list's items.
+  int ItemAt(HWND hwnd, HWND box, LPARAM lparam) {
+    if (!box) return -1;
+    const POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return -1;
+    HDC hdc = GetDC(hwnd);
+    SelectObject(hdc, font_ ? font_ : look::UiFont());
+    const int hot = static_cast<int>(SendMessageA(box, kListHot, 0, 0));
+    const int index = Top(hdc, client, hot) + p.y / std::max(ItemHeight(hdc), 1);
+    ReleaseDC(hwnd, hdc);
+    const int count = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+    return index < count ? index : -1;
+  }
+
+  int top_ = 0;
 };
 
 }  // namespace

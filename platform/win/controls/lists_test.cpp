@@ -1,6 +1,9 @@
 #include "controls_test_support.h"
 
+#include <win/classic_look.h>
 #include <win/display.h>
+#include <win/gdi_surface.h>
+#include <win/golden_picture.h>
 
 using controltest::Heard;
 using controltest::L;
@@ -180,6 +183,93 @@ TEST(ComboBox, ADroppedListNearTheScreensEdgesStaysOnIt) {
     }
     SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
   }
+}
+
+// A dropped list holds the mouse, as a user expects: the pointer marks its
+// items, letting go on one chooses it (also when the press that opened the
+// list began on the box), and a press anywhere else closes the list without
+// reaching what lies there.
+TEST(ComboBox, ADroppedListHoldsTheMouse) {
+  Parent parent(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND combo = parent.Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 1136, "", RECT{10, 10, 110, 110});
+  HWND ok = parent.Make(WC_BUTTONA, BS_PUSHBUTTON, IDOK, "OK", RECT{200, 10, 280, 36});
+  for (const char* type : {"TIFF", "JPEG", "BMP"}) SendMessageA(combo, CB_ADDSTRING, 0, L(type));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  };
+  // A point of a window (its client area) in the coordinates of the
+  // top-level window the display reports it in.
+  auto in_top = [](HWND top, HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    RECT r{};
+    GetWindowRect(top, &r);
+    return POINT{p.x - r.left, p.y - r.top};
+  };
+  auto pointer = [&](HWND top, HWND window, UINT message, int x, int y) {
+    const POINT p = in_top(top, window, x, y);
+    winplat::PostPointer(top, message, p.x, p.y);
+    pump();
+  };
+  auto dropped_list = [&] {
+    for (const winplat::TopLevelWindow& w : winplat::TopLevelWindowsOfThread(GetCurrentThreadId())) {
+      if (w.hwnd != parent.hwnd() && w.visible) return w.hwnd;
+    }
+    return HWND{};
+  };
+  // An item's line in the list, in the interface font.
+  const int kItem = [&] {
+    HDC dc = GetDC(combo);
+    SelectObject(dc, winplat::look::UiFont());
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "Ag", 2, &size);
+    ReleaseDC(combo, dc);
+    return static_cast<int>(size.cy);
+  }();
+
+  // A click on the box drops the list; it holds the mouse once the button
+  // is let go too.
+  pointer(parent.hwnd(), combo, WM_LBUTTONDOWN, 20, 8);
+  pointer(parent.hwnd(), combo, WM_LBUTTONUP, 20, 8);
+  HWND list = dropped_list();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(GetCapture(), list);
+  // The pointer over the second item marks it.
+  pointer(list, list, WM_MOUSEMOVE, 30, kItem + kItem / 2);
+  winplat::PaintWindowTree(list);
+  winplat::RgbImage picture;
+  ASSERT_TRUE(winplat::ComposeWindow(list, &picture));
+  EXPECT_EQ(picture.At(60, 1 + kItem + kItem / 2), GetSysColor(COLOR_HIGHLIGHT)) << "JPEG is not marked";
+  EXPECT_EQ(picture.At(60, 1 + kItem / 2), GetSysColor(COLOR_WINDOW)) << "TIFF is still marked";
+  EXPECT_EQ(winplat::CompareWithGolden(
+                picture, SCANDESK_SOURCE_DIR "/platform/win/controls/golden/combo_list_pointer_mark.png"),
+            "");
+
+  // A press on OK closes the list; OK is not pressed, nothing is chosen.
+  parent.Take();
+  pointer(parent.hwnd(), ok, WM_LBUTTONDOWN, 20, 10);
+  pointer(parent.hwnd(), ok, WM_LBUTTONUP, 20, 10);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_NE(GetCapture(), list);
+
+  // Pressed on the box, dragged down the list and let go on BMP: chosen.
+  parent.Take();
+  pointer(parent.hwnd(), combo, WM_LBUTTONDOWN, 20, 8);
+  list = dropped_list();
+  ASSERT_NE(list, nullptr);
+  pointer(list, list, WM_MOUSEMOVE, 30, kItem / 2);
+  pointer(list, list, WM_MOUSEMOVE, 30, 2 * kItem + kItem / 2);
+  pointer(list, list, WM_LBUTTONUP, 30, 2 * kItem + kItem / 2);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(TextOf(combo), "BMP");
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND),
+            (std::vector<int>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 // The user turning to another program closes a dropped list, as the

@@ -584,6 +584,20 @@ TEST_F(OnScreen, TheMicrReviewComesUpInTheMiddleOfTheScreen) {
   EXPECT_NEAR(2 * review.y + review.height, kScreenHeight, 1);
   std::string why;
   EXPECT_TRUE(ShowsComposedPicture(review, &why)) << why;
+
+  // The review stays on top: the main window given the keyboard (as a
+  // window manager does when the user turns to it) is the active window,
+  // raised, but still under the review.
+  ASSERT_TRUE(Drive({"give", std::to_string(main.id)}));
+  ASSERT_TRUE(HasKeyboard(main));
+  std::string list;
+  for (int tries = 0; tries < 50; ++tries) {
+    ASSERT_TRUE(Drive({"list"}, &list));  // bottom first
+    if (list.find(std::to_string(review.id) + " ") > list.find(std::to_string(main.id) + " ")) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_GT(list.find(std::to_string(review.id) + " "), list.find(std::to_string(main.id) + " "))
+      << "the main window went over the review: " << list;
 }
 
 // The pointer resting on a toolbar button raises it and brings its tip; the
@@ -675,6 +689,100 @@ TEST_F(OnScreen, AMovedMainWindowOpensItsMenusWhereItNowIsAndKeepsThatPlace) {
     }
     EXPECT_NE(kept.str().find(place_hex), std::string::npos) << kept.str();
   }
+}
+
+// Under a window manager its caption and border are the only ones: the
+// window shows the program's picture from the menu bar down, the manager's
+// frame moves it (menus then open under the menu bar where it is), its
+// minimise and close reach the program, and its icon is the program's.
+TEST_F(OnScreen, UnderAWindowManagerTheManagersCaptionIsTheOnlyOneAndMovesTheWindow) {
+  const std::string manager = "/usr/bin/openbox";
+  if (access(manager.c_str(), X_OK) != 0) {
+    // The test script installs it: there, a missing manager is a failure.
+    if (std::getenv("SCANDESK_TEST_SCRIPT")) FAIL() << manager << " is missing";
+    GTEST_SKIP() << "no window manager (scripts/install-deps.sh installs openbox)";
+  }
+  Child window_manager;
+  const int devnull = open("/dev/null", O_WRONLY);
+  ASSERT_TRUE(window_manager.Start({manager, "--sm-disable"}, Environment(), devnull));
+  close(devnull);
+  ASSERT_TRUE(Drive({"manager", "20000"})) << "the window manager did not start";
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  std::string decor;
+  ASSERT_TRUE(Drive({"decor", std::to_string(main.id)}, &decor));
+  int framed = 0, left = 0, right = 0, top = 0, bottom = 0, icon_width = 0, icon_height = 0, opaque = 0;
+  std::istringstream(decor) >> framed >> left >> right >> top >> bottom >> icon_width >> icon_height >>
+      opaque;
+  EXPECT_EQ(framed, 1) << "the manager did not frame the window";
+  EXPECT_GT(top, 10) << "the manager drew no caption";
+  EXPECT_EQ(icon_width, 32);
+  EXPECT_EQ(icon_height, 32);
+  EXPECT_GT(opaque, 32 * 32 / 4) << "the window's icon is empty";
+
+  // The server shows the composed picture without the program's caption:
+  // its top rows are the menu bar's, with no caption colour in them.
+  std::string why;
+  ASSERT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  winplat::RgbImage shown;
+  ASSERT_TRUE(ComposedPicture(main, &shown));
+  ASSERT_GT(shown.height, 40);
+  const COLORREF menu_bar = shown.At(shown.width - 20, 5);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(shown.At(shown.width - 20, y), menu_bar) << "row " << y;
+  EXPECT_EQ(menu_bar, shown.At(shown.width - 20, 20)) << "the menu bar is not under the manager's caption";
+
+  // The File menu opens under the menu bar, at the window's top.
+  Click(main, 14, 9);
+  const Shown before = FindOwned(main, "");
+  ASSERT_NE(before.id, 0u) << "the File menu did not open";
+  EXPECT_NEAR(before.y, main.y + 19, 2);
+  ASSERT_TRUE(Drive({"key", "Escape", "Escape"}));
+  ASSERT_TRUE(Gone(before));
+
+  // Dragged by the manager's caption, the window moves; the program follows.
+  const int dx = 120, dy = 90;
+  ASSERT_TRUE(Drive({"drag", std::to_string(main.x + main.width / 2), std::to_string(main.y - top / 2),
+                     std::to_string(main.x + main.width / 2 + dx), std::to_string(main.y - top / 2 + dy)}));
+  Shown moved;
+  for (int tries = 0; tries < 100; ++tries) {
+    moved = Find(kMainTitle);
+    if (moved.x == main.x + dx && moved.y == main.y + dy) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(moved.x, main.x + dx) << "the manager's caption did not move the window";
+  ASSERT_EQ(moved.y, main.y + dy);
+  std::this_thread::sleep_for(600ms);  // no double click with the first press on File
+  Click(moved, 14, 9);
+  const Shown menu = FindOwned(main, "");
+  ASSERT_NE(menu.id, 0u) << "the File menu did not open where the window now is";
+  EXPECT_EQ(menu.x - moved.x, before.x - main.x);
+  EXPECT_EQ(menu.y - moved.y, before.y - main.y);
+  ASSERT_TRUE(Drive({"key", "Escape", "Escape"}));
+  ASSERT_TRUE(Gone(menu));
+
+  // Minimised by the manager and closed by it while minimised: the program
+  // keeps the place it was moved to, shown minimised.
+  ASSERT_TRUE(Drive({"iconify", std::to_string(main.id)}));
+  ASSERT_TRUE(Gone(main)) << "the manager did not minimise the window";
+  ASSERT_TRUE(Drive({"close", std::to_string(main.id)}));
+  const int status = program_.Wait(60s);
+  ASSERT_NE(status, -1) << "the program did not end after the manager's close";
+  std::ifstream in(work_ / "config" / "Scandesk" / "user.reg");
+  std::stringstream kept;
+  kept << in.rdbuf();
+  // "flags,show,min x,min y,max x,max y,left,top,...", the window's own
+  // corner a thick border and a caption above and left of what is shown.
+  const std::string placement =
+      "0,2,-1,-1,-1,-1," + std::to_string(moved.x - 4) + "," + std::to_string(moved.y - 22) + ",";
+  std::string hex;
+  for (char ch : placement) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(ch));
+    hex += two;
+  }
+  EXPECT_NE(kept.str().find(hex), std::string::npos)
+      << "not kept as minimised at " << placement << ": " << kept.str();
 }
 
 // A user who turns from the program with a menu open (a click on the

@@ -10,12 +10,14 @@
 //   key KEY...                  keys pressed and let go in turn; "Alt+s" holds
 //                               Alt (also Ctrl+, Shift+); names are keysyms
 //   type TEXT                   types the text
-//   list                        every shown top-level window
+//   list                        every shown top-level window, bottom first
 //   focus ID TIMEOUT_MS         waits until the window has the keyboard
 //                               focus; prints the focused window's id
 //   away                        the keyboard leaves every window for the
 //                               desktop, as when the user turns to another
 //                               program
+//   give ID                     gives the window the keyboard, as a window
+//                               manager does when the user turns to it
 //   free TIMEOUT_MS             waits until no program holds the pointer
 //                               (this helper can take it and let it go)
 //   place ID X Y                moves the window on the screen, as a user
@@ -23,6 +25,18 @@
 //   report ID X Y               a window manager's report that the window
 //                               now sits at X Y on the screen (a synthetic
 //                               ConfigureNotify), the window itself unmoved
+//   drag X Y TO_X TO_Y          presses the left button at X Y, moves to
+//                               TO_X TO_Y in steps and lets go
+//   manager TIMEOUT_MS          waits until a window manager runs
+//   decor ID                    what a window manager gave the window:
+//                               "FRAMED LEFT RIGHT TOP BOTTOM" (FRAMED 1 when
+//                               it is inside a frame of the manager's, then
+//                               _NET_FRAME_EXTENTS) and "ICON_W ICON_H
+//                               ICON_OPAQUE" (its _NET_WM_ICON's size and
+//                               how many of its pixels are not see-through)
+//   iconify ID                  asks the window manager to minimise it
+// Under a window manager the windows found are the programs' own windows
+// inside the manager's frames, with their places on the screen.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -71,6 +85,33 @@ struct Found {
   std::string title;
 };
 
+bool HasProperty(Window w, const char* name) {
+  Atom actual;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  const bool has = XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, AnyPropertyType,
+                                      &actual, &format, &count, &after, &data) == Success &&
+                   actual != None;
+  if (data) XFree(data);
+  return has;
+}
+
+// The program's window in a window manager's frame: the one the manager
+// gave a WM_STATE, found below the frame (0: none there).
+Window ClientIn(Window frame, int depth) {
+  if (HasProperty(frame, "WM_STATE")) return frame;
+  if (depth == 0) return 0;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(d, frame, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) found = ClientIn(children[i], depth - 1);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 std::vector<Found> Shown() {
   std::vector<Found> out;
   Window root, parent, *children = nullptr;
@@ -81,6 +122,14 @@ std::vector<Found> Shown() {
     if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
     Found f;
     f.id = children[i];
+    if (const Window client = ClientIn(children[i], 3); client && client != children[i]) {
+      Window child;
+      if (!XGetWindowAttributes(d, client, &a) || a.map_state != IsViewable ||
+          !XTranslateCoordinates(d, client, DefaultRootWindow(d), 0, 0, &a.x, &a.y, &child)) {
+        continue;
+      }
+      f.id = client;
+    }
     f.x = a.x;
     f.y = a.y;
     f.width = a.width;
@@ -240,6 +289,9 @@ int main(int argc, char** argv) {
   } else if (command == "away" && argc == 2) {
     XSetInputFocus(d, DefaultRootWindow(d), RevertToPointerRoot, CurrentTime);
     Sync();
+  } else if (command == "give" && argc == 3) {
+    XSetInputFocus(d, std::strtoul(argv[2], nullptr, 0), RevertToPointerRoot, CurrentTime);
+    Sync();
   } else if (command == "free" && argc == 3) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
     status = 1;
@@ -271,6 +323,66 @@ int main(int argc, char** argv) {
     e.xconfigure.height = a.height;
     e.xconfigure.border_width = a.border_width;
     status = XSendEvent(d, w, False, StructureNotifyMask, &e) ? 0 : 1;
+    Sync();
+  } else if (command == "drag" && argc == 6) {
+    const int x0 = std::atoi(argv[2]), y0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]),
+              y1 = std::atoi(argv[5]);
+    XTestFakeMotionEvent(d, DefaultScreen(d), x0, y0, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    Sync();
+    for (int step = 1; step <= 10; ++step) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      XTestFakeMotionEvent(d, DefaultScreen(d), x0 + (x1 - x0) * step / 10, y0 + (y1 - y0) * step / 10,
+                           CurrentTime);
+      Sync();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    Sync();
+  } else if (command == "manager" && argc == 3) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[2]));
+    status = 1;
+    while (status && std::chrono::steady_clock::now() < end) {
+      if (HasProperty(DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK")) {
+        status = 0;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+  } else if (command == "decor" && argc == 3) {
+    const Window w = std::strtoul(argv[2], nullptr, 0);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 1;
+    if (children) XFree(children);
+    long extents[4] = {};
+    Atom actual;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                           &actual, &format, &n, &after, &data) == Success &&
+        data) {
+      for (unsigned long i = 0; i < n && i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
+      XFree(data);
+    }
+    long icon_width = 0, icon_height = 0, opaque = 0;
+    data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL,
+                           &actual, &format, &n, &after, &data) == Success &&
+        data) {
+      const long* icon = reinterpret_cast<long*>(data);
+      if (n >= 2 && static_cast<unsigned long>(icon[0] * icon[1]) + 2 <= n) {
+        icon_width = icon[0];
+        icon_height = icon[1];
+        for (long i = 0; i < icon_width * icon_height; ++i) opaque += (icon[2 + i] >> 24 & 0xFF) != 0;
+      }
+      XFree(data);
+    }
+    std::printf("%d %ld %ld %ld %ld\n%ld %ld %ld\n", parent != root ? 1 : 0, extents[0], extents[1],
+                extents[2], extents[3], icon_width, icon_height, opaque);
+  } else if (command == "iconify" && argc == 3) {
+    status = XIconifyWindow(d, std::strtoul(argv[2], nullptr, 0), DefaultScreen(d)) ? 0 : 1;
     Sync();
   } else if (command == "key" && argc >= 3) {
     for (int i = 2; i < argc && !status; ++i) status = Key(argv[i]) ? 0 : 1;
