@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -505,6 +507,184 @@ TEST_F(OnScreen, AUserScansABatchOfChequesToFilesThroughTheMenuAndTheFileSetting
   winplat::RgbImage after;
   ASSERT_TRUE(ComposedPicture(main, &after));
   EXPECT_GT(WhitePixels(after), WhitePixels(before) + 100000) << "no page in the page window";
+  EXPECT_TRUE(program_.Running());
+}
+
+// A bi-level TIFF page of 400 x 500 pixels, all white or all black.
+void WriteBilevelPage(const fs::path& path, bool black) {
+  const std::uint32_t width = 400, height = 500, row = width / 8;
+  std::string file = std::string("II*\0", 4);
+  auto u16 = [&](std::uint32_t v) { file.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}); };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  const std::uint32_t entries = 12, rationals = 8 + 2 + entries * 12 + 4, strip = rationals + 16;
+  u32(8);
+  u16(entries);
+  auto entry = [&](std::uint32_t tag, std::uint32_t type, std::uint32_t value) {
+    u16(tag);
+    u16(type);
+    u32(1);
+    if (type == 3) {
+      u16(value);
+      u16(0);
+    } else {
+      u32(value);
+    }
+  };
+  entry(256, 3, width);
+  entry(257, 3, height);
+  entry(258, 3, 1);
+  entry(259, 3, 1);  // no compression
+  entry(262, 3, 0);  // 0 is white
+  entry(273, 4, strip);
+  entry(277, 3, 1);
+  entry(278, 3, height);
+  entry(279, 4, row * height);
+  entry(282, 5, rationals);
+  entry(283, 5, rationals + 8);
+  entry(296, 3, 2);  // inches
+  u32(0);
+  for (int i = 0; i < 2; ++i) {
+    u32(200);
+    u32(1);
+  }
+  file.append(row * height, black ? '\xFF' : '\0');
+  std::ofstream(path, std::ios::binary) << file;
+}
+
+// File Open as a user works it: a folder typed as the name opens it, a
+// double click walks into the folder below, a click and a Ctrl+click
+// choose two of its three pages, and Return opens both, in that order.
+TEST_F(OnScreen, FileOpenWalksIntoAFolderByDoubleClickAndOpensTwoPagesChosenWithCtrlClick) {
+  const fs::path scans = work_ / "scans";
+  fs::create_directories(scans / "today");
+  WriteBilevelPage(scans / "today" / "p1.tif", false);
+  WriteBilevelPage(scans / "today" / "p2.tif", true);
+  WriteBilevelPage(scans / "today" / "p3.tif", false);
+  StartProgram();
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  std::string why;
+  ASSERT_TRUE(ShowsComposedPicture(main, &why)) << why;
+  winplat::RgbImage empty;
+  ASSERT_TRUE(ComposedPicture(main, &empty));
+  ASSERT_TRUE(HasKeyboard(main));
+  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
+  const Shown open = Find("Open");
+  ASSERT_NE(open.id, 0u);
+  ASSERT_TRUE(HasKeyboard(open));
+  ASSERT_TRUE(Drive({"type", scans.string()}));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  // The list's lines: the list sits 40 pixels into the client area (under
+  // the dialog's frame and caption, 3 + 18 pixels), inside its 2-pixel
+  // edge, 16 pixels a line; "today" is the first line.
+  auto click = [&](int line, const std::string& how) {
+    std::vector<std::string> args = {"click", std::to_string(open.x + 60),
+                                     std::to_string(open.y + 21 + 40 + 2 + 16 * line + 8)};
+    if (!how.empty()) args.push_back(how);
+    return Drive(args);
+  };
+  std::this_thread::sleep_for(600ms);  // the list shows the folder typed
+  ASSERT_TRUE(click(0, "double"));
+  // A press on the same line at once would make a second double click,
+  // which takes the first page alone.
+  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(click(0, ""));
+  ASSERT_TRUE(click(1, "Ctrl"));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  ASSERT_TRUE(Gone(open)) << ProgramErrors();
+
+  // The first page, white, fills the page window; the next page is the
+  // black one, and there is none after it.
+  auto white_shown = [&](std::size_t* white) {
+    std::string why_not;
+    winplat::RgbImage picture;
+    if (!ShowsComposedPicture(main, &why_not) || !ComposedPicture(main, &picture)) return false;
+    *white = WhitePixels(picture);
+    return true;
+  };
+  std::size_t first = 0, second = 0, after = 0;
+  ASSERT_TRUE(white_shown(&first));
+  EXPECT_GT(first, WhitePixels(empty) + 50000) << "no white page shown";
+  ASSERT_TRUE(Drive({"key", "Alt+p", "n"}));
+  for (int tries = 0; tries < 50 && (second == 0 || second == first); ++tries) {
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(white_shown(&second));
+  }
+  EXPECT_LT(second + 50000, first) << "the second page listed is not the black one";
+  ASSERT_TRUE(Drive({"key", "Alt+p", "n"}));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(white_shown(&after));
+  EXPECT_EQ(after, second) << "a third page was listed";
+  EXPECT_TRUE(program_.Running());
+}
+
+// The size of a PNG file's picture, read from its header; 0 x 0 when it is
+// no PNG.
+std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+  auto big_endian = [&](int at) {
+    return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+           (std::uint32_t{header[at + 2]} << 8) | header[at + 3];
+  };
+  return {big_endian(16), big_endian(20)};
+}
+
+// Print Setup's paper and orientation reach the printed page: A4 landscape
+// on the spool printer is a PNG page 3508 x 2480 (A4 turned, at 300 dpi).
+TEST_F(OnScreen, PrintSetupChoosesA4LandscapeAndThePrintedPageIsA4Landscape) {
+  const fs::path spool = work_ / "spool";
+  fs::create_directories(spool);
+  WriteBilevelPage(work_ / "page.tif", false);
+  // The spool printers only (no CUPS server answers): the default one is
+  // Letter at 300 dots per inch.
+  StartProgram({"SCANDESK_SPOOL_DIR=" + spool.string(), "CUPS_SERVER=" + (work_ / "no-cups").string()});
+  const Shown main = Find(kMainTitle);
+  ASSERT_NE(main.id, 0u) << ProgramErrors();
+  ASSERT_TRUE(HasKeyboard(main));
+  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
+  const Shown open = Find("Open");
+  ASSERT_NE(open.id, 0u);
+  ASSERT_TRUE(HasKeyboard(open));
+  ASSERT_TRUE(Drive({"type", (work_ / "page.tif").string()}));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  ASSERT_TRUE(Gone(open));
+
+  // Print Setup, under Open, Save As, Print and the print format, and a
+  // separator: A4 from the paper box's list (its last paper), Landscape by
+  // a click, OK by Return.
+  const Shown setup = DialogFromFileMenu(main, 4, 1, "Print Setup");
+  ASSERT_NE(setup.id, 0u);
+  ASSERT_TRUE(HasKeyboard(setup));
+  Click(setup, 3 + 200, 21 + 54);  // the paper box opens its list
+  ASSERT_TRUE(Drive({"key", "End", "Return"}));
+  Click(setup, 3 + 220, 21 + 92);  // Landscape
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  ASSERT_TRUE(Gone(setup));
+
+  // Print, under Open, Save As and a separator; OK by Return.
+  const Shown print = DialogFromFileMenu(main, 2, 1, "Print");
+  ASSERT_NE(print.id, 0u);
+  ASSERT_TRUE(HasKeyboard(print));
+  ASSERT_TRUE(Drive({"key", "Return"}));
+  ASSERT_TRUE(Gone(print));
+
+  // One page in a job folder of the spool: an A4 sheet turned, at 300 dpi.
+  fs::path page;
+  for (int tries = 0; tries < 300 && page.empty(); ++tries) {
+    for (const auto& entry : fs::recursive_directory_iterator(spool)) {
+      if (entry.path().extension() == ".png") page = entry.path();
+    }
+    if (page.empty()) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(page.empty()) << "nothing printed: " << ProgramErrors();
+  std::this_thread::sleep_for(500ms);  // written whole
+  EXPECT_EQ(PngSize(page), (std::pair<std::uint32_t, std::uint32_t>{3508, 2480}));
   EXPECT_TRUE(program_.Running());
 }
 
