@@ -614,8 +614,11 @@ TEST_F(OnScreen, FileOpenWalksIntoAFolderByDoubleClickAndOpensTwoPagesChosenWith
     ASSERT_TRUE(white_shown(&second));
   }
   EXPECT_LT(second + 50000, first) << "the second page listed is not the black one";
+  // With no page after it Next Page is greyed: its letter leaves the Page
+  // menu open, and Escape closes it.
   ASSERT_TRUE(Drive({"key", "Alt+p", "n"}));
   std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(Drive({"key", "Escape", "Escape"}));
   ASSERT_TRUE(white_shown(&after));
   EXPECT_EQ(after, second) << "a third page was listed";
   EXPECT_TRUE(program_.Running());
