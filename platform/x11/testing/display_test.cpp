@@ -347,6 +347,35 @@ class OnScreen : public ::testing::Test {
     return false;
   }
 
+  // File Open by its keys from the main window, the text typed as the
+  // name and Return pressed: the dialog (id 0, and a failure, when none
+  // took the keys).
+  Shown TypeIntoFileOpen(const Shown& main, const std::string& typed) {
+    Shown open;
+    if (!HasKeyboard(main) || !Drive({"key", "Alt+f", "o"}) || (open = Find("Open")).id == 0 ||
+        !HasKeyboard(open) || !Drive({"type", typed}) || !Drive({"key", "Return"})) {
+      ADD_FAILURE() << "File Open did not take \"" << typed << "\": " << ProgramErrors();
+      return Shown{};
+    }
+    return open;
+  }
+
+  // Whether the user's registry store keeps the window's placement text
+  // (which it writes in hexadecimal).
+  bool StoreKeepsPlacement(const std::string& text, std::string* store) {
+    std::ifstream in(work_ / "config" / "Scandesk" / "user.reg");
+    std::stringstream kept;
+    kept << in.rdbuf();
+    *store = kept.str();
+    std::string hex;
+    for (char ch : text) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(ch));
+      hex += two;
+    }
+    return store->find(hex) != std::string::npos;
+  }
+
   // The latest picture the layer composed for the window.
   bool ComposedPicture(const Shown& window, winplat::RgbImage* picture) {
     char name[32];
@@ -570,13 +599,8 @@ TEST_F(OnScreen, FileOpenWalksIntoAFolderByDoubleClickAndOpensTwoPagesChosenWith
   ASSERT_TRUE(ShowsComposedPicture(main, &why)) << why;
   winplat::RgbImage empty;
   ASSERT_TRUE(ComposedPicture(main, &empty));
-  ASSERT_TRUE(HasKeyboard(main));
-  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
-  const Shown open = Find("Open");
+  const Shown open = TypeIntoFileOpen(main, scans.string());
   ASSERT_NE(open.id, 0u);
-  ASSERT_TRUE(HasKeyboard(open));
-  ASSERT_TRUE(Drive({"type", scans.string()}));
-  ASSERT_TRUE(Drive({"key", "Return"}));
   // The list's lines: the list sits 40 pixels into the client area (under
   // the dialog's frame and caption, 3 + 18 pixels), inside its 2-pixel
   // edge, 16 pixels a line; "today" is the first line.
@@ -649,13 +673,8 @@ TEST_F(OnScreen, PrintSetupChoosesA4LandscapeAndThePrintedPageIsA4Landscape) {
   StartProgram({"SCANDESK_SPOOL_DIR=" + spool.string(), "CUPS_SERVER=" + (work_ / "no-cups").string()});
   const Shown main = Find(kMainTitle);
   ASSERT_NE(main.id, 0u) << ProgramErrors();
-  ASSERT_TRUE(HasKeyboard(main));
-  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
-  const Shown open = Find("Open");
+  const Shown open = TypeIntoFileOpen(main, (work_ / "page.tif").string());
   ASSERT_NE(open.id, 0u);
-  ASSERT_TRUE(HasKeyboard(open));
-  ASSERT_TRUE(Drive({"type", (work_ / "page.tif").string()}));
-  ASSERT_TRUE(Drive({"key", "Return"}));
   ASSERT_TRUE(Gone(open));
 
   // Print Setup, under Open, Save As, Print and the print format, and a
@@ -746,13 +765,8 @@ TEST_F(OnScreen, TheMicrReviewComesUpInTheMiddleOfTheScreen) {
   StartProgram();
   const Shown main = Find(kMainTitle);
   ASSERT_NE(main.id, 0u) << ProgramErrors();
-  ASSERT_TRUE(HasKeyboard(main));
-  ASSERT_TRUE(Drive({"key", "Alt+f", "o"}));
-  const Shown open = Find("Open");
+  const Shown open = TypeIntoFileOpen(main, page.string());
   ASSERT_NE(open.id, 0u);
-  ASSERT_TRUE(HasKeyboard(open));
-  ASSERT_TRUE(Drive({"type", page.string()}));
-  ASSERT_TRUE(Drive({"key", "Return"}));
   ASSERT_TRUE(Gone(open));
 
   // View, then MICR Review under ten items.
@@ -860,17 +874,10 @@ TEST_F(OnScreen, AMovedMainWindowOpensItsMenusWhereItNowIsAndKeepsThatPlace) {
     ASSERT_TRUE(Drive({"close", std::to_string(main.id)}));
     const int status = program_.Wait(60s);
     ASSERT_NE(status, -1) << "the program did not end";
-    // The store keeps the text "flags,show,min x,min y,max x,max y,left,top,..." in hexadecimal.
-    std::ifstream in(work_ / "config" / "Scandesk" / "user.reg");
-    std::stringstream kept;
-    kept << in.rdbuf();
-    std::string place_hex;
-    for (char ch : "," + std::to_string(x) + "," + std::to_string(y) + ",") {
-      char two[3];
-      std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(ch));
-      place_hex += two;
-    }
-    EXPECT_NE(kept.str().find(place_hex), std::string::npos) << kept.str();
+    // The store keeps the text "flags,show,min x,min y,max x,max y,left,top,...".
+    std::string store;
+    EXPECT_TRUE(StoreKeepsPlacement("," + std::to_string(x) + "," + std::to_string(y) + ",", &store))
+        << store;
   }
 }
 
@@ -951,21 +958,13 @@ TEST_F(OnScreen, UnderAWindowManagerTheManagersCaptionIsTheOnlyOneAndMovesTheWin
   ASSERT_TRUE(Drive({"close", std::to_string(main.id)}));
   const int status = program_.Wait(60s);
   ASSERT_NE(status, -1) << "the program did not end after the manager's close";
-  std::ifstream in(work_ / "config" / "Scandesk" / "user.reg");
-  std::stringstream kept;
-  kept << in.rdbuf();
   // "flags,show,min x,min y,max x,max y,left,top,...", the window's own
   // corner a thick border and a caption above and left of what is shown.
   const std::string placement =
       "0,2,-1,-1,-1,-1," + std::to_string(moved.x - 4) + "," + std::to_string(moved.y - 22) + ",";
-  std::string hex;
-  for (char ch : placement) {
-    char two[3];
-    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(ch));
-    hex += two;
-  }
-  EXPECT_NE(kept.str().find(hex), std::string::npos)
-      << "not kept as minimised at " << placement << ": " << kept.str();
+  std::string store;
+  EXPECT_TRUE(StoreKeepsPlacement(placement, &store))
+      << "not kept as minimised at " << placement << ": " << store;
 }
 
 // A user who turns from the program with a menu open (a click on the
