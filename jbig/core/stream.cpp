@@ -113,7 +113,11 @@ std::int64_t jbigStreamWrite(JbigStream& s, const void* bytes, std::size_t n) {
   }
   const std::uint64_t need = s.outSize + n;
   if (need > s.outCapacity) {
-    const std::uint64_t capacity = (need + kJbigIoBufferSize - 1) / kJbigIoBufferSize * kJbigIoBufferSize;
+    // A block of the services (the caller receives it) grows by whole
+    // buffers, staying close to the data; plain heap memory doubles, so that
+    // a large output is not moved again at every buffer.
+    std::uint64_t capacity = (need + kJbigIoBufferSize - 1) / kJbigIoBufferSize * kJbigIoBufferSize;
+    if (!s.services) capacity = std::max(capacity, 2 * s.outCapacity);
     void* grown = Reallocate(s, s.outBlock, static_cast<std::size_t>(capacity));
     if (!grown) return -1;
     s.outBlock = static_cast<std::uint8_t*>(grown);

@@ -1,6 +1,8 @@
 #include "page_format.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace kdx {
 
@@ -62,17 +64,29 @@ std::uint8_t greyAt(const Raster& raster, const std::uint8_t* row, int x) {
   return lumaOf(p[0], p[1], p[2]);
 }
 
+// Eight grey samples (the first at the lowest address) as one byte of
+// pixels, the first in the top bit, 1 for a sample below 128: each sample's
+// top bit, inverted, is gathered by one multiplication (sample k's bit
+// lands on bit 63 - k, and no two partial products overlap).
+inline std::uint8_t packEightGrey(const std::uint8_t* src) {
+  std::uint64_t v;
+  std::memcpy(&v, src, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  const std::uint64_t dark = (~v & 0x8080808080808080u) >> 7;
+  return static_cast<std::uint8_t>(dark * 0x8040201008040201u >> 56);
+}
+
 // One row as bits, 1 for black below the middle grey: 8 pixels to a byte
 // while whole bytes last, then the rest of the width.
 void packBilevelRow(const Raster& raster, const std::uint8_t* src, std::uint8_t* dst) {
   const int whole = raster.width / 8;
   for (int i = 0; i < whole; ++i) {
-    unsigned byte = 0;
     if (raster.channels == 1) {
-      for (int k = 0; k < 8; ++k) byte = byte << 1 | (src[8 * i + k] < 128 ? 1u : 0u);
-    } else {
-      for (int k = 0; k < 8; ++k) byte = byte << 1 | (greyAt(raster, src, 8 * i + k) < 128 ? 1u : 0u);
+      dst[i] = packEightGrey(src + 8 * i);
+      continue;
     }
+    unsigned byte = 0;
+    for (int k = 0; k < 8; ++k) byte = byte << 1 | (greyAt(raster, src, 8 * i + k) < 128 ? 1u : 0u);
     dst[i] = static_cast<std::uint8_t>(byte);
   }
   for (int x = 8 * whole; x < raster.width; ++x)
