@@ -33,8 +33,8 @@ inline void store_le16(std::uint8_t* p, std::uint32_t v) {
 // The two readers below share one interface: `ensure(n)` before each look at
 // the next n bits (n at most 24), then `peek` (the next bit in bit 0) and
 // `skip`; `exhausted` when the next bit lies beyond the data, `overran` when
-// a code ended beyond it; `store` hands the position back as a byte cursor
-// and a bit offset.
+// a code ended beyond it, `near_end(n)` when fewer than n bits of data are
+// left; `store` hands the position back as a byte cursor and a bit offset.
 
 // Reads codes through a 32-bit window loaded at the byte that holds the next
 // bit, for callers that cannot say where their data ends: the window looks up
@@ -47,6 +47,7 @@ class BitReader32 {
   void ensure(unsigned) {}
   bool exhausted() const { return false; }
   bool overran() const { return false; }
+  bool near_end(unsigned) const { return false; }
   // At least 24 valid bits, the next one in bit 0.
   std::uint32_t peek() const { return load_le32(p_) >> off_; }
   void skip(unsigned bits) {
@@ -83,6 +84,7 @@ class BitReader64 {
   }
   bool exhausted() const { return position() >= 8 * size_; }
   bool overran() const { return position() > 8 * size_; }
+  bool near_end(unsigned bits) const { return position() + bits > 8 * size_; }
   std::uint32_t peek() const { return static_cast<std::uint32_t>(buffer_); }
   void skip(unsigned bits) {
     buffer_ >>= bits;

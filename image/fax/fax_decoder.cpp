@@ -95,9 +95,18 @@ constexpr ModeTable build_modes() {
 
 constexpr ModeTable kModes = build_modes();
 
+// What read_run gives for a failing run (kDecodeUncompressed aside).
+constexpr int kRunBadCode = -1;
+constexpr int kRunPastWidth = -4;
+
+FaxFailure run_failure(int run) {
+  return run == kRunPastWidth ? FaxFailure::kRowTooLong : FaxFailure::kBadCode;
+}
+
 // One run of `colour`: make-up codes, then a terminating code. Gives the run
 // length, kDecodeUncompressed for the uncompressed-mode entry code where a
-// run begins, or -1. A run longer than `room` fails at once.
+// run begins, kRunBadCode, or kRunPastWidth for a run longer than `room`
+// (which fails at once).
 template <class Reader>
 [[gnu::always_inline]] inline int read_run(Reader& r, const FaxTables& t, int colour, int room) {
   const std::int32_t* table = t.decode[colour];
@@ -106,14 +115,14 @@ template <class Reader>
     r.ensure(kLookupBits);
     const std::int32_t e = table[r.peek() & (kLookupSize - 1)];
     if (e < 64) {
-      if (e < 0) return (run == 0 && e == kDecodeUncompressed) ? e : -1;
+      if (e < 0) return (run == 0 && e == kDecodeUncompressed) ? e : kRunBadCode;
       r.skip(t.term_length[colour][e]);
       run += e;
-      return run <= room ? run : -1;
+      return run <= room ? run : kRunPastWidth;
     }
     r.skip(t.makeup_length[colour][e >> 6]);
     run += e;
-    if (run > room) return -1;
+    if (run > room) return kRunPastWidth;
   }
 }
 
@@ -122,61 +131,62 @@ template <class Reader>
 // pixels; six to ten 0s and a 1 leave the mode after h - 6 white pixels (h
 // the number of 0s), a tag bit after them naming the colour that follows.
 template <class Reader>
-int uncompressed(Reader& r, ListWriter& out, int colour, int p, int width) {
+FaxFailure uncompressed(Reader& r, ListWriter& out, int colour, int p, int width) {
+  constexpr FaxFailure kFailed = FaxFailure::kUncompressedMode;
   for (;;) {
     // The longest code word here, the exit after ten 0s, is twelve bits with
     // its tag bit; all of them must be in the buffer before it is consumed.
     r.ensure(12);
     const unsigned bits = r.peek() & 0x7FF;
-    if (bits == 0) return 1;
+    if (bits == 0) return kFailed;
     const int h = std::countr_zero(bits);
     if (h <= 4) {  // h white pixels, then one black
       if (h > 0 && colour == kBlack) {
-        if (!out.push(p)) return 1;
+        if (!out.push(p)) return kFailed;
         colour = kWhite;
       }
       if (colour == kWhite) {
-        if (!out.push(p + h)) return 1;
+        if (!out.push(p + h)) return kFailed;
         colour = kBlack;
       }
       p += h + 1;
       r.skip(static_cast<unsigned>(h) + 1);
     } else if (h == 5) {  // five white pixels
       if (colour == kBlack) {
-        if (!out.push(p)) return 1;
+        if (!out.push(p)) return kFailed;
         colour = kWhite;
       }
       p += 5;
       r.skip(6);
     } else {  // exit, after h - 6 white pixels, then the tag bit
-      if (colour == kBlack && !out.push(p)) return 1;
-      if (p + h - 6 != width) return 1;
+      if (colour == kBlack && !out.push(p)) return kFailed;
+      if (p + h - 6 != width) return kFailed;
       out.close(width);
       r.skip(static_cast<unsigned>(h) + 2);
-      return r.overran() ? 1 : 0;
+      return r.overran() ? kFailed : FaxFailure::kNone;
     }
-    if (p > width) return 1;
+    if (p > width) return kFailed;
   }
 }
 
 // A line of the one-dimensional coding scheme (T.4 clause 4.1): white and
 // black runs in turn, the first white (possibly of length 0).
 template <class Reader>
-int mh_row(Reader& r, ListWriter& out, int width) {
+FaxFailure mh_row(Reader& r, ListWriter& out, int width) {
   const FaxTables& t = fax_tables();
   int p = 0;
   for (int colour = kWhite;; colour ^= 1) {
     const int run = read_run(r, t, colour, width - p);
     if (run < 0) {
-      if (run != kDecodeUncompressed) return -1;
+      if (run != kDecodeUncompressed) return run_failure(run);
       r.skip(12);
       return uncompressed(r, out, colour, p, width);
     }
     p += run;
-    if (!out.push(p)) return -1;
+    if (!out.push(p)) return FaxFailure::kTooManyChanges;
     if (p == width) {
       out.close(width);
-      return r.overran() ? -1 : 0;
+      return r.overran() ? FaxFailure::kDataEnded : FaxFailure::kNone;
     }
   }
 }
@@ -185,7 +195,7 @@ int mh_row(Reader& r, ListWriter& out, int width) {
 // T.6): the mode codes read against the reference line's changing elements
 // b1 and b2, as the encoder (fax_encoder.cpp) writes them.
 template <class Reader>
-int mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int width) {
+FaxFailure mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int width) {
   const FaxTables& t = fax_tables();
   const std::int32_t* const b = ref.data();
   const int refs = static_cast<int>(ref.size() < (1u << 30) ? ref.size() : (1u << 30));
@@ -201,7 +211,7 @@ int mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int wi
   auto end_row = [&] {
     out.set_next(o);
     out.close(width);
-    return r.overran() ? -1 : 0;
+    return r.overran() ? FaxFailure::kDataEnded : FaxFailure::kNone;
   };
   int a0 = 0;
   int colour = kWhite;
@@ -211,29 +221,29 @@ int mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int wi
     const std::uint32_t bits = r.peek();
     const ModeEntry m = kModes.entry[bits & 0x7F];
     if (m.mode == Mode::kVerticalNear) {  // V0, VR1 and VL1: most codes
-      if (!in_ref(b1)) return -1;
+      if (!in_ref(b1)) return FaxFailure::kBadCode;
       r.skip(m.length);
       const int a1 = b[b1] + m.delta;
       ++b1;
       // (The next element is compared with a1 only; one at the width that is
       // not right of a1 means a1 ends the row or passes it.)
       if (b1 < refs) b1 += m.step & -static_cast<int>(b[b1] <= a1);
-      if (a1 < a0 || o > o_last) return -1;
+      if (a1 < a0 || o > o_last) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
       *o++ = a1;
       a0 = a1;
       colour ^= 1;
-      if (a0 >= width) return a0 == width ? end_row() : -1;
+      if (a0 >= width) return a0 == width ? end_row() : FaxFailure::kRowTooLong;
       continue;
     }
     switch (m.mode) {
       case Mode::kVerticalNear:
       case Mode::kVerticalRight:
       case Mode::kVerticalLeft: {
-        if (!in_ref(b1)) return -1;
+        if (!in_ref(b1)) return FaxFailure::kBadCode;
         r.skip(m.length);
         const int a1 = b[b1] + m.delta;
         b1 = step_past(m.mode == Mode::kVerticalRight ? b1 + 1 : b1 - 1, a1);
-        if (a1 < a0 || o > o_last) return -1;
+        if (a1 < a0 || o > o_last) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
         *o++ = a1;
         a0 = a1;
         colour ^= 1;
@@ -243,7 +253,7 @@ int mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int wi
         r.skip(m.length);
         for (int i = 0; i < 2; ++i) {
           const int run = read_run(r, t, colour ^ i, width - a0);
-          if (run < 0 || o > o_last) return -1;
+          if (run < 0 || o > o_last) return run < 0 ? run_failure(run) : FaxFailure::kTooManyChanges;
           a0 += run;
           *o++ = a0;
         }
@@ -251,23 +261,23 @@ int mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int wi
         break;
       }
       case Mode::kPass: {
-        if (b1 < 0 || !in_ref(b1 + 1)) return -1;
+        if (b1 < 0 || !in_ref(b1 + 1)) return FaxFailure::kBadCode;
         r.skip(m.length);
         const int b2 = b[b1 + 1];
-        if (b2 < a0) return -1;
+        if (b2 < a0) return FaxFailure::kMovesBack;
         a0 = b2;
         b1 += 2;
         break;
       }
       case Mode::kExtension:
-        if ((r.peek() & 0x3FF) != kUncompressed2d.value) return -1;
+        if ((r.peek() & 0x3FF) != kUncompressed2d.value) return FaxFailure::kBadCode;
         r.skip(kUncompressed2d.length);
         out.set_next(o);
         return uncompressed(r, out, colour, a0, width);
       case Mode::kInvalid:
-        return -1;
+        return FaxFailure::kBadCode;
     }
-    if (a0 >= width) return a0 == width ? end_row() : -1;
+    if (a0 >= width) return a0 == width ? end_row() : FaxFailure::kRowTooLong;
   }
 }
 
@@ -289,56 +299,124 @@ bool consume_eol(Reader& r) {
   }
 }
 
+// A row that failed within the longest code of the end of its data most
+// likely failed on the zeros read beyond it: the data was cut short.
+template <class Reader>
+FaxFailure cut_short(const Reader& r, FaxFailure failure) {
+  if (failure != FaxFailure::kNone && failure != FaxFailure::kUncompressedMode && r.near_end(kLookupBits)) {
+    return FaxFailure::kDataEnded;
+  }
+  return failure;
+}
+
 // Runs `decode` (a function of the reader) from the position, and hands the
 // position back. Data with a known end is read eight bytes at a time; data
 // without one (the library export's) four, as its callers expect.
 template <class Decode>
-int with_reader(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, Decode&& decode) {
+FaxFailure with_reader(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, Decode&& decode) {
   auto run = [&](auto&& reader) {
-    const int result = decode(reader);
+    const FaxFailure result = decode(reader);
     reader.store(cursor, offset);
     return result;
   };
   return end ? run(BitReader64(cursor, offset, end)) : run(BitReader32(cursor, offset));
 }
 
+// The line coder's results: 0, 1 for a failure inside uncompressed mode, else -1.
+int coder_result(FaxFailure failure) {
+  return failure == FaxFailure::kNone ? 0 : failure == FaxFailure::kUncompressedMode ? 1 : -1;
+}
+
 }  // namespace
 
+const char* fax_failure_text(FaxFailure failure) {
+  switch (failure) {
+    case FaxFailure::kNone:
+      return "no failure";
+    case FaxFailure::kArguments:
+      return "unusable arguments";
+    case FaxFailure::kBadCode:
+      return "bad code";
+    case FaxFailure::kRowTooLong:
+      return "row longer than its width";
+    case FaxFailure::kMovesBack:
+      return "mode moves back";
+    case FaxFailure::kTooManyChanges:
+      return "too many changes";
+    case FaxFailure::kUncompressedMode:
+      return "bad uncompressed mode";
+    case FaxFailure::kNoEol:
+      return "no EOL";
+    case FaxFailure::kDataEnded:
+      return "data ended";
+    case FaxFailure::kCodeTooLong:
+      return "row code longer than the window";
+    case FaxFailure::kNoEofb:
+      return "no EOFB";
+  }
+  return "unknown failure";
+}
+
+FaxFailure skip_to_eol(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end) {
+  return with_reader(cursor, offset, end, [](auto& r) {
+    if (consume_eol(r)) return FaxFailure::kNone;
+    return r.exhausted() ? FaxFailure::kDataEnded : FaxFailure::kNoEol;
+  });
+}
+
+FaxFailure expect_eofb(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end) {
+  return with_reader(cursor, offset, end, [](auto& r) {
+    if (!consume_eol(r)) return FaxFailure::kNoEofb;
+    r.ensure(kLookupBits);
+    if (r.exhausted() || fax_tables().decode[kWhite][r.peek() & (kLookupSize - 1)] != kDecodeEol) {
+      return FaxFailure::kNoEofb;
+    }
+    r.skip(kEolCode.length);
+    return r.overran() ? FaxFailure::kNoEofb : FaxFailure::kNone;
+  });
+}
+
+FaxFailure decode_mh_row(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
+                         FaxChangeList list, int width, int* entries) {
+  if (width <= 0) return FaxFailure::kArguments;
+  ListWriter out(list, width);
+  if (!out.usable()) return FaxFailure::kArguments;
+  list[0] = 0;
+  const FaxFailure result =
+      with_reader(cursor, offset, end, [&](auto& r) { return cut_short(r, mh_row(r, out, width)); });
+  if (result == FaxFailure::kNone && entries) *entries = out.count();
+  return result;
+}
+
+FaxFailure decode_mr_row(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
+                         FaxChangeList list, std::span<const std::int32_t> reference, int width,
+                         int* entries) {
+  if (width <= 0) return FaxFailure::kArguments;
+  ListWriter out(list, width);
+  if (!out.usable()) return FaxFailure::kArguments;
+  list[0] = 0;
+  const FaxFailure result = with_reader(
+      cursor, offset, end, [&](auto& r) { return cut_short(r, mr_row(r, out, reference, width)); });
+  if (result == FaxFailure::kNone && entries) *entries = out.count();
+  return result;
+}
+
 int seek_eol(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end) {
-  return with_reader(cursor, offset, end, [](auto& r) { return consume_eol(r) ? 0 : -1; });
+  return skip_to_eol(cursor, offset, end) == FaxFailure::kNone ? 0 : -1;
 }
 
 int check_eofb(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end) {
-  return with_reader(cursor, offset, end, [](auto& r) {
-    if (!consume_eol(r)) return -1;
-    r.ensure(kLookupBits);
-    if (r.exhausted() || fax_tables().decode[kWhite][r.peek() & (kLookupSize - 1)] != kDecodeEol) return -1;
-    r.skip(kEolCode.length);
-    return r.overran() ? -1 : 0;
-  });
+  return expect_eofb(cursor, offset, end) == FaxFailure::kNone ? 0 : -1;
 }
 
 int dec_mh(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list, int width,
            int* entries) {
-  if (width <= 0) return -1;
-  ListWriter out(list, width);
-  if (!out.usable()) return -1;
-  list[0] = 0;
-  const int result = with_reader(cursor, offset, end, [&](auto& r) { return mh_row(r, out, width); });
-  if (result == 0 && entries) *entries = out.count();
-  return result;
+  return coder_result(decode_mh_row(cursor, offset, end, list, width, entries));
 }
 
 int dec_mr(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, FaxChangeList list,
            std::span<const std::int32_t> reference, int width, int* entries) {
-  if (width <= 0) return -1;
-  ListWriter out(list, width);
-  if (!out.usable()) return -1;
-  list[0] = 0;
-  const int result =
-      with_reader(cursor, offset, end, [&](auto& r) { return mr_row(r, out, reference, width); });
-  if (result == 0 && entries) *entries = out.count();
-  return result;
+  return coder_result(decode_mr_row(cursor, offset, end, list, reference, width, entries));
 }
 
 int dec_uncomp(int colour, const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
@@ -346,10 +424,10 @@ int dec_uncomp(int colour, const std::uint8_t*& cursor, int& offset, const std::
   if (width <= 0 || position < 0 || position > width) return 1;
   ListWriter out(list, width, next_entry);
   if (!out.usable()) return 1;
-  const int result = with_reader(cursor, offset, end,
-                                 [&](auto& r) { return uncompressed(r, out, colour & 1, position, width); });
-  if (result == 0 && entries) *entries = out.count();
-  return result;
+  const FaxFailure result = with_reader(
+      cursor, offset, end, [&](auto& r) { return uncompressed(r, out, colour & 1, position, width); });
+  if (result == FaxFailure::kNone && entries) *entries = out.count();
+  return coder_result(result);
 }
 
 }  // namespace fax

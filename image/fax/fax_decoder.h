@@ -17,10 +17,13 @@
 //
 // Results: 0 for a row, -1 for a code that is not allowed at that point (or a
 // row that breaks the bounds above), 1 for a failure inside uncompressed mode.
+// The strip decoders call the forms below that give the failure's reason.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "image/fax/fax_failure.h"
 
 namespace fax {
 
@@ -46,5 +49,16 @@ int dec_mr(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end, Fa
 // 0 when the mode exits exactly at the end of the row, else 1.
 int dec_uncomp(int colour, const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
                FaxChangeList list, int next_entry, int position, int width, int* entries = nullptr);
+
+// The same operations with the reason of a failure (kNone for success):
+// seek_eol, check_eofb (any failure kNoEofb), dec_mh and dec_mr. A row that
+// fails within a code's length of `end` gives kDataEnded.
+FaxFailure skip_to_eol(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end);
+FaxFailure expect_eofb(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end);
+FaxFailure decode_mh_row(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
+                         FaxChangeList list, int width, int* entries = nullptr);
+FaxFailure decode_mr_row(const std::uint8_t*& cursor, int& offset, const std::uint8_t* end,
+                         FaxChangeList list, std::span<const std::int32_t> reference, int width,
+                         int* entries = nullptr);
 
 }  // namespace fax

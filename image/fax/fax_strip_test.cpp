@@ -10,6 +10,7 @@
 #include "image/fax/fax_bit_order.h"
 #include "image/fax/fax_encoder.h"
 #include "image/fax/fax_strip.h"
+#include "image/fax/fax_strip_decoder.h"
 #include "image/fax/fax_tables.h"
 #include "image/fax/fax_test_support.h"
 
@@ -217,6 +218,139 @@ TEST(FaxStripMh, FillBitsBeforeEolAreSkippedButAnEolIsRequired) {
   EXPECT_TRUE(back == page);
   // The same rows as compression 2 lack the EOLs: the first row fails.
   EXPECT_EQ(test::decode_page(Coding::kMh, encode_1d(page, Coding::kRle), 100, 5, back), -1);
+}
+
+// Damaged strips and the reason and row each failure gives. Codes are written
+// as transmitted; "1111 1111 1111 1111" behind a damage keeps it clear of the
+// end of the data, which would make it a cut-short strip.
+struct DamagedStrip {
+  const char* name;
+  FaxStripCoding coding;
+  std::string code;
+  int width, rows;
+  FaxStripResult want;
+  bool eofb_required = false;
+};
+
+constexpr const char* kTail = "1111 1111 1111 1111";
+
+FaxStripResult decode_damaged(const DamagedStrip& c, std::size_t window_bytes = 40000) {
+  const FaxStripLimits limits{window_bytes, kMaxStripWidth, c.eofb_required};
+  test::File f = test::memory_stream(test::transmitted_bytes(c.code));
+  Bytes out(static_cast<std::size_t>(c.width + 7) / 8 * static_cast<std::size_t>(std::max(c.rows, 1)));
+  return decode_fax_strip(c.coding, f.get(), c.width, c.rows, out.data(), (c.width + 7) / 8, limits);
+}
+
+TEST(FaxStripFailures, EachDamageGivesItsReasonAndRow) {
+  using enum FaxFailure;
+  const std::string eol = "000000000001 ";
+  const std::string h_white6_black1 = "001 1110 010 ";         // horizontal: a0 = 7
+  const std::string h_zero_runs = "001 00110101 0000110111 ";  // horizontal: white 0, black 0
+  const std::vector<DamagedStrip> cases = {
+      // T.6, width 8, each row against the one above (white above the first).
+      {"seven 0 bits where a mode belongs",
+       FaxStripCoding::kMmr,
+       std::string("1 1 0000000 ") + kTail,
+       8,
+       4,
+       {kBadCode, 2}},
+      {"VR1 off a white row ends at 9",
+       FaxStripCoding::kMmr,
+       std::string("1 011 ") + kTail,
+       8,
+       2,
+       {kRowTooLong, 1}},
+      {"a horizontal run past the width",
+       FaxStripCoding::kMmr,
+       std::string("001 10011 010 ") + kTail,
+       8,
+       1,
+       {kRowTooLong, 0}},
+      {"VL3 left of a0",
+       FaxStripCoding::kMmr,
+       "001 1000 010 1 " + h_white6_black1 + "0000010 " + kTail,
+       8,
+       2,
+       {kMovesBack, 1}},
+      {"empty runs without end",
+       FaxStripCoding::kMmr,
+       h_zero_runs + h_zero_runs + h_zero_runs + h_zero_runs + h_zero_runs + kTail,
+       8,
+       1,
+       {kTooManyChanges, 0}},
+      {"uncompressed mode without a 1",
+       FaxStripCoding::kMmr,
+       std::string("1 ") + test::kUncompressed2dEntry + " 00000000000 " + kTail,
+       8,
+       2,
+       {kUncompressedMode, 1}},
+      {"cut after two rows", FaxStripCoding::kMmr, "1 1", 8, 4, {kDataEnded, 2}},
+      {"cut inside a horizontal mode", FaxStripCoding::kMmr, "1 001 10", 8, 2, {kDataEnded, 1}},
+      {"no EOFB where one is required",
+       FaxStripCoding::kMmr,
+       std::string("1 1 ") + kTail,
+       8,
+       2,
+       {kNoEofb, 2},
+       true},
+      {"EOFB missing after the rows", FaxStripCoding::kMmr, "1 1", 8, 2, {kNoEofb, 2}, true},
+      {"no EOFB in a strip of no rows", FaxStripCoding::kMmr, "", 8, 0, {kNoEofb, 0}, true},
+      // T.4 one-dimensional, an EOL before every row.
+      {"a run where the EOL belongs", FaxStripCoding::kMh, eol + "10011 10011 " + kTail, 8, 2, {kNoEol, 1}},
+      {"a black run past the width", FaxStripCoding::kMh, eol + "1011 0010 " + kTail, 8, 1, {kRowTooLong, 0}},
+      {"an EOL inside a row", FaxStripCoding::kMh, eol + "0111 " + eol + kTail, 8, 1, {kBadCode, 0}},
+      {"cut inside the second EOL", FaxStripCoding::kMh, eol + "10011 0000000", 8, 2, {kDataEnded, 1}},
+      // Compression 2: rows from byte boundaries, no EOL.
+      {"a make-up code without its terminating code",
+       FaxStripCoding::kRle,
+       std::string("11011 00110101 000 11011 00000000 ") + kTail,
+       64,
+       2,
+       {kBadCode, 1}},
+      {"cut inside a row", FaxStripCoding::kRle, "10011 000 0111", 8, 3, {kDataEnded, 1}},
+      // Arguments.
+      {"width 0", FaxStripCoding::kMmr, "1", 0, 1, {kArguments, 0}},
+      {"width above the cap", FaxStripCoding::kMh, "1", kMaxStripWidth + 1, 1, {kArguments, 0}},
+  };
+  testing::internal::CaptureStdout();  // compression 2 prints its failing rows
+  for (const DamagedStrip& c : cases) {
+    const FaxStripResult got = decode_damaged(c);
+    EXPECT_EQ(got.failure, c.want.failure) << c.name << ": " << fax_failure_text(got.failure);
+    EXPECT_EQ(got.row, c.want.row) << c.name;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+// A row whose code does not fit the window, while the stream holds more: the
+// window is too small for it, the data itself is not cut short.
+TEST(FaxStripFailures, ARowLongerThanTheWindowIsNotTakenForCutData) {
+  const Bitmap page = test::random_bitmap(2000, 2, 3, 40);
+  const Bytes strip = test::encode_mmr(page);
+  for (std::size_t window : {std::size_t{64}, strip.size() + 100}) {
+    test::File f = test::memory_stream(strip);
+    Bytes out(page.bits.size());
+    const FaxStripResult got = decode_fax_strip(FaxStripCoding::kMmr, f.get(), 2000, 2, out.data(), 250,
+                                                FaxStripLimits{window, 8192, true});
+    if (window == 64) {
+      EXPECT_EQ(got, (FaxStripResult{FaxFailure::kCodeTooLong, 0}));
+    } else {
+      EXPECT_TRUE(got.ok()) << fax_failure_text(got.failure);
+      EXPECT_EQ(out, page.bits);
+    }
+  }
+}
+
+// The program's decoders hand the reason out beside their -1.
+TEST(FaxStripFailures, TheProgramsDecodersReportTheReason) {
+  const Bytes strip = test::transmitted_bytes(std::string("1 1 0000000 ") + kTail);
+  Bytes out(4);
+  test::File f = test::memory_stream(strip);
+  FaxStripResult result;
+  EXPECT_EQ(decode_mmr(f.get(), 8, 4, out.data(), 1, &result), -1);
+  EXPECT_EQ(result, (FaxStripResult{FaxFailure::kBadCode, 2}));
+  test::File g = test::memory_stream(strip);
+  EXPECT_EQ(decode_mmr(g.get(), 8, 2, out.data(), 1, &result), 0);
+  EXPECT_TRUE(result.ok());
 }
 
 }  // namespace

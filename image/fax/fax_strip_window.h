@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "image/fax/fax_failure.h"
+
 namespace fax {
 
 // Holds up to `capacity` bytes of the stream, bit-reversed into the coder's
@@ -35,19 +37,21 @@ class FaxStripWindow {
   bool more_ = true;
 };
 
-// Decodes one row (or code) with step(cursor, offset, end). Slides the window
-// first when the cursor has passed its middle, and once more when the step
-// fails while the stream still holds data, so that any row whose code fits
-// in a window is read whole; the step itself never reads past the window.
+// Decodes one row (or code) with step(cursor, offset, end), which gives a
+// FaxFailure. Slides the window first when the cursor has passed its middle,
+// and once more when the step fails while the stream still holds data, so
+// that any row whose code fits in a window is read whole; the step itself
+// never reads past the window. A row whose data still ends in a full window
+// is longer than the window: kCodeTooLong.
 template <class Step>
-int decode_in_window(FaxStripWindow& window, const std::uint8_t*& cursor, int& offset, Step&& step) {
+FaxFailure decode_in_window(FaxStripWindow& window, const std::uint8_t*& cursor, int& offset, Step&& step) {
   if (window.more() && static_cast<std::size_t>(cursor - window.begin()) > window.capacity() / 2) {
     cursor = window.slide(cursor);
   }
   const std::uint8_t* c = cursor;
   int o = offset;
-  int result = step(c, o, window.end());
-  if (result != 0 && window.more() && cursor != window.begin()) {
+  FaxFailure result = step(c, o, window.end());
+  if (result != FaxFailure::kNone && window.more() && cursor != window.begin()) {
     cursor = window.slide(cursor);
     c = cursor;
     o = offset;
@@ -55,6 +59,7 @@ int decode_in_window(FaxStripWindow& window, const std::uint8_t*& cursor, int& o
   }
   cursor = c;
   offset = o;
+  if (result == FaxFailure::kDataEnded && window.more()) return FaxFailure::kCodeTooLong;
   return result;
 }
 

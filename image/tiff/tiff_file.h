@@ -100,7 +100,7 @@ class CTiffFile {
   int LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::vector<std::uint32_t>& offsets,
               std::vector<std::uint32_t>& byte_counts);
   const TiffTagNode* FindTag(int tag) const;
-  bool ImageFits(const PageValues& page, const std::vector<std::uint32_t>& offsets) const;
+  int CheckImageFits(const PageValues& page, const std::vector<std::uint32_t>& offsets) const;
 
   // Image decoding (tiff_image_reader.cpp).
   int ReadUncompressed(std::uint8_t* buffer);

@@ -1,11 +1,13 @@
 // Decoding the current page into the caller's top-down image buffer.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "image/fax/fax_strip.h"
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_trace.h"
 
 namespace {
 
@@ -121,7 +123,16 @@ int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
                                                 : fax::decode_mmr;
   return ReadStrips(stream_, strip_offsets_, page_.rows_per_strip, page_.length, buffer,
                     static_cast<std::size_t>(stride), [&](std::uint8_t* row, std::int32_t rows) {
-                      if (decode(stream_, page_.width, rows, row, stride) != 0) return -1;
+                      fax::FaxStripResult result;
+                      if (decode(stream_, page_.width, rows, row, stride, &result) != 0) {
+                        const auto first_row = (row - buffer) / stride;
+                        char text[160];
+                        std::snprintf(text, sizeof text, "TIFF page %d: compression %d, %s in row %lld\n",
+                                      current_page_, page_.compression, fax::fax_failure_text(result.failure),
+                                      static_cast<long long>(first_row + result.row));
+                        TiffTrace(text);
+                        return -1;
+                      }
                       // The decoders give 1 for black, which is WhiteIsZero.
                       if (page_.photometric != 0) InvertBytes(row, static_cast<std::size_t>(stride) * rows);
                       return 0;

@@ -1,25 +1,18 @@
 // Read side of the TIFF file object: the header, the chain of IFDs (one per
 // page), loading the IFD of the current page and handing out its tags.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
 
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_read_steps.h"
+#include "image/tiff/tiff_trace.h"
 #include "image/tiff/tiff_type_size.h"
 
 namespace {
-
-// Steps named in the "NG line" diagnostics.
-enum Step {
-  kStepHeader = 1,
-  kStepChainRead = 2,
-  kStepIfdSeek = 3,
-  kStepIfdEntries = 4,
-  kStepTagValue = 5,
-  kStepStripArray = 6,
-};
 
 // A chain longer than this is cut there: no scanner batch comes near it, and
 // it keeps the offsets of a hostile chain to a few megabytes.
@@ -88,14 +81,75 @@ std::int32_t Resolution(const TiffTagNode& node) {
 
 }  // namespace
 
+const char* TiffReadStepName(TiffReadStep step) {
+  switch (step) {
+    case TiffReadStep::kHeader:
+      return "header not read";
+    case TiffReadStep::kChainRead:
+      return "IFD chain not read";
+    case TiffReadStep::kIfdSeek:
+      return "page IFD not reached";
+    case TiffReadStep::kIfdEntries:
+      return "IFD entries not read";
+    case TiffReadStep::kTagValue:
+      return "tag value not read";
+    case TiffReadStep::kStripArray:
+      return "strip offsets not integers";
+    case TiffReadStep::kOpen:
+      return "file not opened";
+    case TiffReadStep::kFileSize:
+      return "file length unknown";
+    case TiffReadStep::kNotTiff:
+      return "not a little-endian TIFF file";
+    case TiffReadStep::kNoPages:
+      return "no pages";
+    case TiffReadStep::kNoSuchPage:
+      return "no such page";
+    case TiffReadStep::kValueTooLarge:
+      return "tag values larger than the file";
+    case TiffReadStep::kNoStrips:
+      return "page without strips";
+    case TiffReadStep::kNoSize:
+      return "page without width or length";
+    case TiffReadStep::kImageTooLarge:
+      return "page image too large";
+    case TiffReadStep::kStripsPastTheEnd:
+      return "strips past the end of the file";
+  }
+  return "unknown step";
+}
+
+int TiffReadFailed(TiffReadStep step) {
+  const int number = static_cast<int>(step);
+  switch (step) {
+    case TiffReadStep::kHeader:
+    case TiffReadStep::kChainRead:
+    case TiffReadStep::kIfdSeek:
+    case TiffReadStep::kIfdEntries:
+    case TiffReadStep::kTagValue:
+    case TiffReadStep::kStripArray:
+    case TiffReadStep::kFileSize:
+      TiffReportStep(number);
+      break;
+    default:
+      break;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "TIFF read step %d: %s\n", number, TiffReadStepName(step));
+  TiffTrace(text);
+  return -1;
+}
+
 CTiffFile* CTiffFile::OpenForReading() {
   if (TiffOpenStream(&stream_, file_name_, "rb") != 0) {
     stream_ = nullptr;
+    TiffReadFailed(TiffReadStep::kOpen);
     return nullptr;
   }
   const std::int64_t size = TiffStreamSize(stream_);
   file_size_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
-  page_count_ = size < 0 ? -1 : CountPages();
+  page_count_ = size < 0 ? TiffReadFailed(TiffReadStep::kFileSize) : CountPages();
+  if (page_count_ == 0) TiffReadFailed(TiffReadStep::kNoPages);
   if (page_count_ < 1) {
     std::fclose(stream_);
     stream_ = nullptr;
@@ -115,12 +169,10 @@ CTiffFile* CTiffFile::OpenForReading() {
 int CTiffFile::CountPages() {
   ifd_offsets_.clear();
   std::uint8_t header[8];
-  if (!TiffReadAt(stream_, 0, header, sizeof header)) {
-    TiffReportStep(kStepHeader);
-    return -1;
-  }
+  if (!TiffReadAt(stream_, 0, header, sizeof header)) return TiffReadFailed(TiffReadStep::kHeader);
   byte_order_ = TiffGet16(header);
-  if (byte_order_ != kLittleEndian || TiffGet16(header + 2) != 42) return -1;
+  if (byte_order_ != kLittleEndian || TiffGet16(header + 2) != 42)
+    return TiffReadFailed(TiffReadStep::kNotTiff);
 
   std::unordered_set<std::uint32_t> seen;
   std::uint32_t offset = TiffGet32(header + 4);
@@ -130,9 +182,8 @@ int CTiffFile::CountPages() {
     std::uint8_t next_bytes[4];
     if (!TiffReadAt(stream_, offset, count_bytes, sizeof count_bytes) ||
         !TiffReadAt(stream_, offset + 2 + 12ULL * TiffGet16(count_bytes), next_bytes, sizeof next_bytes)) {
-      TiffReportStep(kStepChainRead);
       ifd_offsets_.clear();
-      return -1;
+      return TiffReadFailed(TiffReadStep::kChainRead);
     }
     ifd_offsets_.push_back(offset);
     offset = TiffGet32(next_bytes);
@@ -141,7 +192,9 @@ int CTiffFile::CountPages() {
 }
 
 int CTiffFile::TiffSeekPage(int page) {
-  if (page < 1 || static_cast<std::size_t>(page) > ifd_offsets_.size()) return -1;
+  if (page < 1 || static_cast<std::size_t>(page) > ifd_offsets_.size()) {
+    return TiffReadFailed(TiffReadStep::kNoSuchPage);
+  }
   current_ifd_offset_ = ifd_offsets_[page - 1];
   current_page_ = page;
   return 0;
@@ -178,14 +231,12 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
                        std::vector<std::uint32_t>& byte_counts) {
   std::uint8_t count_bytes[2];
   if (!TiffReadAt(stream_, current_ifd_offset_, count_bytes, sizeof count_bytes)) {
-    TiffReportStep(kStepIfdSeek);
-    return -1;
+    return TiffReadFailed(TiffReadStep::kIfdSeek);
   }
   const std::size_t entry_count = TiffGet16(count_bytes);
   std::vector<std::uint8_t> entries(12 * entry_count);
   if (entry_count && std::fread(entries.data(), 1, entries.size(), stream_) != entries.size()) {
-    TiffReportStep(kStepIfdEntries);
-    return -1;
+    return TiffReadFailed(TiffReadStep::kIfdEntries);
   }
 
   // Values may share bytes, but a page whose values add up to far more than
@@ -206,13 +257,11 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
       value_total += size;
       if (size > file_size_ || size > std::numeric_limits<std::int32_t>::max() ||
           value_total > value_budget) {
-        TiffReportStep(kStepTagValue);
-        return -1;
+        return TiffReadFailed(TiffReadStep::kValueTooLarge);
       }
       node.value.resize(size);
       if (!TiffReadAt(stream_, TiffGet32(e + 8), node.value.data(), node.value.size())) {
-        TiffReportStep(kStepTagValue);
-        return -1;
+        return TiffReadFailed(TiffReadStep::kTagValue);
       }
     }
     tags.push_back(std::move(node));
@@ -287,40 +336,38 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
     }
   }
 
-  if (!strip_offsets || strip_offsets->count == 0 || page.width <= 0 || page.length <= 0) return -1;
+  if (!strip_offsets || strip_offsets->count == 0) return TiffReadFailed(TiffReadStep::kNoStrips);
+  if (page.width <= 0 || page.length <= 0) return TiffReadFailed(TiffReadStep::kNoSize);
   const std::uint32_t strips = strip_offsets->count;
   offsets.assign(static_cast<std::size_t>(strips) + 1, 0);
   byte_counts.assign(static_cast<std::size_t>(strips) + 1, 0);
   for (std::uint32_t i = 0; i < strips; ++i) {
-    if (!ArrayElement(*strip_offsets, i, &offsets[i])) {
-      TiffReportStep(kStepStripArray);
-      return -1;
-    }
+    if (!ArrayElement(*strip_offsets, i, &offsets[i])) return TiffReadFailed(TiffReadStep::kStripArray);
     if (strip_byte_counts) ArrayElement(*strip_byte_counts, i, &byte_counts[i]);
   }
   // 0, negative or the TIFF default 2^32 - 1: one strip holds the whole page.
   if (page.rows_per_strip <= 0 || page.rows_per_strip > page.length) page.rows_per_strip = page.length;
   if (bits_per_sample) page.mixed_sample_bits = !SameValues(*bits_per_sample);
-  return ImageFits(page, offsets) ? 0 : -1;
+  return CheckImageFits(page, offsets);
 }
 
 // What a caller allocates for the page must be sane before it does: the
 // buffer within the cap, and an uncompressed page's rows inside the file.
-bool CTiffFile::ImageFits(const PageValues& page, const std::vector<std::uint32_t>& offsets) const {
+int CTiffFile::CheckImageFits(const PageValues& page, const std::vector<std::uint32_t>& offsets) const {
   const std::int64_t bits = std::int64_t{page.samples_per_pixel} * page.bits_per_sample;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return true;  // not read: refused when read
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return 0;  // not read: refused when read
   const std::int64_t stride = TiffRowStride(page.width, static_cast<int>(bits));
-  if (stride > kTiffMaxImageBytes / page.length) return false;
-  if (page.compression != 1) return true;
+  if (stride > kTiffMaxImageBytes / page.length) return TiffReadFailed(TiffReadStep::kImageTooLarge);
+  if (page.compression != 1) return 0;
   const std::uint64_t row_bytes =
       (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(bits) + 7) / 8;
   std::int32_t rows_left = page.length;
   for (std::size_t strip = 0; strip + 1 < offsets.size() && rows_left > 0; ++strip) {
     const std::int32_t rows = std::min(page.rows_per_strip, rows_left);
-    if (offsets[strip] + row_bytes * static_cast<std::uint64_t>(rows) > file_size_) return false;
+    if (offsets[strip] + row_bytes * static_cast<std::uint64_t>(rows) > file_size_) break;
     rows_left -= rows;
   }
-  return rows_left == 0;
+  return rows_left == 0 ? 0 : TiffReadFailed(TiffReadStep::kStripsPastTheEnd);
 }
 
 const TiffTagNode* CTiffFile::FindTag(int tag) const {

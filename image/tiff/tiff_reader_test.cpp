@@ -2,19 +2,53 @@
 // and what it refuses.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_read_steps.h"
 #include "image/tiff/tiff_test_util.h"
+#include "image/tiff/tiff_trace.h"
 #include "testing/files.h"
 #include "testing/temp_folder.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The reader's failure lines on the debug output while it lives.
+class ReadStepCapture {
+ public:
+  ReadStepCapture() : previous_(SetTiffTraceSink(&Keep)) { lines().clear(); }
+  ~ReadStepCapture() { SetTiffTraceSink(previous_); }
+  ReadStepCapture(const ReadStepCapture&) = delete;
+  ReadStepCapture& operator=(const ReadStepCapture&) = delete;
+
+  // The failure lines traced since the last call.
+  std::string Take() {
+    std::string taken;
+    for (const std::string& line : lines()) {
+      if (line.starts_with("TIFF ")) taken += line;
+    }
+    lines().clear();
+    return taken;
+  }
+  static std::string Line(TiffReadStep step) {
+    return "TIFF read step " + std::to_string(static_cast<int>(step)) + ": " + TiffReadStepName(step) + "\n";
+  }
+
+ private:
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> kept;
+    return kept;
+  }
+  static void Keep(const char* text) { lines().emplace_back(text); }
+  TiffTraceSink previous_;
+};
 
 class TiffReaderTest : public ::testing::Test {
  protected:
@@ -271,23 +305,38 @@ TEST_F(TiffReaderTest, FilesThatAreNotOpened) {
     std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
     return b;
   };
-  const std::vector<std::pair<const char*, Bytes>> cases = {
-      {"empty", {}},
-      {"short header", Bytes(good.begin(), good.begin() + 6)},
-      {"not TIFF", patched(0, {'P', 'K'})},
-      {"not 42", patched(2, {43, 0})},
-      {"big-endian", patched(0, {'M', 'M', 0, 42})},
-      {"first IFD offset 0", patched(4, {0, 0, 0, 0})},
-      {"first IFD past the end", patched(4, {0xF0, 0xFF, 0xFF, 0x0F})},
-      {"IFD cut short", Bytes(good.begin(), good.end() - 6)},
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    TiffReadStep step;
   };
-  for (const auto& [name, bytes] : cases) {
+  const std::vector<Case> cases = {
+      {"empty", {}, TiffReadStep::kHeader},
+      {"short header", Bytes(good.begin(), good.begin() + 6), TiffReadStep::kHeader},
+      {"not TIFF", patched(0, {'P', 'K'}), TiffReadStep::kNotTiff},
+      {"not 42", patched(2, {43, 0}), TiffReadStep::kNotTiff},
+      {"big-endian", patched(0, {'M', 'M', 0, 42}), TiffReadStep::kNotTiff},
+      {"first IFD offset 0", patched(4, {0, 0, 0, 0}), TiffReadStep::kNoPages},
+      {"first IFD past the end", patched(4, {0xF0, 0xFF, 0xFF, 0x0F}), TiffReadStep::kChainRead},
+      {"IFD cut short", Bytes(good.begin(), good.end() - 6), TiffReadStep::kChainRead},
+  };
+  ReadStepCapture steps;
+  for (const Case& c : cases) {
     CTiffFile tiff;
-    test_support::WriteFileBytes(path_, bytes);
-    EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "r"), nullptr) << name;
+    test_support::WriteFileBytes(path_, c.bytes);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "r"), nullptr) << c.name;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(steps.Take(), ReadStepCapture::Line(c.step)) << c.name;
+    // A failing read prints its step on standard output as well.
+    const bool read_failed = c.step == TiffReadStep::kHeader || c.step == TiffReadStep::kChainRead;
+    EXPECT_EQ(printed.find("NG line " + std::to_string(static_cast<int>(c.step)) + "\n") != std::string::npos,
+              read_failed)
+        << c.name;
   }
   CTiffFile tiff;
   EXPECT_EQ(tiff.TiffOpen((dir_ / "missing.tif").c_str(), "r"), nullptr);
+  EXPECT_EQ(steps.Take(), ReadStepCapture::Line(TiffReadStep::kOpen));
   EXPECT_EQ(tiff.TiffOpen(path_.c_str(), "a"), nullptr);
   EXPECT_EQ(tiff.TiffOpen(std::string(260, 'x').c_str(), "w"), nullptr);
 }
@@ -302,27 +351,42 @@ TEST_F(TiffReaderTest, HostileIfdsFailTheWholePage) {
   FixturePage no_strips{BasicEntries(3, 2, 8, 1, 1, 1), {}};
   FixturePage no_width = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
   no_width.entries.erase(no_width.entries.begin());
-  const std::vector<std::pair<const char*, FixturePage>> cases = {
-      {"value larger than the file", with(good, RawEntry(305, 2, 0x7FFFFFF0, 8))},
-      {"value past the end", with(good, RawEntry(305, 2, 64, 0xFFFFFF00))},
-      {"huge strip count", with(UncompressedPage(3, 2, 8, 1, 1, {}), RawEntry(273, 4, 0x40000000, 8))},
-      {"strip offsets of type ASCII", with(no_strips, AsciiEntry(273, "xyz"))},
-      {"no strips", no_strips},
-      {"no width", no_width},
-      {"negative length", with(good, LongEntry(257, {0x80000000u}))},
-      // Pages a caller would allocate far more for than the file can give.
-      {"65536 x 65536 grey in a few bytes", UncompressedPage(65536, 65536, 8, 1, 1, Bytes(6, 0))},
-      {"Group 4 page above the size cap",
-       FixturePage{BasicEntries(100000, 100000, 1, 1, 4, 0), {Bytes(6, 0)}}},
-      {"colour page just above the size cap", UncompressedPage(16384, 21846, 8, 3, 1, Bytes(6, 0))},
-      {"uncompressed rows past the end of the file", UncompressedPage(3000, 3000, 8, 1, 1, Bytes(6, 0))},
+  struct Case {
+    const char* name;
+    FixturePage bad;
+    TiffReadStep step;
   };
-  for (const auto& [name, bad] : cases) {
+  const std::vector<Case> cases = {
+      {"value larger than the file", with(good, RawEntry(305, 2, 0x7FFFFFF0, 8)),
+       TiffReadStep::kValueTooLarge},
+      {"value past the end", with(good, RawEntry(305, 2, 64, 0xFFFFFF00)), TiffReadStep::kTagValue},
+      {"huge strip count", with(UncompressedPage(3, 2, 8, 1, 1, {}), RawEntry(273, 4, 0x40000000, 8)),
+       TiffReadStep::kValueTooLarge},
+      {"strip offsets of type ASCII", with(no_strips, AsciiEntry(273, "xyz")), TiffReadStep::kStripArray},
+      {"no strips", no_strips, TiffReadStep::kNoStrips},
+      {"no width", no_width, TiffReadStep::kNoSize},
+      {"negative length", with(good, LongEntry(257, {0x80000000u})), TiffReadStep::kNoSize},
+      // Pages a caller would allocate far more for than the file can give.
+      {"65536 x 65536 grey in a few bytes", UncompressedPage(65536, 65536, 8, 1, 1, Bytes(6, 0)),
+       TiffReadStep::kImageTooLarge},
+      {"Group 4 page above the size cap",
+       FixturePage{BasicEntries(100000, 100000, 1, 1, 4, 0), {Bytes(6, 0)}}, TiffReadStep::kImageTooLarge},
+      {"colour page just above the size cap", UncompressedPage(16384, 21846, 8, 3, 1, Bytes(6, 0)),
+       TiffReadStep::kImageTooLarge},
+      {"uncompressed rows past the end of the file", UncompressedPage(3000, 3000, 8, 1, 1, Bytes(6, 0)),
+       TiffReadStep::kStripsPastTheEnd},
+  };
+  ReadStepCapture steps;
+  for (const auto& [name, bad, step] : cases) {
     SCOPED_TRACE(name);
     CTiffFile tiff;
     test_support::WriteFileBytes(path_, BuildTiff({good, bad}).bytes);
     ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    steps.Take();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(tiff.TiffSetPage(&tiff, 2), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(steps.Take(), ReadStepCapture::Line(step));
     // Nothing of page 1 or of the half-read page 2 remains.
     std::int32_t width = -1;
     tiff.TiffGetTagOld(&tiff, 256, &width);
@@ -332,8 +396,65 @@ TEST_F(TiffReaderTest, HostileIfdsFailTheWholePage) {
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1);
     ASSERT_EQ(tiff.TiffSetPage(&tiff, 1), 0);
     EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), 0);
+    EXPECT_EQ(tiff.TiffSetPage(&tiff, 3), -1);
+    EXPECT_EQ(steps.Take(), ReadStepCapture::Line(TiffReadStep::kNoSuchPage));
     EXPECT_EQ(tiff.TiffClose(&tiff), 0);
   }
+}
+
+// A CCITT strip that does not decode names the reason and the page's row.
+TEST_F(TiffReaderTest, ADamagedCcittStripTracesItsReasonAndRow) {
+  // Two strips of two rows: two white rows (V0, V0), then seven 0 bits where
+  // the third row's first mode belongs.
+  FixturePage page{BasicEntries(8, 3, 1, 1, 4, 0), {Bytes{0xC0}, Bytes{0x01, 0xFF, 0xFF}}};
+  page.entries.push_back(LongEntry(278, {2}));
+  ASSERT_TRUE(OpenOk({page}));
+  ReadStepCapture trace;
+  Bytes out;
+  EXPECT_EQ(Read(&out, 1), -1);
+  EXPECT_EQ(trace.Take(), "TIFF page 1: compression 4, bad code in row 2\n");
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), Bytes(8, 0));  // the rows before it are white
+}
+
+// A file cut short after it was opened: the page's IFD, or its entries, are
+// gone when the page is loaded.
+TEST_F(TiffReaderTest, AFileCutAfterItsOpenFailsTheLoadAtItsStep) {
+  // The second page's strip puts its IFD well beyond what the stream buffers.
+  const BuiltTiff built = BuildTiff(
+      {UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0)), UncompressedPage(4000, 4, 8, 1, 1, Bytes(16000, 0))});
+  const std::uint32_t second = built.ifd_offsets[1];
+  for (const auto& [cut, step] : {std::pair{second + 1, TiffReadStep::kIfdSeek},
+                                  std::pair{second + 2 + 12, TiffReadStep::kIfdEntries}}) {
+    SCOPED_TRACE(cut);
+    CTiffFile tiff;
+    test_support::WriteFileBytes(path_, built.bytes);
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    ASSERT_EQ(truncate(path_.c_str(), cut), 0);
+    ReadStepCapture steps;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(tiff.TiffSetPage(&tiff, 2), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "NG line " + std::to_string(static_cast<int>(step)) + "\n");
+    EXPECT_EQ(steps.Take(), ReadStepCapture::Line(step));
+    EXPECT_EQ(tiff.TiffClose(&tiff), 0);
+  }
+}
+
+// A stream whose length cannot be found (a pipe) is not opened.
+TEST_F(TiffReaderTest, AFileWithoutALengthIsNotOpened) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const Bytes header = BuildTiff({UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0))}).bytes;
+  ASSERT_EQ(write(fds[1], header.data(), 8), 8);
+  const std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
+  ReadStepCapture steps;
+  CTiffFile tiff;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(tiff.TiffOpen(name.c_str(), "r"), nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(steps.Take(), ReadStepCapture::Line(TiffReadStep::kFileSize));
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
