@@ -15,6 +15,7 @@
 #include "app/micr/micrlog.h"
 #include "app/output/overwrite_question.h"
 #include "app/settings/product_names.h"
+#include "image/tiff/tiff_tags.h"
 #include "image/tifftools/tiff_tools.h"
 
 #include <strings.h>
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int kDescriptionTag = 270;
-constexpr int kTiffTypeAscii = 2;
 constexpr std::size_t kMaxPathCharacters = MAX_PATH - 1;
 constexpr int kSystemTextSize = MAX_PATH;
 
@@ -127,7 +126,8 @@ void CTestApp::ApplyMicrCorrection(const char* code_line) {
     const std::string path = EntryWithoutPageMarker(page_path, &page);
     if (path.size() >= 3 && strcasecmp(path.c_str() + path.size() - 3, "tif") == 0) {
       const auto count = static_cast<std::int32_t>(std::strlen(code_line) + 1);
-      if (TiffSetTagInFile(path.c_str(), page, kDescriptionTag, kTiffTypeAscii, count, code_line) != 0) {
+      if (TiffSetTagInFile(path.c_str(), page, kTiffTagImageDescription, kTiffTypeAscii, count, code_line) !=
+          0) {
         MessageBoxA(main_window, GetLangString(kTextSaveFailed), GetProductTitle(), MB_OK);
       }
     }

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kCodeLineBytes = 128;
-constexpr int kDescriptionTag = 270;
 // A code line is a short text; a description larger than this is not one of
 // ours and is not read at all.
 constexpr int kMaxDescriptionBytes = 64 * 1024;
@@ -37,11 +36,11 @@ void CTestApp::ReadTiffDescription(const char* path, int page, char* buffer, int
   CTiffFile* handle = tiff.TiffOpen(path, "r");
   if (!handle) return;
   if (tiff.TiffSetPage(handle, page) == 0) {
-    const int bytes = tiff.TiffGetTagSize(handle, kDescriptionTag);
+    const int bytes = tiff.TiffGetTagSize(handle, kTiffTagImageDescription);
     if (bytes > 0 && bytes <= kMaxDescriptionBytes) {
       std::vector<char> value(static_cast<std::size_t>(bytes) + 1, '\0');
       std::uint16_t type = 0;
-      if (tiff.TiffGetTag(handle, kDescriptionTag, &type, bytes, value.data()) == 0) {
+      if (tiff.TiffGetTag(handle, kTiffTagImageDescription, &type, bytes, value.data()) == 0) {
         std::snprintf(buffer, static_cast<std::size_t>(size), "%s", value.data());
       }
     }

@@ -40,30 +40,33 @@ int WriteTiffPage(const PageRecord& page, const char* path, int compression, int
   };
   const int samples = page.samplesPerPixel;
   const int bits = page.bitsPerSample;
-  if (tiff.TiffSetTagOld(&tiff, 256, 1, page.width) != 0 ||
-      tiff.TiffSetTagOld(&tiff, 257, 1, page.height) != 0 ||
-      tiff.TiffSetTagOld(&tiff, 282, 1, page.xResolution) != 0 ||
-      tiff.TiffSetTagOld(&tiff, 283, 1, page.yResolution) != 0 ||
-      tiff.TiffSetTagOld(&tiff, 258, 1, bits) != 0 || tiff.TiffSetTagOld(&tiff, 277, 1, samples) != 0) {
+  if (tiff.TiffSetTagOld(&tiff, kTiffTagImageWidth, 1, page.width) != 0 ||
+      tiff.TiffSetTagOld(&tiff, kTiffTagImageLength, 1, page.height) != 0 ||
+      tiff.TiffSetTagOld(&tiff, kTiffTagXResolution, 1, page.xResolution) != 0 ||
+      tiff.TiffSetTagOld(&tiff, kTiffTagYResolution, 1, page.yResolution) != 0 ||
+      tiff.TiffSetTagOld(&tiff, kTiffTagBitsPerSample, 1, bits) != 0 ||
+      tiff.TiffSetTagOld(&tiff, kTiffTagSamplesPerPixel, 1, samples) != 0) {
     return fail();
   }
+  const bool jpeg = compression == kTiffCompressionJpeg;
   bool widen_4bit = false;
   if (samples == 1 && bits == 1) {
-    if (compression != 4 && compression != 1) return fail();
+    if (compression != kTiffCompressionGroup4 && compression != kTiffCompressionNone) return fail();
   } else if (samples == 1 && (bits == 8 || bits == 4)) {
-    if (compression != 6 && compression != 1) return fail();
-    widen_4bit = bits == 4 && compression == 6;  // written as 8-bit grey
-    if (widen_4bit && tiff.TiffSetTagOld(&tiff, 258, 1, 8) != 0) return fail();
+    if (!jpeg && compression != kTiffCompressionNone) return fail();
+    widen_4bit = bits == 4 && jpeg;  // written as 8-bit grey
+    if (widen_4bit && tiff.TiffSetTagOld(&tiff, kTiffTagBitsPerSample, 1, 8) != 0) return fail();
   } else if (samples == 3 && bits == 8) {
-    if (compression != 6 && compression != 1) return fail();
+    if (!jpeg && compression != kTiffCompressionNone) return fail();
   } else {
     return fail();
   }
-  if (tiff.TiffSetTagOld(&tiff, 259, 1, compression) != 0) return fail();
-  if (compression == 6 && tiff.TiffSetTagOld(&tiff, kTiffTagJpegQuality, 1, jpeg_quality) != 0) return fail();
+  if (tiff.TiffSetTagOld(&tiff, kTiffTagCompression, 1, compression) != 0) return fail();
+  if (jpeg && tiff.TiffSetTagOld(&tiff, kTiffTagJpegQuality, 1, jpeg_quality) != 0) return fail();
   if (description) {
     const int count = static_cast<int>(std::strlen(description)) + 1;
-    if (tiff.TiffSetTag(&tiff, 270, 2, count, description) != 0) return fail();
+    if (tiff.TiffSetTag(&tiff, kTiffTagImageDescription, kTiffTypeAscii, count, description) != 0)
+      return fail();
   }
   std::vector<std::uint8_t> wide;
   if (widen_4bit) {

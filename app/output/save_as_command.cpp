@@ -13,6 +13,7 @@
 #include "app/output/tiff_compression_options.h"
 #include "app/settings/product_names.h"
 #include "image/raster/pixel_rows.h"
+#include "image/tiff/tiff_tags.h"
 
 #include <dib/row_stride.h>
 #include <cstring>
@@ -39,11 +40,11 @@ bool ChoiceFor(const ImageDesc& image, SaveAsChoice* choice) {
   static const char kBilevelFilter[] = "TIFF Files (*.tif)|*.tif|BMP Files (*.bmp)|*.bmp||";
   static const char kFilter[] = "TIFF Files (*.tif)|*.tif|JPEG Files (*.jpg)|*.jpg|BMP Files (*.bmp)|*.bmp||";
   if (image.samplesPerPixel == 1 && image.bitsPerSample == 1) {
-    *choice = {0, 1, 4, kBilevelFilter, {"tif", "bmp"}};
+    *choice = {0, kTiffCompressionNone, kTiffCompressionGroup4, kBilevelFilter, {"tif", "bmp"}};
   } else if (image.samplesPerPixel == 1 && (image.bitsPerSample == 4 || image.bitsPerSample == 8)) {
-    *choice = {1, 1, 6, kFilter, {"tif", "jpg", "bmp"}};
+    *choice = {1, kTiffCompressionNone, kTiffCompressionJpeg, kFilter, {"tif", "jpg", "bmp"}};
   } else if (image.samplesPerPixel == 3) {
-    *choice = {2, 1, 6, kFilter, {"tif", "jpg", "bmp"}};
+    *choice = {2, kTiffCompressionNone, kTiffCompressionJpeg, kFilter, {"tif", "jpg", "bmp"}};
   } else {
     return false;
   }
@@ -156,7 +157,7 @@ void CTestApp::OnFileSaveAs() {
   int result = -1;
   if (extension == "tif") {
     OutputDebugStringA("TIFF\n");
-    if (four_bit && compression == 6) {
+    if (four_bit && compression == kTiffCompressionJpeg) {
       record.bitsPerSample = 8;  // the document holds 4-bit grey widened to a byte
     } else if (four_bit && !PackFourBitPage(image, &record, &packed)) {
       AfxMessageBox(GetLangString(kTextOutOfMemory), MB_OK);

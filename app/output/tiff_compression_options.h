@@ -6,10 +6,8 @@
 // A missing key, or one without a number, reads as 0.
 #pragma once
 
-// TIFF compression codes.
-inline constexpr int kTiffCompressionNone = 1;
-inline constexpr int kTiffCompressionGroup4 = 4;
-inline constexpr int kTiffCompressionJpeg = 6;
+// The codes: kTiffCompressionNone, kTiffCompressionGroup4, kTiffCompressionJpeg.
+#include "image/tiff/tiff_tags.h"
 
 struct TiffCompressionOptions {
   // The list index of each page kind: bi-level, grey, colour.

@@ -109,9 +109,11 @@ int CTestApp::LoadTiffPage(ImageDesc* image, const char* path, int page) {
   };
   if (!tiff || file.TiffSetPage(tiff, page) != 0) return fail();
   std::int32_t width = 0, height = 0, resolution = 0, samples = 0, bits = 0;
-  if (file.TiffGetTagOld(tiff, 256, &width) != 0 || file.TiffGetTagOld(tiff, 257, &height) != 0 ||
-      file.TiffGetTagOld(tiff, 282, &resolution) != 0 || file.TiffGetTagOld(tiff, 277, &samples) != 0 ||
-      file.TiffGetTagOld(tiff, 258, &bits) != 0) {
+  if (file.TiffGetTagOld(tiff, kTiffTagImageWidth, &width) != 0 ||
+      file.TiffGetTagOld(tiff, kTiffTagImageLength, &height) != 0 ||
+      file.TiffGetTagOld(tiff, kTiffTagXResolution, &resolution) != 0 ||
+      file.TiffGetTagOld(tiff, kTiffTagSamplesPerPixel, &samples) != 0 ||
+      file.TiffGetTagOld(tiff, kTiffTagBitsPerSample, &bits) != 0) {
     return fail();
   }
   // Only what a page window holds is read, into a buffer of exactly its size.

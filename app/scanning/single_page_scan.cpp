@@ -14,6 +14,7 @@
 #include "app/scanning/scan_page_thread.h"
 #include "app/scanning/scanned_page.h"
 #include "app/scanning/scanner_events.h"
+#include "image/tiff/tiff_tags.h"
 
 void CTestApp::OnScanPage() {
   // The last scan counts as running until its worker has ended.
@@ -119,7 +120,7 @@ int CTestApp::KeepScannedPage(ScannedPage& page) {
     page.GivenToDocument();
     if (shown == 0) {
       SetPageTitle(page.message()->micr);
-      result = SaveImageTiff(page.record(), name, 1, page.code_line()) == 0 ? 0 : -1;
+      result = SaveImageTiff(page.record(), name, kTiffCompressionNone, page.code_line()) == 0 ? 0 : -1;
     }
   }
   // A page the window copied, or never took, is done with the driver's pixels.

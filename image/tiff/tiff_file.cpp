@@ -64,22 +64,22 @@ int CTiffFile::TiffGetPageCount(CTiffFile* handle) {
 int CTiffFile::TiffGetTagOld(CTiffFile* handle, int tag, std::int32_t* value) {
   if (!IsOurs(handle) || !value) return -1;
   switch (tag) {
-    case 256:
+    case kTiffTagImageWidth:
       *value = page_.width;
       return 0;
-    case 257:
+    case kTiffTagImageLength:
       *value = page_.length;
       return 0;
-    case 258:
+    case kTiffTagBitsPerSample:
       *value = page_.bits_per_sample;
       return 0;
-    case 259:
+    case kTiffTagCompression:
       *value = page_.compression;
       return 0;
-    case 277:
+    case kTiffTagSamplesPerPixel:
       *value = page_.samples_per_pixel;
       return 0;
-    case 282:
+    case kTiffTagXResolution:
       *value = page_.x_resolution;
       return 0;
     case kTiffTagJpegQuality:

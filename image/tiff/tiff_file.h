@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "image/tiff/tiff_tags.h"
+
 // One IFD entry: of the page read last, or to be written. The value holds the
 // entry's count x type size value bytes (little-endian, as in the file); on
 // the write side it is followed by 4 zero bytes so that a short value pads its
@@ -23,9 +25,6 @@ struct TiffTagNode {
   std::uint32_t count = 0;
   std::vector<std::uint8_t> value;
 };
-
-// The pseudo-tag through which the JPEG quality is set and read.
-constexpr int kTiffTagJpegQuality = 65537;
 
 struct MmrEncodeState;
 
@@ -116,8 +115,9 @@ class CTiffFile {
   int WriteIfd();
   int CloseForWriting();
   void AddTag(std::uint16_t tag, std::uint16_t type, std::uint32_t count, const void* values);
-  void AddLongTag(std::uint16_t tag, std::uint32_t value);
-  void AddShortTag(std::uint16_t tag, std::uint16_t value);
+  // A tag of the table (tiff_tags.h), with the type the table gives it.
+  void AddTableTag(std::uint16_t tag, std::uint32_t count, const void* values);
+  void AddValueTag(std::uint16_t tag, std::uint32_t value);
   void SortTags();
 
   char file_name_[260] = {};

@@ -29,7 +29,7 @@ void SwapRedBlue(std::uint8_t* p, std::size_t pixels) {
 int CTiffFile::TiffReadImage(CTiffFile* handle, std::uint8_t* buffer) {
   if (!IsOurs(handle) || mode_ != 'r' || !buffer || strip_offsets_.empty()) return -1;
   // Layouts this reader does not decode are refused rather than misread.
-  if (page_.tiled || page_.fill_order == 2 || page_.photometric == 3) return -1;
+  if (page_.tiled || page_.fill_order == 2 || page_.photometric == kTiffPhotometricPalette) return -1;
   if (page_.planar_configuration == 2 && page_.samples_per_pixel > 1) return -1;
   if (page_.mixed_sample_bits) return -1;
   const int samples = page_.samples_per_pixel;
@@ -40,17 +40,17 @@ int CTiffFile::TiffReadImage(CTiffFile* handle, std::uint8_t* buffer) {
   const bool colour = samples == 3 && bits == 8;
 
   switch (page_.compression) {
-    case 1:
+    case kTiffCompressionNone:
       if (!(bilevel || grey4 || grey8 || colour)) return -1;
       return ReadUncompressed(buffer);
-    case 2:
-    case 3:
-    case 4:
+    case kTiffCompressionCcittRle:
+    case kTiffCompressionCcittT4:
+    case kTiffCompressionGroup4:
       if (!bilevel) return -1;
       // Compression 3 is read as one-dimensional T.4 only.
-      if (page_.compression == 3 && (page_.t4_options & 1)) return -1;
+      if (page_.compression == kTiffCompressionCcittT4 && (page_.t4_options & 1)) return -1;
       return ReadCcitt(buffer);
-    case 6:
+    case kTiffCompressionJpeg:
       if (!(grey8 || colour)) return -1;
       return ReadJpeg(buffer);
     default:
@@ -90,7 +90,8 @@ int CTiffFile::ReadUncompressed(std::uint8_t* buffer) {
   const auto row_bytes = static_cast<std::size_t>((static_cast<std::int64_t>(page_.width) * bits + 7) / 8);
   // Grey and colour hold 0 for black like the buffer unless WhiteIsZero;
   // bi-level is held with 1 for black, which is WhiteIsZero.
-  const bool invert = bits == 1 ? page_.photometric != 0 : page_.photometric == 0;
+  const bool invert = bits == 1 ? page_.photometric != kTiffPhotometricWhiteIsZero
+                                : page_.photometric == kTiffPhotometricWhiteIsZero;
   return ReadStrips(stream_, strip_offsets_, page_.rows_per_strip, page_.length, buffer, stride,
                     [&](std::uint8_t* first, std::int32_t rows) {
                       // The strip in one read, packed at the start of its
@@ -118,9 +119,9 @@ int CTiffFile::ReadUncompressed(std::uint8_t* buffer) {
 int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
   if (page_.width > fax::kMaxStripWidth) return -1;
   const int stride = static_cast<int>(TiffRowStride(page_.width, 1));
-  auto* const decode = page_.compression == 2   ? fax::decode_rle
-                       : page_.compression == 3 ? fax::decode_mh
-                                                : fax::decode_mmr;
+  auto* const decode = page_.compression == kTiffCompressionCcittRle  ? fax::decode_rle
+                       : page_.compression == kTiffCompressionCcittT4 ? fax::decode_mh
+                                                                      : fax::decode_mmr;
   return ReadStrips(stream_, strip_offsets_, page_.rows_per_strip, page_.length, buffer,
                     static_cast<std::size_t>(stride), [&](std::uint8_t* row, std::int32_t rows) {
                       fax::FaxStripResult result;
@@ -134,7 +135,8 @@ int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
                         return -1;
                       }
                       // The decoders give 1 for black, which is WhiteIsZero.
-                      if (page_.photometric != 0) InvertBytes(row, static_cast<std::size_t>(stride) * rows);
+                      if (page_.photometric != kTiffPhotometricWhiteIsZero)
+                        InvertBytes(row, static_cast<std::size_t>(stride) * rows);
                       return 0;
                     });
 }

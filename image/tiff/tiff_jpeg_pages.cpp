@@ -15,8 +15,6 @@ enum Step {
   kStepJpegSeek = 60,
 };
 
-constexpr std::uint16_t kLong = 4;
-
 }  // namespace
 
 int CTiffFile::ReadJpeg(std::uint8_t* buffer) {
@@ -75,14 +73,14 @@ int CTiffFile::FinishJpeg() {
   auto table_tag = [&](std::uint16_t tag, const std::vector<std::uint32_t>& positions) {
     std::vector<std::uint8_t> values(4 * positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) TiffPut32(&values[4 * i], data_offset_ + positions[i]);
-    AddTag(tag, kLong, static_cast<std::uint32_t>(positions.size()), values.data());
+    AddTableTag(tag, static_cast<std::uint32_t>(positions.size()), values.data());
   };
   try {
-    AddLongTag(513, data_offset_);
-    AddLongTag(514, jpeg_stream_length_);
-    table_tag(519, info.quantisation_tables);
-    table_tag(520, info.dc_tables);
-    table_tag(521, info.ac_tables);
+    AddValueTag(kTiffTagJpegInterchangeFormat, data_offset_);
+    AddValueTag(kTiffTagJpegInterchangeFormatLength, jpeg_stream_length_);
+    table_tag(kTiffTagJpegQTables, info.quantisation_tables);
+    table_tag(kTiffTagJpegDcTables, info.dc_tables);
+    table_tag(kTiffTagJpegAcTables, info.ac_tables);
   } catch (const std::bad_alloc&) {
     return -1;
   }

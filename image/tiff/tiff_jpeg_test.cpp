@@ -14,6 +14,7 @@
 #include "image/tiff/jpeg_stream_info.h"
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_tags.h"
 #include "image/tiff/tiff_test_util.h"
 #include "testing/files.h"
 #include "testing/outside_tool.h"
@@ -273,6 +274,11 @@ TEST_F(TiffJpegTest, PagesWeWriteHaveTheirTablesWhereTheTagsSay) {
     EXPECT_EQ(Find(entries, 514)->value, Find(entries, 279)->value);
     EXPECT_EQ(file.size(), data + Find(entries, 514)->value);
     EXPECT_EQ(Find(entries, 262)->value, colour ? 6u : 1u);
+    for (const Entry& e : entries) {  // each with the tag table's type
+      const TiffTagInfo* tag = FindTiffTag(e.tag);
+      ASSERT_NE(tag, nullptr) << e.tag;
+      EXPECT_EQ(e.type, tag->type) << tag->name;
+    }
 
     JpegStreamInfo info;
     ASSERT_TRUE(ParseJpegStream(&file[data], file.size() - data, &info));

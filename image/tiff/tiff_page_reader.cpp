@@ -25,13 +25,13 @@ bool ArrayElement(const TiffTagNode& node, std::uint32_t i, std::uint32_t* out) 
   if (i >= node.count) return false;
   const std::uint8_t* p = node.value.data();
   switch (node.type) {
-    case 1:
+    case kTiffTypeByte:
       *out = p[i];
       return true;
-    case 3:
+    case kTiffTypeShort:
       *out = TiffGet16(p + 2 * static_cast<std::size_t>(i));
       return true;
-    case 4:
+    case kTiffTypeLong:
       *out = TiffGet32(p + 4 * static_cast<std::size_t>(i));
       return true;
     default:
@@ -65,14 +65,14 @@ bool SameValues(const TiffTagNode& node) {
 // Whole dots per inch from a RATIONAL (unsigned; a zero denominator gives 0)
 // or, for writers that use one, an integer value.
 std::int32_t Resolution(const TiffTagNode& node) {
-  if (node.type == 5 && node.count >= 1) {
+  if (node.type == kTiffTypeRational && node.count >= 1) {
     const std::uint32_t numerator = TiffGet32(node.value.data());
     const std::uint32_t denominator = TiffGet32(node.value.data() + 4);
     if (denominator == 0) return 0;
     const std::uint32_t dpi = numerator / denominator;
     return static_cast<std::int32_t>(std::min<std::uint32_t>(dpi, std::numeric_limits<std::int32_t>::max()));
   }
-  if (node.type == 3 || node.type == 4) {
+  if (node.type == kTiffTypeShort || node.type == kTiffTypeLong) {
     return static_cast<std::int32_t>(
         std::min<std::uint32_t>(FirstValue(node), std::numeric_limits<std::int32_t>::max()));
   }
@@ -273,62 +273,62 @@ int CTiffFile::LoadIfd(std::vector<TiffTagNode>& tags, PageValues& page, std::ve
   for (const TiffTagNode& node : tags) {
     const std::uint32_t v = FirstValue(node);
     switch (node.tag) {
-      case 256:
+      case kTiffTagImageWidth:
         page.width = AsInt(v);
         break;
-      case 257:
+      case kTiffTagImageLength:
         page.length = AsInt(v);
         break;
-      case 258:
+      case kTiffTagBitsPerSample:
         page.bits_per_sample = AsInt(v);
         bits_per_sample = &node;
         break;
-      case 259:
+      case kTiffTagCompression:
         page.compression = AsInt(v);
         break;
-      case 262:
+      case kTiffTagPhotometric:
         page.photometric = AsInt(v);
         break;
-      case 266:
+      case kTiffTagFillOrder:
         page.fill_order = AsInt(v);
         break;
-      case 273:
+      case kTiffTagStripOffsets:
         strip_offsets = &node;
         break;
-      case 277:
+      case kTiffTagSamplesPerPixel:
         page.samples_per_pixel = AsInt(v);
         break;
-      case 278:
+      case kTiffTagRowsPerStrip:
         page.rows_per_strip = AsInt(v);
         break;
-      case 279:
+      case kTiffTagStripByteCounts:
         strip_byte_counts = &node;
         break;
-      case 282:
+      case kTiffTagXResolution:
         page.x_resolution = Resolution(node);
         break;
-      case 283:
+      case kTiffTagYResolution:
         page.y_resolution = Resolution(node);
         break;
-      case 284:
+      case kTiffTagPlanarConfiguration:
         page.planar_configuration = AsInt(v);
         break;
-      case 292:
+      case kTiffTagT4Options:
         page.t4_options = v;
         break;
-      case 322:
-      case 323:
-      case 324:
-      case 325:
+      case kTiffTagTileWidth:
+      case kTiffTagTileLength:
+      case kTiffTagTileOffsets:
+      case kTiffTagTileByteCounts:
         page.tiled = true;
         break;
-      case 512:
+      case kTiffTagJpegProc:
         page.jpeg_proc = v;
         break;
-      case 513:
+      case kTiffTagJpegInterchangeFormat:
         page.jpeg_interchange_format = v;
         break;
-      case 514:
+      case kTiffTagJpegInterchangeFormatLength:
         page.jpeg_interchange_format_length = v;
         break;
       default:
@@ -358,7 +358,7 @@ int CTiffFile::CheckImageFits(const PageValues& page, const std::vector<std::uin
   if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return 0;  // not read: refused when read
   const std::int64_t stride = TiffRowStride(page.width, static_cast<int>(bits));
   if (stride > kTiffMaxImageBytes / page.length) return TiffReadFailed(TiffReadStep::kImageTooLarge);
-  if (page.compression != 1) return 0;
+  if (page.compression != kTiffCompressionNone) return 0;
   const std::uint64_t row_bytes =
       (static_cast<std::uint64_t>(page.width) * static_cast<std::uint64_t>(bits) + 7) / 8;
   std::int32_t rows_left = page.length;

@@ -18,9 +18,8 @@ enum Step {
   kStepIfdSeek = 40,
 };
 
-constexpr std::uint16_t kShort = 3;
-constexpr std::uint16_t kLong = 4;
-constexpr std::uint16_t kRational = 5;
+constexpr std::uint32_t kResolutionUnitInch = 2;
+constexpr std::uint32_t kJpegProcBaseline = 1;
 
 std::uint64_t RoundUp16(std::uint64_t n) {
   return (n + 15) / 16 * 16;
@@ -34,20 +33,14 @@ std::uint64_t OutOfLineSize(const TiffTagNode& node) {
 
 const char* SetTagOldName(int tag) {
   switch (tag) {
-    case 256:
-      return "TIFFTAG_IMAGEWIDTH";
-    case 257:
-      return "TIFFTAG_IMAGELENGTH";
-    case 258:
-      return "TIFFTAG_BITSPERSAMPLE";
-    case 259:
-      return "TIFFTAG_COMPRESSION";
-    case 277:
-      return "TIFFTAG_SAMPLESPERPIXEL";
-    case 282:
-      return "TIFFTAG_XRESOLUTION";
-    case 283:
-      return "TIFFTAG_YRESOLUTION";
+    case kTiffTagImageWidth:
+    case kTiffTagImageLength:
+    case kTiffTagBitsPerSample:
+    case kTiffTagCompression:
+    case kTiffTagSamplesPerPixel:
+    case kTiffTagXResolution:
+    case kTiffTagYResolution:
+      return FindTiffTag(tag)->name;
     case kTiffTagJpegQuality:
       return "TIFFTAG_JPEGQUALITY";
     default:
@@ -70,25 +63,25 @@ int CTiffFile::TiffSetTagOld(CTiffFile* handle, int tag, int /*count*/, std::int
   // The room for the IFD is fixed at the first row.
   if (rows_written_ > 0) return -1;
   switch (tag) {
-    case 256:
+    case kTiffTagImageWidth:
       page_.width = value;
       return 0;
-    case 257:
+    case kTiffTagImageLength:
       page_.length = value;
       return 0;
-    case 258:
+    case kTiffTagBitsPerSample:
       page_.bits_per_sample = value;
       return 0;
-    case 259:
-      page_.compression = value == 7 ? 6 : value;
+    case kTiffTagCompression:
+      page_.compression = value == kTiffCompressionNewJpeg ? kTiffCompressionJpeg : value;
       return 0;
-    case 277:
+    case kTiffTagSamplesPerPixel:
       page_.samples_per_pixel = value;
       return 0;
-    case 282:
+    case kTiffTagXResolution:
       page_.x_resolution = value;
       return 0;
-    case 283:
+    case kTiffTagYResolution:
       page_.y_resolution = value;
       return 0;
     case kTiffTagJpegQuality:
@@ -129,16 +122,19 @@ void CTiffFile::AddTag(std::uint16_t tag, std::uint16_t type, std::uint32_t coun
   tags_.push_back(std::move(node));
 }
 
-void CTiffFile::AddLongTag(std::uint16_t tag, std::uint32_t value) {
-  std::uint8_t bytes[4];
-  TiffPut32(bytes, value);
-  AddTag(tag, kLong, 1, bytes);
+void CTiffFile::AddTableTag(std::uint16_t tag, std::uint32_t count, const void* values) {
+  AddTag(tag, TiffTagType(tag), count, values);
 }
 
-void CTiffFile::AddShortTag(std::uint16_t tag, std::uint16_t value) {
-  std::uint8_t bytes[2];
-  TiffPut16(bytes, value);
-  AddTag(tag, kShort, 1, bytes);
+// One SHORT or LONG value, as the table has the tag.
+void CTiffFile::AddValueTag(std::uint16_t tag, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  if (TiffTagType(tag) == kTiffTypeShort) {
+    TiffPut16(bytes, static_cast<std::uint16_t>(value));
+  } else {
+    TiffPut32(bytes, value);
+  }
+  AddTableTag(tag, 1, bytes);
 }
 
 // Ascending order of tag; of several entries with one tag the one added last
@@ -164,9 +160,12 @@ namespace {
 // The page shapes the writer writes: bi-level (none or T.6), 4-bit grey
 // (none), 8-bit grey and colour (none or JPEG).
 bool WritableShape(int samples, int bits, int compression) {
-  if (samples == 1 && bits == 1) return compression == 1 || compression == 4;
-  if (samples == 1 && bits == 4) return compression == 1;
-  if ((samples == 1 || samples == 3) && bits == 8) return compression == 1 || compression == 6;
+  if (samples == 1 && bits == 1)
+    return compression == kTiffCompressionNone || compression == kTiffCompressionGroup4;
+  if (samples == 1 && bits == 4) return compression == kTiffCompressionNone;
+  if ((samples == 1 || samples == 3) && bits == 8) {
+    return compression == kTiffCompressionNone || compression == kTiffCompressionJpeg;
+  }
   return false;
 }
 
@@ -195,13 +194,13 @@ int CTiffFile::TiffWriteLines(CTiffFile* handle, const std::uint8_t* rows, int n
 // and its values (D bytes, a multiple of 256) is fixed and zero-filled.
 int CTiffFile::StartPage() {
   bytes_written_ = 0;
-  const bool jpeg = page_.compression == 6;
+  const bool jpeg = page_.compression == kTiffCompressionJpeg;
   const bool colour = page_.samples_per_pixel == 3;
   const std::int64_t row_bytes =
       (static_cast<std::int64_t>(page_.width) * page_.samples_per_pixel * page_.bits_per_sample + 7) / 8;
   // Every offset in the file is 32-bit: an uncompressed strip or a JPEG
   // page held whole must fit (a T.6 strip is checked as it grows).
-  const std::int64_t raw_size = page_.compression == 4 ? 0 : row_bytes * page_.length;
+  const std::int64_t raw_size = page_.compression == kTiffCompressionGroup4 ? 0 : row_bytes * page_.length;
   if (raw_size > std::numeric_limits<std::uint32_t>::max() - (1LL << 24)) return -1;
   try {
     if (jpeg) {
@@ -210,9 +209,9 @@ int CTiffFile::StartPage() {
     }
     std::uint8_t bits[6];
     for (int i = 0; i < 3; ++i) TiffPut16(bits + 2 * i, static_cast<std::uint16_t>(page_.bits_per_sample));
-    std::uint16_t photometric = 0;
-    if (page_.samples_per_pixel == 1 && page_.bits_per_sample > 1) photometric = 1;
-    if (colour) photometric = jpeg ? 6 : 2;
+    int photometric = kTiffPhotometricWhiteIsZero;
+    if (page_.samples_per_pixel == 1 && page_.bits_per_sample > 1) photometric = kTiffPhotometricBlackIsZero;
+    if (colour) photometric = jpeg ? kTiffPhotometricYCbCr : kTiffPhotometricRgb;
     std::uint8_t x_resolution[8];
     std::uint8_t y_resolution[8];
     TiffPut32(x_resolution, DpiToWrite(page_.x_resolution));
@@ -220,27 +219,28 @@ int CTiffFile::StartPage() {
     TiffPut32(y_resolution, DpiToWrite(page_.y_resolution));
     TiffPut32(y_resolution + 4, 1);
 
-    AddLongTag(254, 0);
-    AddLongTag(256, static_cast<std::uint32_t>(page_.width));
-    AddLongTag(257, static_cast<std::uint32_t>(page_.length));
-    AddTag(258, kShort, colour ? 3 : 1, bits);
-    AddShortTag(259, static_cast<std::uint16_t>(page_.compression));
-    AddShortTag(262, photometric);
-    AddShortTag(274, 1);
-    AddShortTag(277, static_cast<std::uint16_t>(page_.samples_per_pixel));
-    AddLongTag(278, static_cast<std::uint32_t>(page_.length));
-    AddTag(282, kRational, 1, x_resolution);
-    AddTag(283, kRational, 1, y_resolution);
-    AddShortTag(296, 2);
-    AddLongTag(273, 0);
+    AddValueTag(kTiffTagNewSubfileType, 0);
+    AddValueTag(kTiffTagImageWidth, static_cast<std::uint32_t>(page_.width));
+    AddValueTag(kTiffTagImageLength, static_cast<std::uint32_t>(page_.length));
+    AddTableTag(kTiffTagBitsPerSample, colour ? 3 : 1, bits);
+    AddValueTag(kTiffTagCompression, static_cast<std::uint32_t>(page_.compression));
+    AddValueTag(kTiffTagPhotometric, static_cast<std::uint32_t>(photometric));
+    AddValueTag(kTiffTagOrientation, 1);
+    AddValueTag(kTiffTagSamplesPerPixel, static_cast<std::uint32_t>(page_.samples_per_pixel));
+    AddValueTag(kTiffTagRowsPerStrip, static_cast<std::uint32_t>(page_.length));
+    AddTableTag(kTiffTagXResolution, 1, x_resolution);
+    AddTableTag(kTiffTagYResolution, 1, y_resolution);
+    AddValueTag(kTiffTagResolutionUnit, kResolutionUnitInch);
+    AddValueTag(kTiffTagStripOffsets, 0);
     if (jpeg) {
+      // Room for three components' table offsets until the stream is coded.
       const std::uint8_t placeholder[12] = {};
-      AddLongTag(512, 1);
-      AddLongTag(513, 0);
-      AddLongTag(514, 0);
-      AddTag(519, kLong, 3, placeholder);
-      AddTag(520, kLong, 3, placeholder);
-      AddTag(521, kLong, 3, placeholder);
+      AddValueTag(kTiffTagJpegProc, kJpegProcBaseline);
+      AddValueTag(kTiffTagJpegInterchangeFormat, 0);
+      AddValueTag(kTiffTagJpegInterchangeFormatLength, 0);
+      AddTableTag(kTiffTagJpegQTables, 3, placeholder);
+      AddTableTag(kTiffTagJpegDcTables, 3, placeholder);
+      AddTableTag(kTiffTagJpegAcTables, 3, placeholder);
     }
     SortTags();
   } catch (const std::bad_alloc&) {
@@ -267,8 +267,8 @@ int CTiffFile::StartPage() {
 int CTiffFile::WriteRow(const std::uint8_t* row) {
   const int samples = page_.samples_per_pixel;
   const std::size_t width = static_cast<std::size_t>(page_.width);
-  if (page_.compression == 4) return WriteMmrRow(row);
-  if (page_.compression == 6) {
+  if (page_.compression == kTiffCompressionGroup4) return WriteMmrRow(row);
+  if (page_.compression == kTiffCompressionJpeg) {
     const std::size_t stride = static_cast<std::size_t>(TiffRowStride(page_.width, 8 * samples));
     std::memcpy(jpeg_image_.data() + stride * static_cast<std::size_t>(rows_written_), row, width * samples);
     ++rows_written_;
@@ -299,8 +299,8 @@ int CTiffFile::CloseForWriting() {
     // Nothing fixed the layout yet, or the strip is incomplete.
     result = -1;
   } else {
-    if (page_.compression == 4 && FinishMmr() != 0) result = -1;
-    if (result == 0 && page_.compression == 6 && FinishJpeg() != 0) result = -1;
+    if (page_.compression == kTiffCompressionGroup4 && FinishMmr() != 0) result = -1;
+    if (result == 0 && page_.compression == kTiffCompressionJpeg && FinishJpeg() != 0) result = -1;
     if (result == 0 && WriteIfd() != 0) result = -1;
   }
   // The stream is closed exactly once, whatever failed before.
@@ -318,10 +318,11 @@ int CTiffFile::CloseForWriting() {
 // a multiple of 16, assembled in the room before the strip and written at once.
 int CTiffFile::WriteIfd() {
   try {
-    AddShortTag(296, 2);
-    AddLongTag(273, data_offset_);
-    AddLongTag(279,
-               page_.compression == 6 ? jpeg_stream_length_ : static_cast<std::uint32_t>(bytes_written_));
+    AddValueTag(kTiffTagResolutionUnit, kResolutionUnitInch);
+    AddValueTag(kTiffTagStripOffsets, data_offset_);
+    AddValueTag(kTiffTagStripByteCounts, page_.compression == kTiffCompressionJpeg
+                                             ? jpeg_stream_length_
+                                             : static_cast<std::uint32_t>(bytes_written_));
     SortTags();
   } catch (const std::bad_alloc&) {
     return -1;

@@ -14,6 +14,7 @@
 
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_tags.h"
 #include "image/tiff/tiff_test_util.h"
 #include "testing/files.h"
 #include "testing/outside_tool.h"
@@ -120,6 +121,32 @@ TEST_F(TiffWriterTest, BilevelPageLayoutIsExact) {
   // Rows unpadded from 256, as the caller gave them.
   for (int r : {0, 1, 2199}) {
     EXPECT_EQ(std::memcmp(&file[256 + 213 * r], &image[216 * r], 213), 0) << r;
+  }
+}
+
+// Every entry of a page we write is a tag of the table, written with the
+// table's type and as many values as its count rule gives for the page.
+TEST_F(TiffWriterTest, EveryEntryWrittenFollowsTheTagTable) {
+  const std::string text = "a code line";
+  for (const PageShape& shape :
+       {PageShape{40, 3, 1, 1, 1}, PageShape{40, 3, 1, 1, 4}, PageShape{40, 3, 4, 1, 1},
+        PageShape{40, 3, 8, 1, 1}, PageShape{40, 3, 8, 3, 1}}) {
+    SCOPED_TRACE(testing::Message() << shape.bits << " bits, " << shape.samples << " samples, compression "
+                                    << shape.compression);
+    CTiffFile tiff;
+    ASSERT_TRUE(BeginPage(tiff, path_, shape));
+    ASSERT_EQ(tiff.TiffSetTag(&tiff, 270, 2, static_cast<int>(text.size() + 1), text.c_str()), 0);
+    ASSERT_EQ(WriteRows(tiff, shape, PatternImage(shape)), 0);
+    ASSERT_EQ(tiff.TiffClose(&tiff), 0);
+    for (const Entry& e : Entries(test_support::ReadFileBytes(path_))) {
+      const TiffTagInfo* info = FindTiffTag(e.tag);
+      ASSERT_NE(info, nullptr) << e;
+      EXPECT_EQ(e.type, info->type) << info->name;
+      std::uint32_t count = 1;
+      if (info->count == TiffCount::kPerSample) count = static_cast<std::uint32_t>(shape.samples);
+      if (info->count == TiffCount::kTextLength) count = static_cast<std::uint32_t>(text.size() + 1);
+      EXPECT_EQ(e.count, count) << info->name;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <system_error>
 #include <vector>
 
+#include "image/tiff/tiff_tags.h"
 #include "image/tifftools/tiff_file_access.h"
 #include "image/tifftools/tiff_ifd_chain.h"
 #include "image/tifftools/tiff_relocate.h"
@@ -31,7 +32,8 @@ bool CopyBytes(const File& from, std::uint64_t size, const File& to, std::uint64
 // offsets, free space and further IFDs (EXIF, GPS, sub-images). Copied as
 // they stand they would point into the target's own pages.
 bool PointsAtUnmovedData(std::uint16_t tag) {
-  return tag == 288 || tag == 324 || tag == 330 || tag == 34665 || tag == 34853;
+  return tag == kTiffTagFreeOffsets || tag == kTiffTagTileOffsets || tag == kTiffTagSubIfds ||
+         tag == kTiffTagExifIfd || tag == kTiffTagGpsIfd;
 }
 
 bool HasUnmovedData(const File& source, const IfdLink& ifd) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "image/tiff/tiff_tags.h"
 #include "image/tiff/tiff_type_size.h"
 #include "image/tifftools/tiff_file_access.h"
 #include "image/tifftools/tiff_ifd_chain.h"
@@ -15,7 +16,8 @@ constexpr std::uint16_t kTypeShort = 3;
 // StripOffsets and the JPEG stream and table offsets: their values are file
 // offsets themselves.
 bool HoldsOffsets(std::uint16_t tag) {
-  return tag == 273 || tag == 513 || tag == 519 || tag == 520 || tag == 521;
+  return tag == kTiffTagStripOffsets || tag == kTiffTagJpegInterchangeFormat || tag == kTiffTagJpegQTables ||
+         tag == kTiffTagJpegDcTables || tag == kTiffTagJpegAcTables;
 }
 
 // Raises each of `count` offsets of `width` bytes (2 or 4) by delta; with

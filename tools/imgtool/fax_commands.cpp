@@ -11,6 +11,7 @@
 #include "image/fax/fax_bit_order.h"
 #include "image/fax/fax_encoder.h"
 #include "image/fax/fax_strip.h"
+#include "image/tiff/tiff_tags.h"
 #include "tools/imgtool/command_registry.h"
 #include "tools/imgtool/pnm.h"
 
@@ -37,7 +38,7 @@ std::uint32_t Le(const std::uint8_t* p, int bytes) {
 // The values of one entry: SHORT or LONG, inline or at their offset.
 bool EntryValues(std::FILE* f, const std::uint8_t* entry, std::vector<std::uint32_t>& values) {
   const std::uint32_t type = Le(entry + 2, 2), count = Le(entry + 4, 4);
-  const int size = type == 3 ? 2 : type == 4 ? 4 : 0;
+  const int size = type == kTiffTypeShort ? 2 : type == kTiffTypeLong ? 4 : 0;
   if (size == 0 || count == 0 || count > (1u << 20)) return false;
   std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * size);
   if (raw.size() <= 4) {
@@ -68,34 +69,35 @@ bool ReadPages(std::FILE* f, std::vector<StripPage>& pages) {
       const std::uint8_t* e = entries.data() + 12 * i;
       std::vector<std::uint32_t> v;
       const std::uint32_t tag = Le(e, 2);
-      if (tag != 256 && tag != 257 && tag != 258 && tag != 259 && tag != 262 && tag != 273 && tag != 278 &&
-          tag != 279) {
+      if (tag != kTiffTagImageWidth && tag != kTiffTagImageLength && tag != kTiffTagBitsPerSample &&
+          tag != kTiffTagCompression && tag != kTiffTagPhotometric && tag != kTiffTagStripOffsets &&
+          tag != kTiffTagRowsPerStrip && tag != kTiffTagStripByteCounts) {
         continue;
       }
       if (!EntryValues(f, e, v)) return false;
       switch (tag) {
-        case 256:
+        case kTiffTagImageWidth:
           page.width = v[0];
           break;
-        case 257:
+        case kTiffTagImageLength:
           page.height = v[0];
           break;
-        case 258:
+        case kTiffTagBitsPerSample:
           page.bits = v[0];
           break;
-        case 259:
+        case kTiffTagCompression:
           page.compression = v[0];
           break;
-        case 262:
+        case kTiffTagPhotometric:
           page.photometric = v[0];
           break;
-        case 273:
+        case kTiffTagStripOffsets:
           page.offsets = v;
           break;
-        case 278:
+        case kTiffTagRowsPerStrip:
           page.rows_per_strip = v[0];
           break;
-        case 279:
+        case kTiffTagStripByteCounts:
           page.counts = v;
           break;
       }
@@ -134,14 +136,15 @@ int RunFaxDecode(const std::vector<std::string>& args) {
     bits.resize(row_bytes * page.height);
     for (std::uint32_t y = 0, s = 0; y < page.height && status == 0; y += page.rows_per_strip, ++s) {
       const std::uint32_t rows = std::min(page.rows_per_strip, page.height - y);
-      if (page.compression != 4 || std::fseek(in, static_cast<long>(page.offsets[s]), SEEK_SET) != 0 ||
+      if (page.compression != kTiffCompressionGroup4 ||
+          std::fseek(in, static_cast<long>(page.offsets[s]), SEEK_SET) != 0 ||
           fax::decode_mmr(in, static_cast<int>(page.width), static_cast<int>(rows),
                           bits.data() + row_bytes * y, static_cast<int>(row_bytes)) != 0) {
         std::fprintf(stderr, "faxdecode: page %zu does not decode\n", p + 1);
         status = 1;
       }
     }
-    if (page.photometric == 1) {
+    if (page.photometric == kTiffPhotometricBlackIsZero) {
       for (std::uint8_t& b : bits) b = static_cast<std::uint8_t>(~b);
     }
     std::fprintf(out, "P4\n%u %u\n", page.width, page.height);
@@ -207,7 +210,7 @@ int RunFaxEncode(const std::vector<std::string>& args) {
     for (std::uint32_t y = 0, s = 0; y < page.height; y += page.rows_per_strip, ++s) {
       std::uint8_t* const strip = bits.data() + row_bytes * y;
       const std::size_t bytes = std::min<std::size_t>(page.counts[s], bits.size() - row_bytes * y);
-      if (page.compression != 1 || !ReadAt(in, page.offsets[s], strip, bytes)) {
+      if (page.compression != kTiffCompressionNone || !ReadAt(in, page.offsets[s], strip, bytes)) {
         std::fprintf(stderr, "faxencode: page %zu is not uncompressed\n", p + 1);
         status = 1;
         break;
@@ -223,17 +226,24 @@ int RunFaxEncode(const std::vector<std::string>& args) {
     if (file.size() & 1) file.push_back(0);
     const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
     for (int i = 0; i < 4; ++i) file[next_link + i] = static_cast<std::uint8_t>(ifd >> (8 * i));
-    const std::uint32_t entries[][3] = {
-        {256, 4, page.width}, {257, 4, page.height},      {258, 3, 1},
-        {259, 3, 4},          {262, 3, page.photometric}, {273, 4, strip},
-        {277, 3, 1},          {278, 4, page.height},      {279, 4, static_cast<std::uint32_t>(code.size())},
+    // One value each, in ascending order of tag, with the types the table gives.
+    const std::uint32_t entries[][2] = {
+        {kTiffTagImageWidth, page.width},
+        {kTiffTagImageLength, page.height},
+        {kTiffTagBitsPerSample, 1},
+        {kTiffTagCompression, kTiffCompressionGroup4},
+        {kTiffTagPhotometric, page.photometric},
+        {kTiffTagStripOffsets, strip},
+        {kTiffTagSamplesPerPixel, 1},
+        {kTiffTagRowsPerStrip, page.height},
+        {kTiffTagStripByteCounts, static_cast<std::uint32_t>(code.size())},
     };
     PutLe(file, sizeof entries / sizeof entries[0], 2);
-    for (const auto& e : entries) {
-      PutLe(file, e[0], 2);
-      PutLe(file, e[1], 2);
+    for (const auto& [tag, value] : entries) {
+      PutLe(file, tag, 2);
+      PutLe(file, TiffTagType(static_cast<std::uint16_t>(tag)), 2);
       PutLe(file, 1, 4);
-      PutLe(file, e[2], 4);
+      PutLe(file, value, 4);
     }
     next_link = file.size();
     PutLe(file, 0, 4);

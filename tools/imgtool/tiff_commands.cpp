@@ -28,10 +28,10 @@ int RunTiffToPnm(const std::vector<std::string>& args) {
   if (tiff.TiffSetPage(&tiff, page) != 0) {
     std::fprintf(stderr, "imgtool: cannot load page %d\n", page);
   } else {
-    tiff.TiffGetTagOld(&tiff, 256, &image.width);
-    tiff.TiffGetTagOld(&tiff, 257, &image.height);
-    tiff.TiffGetTagOld(&tiff, 277, &samples);
-    tiff.TiffGetTagOld(&tiff, 258, &bits);
+    tiff.TiffGetTagOld(&tiff, kTiffTagImageWidth, &image.width);
+    tiff.TiffGetTagOld(&tiff, kTiffTagImageLength, &image.height);
+    tiff.TiffGetTagOld(&tiff, kTiffTagSamplesPerPixel, &samples);
+    tiff.TiffGetTagOld(&tiff, kTiffTagBitsPerSample, &bits);
     const std::int64_t pixel_bits = std::int64_t{samples} * bits;
     image.bits_per_pixel = pixel_bits == 1 || pixel_bits == 4 || pixel_bits == 8 || pixel_bits == 24
                                ? static_cast<int>(pixel_bits)
@@ -59,11 +59,11 @@ int RunTiffToPnm(const std::vector<std::string>& args) {
 
 bool ParseCompression(const std::string& text, int* compression) {
   if (text == "none" || text == "1") {
-    *compression = 1;
+    *compression = kTiffCompressionNone;
   } else if (text == "g4" || text == "4") {
-    *compression = 4;
+    *compression = kTiffCompressionGroup4;
   } else if (text == "jpeg" || text == "6") {
-    *compression = 6;
+    *compression = kTiffCompressionJpeg;
   } else {
     std::fprintf(stderr, "imgtool: compression is none, g4 or jpeg: %s\n", text.c_str());
     return false;
@@ -97,16 +97,17 @@ int RunPnmToTiff(const std::vector<std::string>& all_args) {
     return 1;
   }
   const int samples = image.bits_per_pixel == 24 ? 3 : 1;
-  tiff.TiffSetTagOld(&tiff, 256, 1, image.width);
-  tiff.TiffSetTagOld(&tiff, 257, 1, image.height);
-  tiff.TiffSetTagOld(&tiff, 282, 1, dpi);
-  tiff.TiffSetTagOld(&tiff, 283, 1, dpi);
-  tiff.TiffSetTagOld(&tiff, 258, 1, image.bits_per_pixel / samples);
-  tiff.TiffSetTagOld(&tiff, 277, 1, samples);
-  tiff.TiffSetTagOld(&tiff, 259, 1, compression);
+  tiff.TiffSetTagOld(&tiff, kTiffTagImageWidth, 1, image.width);
+  tiff.TiffSetTagOld(&tiff, kTiffTagImageLength, 1, image.height);
+  tiff.TiffSetTagOld(&tiff, kTiffTagXResolution, 1, dpi);
+  tiff.TiffSetTagOld(&tiff, kTiffTagYResolution, 1, dpi);
+  tiff.TiffSetTagOld(&tiff, kTiffTagBitsPerSample, 1, image.bits_per_pixel / samples);
+  tiff.TiffSetTagOld(&tiff, kTiffTagSamplesPerPixel, 1, samples);
+  tiff.TiffSetTagOld(&tiff, kTiffTagCompression, 1, compression);
   if (quality >= 0) tiff.TiffSetTagOld(&tiff, kTiffTagJpegQuality, 1, quality);
   if (args.size() == 4) {
-    tiff.TiffSetTag(&tiff, 270, 2, static_cast<int>(args[3].size() + 1), args[3].c_str());
+    tiff.TiffSetTag(&tiff, kTiffTagImageDescription, kTiffTypeAscii, static_cast<int>(args[3].size() + 1),
+                    args[3].c_str());
   }
   int status = 0;
   for (std::int32_t y = 0; y < image.height && status == 0; ++y) {

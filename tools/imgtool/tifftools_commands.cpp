@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "image/tiff/tiff_tags.h"
 #include "image/tifftools/tiff_tools.h"
 #include "tools/imgtool/command_registry.h"
 
@@ -23,7 +24,7 @@ int RunSetTag(const std::vector<std::string>& args) {
   if (args.size() != 4) return ImgtoolUsage("settag");
   if (!ImgtoolParseInt(args[1], "PAGE", &page) || !ImgtoolParseInt(args[2], "TAG", &tag)) return 2;
   const std::string& text = args[3];
-  const int result = TiffSetTagInFile(args[0].c_str(), page, tag, 2,
+  const int result = TiffSetTagInFile(args[0].c_str(), page, tag, kTiffTypeAscii,
                                       static_cast<std::int32_t>(text.size() + 1), text.c_str());
   if (result != 0) std::fprintf(stderr, "imgtool: setting tag %d of page %d failed\n", tag, page);
   return result == 0 ? 0 : 1;
