@@ -129,24 +129,49 @@ TEST(FaxEdgeSearch, ListsTheChangingElementsAndIgnoresPadding) {
   }
 }
 
+List changes_by_pixel(const std::uint8_t* row, int width) {
+  List expected;
+  int colour = 0;
+  for (int x = 0; x < width; ++x) {
+    const int pixel = row[x >> 3] >> (7 - (x & 7)) & 1;
+    if (pixel != colour) {
+      expected.push_back(x);
+      colour = pixel;
+    }
+  }
+  for (int i = 0; i < 4; ++i) expected.push_back(width);
+  return expected;
+}
+
 TEST(FaxEdgeSearch, AgreesWithAPixelScanOnRandomRows) {
   for (int width : {1, 5, 8, 9, 63, 64, 65, 127, 130, 1728, 2479}) {
     for (int density : {3, 50, 97}) {
       test::Bitmap row = test::random_bitmap(width, 1, static_cast<unsigned>(width * 100 + density), density);
-      List expected;
-      int colour = 0;
-      for (int x = 0; x < width; ++x) {
-        int pixel = row.row(0)[x >> 3] >> (7 - (x & 7)) & 1;
-        if (pixel != colour) {
-          expected.push_back(x);
-          colour = pixel;
-        }
-      }
-      for (int i = 0; i < 4; ++i) expected.push_back(width);
+      const List expected = changes_by_pixel(row.row(0), width);
       List list(width + 4, -7);
       edge_search(row.row(0), width, list.data());
       list.resize(expected.size());
       ASSERT_EQ(list, expected) << width << " " << density;
+    }
+  }
+}
+
+// One-coloured stretches are passed over a block at a time and the row's
+// end in one look; changes at the blocks' edges, next to the end and in the
+// padding (which must be ignored) are where that would go wrong.
+TEST(FaxEdgeSearch, AgreesWithAPixelScanOnLongRuns) {
+  for (int width : {40, 250, 256, 257, 264, 300, 2479, 2480}) {
+    test::Bitmap page = test::long_run_rows(width);
+    for (bool padding_set : {false, true}) {
+      for (int y = 0; y < page.height; ++y) {
+        std::vector<std::uint8_t> row(page.row(y), page.row(y) + page.row_bytes());
+        if (padding_set) row.back() |= static_cast<std::uint8_t>((1 << (8 * row.size() - width)) - 1);
+        List list(width + 4, -7);
+        edge_search(row.data(), width, list.data());
+        const List expected = changes_by_pixel(row.data(), width);
+        list.resize(expected.size());
+        ASSERT_EQ(list, expected) << width << " row " << y << (padding_set ? " padding set" : "");
+      }
     }
   }
 }

@@ -119,6 +119,7 @@ class FaxByteIdentity : public FaxOracle, public ::testing::WithParamInterface<c
     if (kind == "A4Text") return text_page(dir_, 2480, 3508, 2);
     if (kind == "SparseNoise") return test::random_bitmap(1728, 300, 3, 4);
     if (kind == "DenseNoise") return test::random_bitmap(2479, 200, 4, 50);
+    if (kind == "LongRuns") return test::long_run_rows(2479);
     return run_length_sweep();
   }
 };
@@ -136,7 +137,7 @@ TEST_P(FaxByteIdentity, OurMmrCodeIsTheStripTiffcpWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FaxByteIdentity,
-                         ::testing::Values("LetterText", "A4Text", "SparseNoise", "DenseNoise",
+                         ::testing::Values("LetterText", "A4Text", "SparseNoise", "DenseNoise", "LongRuns",
                                            "RunLengthSweep"),
                          [](const auto& info) { return std::string(info.param); });
 

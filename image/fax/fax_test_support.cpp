@@ -30,6 +30,24 @@ Bitmap random_bitmap(int width, int height, unsigned seed, int density_percent) 
   return page;
 }
 
+Bitmap long_run_rows(int width) {
+  std::vector<std::pair<int, int>> rows = {{0, 0}, {0, width}};  // black [from, to)
+  for (int at : {0,          1,          7,         8,         63,        64,       65,          127,
+                 128,        255,        256,       257,       511,       512,      width - 257, width - 256,
+                 width - 65, width - 64, width - 9, width - 8, width - 2, width - 1}) {
+    if (at < 0 || at >= width) continue;
+    rows.insert(rows.end(), {{at, at + 1}, {at, width}, {0, at}, {0, 0}, {at, std::min(width, at + 300)}});
+  }
+  Bitmap page(width, static_cast<int>(3 * rows.size()));
+  int y = 0;
+  for (const auto& [from, to] : rows) {
+    page.paint(y++, from, to);
+    page.paint(y++, from, to);
+    ++y;  // white
+  }
+  return page;
+}
+
 std::vector<std::uint8_t> encode_mmr(const Bitmap& page) {
   const std::size_t row_room = mr_row_code_bound(page.width);
   std::vector<std::uint8_t> out(row_room * static_cast<std::size_t>(page.height) + row_room, 0);
