@@ -31,8 +31,9 @@ inline winplat::RgbImage DialogPicture(HWND dialog, const std::string& png_name)
 // wider than one line of the control leaves for it (a radio button or check
 // box keeps its mark's place, a group box its frame's, a push button its
 // raised edge and a little air on either side), or, for a static text that
-// wraps, more lines than its height holds or a word wider than it. Such a
-// text is cut, wraps out of sight or touches its button's edge.
+// wraps, more lines than its height holds or a word wider than it; or a
+// control lower than one line of its text. Such a text is cut, wraps out of
+// sight or touches its button's edge.
 inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
   constexpr int kMarkWidth = 18;
   constexpr int kPushButtonMargins = 8;
@@ -64,7 +65,7 @@ inline std::vector<int> CutTexts(HWND dialog, const std::vector<int>& ids) {
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     const int rows = wraps && line.cy > 0 ? std::max<int>(1, client.bottom / line.cy) : 1;
-    if (size.cx > room || size.cy > rows * line.cy) cut.push_back(id);
+    if (size.cx > room || size.cy > rows * line.cy || client.bottom < line.cy) cut.push_back(id);
   }
   return cut;
 }

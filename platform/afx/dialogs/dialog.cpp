@@ -225,8 +225,11 @@ void CDialog::SetDefID(UINT id) {
 
 void CDialog::MapDialogRect(LPRECT rect) const {
   if (!rect) return;
-  *rect = RECT{winres::DialogUnitsToPixelsX(rect->left), winres::DialogUnitsToPixelsY(rect->top),
-               winres::DialogUnitsToPixelsX(rect->right), winres::DialogUnitsToPixelsY(rect->bottom)};
+  // In the units of the dialog's own font.
+  const int points = winres::DialogFontPoints(m_hWnd);
+  *rect = RECT{
+      winres::DialogUnitsToPixelsX(rect->left, points), winres::DialogUnitsToPixelsY(rect->top, points),
+      winres::DialogUnitsToPixelsX(rect->right, points), winres::DialogUnitsToPixelsY(rect->bottom, points)};
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {

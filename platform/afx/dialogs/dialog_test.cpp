@@ -446,6 +446,50 @@ TEST_F(DialogTest, ControlsGetTheTemplatesFont) {
   EXPECT_NE(font, nullptr);
 }
 
+// A dialog is laid out in the units of its own template's font: a 9-point
+// template's base units are 6.75 x 14.625 pixels, an 8-point one's 6 x 13,
+// and MapDialogRect maps with the dialog's own.
+TEST_F(DialogTest, ATemplatesOwnFontGivesItsDialogUnits) {
+  struct Case {
+    int points;
+    RECT client;     // of the 200 x 100 unit dialog
+    RECT name_edit;  // {10, 10, 120, 14} in its client area (place and size each mapped)
+    RECT mapped;     // its corners {10, 10, 130, 24} each mapped
+  } cases[] = {
+      {8, {0, 0, 300, 162}, {15, 16, 195, 38}, {15, 16, 195, 39}},
+      {9, {0, 0, 337, 182}, {16, 18, 218, 43}, {16, 18, 219, 43}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points");
+    DialogTemplate t = SettingsTemplate();
+    t.id = 9106;
+    t.font_points = c.points;
+    winres::RegisterDialogTemplate(t);
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(9106u, CWnd::GetDesktopWindow()));
+    RECT client{};
+    ::GetClientRect(dialog.m_hWnd, &client);
+    EXPECT_EQ(client.right, c.client.right);
+    EXPECT_EQ(client.bottom, c.client.bottom);
+    RECT edit{};
+    ::GetWindowRect(dialog.GetDlgItem(kNameEdit)->m_hWnd, &edit);
+    POINT corner{0, 0};
+    ::ClientToScreen(dialog.m_hWnd, &corner);
+    EXPECT_EQ(edit.left - corner.x, c.name_edit.left);
+    EXPECT_EQ(edit.top - corner.y, c.name_edit.top);
+    EXPECT_EQ(edit.right - corner.x, c.name_edit.right);
+    EXPECT_EQ(edit.bottom - corner.y, c.name_edit.bottom);
+    RECT mapped{10, 10, 130, 24};
+    dialog.MapDialogRect(&mapped);
+    EXPECT_EQ(mapped.left, c.mapped.left);
+    EXPECT_EQ(mapped.top, c.mapped.top);
+    EXPECT_EQ(mapped.right, c.mapped.right);
+    EXPECT_EQ(mapped.bottom, c.mapped.bottom);
+    dialog.DestroyWindow();
+  }
+  winres::UnregisterDialogTemplate(9106u);
+}
+
 TEST_F(DialogTest, AnIconStaticShowsTheIconItsTemplateNames) {
   static const winres::Icon icon{};
   winres::RegisterIcon(9110, &icon);

@@ -67,10 +67,11 @@ std::shared_ptr<const DialogTemplate> DeepCopy(const DialogTemplate& source) {
 
 }  // namespace
 
-RECT DialogUnitsToPixels(const DialogUnitRect& rect) {
-  const int left = DialogUnitsToPixelsX(rect.x);
-  const int top = DialogUnitsToPixelsY(rect.y);
-  return RECT{left, top, left + DialogUnitsToPixelsX(rect.cx), top + DialogUnitsToPixelsY(rect.cy)};
+RECT DialogUnitsToPixels(const DialogUnitRect& rect, int font_points) {
+  const int left = DialogUnitsToPixelsX(rect.x, font_points);
+  const int top = DialogUnitsToPixelsY(rect.y, font_points);
+  return RECT{left, top, left + DialogUnitsToPixelsX(rect.cx, font_points),
+              top + DialogUnitsToPixelsY(rect.cy, font_points)};
 }
 
 void RegisterDialogTemplate(const DialogTemplate& dialog_template) {

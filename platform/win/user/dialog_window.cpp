@@ -8,18 +8,25 @@
 
 namespace {
 
+constexpr char kFontKey[] = "user.dlgfont";
+
 // The font of a dialog's template, which the dialog and its controls use; it
-// goes with the dialog's window.
+// goes with the dialog's window. Its size gives the dialog's units.
 struct DialogFont : winplat::WindowExtension {
   HFONT font = nullptr;
+  int points = winres::kDialogFontPoints;
   void OnWindowDestroyed(HWND) override {
     if (font) ::DeleteObject(font);
     font = nullptr;
   }
 };
 
+bool NamesFont(const DialogTemplate& t) {
+  return t.font_face && *t.font_face && t.font_points > 0;
+}
+
 HFONT MakeTemplateFont(const DialogTemplate& t, HWND dialog) {
-  if (!t.font_face || !*t.font_face || t.font_points <= 0) return nullptr;
+  if (!NamesFont(t)) return nullptr;
   // Points at 96 pixels per inch, as a negative (character) height.
   const int height = -((t.font_points * 96 + 36) / 72);
   HFONT font = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
@@ -27,7 +34,8 @@ HFONT MakeTemplateFont(const DialogTemplate& t, HWND dialog) {
   if (!font) return nullptr;
   auto holder = std::make_shared<DialogFont>();
   holder->font = font;
-  winplat::SetWindowExtension(dialog, "user.dlgfont", holder);
+  holder->points = t.font_points;
+  winplat::SetWindowExtension(dialog, kFontKey, holder);
   return font;
 }
 
@@ -54,7 +62,9 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent, const std::functio
   const bool child = (t.style & WS_CHILD) != 0;
   DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
   if (!child) style |= WS_POPUP;
-  RECT rect = DialogUnitsToPixels(t.rect);
+  // Laid out in the units of the template's own font.
+  const int points = NamesFont(t) ? t.font_points : kDialogFontPoints;
+  RECT rect = DialogUnitsToPixels(t.rect, points);
   // The template gives the client area; the frame goes around it.
   RECT frame{0, 0, rect.right - rect.left, rect.bottom - rect.top};
   ::AdjustWindowRectEx(&frame, style, FALSE, t.ex_style);
@@ -85,7 +95,7 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent, const std::functio
   HFONT font = MakeTemplateFont(t, hwnd);
   if (font) ::SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const DialogItemTemplate& item : t.items) {
-    const RECT r = DialogUnitsToPixels(item.rect);
+    const RECT r = DialogUnitsToPixels(item.rect, points);
     // In the 3-D look a bordered field is drawn sunken.
     DWORD item_style = item.style | WS_CHILD;
     DWORD item_ex_style = item.ex_style;
@@ -106,6 +116,11 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent, const std::functio
     GiveTemplateIcon(control, item);
   }
   return hwnd;
+}
+
+int DialogFontPoints(HWND dialog) {
+  if (auto font = winplat::GetWindowExtensionAs<DialogFont>(dialog, kFontKey)) return font->points;
+  return kDialogFontPoints;
 }
 
 }  // namespace winres

@@ -6,10 +6,13 @@
 // "Static", "ComboBox", "ListBox", "SysTabControl32", "msctls_trackbar32",
 // "SysIPAddress32" ...), style, rectangle in dialog units and default text.
 //
-// Dialog units: the base units are fixed at 6 x 13 pixels (those of the 8-point
-// dialog font on a 96-dpi screen), whatever the template's font: a horizontal
-// unit is a quarter of the base width, a vertical one an eighth of the base
-// height. So a template looks the same on every machine and in every test.
+// Dialog units: a horizontal unit is a quarter of the base width, a vertical
+// one an eighth of the base height, and the base units are those of the
+// template's font. For the 8-point dialog font they are fixed at 6 x 13
+// pixels (that font on a 96-dpi screen), so a template looks the same on
+// every machine and in every test; a template naming another size has base
+// units in proportion to it (9 points: 6.75 x 14.625 pixels), so its texts
+// keep the room the template gives them.
 #pragma once
 
 #include <win/base_types.h>
@@ -67,15 +70,22 @@ namespace winres {
 
 inline constexpr int kDialogBaseUnitX = 6;
 inline constexpr int kDialogBaseUnitY = 13;
+inline constexpr int kDialogFontPoints = 8;  // the font those base units are of
 
-// Pixels of a rectangle in dialog units (as MapDialogRect computes them).
-RECT DialogUnitsToPixels(const DialogUnitRect& rect);
-inline int DialogUnitsToPixelsX(int units) {
-  return units * kDialogBaseUnitX / 4;
+// Pixels of a rectangle in dialog units of a font of that many points (as
+// MapDialogRect computes them); a size of 0 or less is the 8-point font's.
+RECT DialogUnitsToPixels(const DialogUnitRect& rect, int font_points = kDialogFontPoints);
+inline int DialogUnitsToPixelsX(int units, int font_points = kDialogFontPoints) {
+  if (font_points <= 0) font_points = kDialogFontPoints;
+  return units * kDialogBaseUnitX * font_points / (4 * kDialogFontPoints);
 }
-inline int DialogUnitsToPixelsY(int units) {
-  return units * kDialogBaseUnitY / 8;
+inline int DialogUnitsToPixelsY(int units, int font_points = kDialogFontPoints) {
+  if (font_points <= 0) font_points = kDialogFontPoints;
+  return units * kDialogBaseUnitY * font_points / (8 * kDialogFontPoints);
 }
+// The size in points of the font a dialog made by CreateDialogWindow was
+// laid out for: its template's, or 8 when the template names no font.
+int DialogFontPoints(HWND dialog);
 
 // Adds templates to the process's table; a template with the id (or the name)
 // of one registered before replaces it. Dialogs being shown keep theirs.
