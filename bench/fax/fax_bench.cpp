@@ -90,6 +90,21 @@ void BM_LibtiffDecodeAllPages(benchmark::State& state) {
 }
 BENCHMARK(BM_LibtiffDecodeAllPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What any decoder pays at least: writing every decoded page into the same
+// kind of buffer (a blank page is only this).
+void BM_WriteFloorAllPages(benchmark::State& state) {
+  if (Pages().empty()) state.SkipWithError("no one-strip T.6 file in SCANDESK_FAX_BENCH_FILE");
+  std::vector<std::uint8_t> bits;
+  for (auto _ : state) {
+    for (const StripOfPage& p : Pages()) {
+      bits.resize(static_cast<std::size_t>((p.width + 7) / 8) * p.height);
+      std::memset(bits.data(), 0, bits.size());
+      benchmark::DoNotOptimize(bits.data());
+    }
+  }
+}
+BENCHMARK(BM_WriteFloorAllPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The pages of the uncompressed file: 1 = black, rows of (width + 7) / 8.
 struct PlainPage {
   int width = 0, height = 0;

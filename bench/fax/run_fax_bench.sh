@@ -87,8 +87,9 @@ def ms(name):
     return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
 d = ms("BM_OursDecodeAllPages") / ms("BM_LibtiffDecodeAllPages")
 e = ms("BM_OursEncodeAllPages") / ms("BM_LibtiffEncodeAllPages")
-print(f"  {sys.argv[2]:17} in process: decode ours/libtiff = {d:.2f}   encode ours/libtiff = {e:.2f}   "
-      f"strips byte-identical: {sys.argv[3]}")
+floor = ms("BM_WriteFloorAllPages") / ms("BM_LibtiffDecodeAllPages")
+print(f"  {sys.argv[2]:17} in process: decode ours/libtiff = {d:.2f} (writing the pages alone: {floor:.2f})   "
+      f"encode ours/libtiff = {e:.2f}   strips byte-identical: {sys.argv[3]}")
 PY
   pairs+=("decode $kind|$build/bin/imgtool faxdecode $work/set/$kind-g4.tif $work/set/ours.pbm|tiffcp -c none $work/set/$kind-g4.tif $work/set/theirs.tif")
   pairs+=("encode $kind|$build/bin/imgtool faxencode $work/set/$kind-plain.tif $work/set/ours_g4.tif|tiffcp -c g4 -r 3508 $work/set/$kind-plain.tif $work/set/theirs_g4.tif")

@@ -58,25 +58,25 @@ bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
   if (*list >= width) return true;  // a white row
   const int first = *list;
   int last = 0;
-  const std::int32_t* end = list;
-  for (; *end < width; ++end) {
-    if (*end < last) return false;
-    last = *end;
+  const std::int32_t* const begin = list;
+  for (; *list < width; ++list) {
+    const int x = *list;
+    if (x < last) return false;
+    out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] ^ (0x80u >> (x & 7)));
+    last = x;
   }
-  // Few runs over a long stretch (lines, text) are painted run by run: the
-  // parity below costs a word's work for every 64 pixels between the first
-  // and the last element, a run only a few stores.
+  // Few runs over a long stretch (lines, text) are painted run by run, the
+  // flipped bits cleared again: the parity below costs a word's work for
+  // every 64 pixels between the first and the last element, a run only a
+  // few stores.
   const std::size_t stretch_words = (static_cast<std::size_t>(last - first) >> 6) + 1;
-  if (static_cast<std::size_t>(end - list) < 4 * stretch_words) {
-    for (const std::int32_t* run = list; run < end; run += 2) {
-      const int stop = run + 1 < end ? run[1] : width;
+  if (static_cast<std::size_t>(list - begin) < 4 * stretch_words) {
+    for (const std::int32_t* x = begin; x < list; ++x) out[*x >> 3] = 0;
+    for (const std::int32_t* run = begin; run < list; run += 2) {
+      const int stop = run + 1 < list ? run[1] : width;
       if (stop > run[0]) paint_black(out, static_cast<unsigned>(run[0]), static_cast<unsigned>(stop));
     }
     return true;
-  }
-  for (; list < end; ++list) {
-    const int x = *list;
-    out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] ^ (0x80u >> (x & 7)));
   }
   // White before the word of the first element; past the byte of the last
   // one the colour no longer changes.

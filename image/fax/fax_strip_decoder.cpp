@@ -1,10 +1,12 @@
 #include "image/fax/fax_strip_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "image/fax/fax_bits.h"
 #include "image/fax/fax_decoder.h"
 #include "image/fax/fax_fill.h"
 #include "image/fax/fax_strip_window.h"
@@ -66,6 +68,22 @@ FaxStripResult decode_fax_strip(FaxStripCoding coding, std::FILE* stream, int wi
   int offset = 0;
 
   for (int row = 0; row < rows; ++row) {
+    // Under a white row, a white row is one bit, V0 from the row's start to
+    // its end: a run of such rows (the margins and gaps of a page) is
+    // counted from a word of the data and cleared at once.
+    if (coding == FaxStripCoding::kMmr && reference[1] >= width && window.end() - cursor >= 8) {
+      const std::uint64_t bits = detail::load_le64(cursor) >> offset;
+      const int white = std::min({std::countr_one(bits), 64 - offset, rows - row});
+      if (white > 0) {
+        std::memset(output + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride), 0,
+                    static_cast<std::size_t>(white) * static_cast<std::size_t>(stride));
+        offset += white;
+        cursor += offset >> 3;
+        offset &= 7;
+        row += white - 1;
+        continue;
+      }
+    }
     int entries = 0;
     const FaxFailure failure = decode_in_window(
         window, cursor, offset, [&](const std::uint8_t*& c, int& o, const std::uint8_t* end) {
@@ -98,8 +116,17 @@ FaxStripResult decode_fax_strip(FaxStripCoding coding, std::FILE* stream, int wi
       }
       return {failure, row};
     }
-    painter.paint(current.data() + 1,
-                  output + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride));
+    std::uint8_t* const dst = output + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
+    // A row that is not white and has the changes of the row above (a
+    // rule's sides, a thin line down the page) is the row above: a copy of
+    // its bytes costs less than painting it again.
+    if (coding == FaxStripCoding::kMmr && row > 0 && current[1] < width && entries == reference_entries &&
+        std::memcmp(current.data(), reference.data(),
+                    static_cast<std::size_t>(entries) * sizeof current[0]) == 0) {
+      std::memcpy(dst, dst - stride, static_cast<std::size_t>(stride));
+    } else {
+      painter.paint(current.data() + 1, dst);
+    }
     if (coding == FaxStripCoding::kMmr) {
       std::swap(current, reference);
       reference_entries = entries;

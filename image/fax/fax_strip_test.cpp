@@ -121,6 +121,53 @@ TEST_P(FaxStripAllCodings, RowsAreCutOrPaddedToTheStride) {
   }
 }
 
+// White rows under white rows are taken many at a time and a row with the
+// changes of the row above is copied from it: runs of every length from 1
+// to past a word of code, at the strip's start and end, and repeated rows
+// of lines, into rows as wide as the page and wider (padding cleared).
+TEST(FaxStripMmr, WhiteAndRepeatedRowsDecodeAsTheirSource) {
+  for (int width : {13, 300}) {
+    Bitmap page(width, 0);
+    auto add_rows = [&](int n, int pattern) {
+      for (int i = 0; i < n; ++i) {
+        page.bits.resize(page.bits.size() + static_cast<std::size_t>((width + 7) / 8), 0);
+        std::uint8_t* row = page.bits.data() + page.bits.size() - static_cast<std::size_t>((width + 7) / 8);
+        for (int x = 0; x < width; ++x)
+          if (pattern != 0 && (x + pattern) % 11 == 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+        ++page.height;
+      }
+    };
+    for (int white = 1; white <= 140; white += white < 10 ? 1 : 13) {
+      add_rows(white, 0);
+      add_rows(1 + white % 4, 1 + white % 3);  // a row of dots, repeated
+    }
+    add_rows(70, 0);  // white to the end
+    const Bytes strip = encode(page, Coding::kMmr);
+    const int row_bytes = (width + 7) / 8;
+    for (int stride : {row_bytes, row_bytes + 3}) {
+      SCOPED_TRACE(std::to_string(width) + " wide, stride " + std::to_string(stride));
+      Bytes out(static_cast<std::size_t>(stride) * page.height + 1, 0xAA);
+      test::File f = test::memory_stream(strip);
+      ASSERT_EQ(decode_mmr(f.get(), width, page.height, out.data(), stride), 0);
+      for (int y = 0; y < page.height; ++y) {
+        for (int i = 0; i < stride; ++i) {
+          const std::uint8_t want = i < row_bytes ? page.row(y)[i] : 0;
+          ASSERT_EQ(out[static_cast<std::size_t>(y * stride + i)], want) << "row " << y << ", byte " << i;
+        }
+      }
+      EXPECT_EQ(out.back(), 0xAA);
+    }
+  }
+  // Data of nothing but V0 codes: as many white rows as asked for, and not
+  // one more written.
+  for (int rows : {1, 5, 63, 64, 65}) {
+    Bytes out(static_cast<std::size_t>(rows) * 2, 0xAA);
+    test::File f = test::memory_stream(Bytes(64, 0xFF));
+    EXPECT_EQ(decode_mmr(f.get(), 16, rows, out.data(), 2), 0) << rows;
+    EXPECT_EQ(out, Bytes(out.size(), 0)) << rows;
+  }
+}
+
 TEST_P(FaxStripAllCodings, RefusesUnusableArguments) {
   const Bytes strip = encode(Bitmap(8, 1), GetParam());
   Bytes out(8, 0);
