@@ -683,7 +683,16 @@ TEST_F(OnScreen, PrintSetupChoosesA4LandscapeAndThePrintedPageIsA4Landscape) {
   const Shown setup = DialogFromFileMenu(main, 4, 1, "Print Setup");
   ASSERT_NE(setup.id, 0u);
   ASSERT_TRUE(HasKeyboard(setup));
-  Click(setup, 3 + 200, 21 + 54);  // the paper box opens its list
+  // The paper box's dropped list holds the pointer: a click on the desktop
+  // closes it and lets the pointer go.
+  Click(setup, 3 + 200, 21 + 54);
+  const Shown papers = FindOwned(setup, "");
+  ASSERT_NE(papers.id, 0u) << "the paper box did not drop its list";
+  ASSERT_TRUE(Drive({"click", std::to_string(kScreenWidth - 5), std::to_string(kScreenHeight - 5)}));
+  EXPECT_TRUE(Gone(papers)) << "the list stayed open after a click on the desktop";
+  EXPECT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";
+  std::this_thread::sleep_for(600ms);  // no double click on the box
+  Click(setup, 3 + 200, 21 + 54);      // the paper box opens its list again
   ASSERT_TRUE(Drive({"key", "End", "Return"}));
   Click(setup, 3 + 220, 21 + 92);  // Landscape
   ASSERT_TRUE(Drive({"key", "Return"}));
