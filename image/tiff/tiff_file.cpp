@@ -51,7 +51,7 @@ int CTiffFile::TiffClose(CTiffFile* handle) {
   tags_.clear();
   strip_offsets_.clear();
   strip_byte_counts_.clear();
-  ifd_offsets_.clear();
+  ifd_offsets_.reset();
   mode_ = 0;
   return closed == 0 ? 0 : -1;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/tiff/tiff_chain_cache.h"
 #include "image/tiff/tiff_tags.h"
 
 // One IFD entry: of the page read last, or to be written. The value holds the
@@ -93,6 +94,7 @@ class CTiffFile {
 
   // Read side (tiff_page_reader.cpp).
   CTiffFile* OpenForReading();
+  int FindPages();
   int CountPages();
   int TiffSeekPage(int page);
   int TiffReadIfd();
@@ -125,9 +127,11 @@ class CTiffFile {
   int mode_ = 0;
   std::uint16_t byte_order_ = 0;
   int page_count_ = 0;
-  std::uint64_t file_size_ = 0;             // read side: bounds every offset and size
-  std::vector<std::uint32_t> ifd_offsets_;  // read side: one per page, found at open
-  std::vector<std::uint8_t> jpeg_image_;    // write side: the whole JPEG page
+  std::uint64_t file_size_ = 0;  // read side: bounds every offset and size
+  // Read side: one per page, found at open (or kept from an earlier open of
+  // the same unchanged file).
+  std::shared_ptr<const TiffIfdOffsets> ifd_offsets_;
+  std::vector<std::uint8_t> jpeg_image_;  // write side: the whole JPEG page
   PageValues page_;
   std::vector<std::uint32_t> strip_offsets_;
   std::vector<std::uint32_t> strip_byte_counts_;

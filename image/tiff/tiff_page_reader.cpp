@@ -148,12 +148,12 @@ CTiffFile* CTiffFile::OpenForReading() {
   }
   const std::int64_t size = TiffStreamSize(stream_);
   file_size_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
-  page_count_ = size < 0 ? TiffReadFailed(TiffReadStep::kFileSize) : CountPages();
+  page_count_ = size < 0 ? TiffReadFailed(TiffReadStep::kFileSize) : FindPages();
   if (page_count_ == 0) TiffReadFailed(TiffReadStep::kNoPages);
   if (page_count_ < 1) {
     std::fclose(stream_);
     stream_ = nullptr;
-    ifd_offsets_.clear();
+    ifd_offsets_.reset();
     page_count_ = 0;
     return nullptr;
   }
@@ -164,38 +164,54 @@ CTiffFile* CTiffFile::OpenForReading() {
   return this;
 }
 
+// The chain of an unchanged file read before is taken as it was found then;
+// any other is walked, and kept when it was read whole.
+int CTiffFile::FindPages() {
+  TiffChainKey key;
+  const bool known = TiffChainKeyOf(stream_, file_name_, &key);
+  if (known) ifd_offsets_ = FindTiffChain(key);
+  if (ifd_offsets_) {
+    byte_order_ = kLittleEndian;
+    return static_cast<int>(ifd_offsets_->size());
+  }
+  const int pages = CountPages();
+  if (known && pages > 0) KeepTiffChain(key, ifd_offsets_);
+  return pages;
+}
+
 // Walks the IFD chain once and keeps every IFD's offset. Only little-endian
 // files are read; a chain that comes back to an IFD it has met ends there.
 int CTiffFile::CountPages() {
-  ifd_offsets_.clear();
+  ifd_offsets_.reset();
   std::uint8_t header[8];
   if (!TiffReadAt(stream_, 0, header, sizeof header)) return TiffReadFailed(TiffReadStep::kHeader);
   byte_order_ = TiffGet16(header);
   if (byte_order_ != kLittleEndian || TiffGet16(header + 2) != 42)
     return TiffReadFailed(TiffReadStep::kNotTiff);
 
+  auto offsets = std::make_shared<TiffIfdOffsets>();
   std::unordered_set<std::uint32_t> seen;
   std::uint32_t offset = TiffGet32(header + 4);
-  while (offset != 0 && ifd_offsets_.size() < kMaxPages) {
+  while (offset != 0 && offsets->size() < kMaxPages) {
     if (!seen.insert(offset).second) break;
     std::uint8_t count_bytes[2];
     std::uint8_t next_bytes[4];
     if (!TiffReadAt(stream_, offset, count_bytes, sizeof count_bytes) ||
         !TiffReadAt(stream_, offset + 2 + 12ULL * TiffGet16(count_bytes), next_bytes, sizeof next_bytes)) {
-      ifd_offsets_.clear();
       return TiffReadFailed(TiffReadStep::kChainRead);
     }
-    ifd_offsets_.push_back(offset);
+    offsets->push_back(offset);
     offset = TiffGet32(next_bytes);
   }
-  return static_cast<int>(ifd_offsets_.size());
+  ifd_offsets_ = std::move(offsets);
+  return static_cast<int>(ifd_offsets_->size());
 }
 
 int CTiffFile::TiffSeekPage(int page) {
-  if (page < 1 || static_cast<std::size_t>(page) > ifd_offsets_.size()) {
+  if (!ifd_offsets_ || page < 1 || static_cast<std::size_t>(page) > ifd_offsets_->size()) {
     return TiffReadFailed(TiffReadStep::kNoSuchPage);
   }
-  current_ifd_offset_ = ifd_offsets_[page - 1];
+  current_ifd_offset_ = (*ifd_offsets_)[page - 1];
   current_page_ = page;
   return 0;
 }

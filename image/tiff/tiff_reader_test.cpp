@@ -2,12 +2,19 @@
 // and what it refuses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "image/tiff/tiff_chain_cache.h"
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
 #include "image/tiff/tiff_read_steps.h"
@@ -418,6 +425,90 @@ TEST_F(TiffReaderTest, ADamagedCcittStripTracesItsReasonAndRow) {
 
 // A file cut short after it was opened: the page's IFD, or its entries, are
 // gone when the page is loaded.
+// The key of the file at `path` as an open sees it.
+TiffChainKey KeyOf(const std::string& path) {
+  TiffChainKey key;
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream) {
+    TiffChainKeyOf(stream, path.c_str(), &key);
+    std::fclose(stream);
+  }
+  return key;
+}
+
+// Waits (polling, at most 5 s) until the file was last changed long enough
+// ago for its chain to be kept.
+bool WaitUntilSettled(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!KeyOf(path).settled) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+int PagesOf(const std::string& path) {
+  CTiffFile tiff;
+  if (!tiff.TiffOpen(path.c_str(), "r")) return -1;
+  const int pages = tiff.TiffGetPageCount(&tiff);
+  tiff.TiffClose(&tiff);
+  return pages;
+}
+
+// The chains of files read are kept across opens; a file changed since it
+// was read is still read as it is now, however the change hides itself.
+TEST_F(TiffReaderTest, AFileChangedSinceItsLastOpenIsReadAsItIsNow) {
+  const FixturePage page = UncompressedPage(3, 2, 8, 1, 1, Bytes(6, 0));
+  const BuiltTiff two = BuildTiff({page, page});
+  // The same bytes, but page 1's next pointer ends the chain.
+  Bytes one = two.bytes;
+  TiffPut32(&one[two.ifd_offsets[0] + 2 + 12 * TiffGet16(&two.bytes[two.ifd_offsets[0]])], 0);
+  ASSERT_EQ(one.size(), two.bytes.size());
+
+  enum class Change { kInPlace, kReplaced };
+  struct Case {
+    const char* name;
+    bool settled_first;  // the first state is old enough to be kept
+    Change change;
+    bool times_put_back;  // the new state gets the old modification time
+  };
+  for (const Case& c : {Case{"rewritten in place, times put back", true, Change::kInPlace, true},
+                        Case{"replaced by another file, times put back", true, Change::kReplaced, true},
+                        Case{"rewritten at once after its open", false, Change::kInPlace, false}}) {
+    SCOPED_TRACE(c.name);
+    std::remove(path_.c_str());
+    test_support::WriteFileBytes(path_, two.bytes);
+    if (c.settled_first) {
+      ASSERT_TRUE(WaitUntilSettled(path_));
+    }
+    ASSERT_EQ(PagesOf(path_), 2);
+    ASSERT_EQ(PagesOf(path_), 2);
+    if (c.settled_first) {
+      EXPECT_NE(FindTiffChain(KeyOf(path_)), nullptr) << "the chain was not kept";
+    }
+
+    struct stat before {};
+    ASSERT_EQ(stat(path_.c_str(), &before), 0);
+    if (c.change == Change::kInPlace) {
+      test_support::WriteFileBytes(path_, one);
+    } else {
+      test_support::WriteFileBytes(path_ + ".new", one);
+      ASSERT_EQ(std::rename((path_ + ".new").c_str(), path_.c_str()), 0);
+    }
+    if (c.times_put_back) {
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), times, 0), 0);
+      // Old enough again to be looked up: only the change time tells.
+      ASSERT_TRUE(WaitUntilSettled(path_));
+    }
+    EXPECT_EQ(PagesOf(path_), 1);
+    CTiffFile tiff;
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    EXPECT_EQ(tiff.TiffSetPage(&tiff, 2), -1);
+    EXPECT_EQ(tiff.TiffClose(&tiff), 0);
+  }
+}
+
 TEST_F(TiffReaderTest, AFileCutAfterItsOpenFailsTheLoadAtItsStep) {
   // The second page's strip puts its IFD well beyond what the stream buffers.
   const BuiltTiff built = BuildTiff(
