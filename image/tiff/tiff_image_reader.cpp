@@ -7,13 +7,10 @@
 #include "image/fax/fax_strip.h"
 #include "image/tiff/tiff_file.h"
 #include "image/tiff/tiff_io.h"
+#include "image/tiff/tiff_read_steps.h"
 #include "image/tiff/tiff_trace.h"
 
 namespace {
-
-enum Step {
-  kStepStripSeek = 20,
-};
 
 void InvertBytes(std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(~p[i]);
@@ -29,9 +26,12 @@ void SwapRedBlue(std::uint8_t* p, std::size_t pixels) {
 int CTiffFile::TiffReadImage(CTiffFile* handle, std::uint8_t* buffer) {
   if (!IsOurs(handle) || mode_ != 'r' || !buffer || strip_offsets_.empty()) return -1;
   // Layouts this reader does not decode are refused rather than misread.
-  if (page_.tiled || page_.fill_order == 2 || page_.photometric == kTiffPhotometricPalette) return -1;
-  if (page_.planar_configuration == 2 && page_.samples_per_pixel > 1) return -1;
-  if (page_.mixed_sample_bits) return -1;
+  if (page_.tiled) return TiffReadFailed(TiffReadStep::kTiled);
+  if (page_.fill_order == 2) return TiffReadFailed(TiffReadStep::kFillOrder);
+  if (page_.photometric == kTiffPhotometricPalette) return TiffReadFailed(TiffReadStep::kPalette);
+  if (page_.planar_configuration == 2 && page_.samples_per_pixel > 1)
+    return TiffReadFailed(TiffReadStep::kPlanar);
+  if (page_.mixed_sample_bits) return TiffReadFailed(TiffReadStep::kMixedBits);
   const int samples = page_.samples_per_pixel;
   const int bits = page_.bits_per_sample;
   const bool bilevel = samples == 1 && bits == 1;
@@ -41,20 +41,21 @@ int CTiffFile::TiffReadImage(CTiffFile* handle, std::uint8_t* buffer) {
 
   switch (page_.compression) {
     case kTiffCompressionNone:
-      if (!(bilevel || grey4 || grey8 || colour)) return -1;
+      if (!(bilevel || grey4 || grey8 || colour)) return TiffReadFailed(TiffReadStep::kPixelLayout);
       return ReadUncompressed(buffer);
     case kTiffCompressionCcittRle:
     case kTiffCompressionCcittT4:
     case kTiffCompressionGroup4:
-      if (!bilevel) return -1;
+      if (!bilevel) return TiffReadFailed(TiffReadStep::kPixelLayout);
       // Compression 3 is read as one-dimensional T.4 only.
-      if (page_.compression == kTiffCompressionCcittT4 && (page_.t4_options & 1)) return -1;
+      if (page_.compression == kTiffCompressionCcittT4 && (page_.t4_options & 1))
+        return TiffReadFailed(TiffReadStep::kT4TwoDimensional);
       return ReadCcitt(buffer);
     case kTiffCompressionJpeg:
-      if (!(grey8 || colour)) return -1;
+      if (!(grey8 || colour)) return TiffReadFailed(TiffReadStep::kPixelLayout);
       return ReadJpeg(buffer);
     default:
-      return -1;
+      return TiffReadFailed(TiffReadStep::kCompression);
   }
 }
 
@@ -71,10 +72,7 @@ int ReadStrips(std::FILE* stream, const std::vector<std::uint32_t>& offsets, std
   std::uint8_t* row = buffer;
   for (std::size_t strip = 0; strip + 1 < offsets.size() && rows_left > 0; ++strip) {
     const std::int32_t rows = std::min(rows_per_strip, rows_left);
-    if (!TiffSeek(stream, offsets[strip])) {
-      TiffReportStep(kStepStripSeek);
-      return -1;
-    }
+    if (!TiffSeek(stream, offsets[strip])) return TiffReadFailed(TiffReadStep::kStripSeek);
     if (decode(row, rows) != 0) return -1;
     row += stride * static_cast<std::size_t>(rows);
     rows_left -= rows;
@@ -117,7 +115,7 @@ int CTiffFile::ReadUncompressed(std::uint8_t* buffer) {
 }
 
 int CTiffFile::ReadCcitt(std::uint8_t* buffer) {
-  if (page_.width > fax::kMaxStripWidth) return -1;
+  if (page_.width > fax::kMaxStripWidth) return TiffReadFailed(TiffReadStep::kFaxTooWide);
   const int stride = static_cast<int>(TiffRowStride(page_.width, 1));
   auto* const decode = page_.compression == kTiffCompressionCcittRle  ? fax::decode_rle
                        : page_.compression == kTiffCompressionCcittT4 ? fax::decode_mh

@@ -115,6 +115,26 @@ const char* TiffReadStepName(TiffReadStep step) {
       return "page image too large";
     case TiffReadStep::kStripsPastTheEnd:
       return "strips past the end of the file";
+    case TiffReadStep::kTiled:
+      return "tiled page not read";
+    case TiffReadStep::kFillOrder:
+      return "fill order 2 not read";
+    case TiffReadStep::kPalette:
+      return "palette page not read";
+    case TiffReadStep::kStripSeek:
+      return "strip not reached";
+    case TiffReadStep::kPlanar:
+      return "separate sample planes not read";
+    case TiffReadStep::kMixedBits:
+      return "samples of different sizes not read";
+    case TiffReadStep::kPixelLayout:
+      return "samples and bits not read with this compression";
+    case TiffReadStep::kT4TwoDimensional:
+      return "two-dimensional T.4 not read";
+    case TiffReadStep::kCompression:
+      return "compression not read";
+    case TiffReadStep::kFaxTooWide:
+      return "page too wide for the fax decoder";
   }
   return "unknown step";
 }
@@ -129,6 +149,7 @@ int TiffReadFailed(TiffReadStep step) {
     case TiffReadStep::kTagValue:
     case TiffReadStep::kStripArray:
     case TiffReadStep::kFileSize:
+    case TiffReadStep::kStripSeek:
       TiffReportStep(number);
       break;
     default:

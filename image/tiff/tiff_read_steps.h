@@ -1,4 +1,5 @@
-// The steps at which the TIFF object's page reader can fail. Each failure
+// The steps at which the TIFF object's page and image readers can fail, or
+// refuse a page they do not decode. Each failure
 // goes to the debug output with its step ("TIFF read step 13: page without
 // strips"); a failing read or seek of the file also prints "NG line %d" with
 // the step's number on standard output, as the image layer's diagnostics do.
@@ -21,6 +22,17 @@ enum class TiffReadStep : int {
   kNoSize = 14,            // width or length missing, 0 or negative
   kImageTooLarge = 15,     // the page's image buffer would pass kTiffMaxImageBytes
   kStripsPastTheEnd = 16,  // uncompressed rows lie beyond the end of the file
+  // Refused by TiffReadImage rather than misread:
+  kTiled = 17,
+  kFillOrder = 18,  // fill order 2, lowest bit first
+  kPalette = 19,
+  kStripSeek = 20,    // a strip's first byte cannot be reached
+  kPlanar = 21,       // samples in separate planes
+  kMixedBits = 22,    // samples of different sizes
+  kPixelLayout = 23,  // samples and bits its compression is not read with
+  kT4TwoDimensional = 24,
+  kCompression = 25,  // a compression not read at all
+  kFaxTooWide = 26,   // wider than the fax decoders take
 };
 
 const char* TiffReadStepName(TiffReadStep step);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <tuple>
 
 #include <cstring>
 #include <string>
@@ -548,7 +549,8 @@ TEST_F(TiffReaderTest, AFileWithoutALengthIsNotOpened) {
   close(fds[1]);
 }
 
-TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
+// Each refusal is traced with its step, as the page reader's failures are.
+TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefusedAtTheirStep) {
   auto page = [](std::uint16_t bits, std::uint16_t samples, std::uint16_t compression,
                  std::vector<FixtureEntry> extra) {
     FixturePage p{BasicEntries(8, 2, bits, samples, compression, 1), {Bytes(64, 0)}};
@@ -560,32 +562,41 @@ TEST_F(TiffReaderTest, LayoutsItCannotDecodeAreRefused) {
     p.entries[2] = ShortEntry(258, std::move(bits));
     return p;
   };
-  const std::vector<std::pair<const char*, FixturePage>> cases = {
-      {"16-bit grey", page(16, 1, 1, {})},
-      {"two 8-bit samples", page(8, 2, 1, {})},
-      {"three 4-bit samples", page(4, 3, 1, {})},
-      {"RGBA", page(8, 4, 1, {})},
-      {"12-bit grey", page(12, 1, 1, {})},
-      {"JPEG tagged 1 bit", page(1, 1, 6, {})},
-      {"JPEG tagged 4 bits", page(4, 1, 6, {})},
-      {"Group 4 at 8 bits", page(8, 1, 4, {})},
-      {"planar separate", page(8, 3, 1, {ShortEntry(284, {2})})},
-      {"palette", page(8, 1, 1, {ShortEntry(262, {3})})},
-      {"tiled", page(8, 1, 1, {LongEntry(322, {16}), LongEntry(323, {16})})},
-      {"fill order 2", page(1, 1, 1, {ShortEntry(266, {2})})},
-      {"T.4 two-dimensional", page(1, 1, 3, {LongEntry(292, {1})})},
-      {"LZW", page(8, 1, 5, {})},
-      {"new-style JPEG", page(8, 1, 7, {})},
-      {"PackBits", page(8, 1, 32773, {})},
-      {"samples of 8, 16 and 8 bits", mixed_bits({8, 16, 8})},
-      {"samples of 8, 1 and 1 bits", mixed_bits({8, 1, 1})},
+  FixturePage too_wide = page(1, 1, 4, {});
+  too_wide.entries[0] = LongEntry(256, {(1u << 20) + 8});
+  using enum TiffReadStep;
+  const std::vector<std::tuple<const char*, FixturePage, TiffReadStep>> cases = {
+      {"16-bit grey", page(16, 1, 1, {}), kPixelLayout},
+      {"two 8-bit samples", page(8, 2, 1, {}), kPixelLayout},
+      {"three 4-bit samples", page(4, 3, 1, {}), kPixelLayout},
+      {"RGBA", page(8, 4, 1, {}), kPixelLayout},
+      {"12-bit grey", page(12, 1, 1, {}), kPixelLayout},
+      {"JPEG tagged 1 bit", page(1, 1, 6, {}), kPixelLayout},
+      {"JPEG tagged 4 bits", page(4, 1, 6, {}), kPixelLayout},
+      {"Group 4 at 8 bits", page(8, 1, 4, {}), kPixelLayout},
+      {"planar separate", page(8, 3, 1, {ShortEntry(284, {2})}), kPlanar},
+      {"palette", page(8, 1, 1, {ShortEntry(262, {3})}), kPalette},
+      {"tiled", page(8, 1, 1, {LongEntry(322, {16}), LongEntry(323, {16})}), kTiled},
+      {"fill order 2", page(1, 1, 1, {ShortEntry(266, {2})}), kFillOrder},
+      {"T.4 two-dimensional", page(1, 1, 3, {LongEntry(292, {1})}), kT4TwoDimensional},
+      {"LZW", page(8, 1, 5, {}), kCompression},
+      {"new-style JPEG", page(8, 1, 7, {}), kCompression},
+      {"PackBits", page(8, 1, 32773, {}), kCompression},
+      {"samples of 8, 16 and 8 bits", mixed_bits({8, 16, 8}), kMixedBits},
+      {"samples of 8, 1 and 1 bits", mixed_bits({8, 1, 1}), kMixedBits},
+      {"Group 4 wider than the fax decoder", too_wide, kFaxTooWide},
   };
-  for (const auto& [name, p] : cases) {
+  for (const auto& [name, p, step] : cases) {
+    SCOPED_TRACE(name);
     CTiffFile tiff;
     test_support::WriteFileBytes(path_, BuildTiff({p}).bytes);
-    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff) << name;
+    ASSERT_EQ(tiff.TiffOpen(path_.c_str(), "r"), &tiff);
+    ReadStepCapture steps;
+    testing::internal::CaptureStdout();
     Bytes buffer(1024, 0);
-    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1) << name;
+    EXPECT_EQ(tiff.TiffReadImage(&tiff, buffer.data()), -1);
+    EXPECT_EQ(steps.Take(), ReadStepCapture::Line(step));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a refusal is not a read that failed";
     tiff.TiffClose(&tiff);
   }
 }
