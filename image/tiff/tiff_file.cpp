@@ -61,33 +61,38 @@ int CTiffFile::TiffGetPageCount(CTiffFile* handle) {
   return page_count_;
 }
 
+// The page values TiffSetTagOld sets and TiffGetTagOld reads back, by tag
+// (the JPEG quality, not a page value, aside). The y resolution is set only.
+std::int32_t* CTiffFile::OldTagValue(int tag, bool read_back) {
+  static constexpr struct {
+    int tag;
+    std::int32_t PageValues::*value;
+    bool read_back;
+  } kOldTags[] = {
+      {kTiffTagImageWidth, &PageValues::width, true},
+      {kTiffTagImageLength, &PageValues::length, true},
+      {kTiffTagBitsPerSample, &PageValues::bits_per_sample, true},
+      {kTiffTagCompression, &PageValues::compression, true},
+      {kTiffTagSamplesPerPixel, &PageValues::samples_per_pixel, true},
+      {kTiffTagXResolution, &PageValues::x_resolution, true},
+      {kTiffTagYResolution, &PageValues::y_resolution, false},
+  };
+  for (const auto& old_tag : kOldTags) {
+    if (old_tag.tag == tag) return read_back && !old_tag.read_back ? nullptr : &(page_.*old_tag.value);
+  }
+  return nullptr;
+}
+
 int CTiffFile::TiffGetTagOld(CTiffFile* handle, int tag, std::int32_t* value) {
   if (!IsOurs(handle) || !value) return -1;
-  switch (tag) {
-    case kTiffTagImageWidth:
-      *value = page_.width;
-      return 0;
-    case kTiffTagImageLength:
-      *value = page_.length;
-      return 0;
-    case kTiffTagBitsPerSample:
-      *value = page_.bits_per_sample;
-      return 0;
-    case kTiffTagCompression:
-      *value = page_.compression;
-      return 0;
-    case kTiffTagSamplesPerPixel:
-      *value = page_.samples_per_pixel;
-      return 0;
-    case kTiffTagXResolution:
-      *value = page_.x_resolution;
-      return 0;
-    case kTiffTagJpegQuality:
-      *value = static_cast<std::int32_t>(jpeg_quality_);
-      return 0;
-    default:
-      return -1;
+  if (tag == kTiffTagJpegQuality) {
+    *value = static_cast<std::int32_t>(jpeg_quality_);
+    return 0;
   }
+  const std::int32_t* const page_value = OldTagValue(tag, true);
+  if (!page_value) return -1;
+  *value = *page_value;
+  return 0;
 }
 
 std::int64_t TiffRowStride(std::int64_t width, int bits_per_pixel) {

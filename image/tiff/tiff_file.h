@@ -91,6 +91,9 @@ class CTiffFile {
   };
 
   bool IsOurs(const CTiffFile* handle) const { return handle == this; }
+  // The page value of a tag TiffSetTagOld sets (read_back: and TiffGetTagOld
+  // reads), or null (tiff_file.cpp).
+  std::int32_t* OldTagValue(int tag, bool read_back);
 
   // Read side (tiff_page_reader.cpp).
   CTiffFile* OpenForReading();

@@ -31,23 +31,6 @@ std::uint64_t OutOfLineSize(const TiffTagNode& node) {
   return size > 4 ? size : 0;
 }
 
-const char* SetTagOldName(int tag) {
-  switch (tag) {
-    case kTiffTagImageWidth:
-    case kTiffTagImageLength:
-    case kTiffTagBitsPerSample:
-    case kTiffTagCompression:
-    case kTiffTagSamplesPerPixel:
-    case kTiffTagXResolution:
-    case kTiffTagYResolution:
-      return FindTiffTag(tag)->name;
-    case kTiffTagJpegQuality:
-      return "TIFFTAG_JPEGQUALITY";
-    default:
-      return "TIFFTAG_OTHERS";
-  }
-}
-
 // A resolution of 0 means 200 dpi everywhere in the system; the file must
 // carry a real one.
 std::uint32_t DpiToWrite(std::int32_t dpi) {
@@ -58,38 +41,20 @@ std::uint32_t DpiToWrite(std::int32_t dpi) {
 
 int CTiffFile::TiffSetTagOld(CTiffFile* handle, int tag, int /*count*/, std::int32_t value) {
   if (!IsOurs(handle) || mode_ != 'w') return -1;
+  std::int32_t* const page_value = OldTagValue(tag, false);
   TiffTrace("TiffSetTagOld ");
-  TiffTrace(SetTagOldName(tag));
+  TiffTrace(page_value                   ? FindTiffTag(tag)->name
+            : tag == kTiffTagJpegQuality ? "TIFFTAG_JPEGQUALITY"
+                                         : "TIFFTAG_OTHERS");
   // The room for the IFD is fixed at the first row.
   if (rows_written_ > 0) return -1;
-  switch (tag) {
-    case kTiffTagImageWidth:
-      page_.width = value;
-      return 0;
-    case kTiffTagImageLength:
-      page_.length = value;
-      return 0;
-    case kTiffTagBitsPerSample:
-      page_.bits_per_sample = value;
-      return 0;
-    case kTiffTagCompression:
-      page_.compression = value == kTiffCompressionNewJpeg ? kTiffCompressionJpeg : value;
-      return 0;
-    case kTiffTagSamplesPerPixel:
-      page_.samples_per_pixel = value;
-      return 0;
-    case kTiffTagXResolution:
-      page_.x_resolution = value;
-      return 0;
-    case kTiffTagYResolution:
-      page_.y_resolution = value;
-      return 0;
-    case kTiffTagJpegQuality:
-      jpeg_quality_ = std::min<std::uint32_t>(static_cast<std::uint32_t>(value), 100);
-      return 0;
-    default:
-      return -1;
+  if (tag == kTiffTagJpegQuality) {
+    jpeg_quality_ = std::min<std::uint32_t>(static_cast<std::uint32_t>(value), 100);
+    return 0;
   }
+  if (!page_value) return -1;
+  *page_value = tag == kTiffTagCompression && value == kTiffCompressionNewJpeg ? kTiffCompressionJpeg : value;
+  return 0;
 }
 
 int CTiffFile::TiffSetTag(CTiffFile* handle, int tag, int type, int count, const void* values) {
