@@ -333,20 +333,35 @@ int jbigEncodeLowestLayer(JbigContext* ctx) {
   return jbigFlushOutput(ctx->enc.out);
 }
 
+namespace {
+
+// Layer 0 of the context's image with a row array of `rows` rows, the last
+// the guard row.
+void SetUpLowestLayer(JbigContext* ctx, std::uint32_t rows) {
+  JbigImageBlock& im = ctx->current;
+  im = JbigImageBlock{};
+  im.width = jbigHalve(ctx->xd, ctx->d);
+  im.height = jbigHalve(ctx->yd, ctx->d);
+  im.linesPerStripe = ctx->l0;
+  im.layer = 0;
+  im.stride = static_cast<std::uint32_t>(jbigImageStride(im.width));
+  im.bytesPerRow = (im.width + 15) / 8;
+  im.splitWhole = im.width / 8;
+  im.splitRest = im.width % 8;
+  im.guardRow = rows - 1;
+  im.rows = jbigAllocRows(rows, im.stride);
+}
+
+}  // namespace
+
 int jbigEncodeOneLayerFrom(JbigContext* ctx, const std::uint8_t* top, std::int64_t stride) {
   JbigImageBlock& im = ctx->current;
   if (ctx->d != 0 || im.rows || !top) return -1;
-  im = JbigImageBlock{};
-  im.width = ctx->xd;
-  im.height = ctx->yd;
-  im.stride = static_cast<std::uint32_t>(jbigImageStride(ctx->xd));
-  im.bytesPerRow = (ctx->xd + 15) / 8;
-  im.linesPerStripe = ctx->l0;
-  im.guardRow = 3;
+  // Three lines and the guard row.
+  SetUpLowestLayer(ctx, 4);
+  if (!im.rows) return -1;
   im.source = top;
   im.sourceStride = stride;
-  im.rows = jbigAllocRows(4, im.stride);
-  if (!im.rows) return -1;
   const int coded = jbigEncodeLowestLayer(ctx);
   jbigFreeRows(im.rows);
   im = JbigImageBlock{};
@@ -367,25 +382,6 @@ void jbigArithDecodeInit(JbigContext* ctx) {
   jbigArithDecodeStart(dec, clear);
   ++im.stripesBegun;
 }
-
-namespace {
-
-void SetUpLowestLayer(JbigContext* ctx, std::uint32_t rows) {
-  JbigImageBlock& im = ctx->current;
-  im = JbigImageBlock{};
-  im.width = jbigHalve(ctx->xd, ctx->d);
-  im.height = jbigHalve(ctx->yd, ctx->d);
-  im.linesPerStripe = ctx->l0;
-  im.layer = 0;
-  im.stride = static_cast<std::uint32_t>(jbigImageStride(im.width));
-  im.bytesPerRow = (im.width + 15) / 8;
-  im.splitWhole = im.width / 8;
-  im.splitRest = im.width % 8;
-  im.guardRow = rows - 1;
-  im.rows = jbigAllocRows(rows, im.stride);
-}
-
-}  // namespace
 
 std::int64_t jbigDecodeOneLayer(JbigContext* ctx, JbigBandSink sink, void* user) {
   if (ctx->d != 0 || ctx->layerCounter != -1) return -1;

@@ -81,17 +81,27 @@ std::int64_t DecodeInBands(const Bytes& coded, Collected* c) {
   return result;
 }
 
+// One layer in stripes of l0 lines; mode bit 0 typical prediction, bit 1
+// the two-line template.
+JbigOptions Options(const Bitmap& image, std::uint32_t l0, int mode) {
+  JbigOptions o = CoreOptions(image, 0);
+  o.l0 = l0;
+  o.tpbon = mode & 1;
+  o.lrltwo = static_cast<std::uint8_t>(mode >> 1);
+  return o;
+}
+
+std::string CaseName(const Bitmap& image, std::uint32_t l0, int mode) {
+  return std::to_string(image.width) + "x" + std::to_string(image.height) + " l0 " + std::to_string(l0) +
+         " tp " + std::to_string(mode & 1) + " two-line " + std::to_string(mode >> 1);
+}
+
 TEST(OneLayer, CodedFromTheCallersRowsAsFromACopy) {
   for (const Bitmap& image : Images()) {
     for (std::uint32_t l0 : {1u, 3u, 128u}) {
       for (int mode = 0; mode < 4; ++mode) {
-        JbigOptions o = CoreOptions(image, 0);
-        o.l0 = l0;
-        o.tpbon = mode & 1;
-        o.lrltwo = mode >> 1;
-        SCOPED_TRACE(std::to_string(image.width) + "x" + std::to_string(image.height) + " l0 " +
-                     std::to_string(l0) + " tp " + std::to_string(o.tpbon) + " two-line " +
-                     std::to_string(o.lrltwo));
+        const JbigOptions o = Options(image, l0, mode);
+        SCOPED_TRACE(CaseName(image, l0, mode));
         const auto copied = CoreEncode(image, o);
         ASSERT_TRUE(copied);
         // The rows further apart than they need be, bottom-up, with every
@@ -143,13 +153,8 @@ TEST(OneLayer, DecodedInBandsAsWhole) {
   for (const Bitmap& image : Images()) {
     for (std::uint32_t l0 : {1u, 2u, 3u, 5u, image.height, image.height + 7}) {
       for (int mode = 0; mode < 4; ++mode) {
-        JbigOptions o = CoreOptions(image, 0);
-        o.l0 = l0;
-        o.tpbon = mode & 1;
-        o.lrltwo = mode >> 1;
-        SCOPED_TRACE(std::to_string(image.width) + "x" + std::to_string(image.height) + " l0 " +
-                     std::to_string(l0) + " tp " + std::to_string(o.tpbon) + " two-line " +
-                     std::to_string(o.lrltwo));
+        const JbigOptions o = Options(image, l0, mode);
+        SCOPED_TRACE(CaseName(image, l0, mode));
         const auto coded = CoreEncode(image, o);
         ASSERT_TRUE(coded);
         Collected bands;
