@@ -1,6 +1,9 @@
 // imgtool faxdecode and faxencode: the fax codec over every page of a
 // multi-page TIFF file, page by page as the program reads and writes them.
 // They let the codec be timed against libtiff on the same files.
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -160,7 +163,8 @@ void PutLe(std::vector<std::uint8_t>& v, std::uint32_t value, int bytes) {
 }
 
 // The MMR code of one page (file bit order, ending with EOFB).
-void EncodePage(const std::uint8_t* bits, const StripPage& page, std::vector<std::uint8_t>& code) {
+void EncodePage(const std::vector<const std::uint8_t*>& rows, const StripPage& page,
+                std::vector<std::uint8_t>& code) {
   const int width = static_cast<int>(page.width);
   std::vector<std::uint8_t> buffer(fax::mr_row_code_bound(width) + 2, 0);
   std::vector<std::int32_t> current(page.width + 4), reference(page.width + 4, width);
@@ -176,7 +180,7 @@ void EncodePage(const std::uint8_t* bits, const StripPage& page, std::vector<std
   };
   code.clear();
   for (std::uint32_t y = 0; y < page.height; ++y) {
-    fax::edge_search(bits + RowBytes(page) * y, width, current.data());
+    fax::edge_search(rows[y], width, current.data());
     std::uint8_t* cursor = buffer.data();
     fax::enc_mr(current.data(), reference.data(), width, cursor, bit);
     take(cursor, false);
@@ -198,16 +202,39 @@ int RunFaxEncode(const std::vector<std::string>& args) {
     ImgtoolCloseFile(in);
     return 1;
   }
+  // A file is coded where its strips lie; a strip cut short, or input that
+  // does not map, is read into a buffer.
+  struct stat st {};
+  const void* mapped = MAP_FAILED;
+  if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    mapped = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                  fileno(in), 0);
+  const std::uint64_t mapped_size = mapped == MAP_FAILED ? 0 : static_cast<std::uint64_t>(st.st_size);
   std::FILE* out = ImgtoolOpenOutput(args[1]);
   int status = out ? 0 : 1;
   std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0}, code;
+  std::vector<const std::uint8_t*> rows;
   PixelBytes bits;            // read whole from the strips: not cleared first
   std::size_t next_link = 4;  // where the offset of the next IFD goes
   for (std::size_t p = 0; status == 0 && p < pages.size(); ++p) {
     const StripPage& page = pages[p];
     const std::size_t row_bytes = RowBytes(page);
-    bits.resize(row_bytes * page.height);
-    for (std::uint32_t y = 0, s = 0; y < page.height; y += page.rows_per_strip, ++s) {
+    rows.resize(page.height);
+    bool in_place = page.compression == kTiffCompressionNone;
+    for (std::uint32_t y = 0, s = 0; in_place && y < page.height; y += page.rows_per_strip, ++s) {
+      const std::uint64_t strip_bytes =
+          std::uint64_t{std::min(page.rows_per_strip, page.height - y)} * row_bytes;
+      in_place = page.counts[s] >= strip_bytes && page.offsets[s] + strip_bytes <= mapped_size;
+      for (std::uint32_t r = 0; in_place && r < strip_bytes / row_bytes; ++r)
+        rows[y + r] = static_cast<const std::uint8_t*>(mapped) + page.offsets[s] + r * row_bytes;
+    }
+    if (in_place) {
+      EncodePage(rows, page, code);
+    } else {
+      bits.resize(row_bytes * page.height);
+      for (std::uint32_t y = 0; y < page.height; ++y) rows[y] = bits.data() + row_bytes * y;
+    }
+    for (std::uint32_t y = 0, s = 0; !in_place && y < page.height; y += page.rows_per_strip, ++s) {
       std::uint8_t* const strip = bits.data() + row_bytes * y;
       const std::size_t bytes = std::min<std::size_t>(page.counts[s], bits.size() - row_bytes * y);
       if (page.compression != kTiffCompressionNone || !ReadAt(in, page.offsets[s], strip, bytes)) {
@@ -216,11 +243,11 @@ int RunFaxEncode(const std::vector<std::string>& args) {
         break;
       }
       // A strip shorter than its rows leaves the rest of them 0.
-      const std::size_t rows = std::min(page.rows_per_strip, page.height - y) * row_bytes;
-      if (bytes < rows) std::fill(strip + bytes, strip + rows, std::uint8_t{0});
+      const std::size_t strip_end = std::min(page.rows_per_strip, page.height - y) * row_bytes;
+      if (bytes < strip_end) std::fill(strip + bytes, strip + strip_end, std::uint8_t{0});
     }
     if (status != 0) break;
-    EncodePage(bits.data(), page, code);
+    if (!in_place) EncodePage(rows, page, code);
     const std::uint32_t strip = static_cast<std::uint32_t>(file.size());
     file.insert(file.end(), code.begin(), code.end());
     if (file.size() & 1) file.push_back(0);
@@ -250,6 +277,7 @@ int RunFaxEncode(const std::vector<std::string>& args) {
   }
   if (status == 0 && std::fwrite(file.data(), 1, file.size(), out) != file.size()) status = 1;
   if (out && !ImgtoolFinishOutput(out, args[1], status == 0)) status = 1;
+  if (mapped != MAP_FAILED) munmap(const_cast<void*>(mapped), static_cast<std::size_t>(mapped_size));
   ImgtoolCloseFile(in);
   return status;
 }
