@@ -12,9 +12,11 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-30}
 
+# Every tree is built with warnings as errors: the compilers install-deps.sh
+# installs print none for this tree, and a new one fails here, not later.
 configure() {  # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON "$@" >/dev/null
 }
 
 # Tests that need an outside program scripts/install-deps.sh installs fail, not skip, without it.

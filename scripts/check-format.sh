@@ -11,12 +11,11 @@ else
 fi
 [ ${#files[@]} -eq 0 ] && exit 0
 
-if ! clang-format --dry-run -Werror "${files[@]}" 2>/tmp/check-format.$$; then
-  grep -o '^[^:]*:[0-9]*:[0-9]*: error' /tmp/check-format.$$ | cut -d: -f1 | sort -u |
-    sed 's/^/not formatted: /' >&2
-  rm -f /tmp/check-format.$$
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+if ! clang-format --dry-run -Werror "${files[@]}" 2>"$report"; then
+  grep -o '^[^:]*:[0-9]*:[0-9]*: error' "$report" | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
   echo "run: clang-format -i <file>  (the repository's .clang-format)" >&2
   exit 1
 fi
-rm -f /tmp/check-format.$$
 echo "formatting: ${#files[@]} files clean"

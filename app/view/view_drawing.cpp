@@ -9,8 +9,6 @@
 #include "image/raster/display_scale.h"
 #include "image/raster/pseudo_gray.h"
 
-#include <win/gdi_surface.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 // Constant code tables of the CCITT T.4/T.6 line coder.
 //
 // Codes are stored in the coder's inner bit order: the first transmitted bit
-// of a code is bit 0 of the stored value (see fax_coder.h).
+// of a code is bit 0 of the stored value (see fax_bit_order.h).
 #pragma once
 
 #include <array>

@@ -22,6 +22,7 @@ class PrintChoices : public ::testing::Test {
     const char* server = std::getenv("CUPS_SERVER");
     saved_server_ = server ? server : "";
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+    pd_.lStructSize = sizeof pd_;
     saved_ = winplat::Printers();
     winplat::PrinterConfig letter{"Office Letter", 300, 300, DMPAPER_LETTER, 2159, 2794, true};
     winplat::PrinterConfig labels{"Label Printer", 200, 200, DMPAPER_USER, 1480, 2100, false};
@@ -59,7 +60,7 @@ class PrintChoices : public ::testing::Test {
     return dm;
   }
 
-  PRINTDLGA pd_{sizeof(PRINTDLGA)};
+  PRINTDLGA pd_{};
   automation::Operator op_;
   std::vector<winplat::PrinterConfig> saved_;
   std::string saved_server_;

@@ -143,8 +143,9 @@ TEST_F(CupsModuleTrees, CupsIsOfferedOnlyWhereTheModuleIs) {
       EXPECT_NE(out.find("libscandesk_cups.so", at), std::string::npos) << "the reason names the module:\n"
                                                                         << out;
     }
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
       EXPECT_EQ(out.find(told, at + 1), std::string::npos) << "said once:\n" << out;
+    }
   }
   int spooled = 0;
   std::error_code error;

@@ -128,7 +128,7 @@ TEST_F(Menus, APopupShowsGreyCheckedAndSeparatorItems) {
   winplat::RgbImage file_menu, view_menu;
   // Alt+F opens the File menu; Right moves to View; Down and Right open Zoom.
   auto picture = [&](winplat::RgbImage* into) {
-    return [this, into] {
+    return [into] {
       const std::vector<HWND> popups = winplat::OpenMenuPopups();
       ASSERT_FALSE(popups.empty());
       winplat::PaintWindowTree(popups.back());

@@ -108,6 +108,7 @@ class CFrameWnd : public CWnd {
   CView* m_pViewActive = nullptr;
 
  private:
+  using CWnd::Create;  // the window-class form is hidden on purpose
   int OnCreateHelper(LPCREATESTRUCTA cs, CCreateContext* context);
   DECLARE_MESSAGE_MAP()
 };

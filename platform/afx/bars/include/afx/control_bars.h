@@ -155,6 +155,7 @@ class CToolBar : public CControlBar {
   CString tip_;
   HWND tip_window_ = nullptr;  // a popup owned by the frame
   UINT_PTR tip_tool_ = 0;      // the button id the tooltip knows, or 0
+  using CWnd::Create;          // the window-class form is hidden on purpose
 };
 
 class CStatusBar : public CControlBar {
@@ -201,4 +202,5 @@ class CStatusBar : public CControlBar {
   };
   bool ValidIndex(int index) const { return index >= 0 && index < GetCount(); }
   std::vector<Pane> panes_;
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };

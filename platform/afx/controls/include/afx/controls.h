@@ -1,5 +1,7 @@
 // The framework's control objects: thin CWnd classes over the window layer's
-// controls, each message wrapped in a call of the same meaning.
+// controls, each message wrapped in a call of the same meaning. Each class's
+// Create makes its own kind of control; CWnd's Create, which takes a window
+// class, is named again in the private part so hiding it reads as meant.
 #pragma once
 
 #include <afx/control_messages.h>
@@ -31,6 +33,9 @@ class CStatic : public CWnd {
   HBITMAP GetBitmap() const {
     return reinterpret_cast<HBITMAP>(::SendMessageA(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
   }
+
+ private:
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CButton : public CWnd {
@@ -61,6 +66,9 @@ class CButton : public CWnd {
   HBITMAP GetBitmap() const {
     return reinterpret_cast<HBITMAP>(::SendMessageA(m_hWnd, BM_GETIMAGE, IMAGE_BITMAP, 0));
   }
+
+ private:
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CEdit : public CWnd {
@@ -101,6 +109,9 @@ class CEdit : public CWnd {
   BOOL Undo() { return static_cast<BOOL>(SendMessage(EM_UNDO)); }
   void EmptyUndoBuffer() { SendMessage(EM_EMPTYUNDOBUFFER); }
   int GetLineCount() const { return static_cast<int>(::SendMessageA(m_hWnd, EM_GETLINECOUNT, 0, 0)); }
+
+ private:
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CComboBox : public CWnd {
@@ -148,6 +159,7 @@ class CComboBox : public CWnd {
     return static_cast<int>(
         ::SendMessageA(m_hWnd, message, static_cast<WPARAM>(static_cast<INT_PTR>(wparam)), lparam));
   }
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CListBox : public CWnd {
@@ -193,6 +205,7 @@ class CListBox : public CWnd {
     return static_cast<int>(
         ::SendMessageA(m_hWnd, message, static_cast<WPARAM>(static_cast<INT_PTR>(wparam)), lparam));
   }
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CTabCtrl : public CWnd {
@@ -235,6 +248,9 @@ class CTabCtrl : public CWnd {
     return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(index)));
   }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
+
+ private:
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CSliderCtrl : public CWnd {
@@ -285,6 +301,7 @@ class CSliderCtrl : public CWnd {
 
  private:
   int Ask(UINT message) const { return static_cast<int>(::SendMessageA(m_hWnd, message, 0, 0)); }
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CIPAddressCtrl : public CWnd {
@@ -317,6 +334,9 @@ class CIPAddressCtrl : public CWnd {
   void SetFieldRange(int field, BYTE low, BYTE high) {
     SendMessage(IPM_SETRANGE, static_cast<WPARAM>(field), MAKEIPRANGE(low, high));
   }
+
+ private:
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
 
 class CToolTipCtrl : public CWnd {
@@ -341,4 +361,5 @@ class CToolTipCtrl : public CWnd {
 
  private:
   static void FillInToolInfo(TOOLINFOA& info, CWnd* wnd, UINT_PTR tool_id);
+  using CWnd::Create;  // the window-class form is hidden on purpose
 };
