@@ -565,12 +565,12 @@ class X11Presenter : public Presenter {
           input.delta = b.button == Button4 ? 120 : -120;
           Post(hwnd, input);
         } else if (b.button == Button1) {
-          // A second press soon and near the first on the screen is a
-          // double click (a window that moved between them does not make
-          // one of two presses apart).
-          const bool double_click = last_press_window_ == b.window && b.time - last_press_time_ <= 500 &&
-                                    std::abs(b.x_root - last_press_x_) <= 4 &&
-                                    std::abs(b.y_root - last_press_y_) <= 4;
+          // A second press within the double-click time and near the first
+          // on the screen is a double click (a window that moved between
+          // them does not make one of two presses apart).
+          const bool double_click =
+              last_press_window_ == b.window && b.time - last_press_time_ <= GetDoubleClickTime() &&
+              std::abs(b.x_root - last_press_x_) <= 4 && std::abs(b.y_root - last_press_y_) <= 4;
           Pointer(hwnd, window, double_click ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, b.x, b.y);
           last_press_window_ = double_click ? 0 : b.window;
           last_press_time_ = b.time;

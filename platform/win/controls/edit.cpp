@@ -64,7 +64,7 @@ class Edit : public Control {
           SelectWordAt(at);
           double_click_at_ = now;
           double_clicked_ = true;
-        } else if (double_clicked_ && now - double_click_at_ <= kTripleClickTime) {
+        } else if (double_clicked_ && now - double_click_at_ <= GetDoubleClickTime()) {
           // A third click soon after a double click takes the whole line.
           SelectLineAt(at);
           double_clicked_ = false;
@@ -453,7 +453,6 @@ class Edit : public Control {
   bool modified_ = false;
   std::optional<std::string> undo_;
   // The last double click, which a third click soon after extends to the line.
-  static constexpr DWORD kTripleClickTime = 500;
   DWORD double_click_at_ = 0;
   bool double_clicked_ = false;
   int scroll_x_ = 0;    // pixels scrolled sideways

@@ -1,7 +1,9 @@
 #include "user_state.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
 
 namespace winplat {
 namespace {
@@ -12,6 +14,23 @@ constexpr BYTE kToggled = 0x01;
 std::array<std::atomic<BYTE>, 256>& Keys() {
   static auto* keys = new std::array<std::atomic<BYTE>, 256>();
   return *keys;
+}
+
+constexpr UINT kDefaultDoubleClickTime = 500;
+constexpr UINT kLongestDoubleClickTime = 5000;
+
+// The session's double-click time: a desktop's setting comes in through the
+// environment (the display tests make it tiny, so that presses a test makes
+// one after another stay single ones).
+std::atomic<UINT>& DoubleClickTime() {
+  static std::atomic<UINT> ms{[] {
+    const char* text = std::getenv("SCANDESK_DOUBLE_CLICK_TIME");
+    char* end = nullptr;
+    const unsigned long value = text ? std::strtoul(text, &end, 10) : 0;
+    const bool valid = text && end != text && *end == '\0' && value > 0 && value <= kLongestDoubleClickTime;
+    return valid ? static_cast<UINT>(value) : kDefaultDoubleClickTime;
+  }()};
+  return ms;
 }
 
 }  // namespace
@@ -91,6 +110,16 @@ extern "C" HWND WINAPI SetCapture(HWND hwnd) {
   HWND previous = queue->capture;
   queue->capture = winplat::user::FindWindowLocked(hwnd) ? hwnd : nullptr;
   return previous;
+}
+
+extern "C" UINT WINAPI GetDoubleClickTime() {
+  return winplat::DoubleClickTime().load();
+}
+
+extern "C" BOOL WINAPI SetDoubleClickTime(UINT ms) {
+  winplat::DoubleClickTime() =
+      ms == 0 ? winplat::kDefaultDoubleClickTime : std::min(ms, winplat::kLongestDoubleClickTime);
+  return TRUE;
 }
 
 extern "C" HWND WINAPI GetCapture() {

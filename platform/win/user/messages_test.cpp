@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <latch>
 #include <mutex>
@@ -562,6 +563,22 @@ TEST(KeyState, FollowsTakenKeyMessagesAndDirectPresses) {
   EXPECT_GE(GetKeyState(VK_NEXT), 0);
   winplat::ResetKeyboardState();
   DestroyWindow(window);
+}
+
+// The session's double-click time, which the display and the edit control
+// ask: 0 gives back the usual half second, as does an unset environment.
+TEST(DoubleClickTime, IsTheSessionsAndZeroMeansTheUsualHalfSecond) {
+  const UINT start = GetDoubleClickTime();
+  if (!std::getenv("SCANDESK_DOUBLE_CLICK_TIME")) {
+    EXPECT_EQ(start, 500u);
+  }
+  EXPECT_TRUE(SetDoubleClickTime(30));
+  EXPECT_EQ(GetDoubleClickTime(), 30u);
+  EXPECT_TRUE(SetDoubleClickTime(0));
+  EXPECT_EQ(GetDoubleClickTime(), 500u);
+  EXPECT_TRUE(SetDoubleClickTime(60000));
+  EXPECT_EQ(GetDoubleClickTime(), 5000u) << "five seconds at most";
+  SetDoubleClickTime(start);
 }
 
 }  // namespace

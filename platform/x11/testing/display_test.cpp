@@ -193,12 +193,16 @@ class OnScreen : public ::testing::Test {
   std::vector<std::string> Environment() {
     std::vector<std::string> env =
         InheritedEnvironment({"DISPLAY", "SCANDESK_HEADLESS", "HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
-                              "SCANDESK_DISPLAY_PICTURES"});
+                              "SCANDESK_DISPLAY_PICTURES", "SCANDESK_DOUBLE_CLICK_TIME"});
     env.push_back("DISPLAY=" + screen_.display());
     env.push_back("HOME=" + (work_ / "home").string());
     env.push_back("XDG_CONFIG_HOME=" + (work_ / "config").string());
     env.push_back("XDG_RUNTIME_DIR=" + (work_ / "runtime").string());
     env.push_back("SCANDESK_DISPLAY_PICTURES=" + (work_ / "pictures").string());
+    // Only the presses of one x11_drive command ("click X Y double") come
+    // close enough to make a double click: clicks a test makes in turn, a
+    // process apart, stay single ones.
+    env.push_back("SCANDESK_DOUBLE_CLICK_TIME=10");
     return env;
   }
 
@@ -612,9 +616,6 @@ TEST_F(OnScreen, FileOpenWalksIntoAFolderByDoubleClickAndOpensTwoPagesChosenWith
   };
   std::this_thread::sleep_for(600ms);  // the list shows the folder typed
   ASSERT_TRUE(click(0, "double"));
-  // A press on the same line at once would make a second double click,
-  // which takes the first page alone.
-  std::this_thread::sleep_for(600ms);
   ASSERT_TRUE(click(0, ""));
   ASSERT_TRUE(click(1, "Ctrl"));
   ASSERT_TRUE(Drive({"key", "Return"}));
@@ -691,8 +692,7 @@ TEST_F(OnScreen, PrintSetupChoosesA4LandscapeAndThePrintedPageIsA4Landscape) {
   ASSERT_TRUE(Drive({"click", std::to_string(kScreenWidth - 5), std::to_string(kScreenHeight - 5)}));
   EXPECT_TRUE(Gone(papers)) << "the list stayed open after a click on the desktop";
   EXPECT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";
-  std::this_thread::sleep_for(600ms);  // no double click on the box
-  Click(setup, 3 + 200, 21 + 54);      // the paper box opens its list again
+  Click(setup, 3 + 200, 21 + 54);  // the paper box opens its list again
   ASSERT_TRUE(Drive({"key", "End", "Return"}));
   Click(setup, 3 + 220, 21 + 92);  // Landscape
   ASSERT_TRUE(Drive({"key", "Return"}));
@@ -714,8 +714,11 @@ TEST_F(OnScreen, PrintSetupChoosesA4LandscapeAndThePrintedPageIsA4Landscape) {
     if (page.empty()) std::this_thread::sleep_for(100ms);
   }
   ASSERT_FALSE(page.empty()) << "nothing printed: " << ProgramErrors();
-  std::this_thread::sleep_for(500ms);  // written whole
-  EXPECT_EQ(PngSize(page), (std::pair<std::uint32_t, std::uint32_t>{3508, 2480}));
+  std::pair<std::uint32_t, std::uint32_t> size;
+  for (int tries = 0; tries < 100 && (size = PngSize(page)).first == 0; ++tries) {
+    std::this_thread::sleep_for(100ms);  // until its header is written
+  }
+  EXPECT_EQ(size, (std::pair<std::uint32_t, std::uint32_t>{3508, 2480}));
   EXPECT_TRUE(program_.Running());
 }
 
@@ -867,8 +870,6 @@ TEST_F(OnScreen, AMovedMainWindowOpensItsMenusWhereItNowIsAndKeepsThatPlace) {
     const int x = 200, y = 150;
     ASSERT_TRUE(Drive({c.command, std::to_string(main.id), std::to_string(x), std::to_string(y)}));
     const Shown there = c.window_moves ? Shown{main.id, x, y, main.width, main.height, 0} : main;
-    // Not a double click with the first press on File.
-    std::this_thread::sleep_for(600ms);
     Click(there, 18, 30);
     const Shown menu = FindOwned(main, "");
     ASSERT_NE(menu.id, 0u) << "the File menu did not open";
@@ -951,7 +952,6 @@ TEST_F(OnScreen, UnderAWindowManagerTheManagersCaptionIsTheOnlyOneAndMovesTheWin
   }
   ASSERT_EQ(moved.x, main.x + dx) << "the manager's caption did not move the window";
   ASSERT_EQ(moved.y, main.y + dy);
-  std::this_thread::sleep_for(600ms);  // no double click with the first press on File
   Click(moved, 14, 9);
   const Shown menu = FindOwned(main, "");
   ASSERT_NE(menu.id, 0u) << "the File menu did not open where the window now is";
@@ -995,19 +995,15 @@ TEST_F(OnScreen, TurningFromTheProgramClosesItsOpenMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // Presses on File are half a second apart, none taken for a double click.
-    std::this_thread::sleep_for(600ms);
     Click(main, 18, 30);
     const Shown menu = FindOwned(main, "");
     ASSERT_NE(menu.id, 0u) << "the File menu did not open";
     ASSERT_TRUE(Drive(c.turn));
     EXPECT_TRUE(Gone(menu)) << "the menu stayed open";
-    std::this_thread::sleep_for(600ms);
     Click(main, 18, 30);
     const Shown again = FindOwned(main, "");
     ASSERT_NE(again.id, 0u) << "the click on the bar did not open the File menu";
     // A second click on File closes it (the keyboard may be elsewhere now).
-    std::this_thread::sleep_for(600ms);
     Click(main, 18, 30);
     ASSERT_TRUE(Gone(again));
     EXPECT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";

@@ -47,6 +47,12 @@ HWND WINAPI SetCapture(HWND hwnd);
 HWND WINAPI GetCapture();
 BOOL WINAPI ReleaseCapture();
 
+// The most milliseconds between two presses of a button that make a double
+// click (500 unless the session sets another: SCANDESK_DOUBLE_CLICK_TIME, or
+// SetDoubleClickTime; 0 there stands for the 500).
+UINT WINAPI GetDoubleClickTime();
+BOOL WINAPI SetDoubleClickTime(UINT ms);
+
 // Asks for a WM_MOUSELEAVE when the pointer leaves a window of the calling
 // thread's client area (onto another window, its frame, or off the
 // top-level window); it comes once, and at once when the pointer is already
