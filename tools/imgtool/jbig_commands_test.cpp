@@ -58,8 +58,9 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
     const test_support::PnmImage ours = test_support::ReadPnmFile(dir / "ours.pbm");
     ASSERT_TRUE(ours.ok());
     EXPECT_EQ(ours, test_support::ReadPnmFile(dir / "peer.pbm"));
-    if (std::string(c.ours).find("--layer 0") != std::string::npos)
+    if (std::string(c.ours).find("--layer 0") != std::string::npos) {
       EXPECT_EQ(ours.width, 251) << "the peer did not decode the lowest layer";
+    }
   }
 
   const Case encodings[] = {
