@@ -27,13 +27,6 @@ inline void store_be64(std::uint8_t* p, std::uint64_t v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-inline std::uint64_t load_be64(const std::uint8_t* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-  return v;
-}
-
 // Each bit of `v` (the first pixel in the top bit) becomes the exclusive or of
 // itself and every bit before it.
 inline std::uint64_t running_parity(std::uint64_t v) {
@@ -46,54 +39,61 @@ inline std::uint64_t running_parity(std::uint64_t v) {
   return v;
 }
 
+// Stores the first `bytes` (1..8) bytes of the word `v`, first pixel in its
+// top bit.
+inline void store_be_head(std::uint8_t* p, std::uint64_t v, std::size_t bytes) {
+  if (bytes == 8) {
+    store_be64(p, v);
+    return;
+  }
+  for (std::size_t i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
+}
+
 // fill_image for a row from pixel 0 at the top bit of out[0], as the strip
 // decoders paint every row, when the list never steps back (a decoder's
-// never does): each changing element flips one bit of the cleared row, and a
-// running parity over the row turns those flips into runs, 64 pixels at a
-// time and without a branch per run. False, with the row's bytes undefined,
-// for a list that steps back.
+// never does): the changing elements of one word of the row are gathered
+// as flipped bits in a register, and a running parity turns them into its
+// runs, 64 pixels at a time without a branch per run; a word without a
+// change is stored whole in the colour before it. Every byte of the row is
+// written once. False, with the row's bytes undefined, for a list that steps
+// back.
 bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
   const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
-  std::memset(out, 0, bytes);
-  if (*list >= width) return true;  // a white row
-  const int first = *list;
+  if (*list >= width) {  // a white row
+    std::memset(out, 0, bytes);
+    return true;
+  }
+  if (*list < 0) return false;
+  // Whole words of one colour: from word `from` up to the word `to`.
+  auto fill_words = [out](std::size_t from, std::size_t to, std::uint64_t colour) {
+    if (to > from) std::memset(out + 8 * from, static_cast<int>(colour & 0xFF), 8 * (to - from));
+  };
+  std::size_t word = static_cast<std::size_t>(*list) >> 6;  // the word whose changes are gathered
+  fill_words(0, word, 0);
+  std::uint64_t flips = 0;  // its changing elements
+  std::uint64_t carry = 0;  // all ones while the pixel before the word is black
   int last = 0;
-  const std::int32_t* const begin = list;
   for (; *list < width; ++list) {
     const int x = *list;
     if (x < last) return false;
-    out[x >> 3] = static_cast<std::uint8_t>(out[x >> 3] ^ (0x80u >> (x & 7)));
     last = x;
-  }
-  // Few runs over a long stretch (lines, text) are painted run by run, the
-  // flipped bits cleared again: the parity below costs a word's work for
-  // every 64 pixels between the first and the last element, a run only a
-  // few stores.
-  const std::size_t stretch_words = (static_cast<std::size_t>(last - first) >> 6) + 1;
-  if (static_cast<std::size_t>(list - begin) < 4 * stretch_words) {
-    for (const std::int32_t* x = begin; x < list; ++x) out[*x >> 3] = 0;
-    for (const std::int32_t* run = begin; run < list; run += 2) {
-      const int stop = run + 1 < list ? run[1] : width;
-      if (stop > run[0]) paint_black(out, static_cast<unsigned>(run[0]), static_cast<unsigned>(stop));
+    const std::size_t at = static_cast<std::size_t>(x) >> 6;
+    if (at != word) {  // a whole word: the row goes on past it
+      const std::uint64_t v = running_parity(flips) ^ carry;
+      store_be64(out + 8 * word, v);
+      carry = 0 - (v & 1);
+      flips = 0;
+      fill_words(word + 1, at, carry);
+      word = at;
     }
-    return true;
+    flips ^= std::uint64_t{1} << (63 - (x & 63));
   }
-  // White before the word of the first element; past the byte of the last
-  // one the colour no longer changes.
-  std::size_t i = (static_cast<std::size_t>(first) >> 3) & ~std::size_t{7};
-  const std::size_t changing = (static_cast<std::size_t>(last) >> 3) + 1;
-  std::uint64_t carry = 0;  // all ones while the pixel before is black
-  for (; i + 8 <= bytes && i < changing; i += 8) {
-    const std::uint64_t v = running_parity(load_be64(out + i)) ^ carry;
-    store_be64(out + i, v);
-    carry = 0 - (v & 1);
-  }
-  for (; i < bytes && i < changing; ++i) {
-    const auto v = static_cast<std::uint8_t>(running_parity(std::uint64_t{out[i]} << 56) >> 56 ^ carry);
-    out[i] = v;
-    carry = 0 - std::uint64_t{v & 1u};
-  }
-  if (i < bytes) std::memset(out + i, carry ? 0xFF : 0, bytes - i);
+  // The last word with a change, possibly the row's last and partial, then
+  // the colour it ends with to the end of the row.
+  const std::uint64_t v = running_parity(flips) ^ carry;
+  const std::size_t rest = bytes - 8 * word;
+  store_be_head(out + 8 * word, v, rest < 8 ? rest : 8);
+  if (rest > 8) std::memset(out + 8 * word + 8, (v & 1) ? 0xFF : 0, rest - 8);
   // The bits beyond the row in its last byte are 0.
   const unsigned pixels_in_last_byte = static_cast<unsigned>(width) - 8 * static_cast<unsigned>(bytes - 1);
   out[bytes - 1] = static_cast<std::uint8_t>(out[bytes - 1] & (0xFF00u >> pixels_in_last_byte));

@@ -3,11 +3,13 @@
 // pixels, and our MMR code is byte for byte the strip tiffcp writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "image/fax/fax_strip.h"
 #include "image/fax/fax_test_support.h"
 #include "testing/files.h"
 #include "testing/outside_tool.h"
@@ -107,6 +109,30 @@ TEST_F(FaxOracle, TheRunLengthSweepDecodesFromEveryIndependentEncoder) {
     Bitmap back;
     ASSERT_EQ(test::decode_page(source.coding, source.strip, page.width, page.height, back), 0);
     EXPECT_TRUE(back == page);
+  }
+}
+
+// Rows equal to the row above, white ones among them, are taken whole from
+// their V0 codes; tiffcp's code of them decodes to the page at every stride
+// (a wider one with zeros after each row, a narrower one cutting the row).
+TEST_F(FaxOracle, RepeatedAndWhiteRowsDecodeFromTiffcpsCodeAtEveryStride) {
+  for (int width : {40, 2479, 2480}) {
+    const Bitmap page = test::long_run_rows(width);
+    const Bytes strip = tiffcp(plain_tiff(page, "rows"), "g4").data;
+    const int row_bytes = static_cast<int>(page.row_bytes());
+    for (int stride : {row_bytes, row_bytes + 3, row_bytes - 2}) {
+      SCOPED_TRACE(::testing::Message() << "width " << width << ", stride " << stride);
+      Bytes out(static_cast<std::size_t>(stride) * page.height, 0xA5);
+      test::File f = test::memory_stream(strip);
+      ASSERT_EQ(decode_mmr(f.get(), width, page.height, out.data(), stride), 0);
+      for (int y = 0; y < page.height; ++y) {
+        const std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * stride;
+        const int shown = std::min(stride, row_bytes);
+        ASSERT_TRUE(std::equal(row, row + shown, page.row(y))) << "row " << y;
+        ASSERT_TRUE(std::all_of(row + shown, row + stride, [](std::uint8_t b) { return b == 0; }))
+            << "row " << y;
+      }
+    }
   }
 }
 

@@ -18,6 +18,27 @@ namespace {
 constexpr std::size_t kRleClearedEntries = 25;
 constexpr int kRlePrintedEntries = 10;
 
+// The number of 1 bits in a row from the position (inner order), at most
+// `most`; nothing at or past `end` is read.
+int count_ones(const std::uint8_t* cursor, int offset, const std::uint8_t* end, int most) {
+  int n = 0;
+  while (n < most && cursor < end) {
+    if (end - cursor >= 8) {
+      // 56 bits at a time, whatever the offset.
+      const int ones = std::countr_one(detail::load_le64(cursor) >> offset);
+      n += ones < 56 ? ones : 56;
+      if (ones < 56) break;
+      cursor += 7;
+    } else {
+      std::uint64_t v = 0;
+      for (int i = 0; i < end - cursor; ++i) v |= std::uint64_t{cursor[i]} << (8 * i);
+      n += std::countr_one(v >> offset);
+      break;
+    }
+  }
+  return n < most ? n : most;
+}
+
 // Puts one decoded row at `dst`: the row's bytes, then zeros to the stride.
 class RowPainter {
  public:
@@ -26,6 +47,20 @@ class RowPainter {
         row_bytes_(static_cast<std::size_t>(width + 7) / 8),
         stride_(static_cast<std::size_t>(stride)),
         line_(stride_ < row_bytes_ ? row_bytes_ : 0) {}
+
+  // The row above (already at `dst - stride`) once more; a white one is
+  // written without reading it.
+  void repeat(const std::int32_t* elements, std::uint8_t* dst) {
+    if (line_.empty()) {
+      if (elements[0] >= width_) {
+        std::memset(dst, 0, stride_);
+      } else {
+        std::memcpy(dst, dst - stride_, stride_);
+      }
+    } else {
+      paint(elements, dst);
+    }
+  }
 
   void paint(const std::int32_t* elements, std::uint8_t* dst) {
     if (line_.empty()) {
@@ -62,6 +97,24 @@ FaxStripResult decode_fax_strip(FaxStripCoding coding, std::FILE* stream, int wi
   reference[0] = 0;
   int reference_entries = 5;
 
+  // A row coded as V0 for each changing element of the row above and once
+  // more at the end (k + 1 1 bits for k elements) is that row again: blank
+  // rows under blank ones, the rows of a rule or a vertical line. It is
+  // taken whole, its list left as the reference, as decoding it would have
+  // made it (the width once more after the elements when it was not there).
+  int reference_changes = 0;  // elements of the reference left of the width
+  auto repeats_reference = [&](const std::uint8_t*& c, int& o, const std::uint8_t* end) {
+    const int bits = reference_changes + 1;
+    if (reference_changes > width || count_ones(c, o, end, bits) < bits) return false;
+    reference[static_cast<std::size_t>(reference_changes) + 1] = width;
+    std::fill_n(reference.begin() + reference_changes + 2, 4, width);
+    reference_entries = reference_changes + 6;
+    o += bits;
+    c += o >> 3;
+    o &= 7;
+    return true;
+  };
+
   FaxStripWindow window(stream, limits.window_bytes);
   RowPainter painter(width, stride);
   const std::uint8_t* cursor = window.begin();
@@ -85,6 +138,7 @@ FaxStripResult decode_fax_strip(FaxStripCoding coding, std::FILE* stream, int wi
       }
     }
     int entries = 0;
+    bool repeated = false;
     const FaxFailure failure = decode_in_window(
         window, cursor, offset, [&](const std::uint8_t*& c, int& o, const std::uint8_t* end) {
           switch (coding) {
@@ -101,6 +155,10 @@ FaxStripResult decode_fax_strip(FaxStripCoding coding, std::FILE* stream, int wi
               return decode_mh_row(c, o, end, current, width, &entries);
             }
             case FaxStripCoding::kMmr:
+              if (repeats_reference(c, o, end)) {
+                repeated = true;
+                return FaxFailure::kNone;
+              }
               return decode_mr_row(c, o, end, current,
                                    std::span<const std::int32_t>(reference.data(),
                                                                  static_cast<std::size_t>(reference_entries)),
@@ -117,19 +175,23 @@ FaxStripResult decode_fax_strip(FaxStripCoding coding, std::FILE* stream, int wi
       return {failure, row};
     }
     std::uint8_t* const dst = output + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
-    // A row that is not white and has the changes of the row above (a
-    // rule's sides, a thin line down the page) is the row above: a copy of
-    // its bytes costs less than painting it again.
-    if (coding == FaxStripCoding::kMmr && row > 0 && current[1] < width && entries == reference_entries &&
-        std::memcmp(current.data(), reference.data(),
-                    static_cast<std::size_t>(entries) * sizeof current[0]) == 0) {
-      std::memcpy(dst, dst - stride, static_cast<std::size_t>(stride));
-    } else {
-      painter.paint(current.data() + 1, dst);
+    if (repeated) {  // the reference row stays as it is
+      if (row > 0) {
+        painter.repeat(reference.data() + 1, dst);
+      } else {
+        painter.paint(reference.data() + 1, dst);
+      }
+      continue;
     }
+    painter.paint(current.data() + 1, dst);
     if (coding == FaxStripCoding::kMmr) {
       std::swap(current, reference);
       reference_entries = entries;
+      // Back from the four copies of the width that close the list.
+      reference_changes = entries - 5;
+      while (reference_changes > 0 && reference[static_cast<std::size_t>(reference_changes)] >= width) {
+        --reference_changes;
+      }
     }
   }
   if (limits.eofb_required && decode_in_window(window, cursor, offset, expect_eofb) != FaxFailure::kNone) {

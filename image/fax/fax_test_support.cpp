@@ -38,12 +38,21 @@ Bitmap long_run_rows(int width) {
     if (at < 0 || at >= width) continue;
     rows.insert(rows.end(), {{at, at + 1}, {at, width}, {0, at}, {0, 0}, {at, std::min(width, at + 300)}});
   }
-  Bitmap page(width, static_cast<int>(3 * rows.size()));
+  // Rows of dots 8 pixels apart, so many changes that their repeat's code
+  // (a 1 bit per change and one more) is longer than a 64-bit word.
+  const std::vector<int> dots = {27, 28, 29, 64, 300};
+  Bitmap page(width, static_cast<int>(3 * (rows.size() + dots.size())));
   int y = 0;
   for (const auto& [from, to] : rows) {
     page.paint(y++, from, to);
     page.paint(y++, from, to);
     ++y;  // white
+  }
+  for (int n : dots) {
+    for (int copy = 0; copy < 2; ++copy, ++y) {
+      for (int i = 0; i < n && 3 + 8 * i < width; ++i) page.set(3 + 8 * i, y);
+    }
+    ++y;
   }
   return page;
 }

@@ -31,9 +31,10 @@ struct Bitmap {
 Bitmap random_bitmap(int width, int height, unsigned seed, int density_percent);
 
 // Rows of long runs whose few changes fall at the edges of words and of
-// 32-byte blocks and near the row's end, each row twice (the second equal to
-// the row above it), between white rows: the rows the coders' shortcuts for
-// one-coloured stretches, white rows and repeated rows are meant for.
+// 32-byte blocks and near the row's end, and rows of 27 to 300 dots, each
+// row twice (the second equal to the row above it), between white rows: the
+// rows the coders' shortcuts for one-coloured stretches, white rows and
+// repeated rows are meant for.
 Bitmap long_run_rows(int width);
 
 // Our MMR code of the whole page (edge_search + enc_mr per row + mmr_end),
