@@ -110,9 +110,9 @@ TEST(MessageBox, ButtonsAndAnswersByType) {
       SendMessageA(box, WM_CLOSE, 0, 0);
     }
     if (c.expected < 0) {
-      Pause(20);
-      EXPECT_TRUE(IsWindow(box)) << "Yes/No has no close answer";
-      SendMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
+      // Closing posted the box its Cancel command; the click comes behind it
+      // and answers No only when Cancel left the box open.
+      EXPECT_TRUE(PostMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0));
     }
     worker.join();
     EXPECT_EQ(answer.load(), c.expected < 0 ? IDNO : c.expected);

@@ -3,6 +3,7 @@
 
 #include <win/errors.h>
 #include <win/input.h>
+#include <win/wait_probes.h>
 
 #include <cctype>
 #include <chrono>
@@ -240,6 +241,13 @@ bool PreTranslate(MSG* msg) {
     handler = user::PreTranslateSlot();
   }
   return handler && handler(msg);
+}
+
+std::size_t SentMessagesWaiting(DWORD thread_id) {
+  std::shared_ptr<user::ThreadQueue> queue = user::FindQueue(thread_id);
+  if (!queue) return 0;
+  std::lock_guard lock(queue->mutex);
+  return queue->incoming.size();
 }
 
 bool WaitMessageTimeout(DWORD timeout_ms) {

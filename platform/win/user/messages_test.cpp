@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <win/display.h>
+#include <win/wait_probes.h>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,12 @@ namespace {
 
 using usertest::MakeWindow;
 using usertest::PumpUntil;
+using usertest::WaitUntil;
 
-void Pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+// Waits, without pumping, until a message sent to the thread is in its queue
+// (which held none: a test drains its own first).
+bool SentMessageArrives(DWORD thread_id) {
+  return WaitUntil([&] { return winplat::SentMessagesWaiting(thread_id) == 1; });
 }
 
 struct PreTranslateGuard {
@@ -40,13 +44,14 @@ TEST(SendMessage, CrossThreadRunsOnReceiverOnlyWhileItPumps) {
     return DefWindowProcA(h, m, w, l);
   });
   ASSERT_NE(window, nullptr);
+  usertest::DrainQueue();
   std::atomic<bool> returned{false};
   LRESULT result = 0;
   std::thread sender([&] {
     result = SendMessageA(window, WM_APP, 1000, 234);
     returned = true;
   });
-  Pause(50);  // this thread does not pump yet
+  ASSERT_TRUE(SentMessageArrives(GetCurrentThreadId()));  // this thread does not pump yet
   EXPECT_EQ(handled_on.load(), 0u) << "a sent message must wait for the receiver to pump";
   EXPECT_FALSE(returned.load());
   EXPECT_TRUE(PumpUntil([&] { return returned.load(); }));
@@ -71,7 +76,7 @@ TEST(SendMessage, IsHandledInsideANestedModalLoop) {
   LRESULT result = 0;
   std::thread sender([&] {
     // Wait until the receiver sits in its message box.
-    for (int i = 0; i < 10000 && GetLastActivePopup(window) == window; ++i) Pause(1);
+    WaitUntil([&] { return GetLastActivePopup(window) != window; });
     result = SendMessageA(window, WM_APP, 0, 0);
   });
   in_modal = true;
@@ -172,10 +177,11 @@ TEST(SendMessage, SenderIsReleasedWhenTheReceiverThreadEnds) {
     });
     WaitForSingleObject(may_end, 10000);  // ends without ever pumping
   });
-  while (!window.load()) Pause(1);
+  ASSERT_TRUE(WaitUntil([&] { return window.load() != nullptr; }));
   LRESULT result = -1;
   std::thread sender([&] { result = SendMessageA(window, WM_APP, 0, 0); });
-  Pause(20);
+  // The message waits in the receiver's queue when its thread ends.
+  EXPECT_TRUE(SentMessageArrives(GetWindowThreadProcessId(window, nullptr)));
   SetEvent(may_end);
   receiver.join();
   sender.join();
@@ -204,17 +210,16 @@ TEST(SendMessageTimeout, TellsHandledFromWindowGone) {
   EXPECT_NE(SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, INFINITE, &answer), 0);
   EXPECT_EQ(answer, 42u);
 
+  usertest::DrainQueue();
   std::atomic<int> sent{-1};
   std::atomic<DWORD> error{0};
-  std::atomic<bool> waiting{false};
   std::thread sender([&] {
-    waiting = true;
     const LRESULT ok = SendMessageTimeoutA(window, WM_APP, 0, 0, SMTO_NORMAL, INFINITE, nullptr);
     error = GetLastError();
     sent = static_cast<int>(ok);
   });
-  while (!waiting.load()) Pause(1);
-  Pause(20);  // the message now waits for this thread, which ends the window first
+  // The message waits for this thread, which ends the window first.
+  ASSERT_TRUE(SentMessageArrives(GetCurrentThreadId()));
   DestroyWindow(window);
   EXPECT_TRUE(PumpUntil([&] { return sent.load() >= 0; }));
   sender.join();

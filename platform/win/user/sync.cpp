@@ -1,20 +1,64 @@
 #include <win/errors.h>
 #include <win/sync.h>
+#include <win/wait_probes.h>
 
+#include <atomic>
 #include <chrono>
+#include <unordered_map>
 
 namespace winplat {
+namespace {
+
+// The threads blocked on each object, for ThreadsWaitingOn. A waiter counts
+// itself while it holds the object's lock and keeps that lock until the
+// condition wait releases it, so a count seen means the thread is waiting.
+std::mutex waiting_mutex;
+std::unordered_map<const Waitable*, std::size_t>& WaitingOn() {
+  static auto* waiting = new std::unordered_map<const Waitable*, std::size_t>;
+  return *waiting;
+}
+
+class CountedWaiter {
+ public:
+  explicit CountedWaiter(const Waitable* object) : object_(object) {
+    std::lock_guard lock(waiting_mutex);
+    ++WaitingOn()[object_];
+  }
+  ~CountedWaiter() {
+    std::lock_guard lock(waiting_mutex);
+    auto it = WaitingOn().find(object_);
+    if (--it->second == 0) WaitingOn().erase(it);
+  }
+  CountedWaiter(const CountedWaiter&) = delete;
+  CountedWaiter& operator=(const CountedWaiter&) = delete;
+
+ private:
+  const Waitable* object_;
+};
+
+}  // namespace
 
 DWORD Waitable::Wait(DWORD timeout_ms) {
   std::unique_lock lock(mutex_);
   auto ready = [&] { return SignalledLocked(); };
-  if (timeout_ms == INFINITE) {
-    changed_.wait(lock, ready);
-  } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready)) {
-    return WAIT_TIMEOUT;
+  if (!ready()) {
+    const CountedWaiter counted(this);
+    if (timeout_ms == INFINITE) {
+      changed_.wait(lock, ready);
+    } else if (!changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready)) {
+      return WAIT_TIMEOUT;
+    }
   }
   AcquireLocked();
   return WAIT_OBJECT_0;
+}
+
+std::size_t ThreadsWaitingOn(HANDLE object) {
+  auto waitable = LookupHandleAs<Waitable>(object);
+  if (!waitable) return 0;
+  std::lock_guard lock(waiting_mutex);
+  auto it = WaitingOn().find(waitable.get());
+  return it == WaitingOn().end() ? 0 : it->second;
 }
 
 namespace {
@@ -40,6 +84,7 @@ class Event : public Waitable {
 // A recursive mutex behind a CRITICAL_SECTION.
 struct CriticalSectionImpl {
   std::recursive_mutex mutex;
+  std::atomic<std::size_t> waiting{0};  // threads in EnterCriticalSection that found it held
 };
 
 CriticalSectionImpl* Impl(LPCRITICAL_SECTION section) {
@@ -97,7 +142,15 @@ extern "C" void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
 }
 
 extern "C" void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) {
-  winplat::Impl(section)->mutex.lock();
+  winplat::CriticalSectionImpl* impl = winplat::Impl(section);
+  if (impl->mutex.try_lock()) return;
+  ++impl->waiting;
+  impl->mutex.lock();
+  --impl->waiting;
+}
+
+std::size_t winplat::ThreadsWaitingToEnter(LPCRITICAL_SECTION section) {
+  return winplat::Impl(section)->waiting.load();
 }
 
 extern "C" BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION section) {

@@ -1,3 +1,6 @@
+#include "test_support.h"
+
+#include <win/wait_probes.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,9 +12,7 @@
 
 namespace {
 
-void Pause(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+using usertest::WaitUntil;
 
 TEST(Events, ManualResetStaysSignalledUntilReset) {
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -40,7 +41,7 @@ TEST(Events, AutoResetReleasesOneWaiterPerSet) {
   for (int i = 0; i < 3; ++i) {
     SetEvent(event);
     // Wait until the signal is taken before giving the next.
-    for (int spin = 0; spin < 5000 && woken.load() != i + 1; ++spin) Pause(1);
+    WaitUntil([&] { return woken.load() == i + 1; }, 5000);
   }
   for (auto& t : waiters) t.join();
   EXPECT_EQ(woken.load(), 3);
@@ -60,7 +61,8 @@ TEST(Events, BadHandlesFail) {
 TEST(Events, SetFromAnotherThreadWakesAnInfiniteWait) {
   HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   std::thread setter([&] {
-    Pause(20);
+    // Only once this thread is blocked in its wait.
+    EXPECT_TRUE(WaitUntil([&] { return winplat::ThreadsWaitingOn(event) == 1; }));
     SetEvent(event);
   });
   EXPECT_EQ(WaitForSingleObject(event, 10000), WAIT_OBJECT_0);
@@ -155,16 +157,16 @@ TEST(CriticalSections, AreRecursiveAndExclusive) {
     other_got_in = true;
     LeaveCriticalSection(&section);
   });
-  // The other thread must have tried while both entries are held; a busy
-  // machine may start it late, so wait for the try rather than for a time.
-  for (int waited = 0; !other_tried.load() && waited < 10000; waited += 5) Pause(5);
-  EXPECT_TRUE(other_tried.load());
-  Pause(20);
+  // The other thread must have tried while both entries are held, and wait
+  // to enter, before this thread leaves once.
+  EXPECT_TRUE(WaitUntil([&] { return other_tried.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return winplat::ThreadsWaitingToEnter(&section) == 1; }));
   LeaveCriticalSection(&section);
   EXPECT_FALSE(other_got_in.load()) << "still held once";
   LeaveCriticalSection(&section);
   other.join();
   EXPECT_TRUE(other_got_in.load());
+  EXPECT_EQ(winplat::ThreadsWaitingToEnter(&section), 0u);
   DeleteCriticalSection(&section);
 }
 

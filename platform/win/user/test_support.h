@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace usertest {
 
@@ -53,6 +54,17 @@ inline void DrainQueue() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_PAINT) ValidateRect(msg.hwnd, nullptr);  // it stays until painted
   }
+}
+
+// Waits, without pumping, until done() holds; false after timeout_ms. For a
+// state another thread reaches (see win/wait_probes.h), not for a time.
+inline bool WaitUntil(const std::function<bool()>& done, DWORD timeout_ms = 10000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a poll, not an order
+  }
+  return true;
 }
 
 // Pumps the calling thread until done() holds; false after timeout_ms.

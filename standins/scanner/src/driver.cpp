@@ -612,9 +612,11 @@ KdxResult Driver::readPage(PageRecord* record) {
     if (nextSheet_ >= scenario_.sheets.size()) return endScanLocked(scenario_.endCode);
 
     if (scenario_.feedDelayMs > 0) {
+      ++readsWaitingForFeeder_;
       const bool interrupted = wake_.wait_for(lock, std::chrono::milliseconds(scenario_.feedDelayMs), [&] {
         return scan_.stopRequested || scan_.abortRequested || supersededLocked(generation);
       });
+      --readsWaitingForFeeder_;
       if (interrupted) continue;
     }
     const std::size_t sheetIndex = nextSheet_;
@@ -759,6 +761,11 @@ std::string Driver::parameterLog() const {
   std::string text;
   for (const std::string& line : parameterLog_) text += line + "\n";
   return text;
+}
+
+int Driver::readsWaitingForFeeder() const {
+  std::lock_guard lock(mutex_);
+  return readsWaitingForFeeder_;
 }
 
 KdxResult Driver::pressPanelButton(std::int32_t button, std::int32_t action) {

@@ -55,6 +55,7 @@ class Driver {
   KdxResult useScenario(Scenario scenario);
   int outstandingImages() const { return images_.outstanding(); }
   int releaseErrors() const { return images_.releaseErrors(); }
+  int readsWaitingForFeeder() const;
   std::string parameterLog() const;
   KdxResult pressPanelButton(std::int32_t button, std::int32_t action);
   KdxResult emptyPocket(std::int32_t pocket);
@@ -113,6 +114,7 @@ class Driver {
   std::string deviceName_;
   std::size_t nextSheet_ = 0;
   ScanState scan_;
+  int readsWaitingForFeeder_ = 0;
 
   // Parameters.
   int feeder_ = 1;

@@ -44,6 +44,9 @@ KDX_EXPORT std::int32_t KdxTestOutstandingImages() {
 KDX_EXPORT std::int32_t KdxTestReleaseErrors() {
   return Driver::instance().releaseErrors();
 }
+KDX_EXPORT std::int32_t KdxTestReadsWaitingForFeeder() {
+  return Driver::instance().readsWaitingForFeeder();
+}
 KDX_EXPORT KdxResult KdxTestReadParameterLog(char* buffer, std::int32_t* size) {
   return kdx::copyText(Driver::instance().parameterLog(), buffer, size);
 }

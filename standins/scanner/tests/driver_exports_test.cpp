@@ -32,8 +32,9 @@ const std::set<std::string> kDriverFunctions = {
     "KdxFormatString", "KdxDrvSetDialog",  "KdxStopScan",  "KdxAbortScan",     "KdxLoadImage",
     "KdxSaveImage",    "KdxGetScannerName"};
 const std::set<std::string> kTestFunctions = {
-    "KdxTestLoadScenario",     "KdxTestLoadScenarioText", "KdxTestOutstandingImages", "KdxTestReleaseErrors",
-    "KdxTestReadParameterLog", "KdxTestPressPanelButton", "KdxTestEmptyPocket",       "KdxTestReset"};
+    "KdxTestLoadScenario",     "KdxTestLoadScenarioText",      "KdxTestOutstandingImages",
+    "KdxTestReleaseErrors",    "KdxTestReadsWaitingForFeeder", "KdxTestReadParameterLog",
+    "KdxTestPressPanelButton", "KdxTestEmptyPocket",           "KdxTestReset"};
 
 std::set<std::string> without(std::set<std::string> names, std::initializer_list<const char*> missing) {
   for (const char* name : missing) names.erase(name);

@@ -42,6 +42,7 @@ struct DriverLibrary {
   KdxTestLoadScenarioTextFn LoadScenarioText;
   KdxTestOutstandingImagesFn OutstandingImages;
   KdxTestReleaseErrorsFn ReleaseErrors;
+  KdxTestReadsWaitingForFeederFn ReadsWaitingForFeeder;
   KdxTestReadParameterLogFn ReadParameterLog;
   KdxTestPressPanelButtonFn PressPanelButton;
   KdxTestEmptyPocketFn EmptyPocket;
@@ -81,6 +82,7 @@ struct DriverLibrary {
     LoadScenarioText = bind<KdxTestLoadScenarioTextFn>("KdxTestLoadScenarioText");
     OutstandingImages = bind<KdxTestOutstandingImagesFn>("KdxTestOutstandingImages");
     ReleaseErrors = bind<KdxTestReleaseErrorsFn>("KdxTestReleaseErrors");
+    ReadsWaitingForFeeder = bind<KdxTestReadsWaitingForFeederFn>("KdxTestReadsWaitingForFeeder");
     ReadParameterLog = bind<KdxTestReadParameterLogFn>("KdxTestReadParameterLog");
     PressPanelButton = bind<KdxTestPressPanelButtonFn>("KdxTestPressPanelButton");
     EmptyPocket = bind<KdxTestEmptyPocketFn>("KdxTestEmptyPocket");

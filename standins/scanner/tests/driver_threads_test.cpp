@@ -1,7 +1,6 @@
 // The driver across threads: KdxStopScan and KdxAbortScan wake a waiting
 // KdxReadPage; double feeds decided from the callback on the caller's thread
 // and on the driver's; panel buttons from the driver's thread; the log.
-#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <future>
@@ -23,7 +22,6 @@ class Reader {
   explicit Reader(DriverLibrary& d) : d_(d) {
     result_ = std::async(std::launch::async, [this] {
       threadId_ = std::this_thread::get_id();
-      started_ = true;
       return d_.ReadPage(&record_);
     });
   }
@@ -34,7 +32,6 @@ class Reader {
     if (result_.valid()) result_.wait();
     if (record_.pixels) d_.ReleaseImage(&record_);
   }
-  bool started() const { return started_; }
   // The result, or -1 when the read has not returned in time.
   KdxResult result(milliseconds timeout = std::chrono::seconds(20)) {
     if (result_.wait_for(timeout) != std::future_status::ready) return -1;
@@ -46,7 +43,6 @@ class Reader {
  private:
   DriverLibrary& d_;
   PageRecord record_ = emptyRecord();
-  std::atomic<bool> started_{false};
   std::thread::id threadId_;
   std::future<KdxResult> result_;
 };
@@ -62,8 +58,7 @@ TEST_P(StopTest, StopOrAbortFromAnotherThreadWakesAReadThatWaitsForTheFeeder) {
   useScenario("feed-delay 600000\nsynthetic-sheets 1\n");  // the sheet would take ten minutes
   ASSERT_EQ(d.StartScan(0, 0, 0), kOk);
   Reader reader(d);
-  ASSERT_TRUE(waitUntil([&] { return reader.started(); }));
-  std::this_thread::sleep_for(milliseconds(50));  // let it reach the wait
+  ASSERT_TRUE(waitUntil([&] { return d.ReadsWaitingForFeeder() == 1; }));
   ASSERT_EQ(GetParam() == Ending::Stop ? d.StopScan() : d.AbortScan(), kOk);
   EXPECT_EQ(reader.result(), GetParam() == Ending::Stop ? kErrScanStopped : kErrScanAborted);
 }

@@ -15,6 +15,9 @@ using KdxTestLoadScenarioTextFn = KdxResult (*)(const char* text, char* error, s
 // Images handed out and not yet handed back; hand-backs that named no image.
 using KdxTestOutstandingImagesFn = std::int32_t (*)();
 using KdxTestReleaseErrorsFn = std::int32_t (*)();
+// Reads blocked while the feeder brings the next sheet (a scenario's
+// feed-delay); a stop or an abort wakes them.
+using KdxTestReadsWaitingForFeederFn = std::int32_t (*)();
 // Every KdxParSet since the last reset, one line each: "number value", texts
 // in double quotes, addresses as "address" or "null".
 using KdxTestReadParameterLogFn = KdxResult (*)(char* buffer, std::int32_t* size);
