@@ -16,21 +16,6 @@ namespace kdx {
 
 namespace {
 
-constexpr std::size_t kMaxPathText = 4096;
-
-// A text parameter: the address of a zero-terminated text no longer than
-// `max`; nullptr for a null address or a text without its end in reach.
-const char* textValue(std::intptr_t value, std::size_t max) {
-  const char* text = reinterpret_cast<const char*>(value);
-  if (!text || ::strnlen(text, max + 1) > max) return nullptr;
-  return text;
-}
-
-bool fitsInt32(std::intptr_t value) {
-  return value >= std::numeric_limits<std::int32_t>::min() &&
-         value <= std::numeric_limits<std::int32_t>::max();
-}
-
 Scenario startingScenario(std::string& error) {
   const char* path = std::getenv("SCANDESK_SCANNER_SCENARIO");
   Scenario scenario = defaultScenario();
@@ -214,233 +199,35 @@ void Driver::applySettingsLocked(const DriverSettings& s) {
   doubleFeedDetect_ = s.doubleFeedDetection;
 }
 
-KdxResult Driver::parGet(std::int32_t number, void* buffer) {
-  std::lock_guard lock(mutex_);
-  if (!connected_) return kErrNotConnected;
-  std::int32_t value = 0;
-  switch (number) {
-    case KDX_PAR_FEEDER:
-      value = feeder_;
-      break;
-    case KDX_PAR_20:
-      value = layoutOf(imageKind_).bitsPerSample;
-      break;
-    case KDX_PAR_169:
-      value = layoutOf(imageKind_).samplesPerPixel;
-      break;
-    case KDX_PAR_MICR:
-      value = micr_ ? 1 : 0;
-      break;
-    case KDX_PAR_MICR_FLAG:
-      value = pageHasCodeLine_ ? 1 : 0;
-      break;
-    case KDX_PAR_DBLFEED:
-      value = doubleFeedDetect_ ? 1 : 0;
-      break;
-    case KDX_PAR_IMAGES_A:
-      value = scenario_.frontImages;
-      break;
-    case KDX_PAR_IMAGES_B:
-      value = scenario_.backImages;
-      break;
-    case KDX_PAR_OCR_LENGTH:
-      value = static_cast<std::int32_t>(pageOcrText_.size());
-      break;
-    case KDX_PAR_POCKET_STATUS:
-      emptyDuePocketsLocked();
-      value = pocketsFull_ | (~pocketsHoldingSheets_ & 0x07);
-      break;
-    case KDX_PAR_354:
-      value = scenario_.joinedPockets ? 1 : 0;
-      break;
-    case KDX_PAR_436:
-      value = par436_;
-      break;
-    case KDX_PAR_MICR_TEXT:
-    case KDX_PAR_OCR_TEXT: {
-      if (!buffer) return kErrInvalidParameter;
-      // The code line fits the program's 128-byte buffer; the OCR text fills
-      // exactly the length + 1 bytes the program sized from KDX_PAR_OCR_LENGTH.
-      const std::string& text = number == KDX_PAR_MICR_TEXT ? pageCodeLine_ : pageOcrText_;
-      const std::size_t length =
-          number == KDX_PAR_MICR_TEXT ? std::min(text.size(), kMicrTextSize - 1) : text.size();
-      std::memcpy(buffer, text.data(), length);
-      static_cast<char*>(buffer)[length] = '\0';
-      return kOk;
-    }
-    case KDX_PAR_8:
-    case KDX_PAR_17:
-    case KDX_PAR_19:
-    case KDX_PAR_172:
-    case KDX_PAR_176:
-    case KDX_PAR_LOAD_SETTINGS:
-    case KDX_PAR_SAVE_SETTINGS:
-    case KDX_PAR_LOG_ENABLE:
-    case KDX_PAR_LOG_FILE:
-    case KDX_PAR_PREVIEW_WINDOW:
-    case KDX_PAR_PREVIEW_END:
-    case KDX_PAR_PREVIEW_PAGE:
-    case KDX_PAR_EVENT_CALLBACK:
-    case KDX_PAR_PANEL_CALLBACK:
-    case KDX_PAR_DBLFEED_CONTINUE:
-    case KDX_PAR_DBLFEED_MODE:
-    case KDX_PAR_LOG_LINE:
-      return kErrParameterAccess;
-    default:
-      return kErrInvalidParameter;
-  }
-  if (!buffer) return kErrInvalidParameter;
-  std::memcpy(buffer, &value, sizeof value);
+KdxResult Driver::loadSettingsLocked(const char* path) {
+  settingsPath_ = path;
+  DriverSettings settings = settingsLocked();
+  const KdxResult result = loadSettingsFile(path, settings);
+  // What the scenario states itself wins over what was saved.
+  const StatedSettings& stated = scenario_.stated;
+  if (stated.imageKind) settings.imageKind = scenario_.imageKind;
+  if (stated.resolution) settings.resolution = scenario_.resolution;
+  if (stated.duplex) settings.duplex = scenario_.duplex;
+  if (stated.micr) settings.micr = scenario_.micr;
+  if (stated.doubleFeedDetection) settings.doubleFeedDetection = scenario_.doubleFeedDetection;
+  applySettingsLocked(settings);
+  return result;
+}
+
+KdxResult Driver::showPreviewPage(const PageRecord* page, std::unique_lock<std::mutex>& lock) {
+  if (!page || page->size != sizeof(PageRecord)) return kErrInvalidParameter;
+  const std::size_t available = images_.sizeOf(page->pixels);
+  if (available == 0) return kErrInvalidImage;
+  // The record comes back from the program: its layout must fit the
+  // buffer the driver handed out before a byte of it is read.
+  PreviewPicture picture;
+  if (!MakePreviewPicture(*page, available, &picture)) return kErrInvalidImage;
+  previewPixels_ = page->pixels;
+  void* window = previewWindow_;
+  lock.unlock();
+  // Without a window to draw in the sheet is only kept.
+  if (window && !preview_.show(window, std::move(picture))) return kErrInvalidParameter;
   return kOk;
-}
-
-void Driver::logParameterLocked(std::int32_t number, std::intptr_t value) {
-  std::string line = std::to_string(number) + " ";
-  switch (number) {
-    case KDX_PAR_LOAD_SETTINGS:
-    case KDX_PAR_SAVE_SETTINGS:
-    case KDX_PAR_LOG_FILE:
-    case KDX_PAR_LOG_LINE: {
-      const char* text = textValue(value, kMaxPathText);
-      line += text ? std::string("\"").append(text).append("\"") : std::string("null");
-      break;
-    }
-    case KDX_PAR_PREVIEW_WINDOW:
-    case KDX_PAR_PREVIEW_PAGE:
-    case KDX_PAR_EVENT_CALLBACK:
-    case KDX_PAR_PANEL_CALLBACK:
-      line += value ? "address" : "null";
-      break;
-    default:
-      line += std::to_string(value);
-  }
-  parameterLog_.push_back(std::move(line));
-}
-
-KdxResult Driver::parSet(std::int32_t number, std::intptr_t value) {
-  std::unique_lock lock(mutex_);
-  if (!connected_) return kErrNotConnected;
-  logParameterLocked(number, value);
-  const auto setFlag = [value](int& target) {
-    if (value != 0 && value != 1) return kErrInvalidParameter;
-    target = static_cast<int>(value);
-    return kOk;
-  };
-  const auto setInt = [value](int& target) {
-    if (!fitsInt32(value)) return kErrInvalidParameter;
-    target = static_cast<int>(value);
-    return kOk;
-  };
-  switch (number) {
-    case KDX_PAR_FEEDER:
-      return setFlag(feeder_);
-    case KDX_PAR_17:
-      return setFlag(par17_);
-    case KDX_PAR_172:
-      return setFlag(par172_);
-    case KDX_PAR_8:
-      return setInt(par8_);
-    case KDX_PAR_19:
-      return setInt(par19_);
-    case KDX_PAR_436:
-      return setInt(par436_);
-    case KDX_PAR_DBLFEED:
-      doubleFeedDetect_ = value != 0;
-      return kOk;
-    case KDX_PAR_DBLFEED_MODE:
-      if (value < 0 || value > 2) return kErrInvalidParameter;
-      doubleFeedMode_ = static_cast<int>(value);
-      return kOk;
-    case KDX_PAR_DBLFEED_CONTINUE:
-      if (value != 0) return kErrInvalidParameter;
-      if (doubleFedSheet_ >= 0) continueAfterDoubleFeed_ = true;
-      return kOk;
-    case KDX_PAR_176:
-      // A one-shot command to the scanner; the simulated one has nothing to do.
-      if (value != 3) return kErrInvalidParameter;
-      log_.note("command 3");
-      return kOk;
-    case KDX_PAR_LOAD_SETTINGS:
-    case KDX_PAR_SAVE_SETTINGS: {
-      const char* path = textValue(value, kMaxPathText);
-      if (!path || !*path) return kErrInvalidParameter;
-      settingsPath_ = path;
-      if (number == KDX_PAR_SAVE_SETTINGS) return saveSettingsFile(path, settingsLocked());
-      DriverSettings settings = settingsLocked();
-      const KdxResult result = loadSettingsFile(path, settings);
-      // What the scenario states itself wins over what was saved.
-      const StatedSettings& stated = scenario_.stated;
-      if (stated.imageKind) settings.imageKind = scenario_.imageKind;
-      if (stated.resolution) settings.resolution = scenario_.resolution;
-      if (stated.duplex) settings.duplex = scenario_.duplex;
-      if (stated.micr) settings.micr = scenario_.micr;
-      if (stated.doubleFeedDetection) settings.doubleFeedDetection = scenario_.doubleFeedDetection;
-      applySettingsLocked(settings);
-      return result;
-    }
-    case KDX_PAR_LOG_ENABLE:
-      if (value != 0 && value != 1) return kErrInvalidParameter;
-      return log_.enable(value == 1) ? kOk : kErrFile;
-    case KDX_PAR_LOG_FILE: {
-      const char* path = textValue(value, kMaxPathText);
-      if (!path || !*path) return kErrInvalidParameter;
-      return log_.setFile(path) ? kOk : kErrFile;
-    }
-    case KDX_PAR_LOG_LINE: {
-      const char* text = reinterpret_cast<const char*>(value);
-      if (!text) return kErrInvalidParameter;
-      return log_.writeLine(std::string_view(text, ::strnlen(text, kMaxLogLine))) ? kOk : kErrFile;
-    }
-    case KDX_PAR_PREVIEW_WINDOW: {
-      const auto* info = reinterpret_cast<const PreviewWindowInfo*>(value);
-      if (!info || info->size != sizeof(PreviewWindowInfo)) return kErrInvalidParameter;
-      previewWindow_ = info->window;
-      return kOk;
-    }
-    case KDX_PAR_PREVIEW_PAGE: {
-      const auto* page = reinterpret_cast<const PageRecord*>(value);
-      if (!page || page->size != sizeof(PageRecord)) return kErrInvalidParameter;
-      const std::size_t available = images_.sizeOf(page->pixels);
-      if (available == 0) return kErrInvalidImage;
-      // The record comes back from the program: its layout must fit the
-      // buffer the driver handed out before a byte of it is read.
-      PreviewPicture picture;
-      if (!MakePreviewPicture(*page, available, &picture)) return kErrInvalidImage;
-      previewPixels_ = page->pixels;
-      void* window = previewWindow_;
-      lock.unlock();
-      // Without a window to draw in the sheet is only kept.
-      if (window && !preview_.show(window, std::move(picture))) return kErrInvalidParameter;
-      return kOk;
-    }
-    case KDX_PAR_PREVIEW_END:
-      if (value != 0) return kErrInvalidParameter;
-      previewWindow_ = nullptr;
-      previewPixels_ = nullptr;
-      lock.unlock();
-      preview_.end();
-      return kOk;
-    case KDX_PAR_EVENT_CALLBACK:
-      eventCallback_ = reinterpret_cast<KdxEventCallback>(value);
-      return kOk;
-    case KDX_PAR_PANEL_CALLBACK:
-      panelCallback_ = reinterpret_cast<KdxPanelCallback>(value);
-      return kOk;
-    case KDX_PAR_20:
-    case KDX_PAR_169:
-    case KDX_PAR_MICR:
-    case KDX_PAR_MICR_FLAG:
-    case KDX_PAR_MICR_TEXT:
-    case KDX_PAR_IMAGES_A:
-    case KDX_PAR_IMAGES_B:
-    case KDX_PAR_OCR_TEXT:
-    case KDX_PAR_OCR_LENGTH:
-    case KDX_PAR_POCKET_STATUS:
-    case KDX_PAR_354:
-      return kErrParameterAccess;
-    default:
-      return kErrInvalidParameter;
-  }
 }
 
 // ---- scanning ----

@@ -101,7 +101,17 @@ class Driver {
   DriverSettings settingsLocked() const;
   void applySettingsLocked(const DriverSettings& settings);
   bool detectingDoubleFeedsLocked() const { return doubleFeedDetect_ && doubleFeedMode_ != 0; }
-  void logParameterLocked(std::int32_t number, std::intptr_t value);
+  // The parameters of KdxParGet and KdxParSet, one row each; null for a
+  // number the scanner does not have.
+  enum class SetValue;
+  struct Parameter;
+  static const Parameter* findParameter(std::int32_t number);
+  void logParameterLocked(const Parameter* parameter, std::int32_t number, std::intptr_t value);
+  // KDX_PAR_LOAD_SETTINGS: the file's settings, under what the scenario states.
+  KdxResult loadSettingsLocked(const char* path);
+  // KDX_PAR_PREVIEW_PAGE: shows the double-fed sheet the program hands back
+  // (unlocks to draw).
+  KdxResult showPreviewPage(const PageRecord* page, std::unique_lock<std::mutex>& lock);
   // The simulated operator empties the pockets whose time has come.
   void emptyDuePocketsLocked();
 
