@@ -12,6 +12,7 @@
 #include "image/fax/fax_strip.h"
 #include "image/fax/fax_test_support.h"
 #include "testing/files.h"
+#include "testing/one_strip_tiff.h"
 #include "testing/outside_tool.h"
 #include "testing/temp_folder.h"
 
@@ -169,40 +170,15 @@ INSTANTIATE_TEST_SUITE_P(Pages, FaxByteIdentity,
 
 // A G4 TIFF around our own strip, for libtiff's readers.
 void write_g4_tiff(const std::string& path, const Bitmap& page, const Bytes& strip) {
-  Bytes f = {'I', 'I', 42, 0, 0, 0, 0, 0};
-  auto put = [&f](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  const std::uint32_t ifd = static_cast<std::uint32_t>(8 + strip.size() + (strip.size() & 1));
-  f.insert(f.end(), strip.begin(), strip.end());
-  if (strip.size() & 1) f.push_back(0);
-  f[4] = static_cast<std::uint8_t>(ifd);
-  f[5] = static_cast<std::uint8_t>(ifd >> 8);
-  f[6] = static_cast<std::uint8_t>(ifd >> 16);
-  f[7] = static_cast<std::uint8_t>(ifd >> 24);
-  const std::uint32_t entries[][3] = {
-      {256, 4, static_cast<std::uint32_t>(page.width)},
-      {257, 4, static_cast<std::uint32_t>(page.height)},
-      {258, 3, 1},
-      {259, 3, 4},
-      {262, 3, 0},
-      {273, 4, 8},
-      {277, 3, 1},
-      {278, 4, static_cast<std::uint32_t>(page.height)},
-      {279, 4, static_cast<std::uint32_t>(strip.size())},
-  };
-  put(sizeof entries / sizeof entries[0], 2);
-  for (const auto& e : entries) {
-    put(e[0], 2);
-    put(e[1], 2);
-    put(1, 4);
-    put(e[2], 4);
-  }
-  put(0, 4);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(f.data(), 1, f.size(), out);
-  std::fclose(out);
+  const Bytes f = test_support::OneStripTiff({{256, 4, static_cast<std::uint32_t>(page.width)},
+                                              {257, 4, static_cast<std::uint32_t>(page.height)},
+                                              {258, 3, 1},
+                                              {259, 3, 4},
+                                              {262, 3, 0},
+                                              {277, 3, 1},
+                                              {278, 4, static_cast<std::uint32_t>(page.height)}},
+                                             strip);
+  ASSERT_TRUE(test_support::WriteFileBytes(path, f));
 }
 
 TEST_F(FaxOracle, LibtiffReadsOurStripsBack) {

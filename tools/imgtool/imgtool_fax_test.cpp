@@ -2,6 +2,7 @@
 // writes (several strips a page) decode to their source pages, and the pages
 // faxencode writes read back in libtiff's tools as the pages they came from.
 #include "testing/files.h"
+#include "testing/one_strip_tiff.h"
 #include "testing/outside_tool.h"
 #include "testing/pnm.h"
 #include "testing/temp_folder.h"
@@ -102,23 +103,11 @@ TEST_F(ImgtoolFaxTest, EncodesPagesThatLibtiffReadsBack) {
 // writer) gives those rows white, not whatever the buffer held before.
 TEST_F(ImgtoolFaxTest, EncodesTheRowsAShortStripLacksAsWhite) {
   constexpr int kWidth = 16, kHeight = 40, kGiven = 3;  // rows the strip holds
-  std::string tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
-  const auto put = [&tiff](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) tiff.push_back(static_cast<char>(value >> (8 * i)));
-  };
-  const std::uint32_t entries[][3] = {{256, 3, kWidth},  {257, 3, kHeight},   {258, 3, 1},
-                                      {259, 3, 1},       {262, 3, 0},         {273, 4, 8 + 2 + 8 * 12 + 4},
-                                      {278, 3, kHeight}, {279, 4, 2 * kGiven}};
-  put(8, 2);
-  for (const auto& e : entries) {
-    put(e[0], 2);
-    put(e[1], 2);
-    put(1, 4);
-    put(e[2], 4);
-  }
-  put(0, 4);
-  for (int i = 0; i < 2 * kGiven; ++i) tiff.push_back(static_cast<char>(0xA5));
-  test_support::WriteFileText(dir_ / "short.tif", tiff);
+  // The strip holds kGiven rows of the kHeight its one strip has.
+  const std::vector<std::uint8_t> tiff = test_support::OneStripTiff(
+      {{256, 3, kWidth}, {257, 3, kHeight}, {258, 3, 1}, {259, 3, 1}, {262, 3, 0}, {278, 3, kHeight}},
+      std::vector<std::uint8_t>(2 * kGiven, 0xA5));
+  ASSERT_TRUE(test_support::WriteFileBytes(dir_ / "short.tif", tiff));
   ASSERT_EQ(Sh(kImgtool + " faxencode short.tif ours.tif && " + kImgtool + " faxdecode ours.tif back.pbm"),
             0);
   const PnmImage back = test_support::ReadPnmFile(dir_ / "back.pbm");
