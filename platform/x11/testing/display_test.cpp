@@ -693,7 +693,13 @@ TEST_F(OnScreen, PrintSetupChoosesA4LandscapeAndThePrintedPageIsA4Landscape) {
   EXPECT_TRUE(Gone(papers)) << "the list stayed open after a click on the desktop";
   EXPECT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";
   Click(setup, 3 + 200, 21 + 54);  // the paper box opens its list again
+  const Shown again = FindOwned(setup, "");
+  ASSERT_NE(again.id, 0u) << "the paper box did not drop its list again";
   ASSERT_TRUE(Drive({"key", "End", "Return"}));
+  // The click on Landscape waits until the list has closed and let the
+  // pointer go: a press while the list still holds it is the list's.
+  ASSERT_TRUE(Gone(again));
+  ASSERT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";
   Click(setup, 3 + 220, 21 + 92);  // Landscape
   ASSERT_TRUE(Drive({"key", "Return"}));
   ASSERT_TRUE(Gone(setup));
