@@ -65,7 +65,7 @@ bool CreateScratchFile(const std::string& folder, std::string* name) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char file[32];
     std::snprintf(file, sizeof file, "%s%08X%s", kScratchPrefix, NextNumber(), kScratchSuffix);
-    std::string path = folder == "/" ? "/" + std::string(file) : folder + "/" + file;
+    std::string path = folder == "/" ? std::string("/").append(file) : folder + "/" + file;
     HANDLE handle =
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {

@@ -60,7 +60,7 @@ TEST(StandardIcons, AnIconStaticShowsTheMessageBoxPictureOfEachKind) {
     HICON icon = LoadIconA(nullptr, c.id);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIconA(nullptr, c.other_name), icon);
-    const std::string number = "#" + std::to_string(reinterpret_cast<ULONG_PTR>(c.id));
+    const std::string number = std::string("#").append(std::to_string(reinterpret_cast<ULONG_PTR>(c.id)));
     EXPECT_EQ(LoadIconA(nullptr, number.c_str()), icon) << "as a template names it";
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[j], icon) << cases[j].name;
     seen[i] = icon;

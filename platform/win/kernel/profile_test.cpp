@@ -18,6 +18,11 @@
 
 namespace {
 
+// The key writer w gives its k-th value: "W<w>K<k>".
+std::string KeyName(unsigned w, unsigned k) {
+  return std::string("W").append(std::to_string(w)).append("K").append(std::to_string(k));
+}
+
 using test_support::ReadFileText;
 using test_support::TempFolder;
 using test_support::WriteFileText;
@@ -88,10 +93,9 @@ TEST(Profile, WritersInSeveralProcessesKeepEveryKey) {
       while (std::getline(lines, line)) {
         unsigned writer = 0, key = 0, value = 0;
         char tail = 0;
-        const bool whole =
-            line == "[Shared]" ||
-            (std::sscanf(line.c_str(), "W%uK%u=%u%c", &writer, &key, &value, &tail) == 3 && writer == value &&
-             line == "W" + std::to_string(writer) + "K" + std::to_string(key) + "=" + std::to_string(value));
+        const bool whole = line == "[Shared]" ||
+                           (std::sscanf(line.c_str(), "W%uK%u=%u%c", &writer, &key, &value, &tail) == 3 &&
+                            writer == value && line == KeyName(writer, key) + "=" + std::to_string(value));
         if (!whole) _exit(1);
       }
       if (!text.empty() && text.back() != '\n') _exit(2);
@@ -103,7 +107,7 @@ TEST(Profile, WritersInSeveralProcessesKeepEveryKey) {
     const pid_t child = fork();
     if (child == 0) {
       for (int k = 0; k < kKeys; ++k) {
-        const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+        const std::string key = KeyName(w, k);
         if (!WritePrivateProfileStringA("Shared", key.c_str(), std::to_string(w).c_str(), ini.c_str()))
           _exit(1);
       }
@@ -124,7 +128,7 @@ TEST(Profile, WritersInSeveralProcessesKeepEveryKey) {
   EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), 1 + kWriters * kKeys) << text;
   for (int w = 0; w < kWriters; ++w) {
     for (int k = 0; k < kKeys; ++k) {
-      const std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+      const std::string key = KeyName(w, k);
       EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("Shared", key.c_str(), -1, ini.c_str())), w) << key;
     }
   }
