@@ -945,6 +945,9 @@ TEST_F(OnScreen, UnderAWindowManagerTheManagersCaptionIsTheOnlyOneAndMovesTheWin
   EXPECT_NEAR(before.y, main.y + 19, 2);
   ASSERT_TRUE(Drive({"key", "Escape", "Escape"}));
   ASSERT_TRUE(Gone(before));
+  // The menu lets go of the pointer after its window is gone; a press while
+  // it still holds it goes to the program, not to the manager's caption.
+  ASSERT_TRUE(Drive({"free", "5000"})) << "the program still holds the pointer";
 
   // Dragged by the manager's caption, the window moves; the program follows.
   const int dx = 120, dy = 90;
