@@ -180,38 +180,17 @@ void FileList::UserSelect(HWND hwnd, int index, bool extend, bool toggle) {
 }
 
 void FileList::Key(HWND hwnd, WPARAM key) {
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  int to = caret_;
   switch (key) {
-    case VK_UP:
-      to = caret_ < 0 ? 0 : caret_ - 1;
-      break;
-    case VK_DOWN:
-      to = caret_ + 1;
-      break;
-    case VK_HOME:
-      to = 0;
-      break;
-    case VK_END:
-      to = Count() - 1;
-      break;
-    case VK_PRIOR:
-      to = caret_ - Rows(hwnd);
-      break;
-    case VK_NEXT:
-      to = caret_ + Rows(hwnd);
-      break;
     case VK_RETURN:
       if (caret_ >= 0) Notify(hwnd, LBN_DBLCLK);
       return;
     case VK_BACK:
       Notify(hwnd, kFileListUp);
       return;
-    default:
-      return;
   }
-  if (Count() == 0) return;
-  UserSelect(hwnd, std::clamp(to, 0, Count() - 1), shift, false);
+  if (const auto to = winplat::controls::KeyedLine(key, caret_, Rows(hwnd), Count())) {
+    UserSelect(hwnd, *to, GetKeyState(VK_SHIFT) < 0, false);
+  }
 }
 
 // Letters typed in quick succession find the next name starting with them;

@@ -48,32 +48,9 @@ class ListBox : public Control {
         return 0;
       }
       case WM_KEYDOWN: {
-        int to = items_.selected;
-        switch (wparam) {
-          case VK_UP:
-            to = to < 0 ? 0 : to - 1;
-            break;
-          case VK_DOWN:
-            to = to + 1;
-            break;
-          case VK_HOME:
-            to = 0;
-            break;
-          case VK_END:
-            to = items_.Count() - 1;
-            break;
-          case VK_PRIOR:
-            to -= Rows(hwnd);
-            break;
-          case VK_NEXT:
-            to += Rows(hwnd);
-            break;
-          default:
-            return 0;
-        }
-        to = std::clamp(to, 0, std::max(items_.Count() - 1, 0));
-        if (items_.Valid(to) && to != items_.selected) {
-          Select(hwnd, to);
+        const auto to = KeyedLine(wparam, items_.selected, Rows(hwnd), items_.Count());
+        if (to && *to != items_.selected) {
+          Select(hwnd, *to);
           if (StyleOf(hwnd) & LBS_NOTIFY) NotifyCommand(hwnd, LBN_SELCHANGE);
         }
         return 0;

@@ -5,6 +5,10 @@
 #include <win/gdi_surface.h>
 #include <win/golden_picture.h>
 
+#include "scroll_lines.h"
+
+#include <optional>
+
 using controltest::Heard;
 using controltest::L;
 using controltest::Parent;
@@ -347,6 +351,61 @@ TEST(ListBox, SortsWhenAskedAndTellsAUsersChoiceOnlyWithNotify) {
   EXPECT_EQ(parent.Take(), (std::vector<Heard>{{WM_COMMAND, 1, LBN_SELCHANGE, sorted, 0}}));
   EXPECT_EQ(SendMessageA(quiet, LB_GETCURSEL, 0, 0), 2) << "chosen, only not told";
   EXPECT_FALSE(winplat::UserChooseItem(sorted, 3));
+}
+
+// The keys that move through a list, from no line, inside, and at its ends.
+TEST(ListKeys, MoveALineAPageOrToAnEndAndStayInTheList) {
+  struct Case {
+    WPARAM key;
+    int current, count;
+    std::optional<int> to;
+  };
+  const int rows = 4;
+  for (const Case& c : std::vector<Case>{{VK_DOWN, -1, 10, 0},
+                                         {VK_UP, -1, 10, 0},
+                                         {VK_DOWN, 3, 10, 4},
+                                         {VK_UP, 3, 10, 2},
+                                         {VK_DOWN, 9, 10, 9},
+                                         {VK_UP, 0, 10, 0},
+                                         {VK_HOME, 7, 10, 0},
+                                         {VK_END, 2, 10, 9},
+                                         {VK_NEXT, 3, 10, 7},
+                                         {VK_NEXT, 8, 10, 9},
+                                         {VK_PRIOR, 6, 10, 2},
+                                         {VK_PRIOR, 2, 10, 0},
+                                         {VK_PRIOR, -1, 10, 0},
+                                         {VK_NEXT, -1, 10, 3},
+                                         {VK_DOWN, 0, 0, {}},
+                                         {VK_END, -1, 0, {}},
+                                         {VK_LEFT, 3, 10, {}},
+                                         {VK_RETURN, 3, 10, {}}}) {
+    EXPECT_EQ(winplat::controls::KeyedLine(c.key, c.current, rows, c.count), c.to)
+        << "key " << c.key << " from " << c.current << " of " << c.count;
+  }
+}
+
+TEST(ListBox, KeysMoveTheSelectionAndTellOnlyAChange) {
+  Parent parent;
+  HWND list = parent.Make(WC_LISTBOXA, LBS_NOTIFY, 7);
+  for (const char* text : {"a", "b", "c"}) SendMessageA(list, LB_ADDSTRING, 0, L(text));
+  const auto key = [&](WPARAM k) {
+    SendMessageA(list, WM_KEYDOWN, k, 0);
+    return SendMessageA(list, LB_GETCURSEL, 0, 0);
+  };
+  EXPECT_EQ(key(VK_DOWN), 0) << "the first key down selects the first row";
+  EXPECT_EQ(key(VK_END), 2);
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{LBN_SELCHANGE, LBN_SELCHANGE}));
+  parent.Take();
+  EXPECT_EQ(key(VK_DOWN), 2);
+  EXPECT_EQ(key(VK_NEXT), 2);
+  EXPECT_EQ(key(VK_F4), 2);
+  EXPECT_TRUE(parent.heard.empty()) << "no move, nothing told";
+  EXPECT_EQ(key(VK_HOME), 0);
+  EXPECT_EQ(parent.CodesOf(WM_COMMAND), (std::vector<int>{LBN_SELCHANGE}));
+
+  HWND empty = parent.Make(WC_LISTBOXA, LBS_NOTIFY, 8);
+  SendMessageA(empty, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(empty, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 }  // namespace
