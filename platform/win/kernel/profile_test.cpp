@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "testing/files.h"
+#include "testing/small_file_system.h"
 #include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,43 @@ TEST(Profile, AFileBeyondSixteenMebibytesIsNotRead) {
   struct stat st {};
   stat(ini.c_str(), &st);
   EXPECT_EQ(st.st_size, (off_t{16} << 20) + 1);
+}
+
+// A setting written to a disk that is full, or read-only, fails and leaves the
+// settings file as it was, with no scratch copy beside it.
+TEST(Profile, AFullOrReadOnlyDiskKeepsTheFileAsItWas) {
+  TempFolder dir;
+  test_support::SmallFileSystem disk(dir / "disk", 64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "no right to mount a small file system";
+  const std::string ini = (disk.path() / "config.ini").string();
+  ASSERT_TRUE(WritePrivateProfileStringA("Compression", "BW", "2", ini.c_str()));
+  const std::string before = ReadFileText(ini);
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+
+  ASSERT_TRUE(disk.Fill());
+  const std::string long_value(8192, 'x');  // more than the last free block
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(WritePrivateProfileStringA("MICR", "MICRLOGFILE", long_value.c_str(), ini.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  EXPECT_EQ(ReadFileText(ini), before);
+  EXPECT_EQ(names(), (std::set<std::string>{"config.ini", "config.ini.lock", "filler"}));
+
+  std::filesystem::remove(disk.path() / "filler");
+  ASSERT_TRUE(disk.SetReadOnly(true));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(WritePrivateProfileStringA("Compression", "BW", "0", ini.c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadFileText(ini), before);
+  EXPECT_EQ(GetPrivateProfileIntA("Compression", "BW", 9, ini.c_str()), 2u) << "still read as it was";
+
+  ASSERT_TRUE(disk.SetReadOnly(false));
+  EXPECT_TRUE(WritePrivateProfileStringA("Compression", "BW", "0", ini.c_str())) << "room again: written";
+  EXPECT_EQ(GetPrivateProfileIntA("Compression", "BW", 9, ini.c_str()), 0u);
 }
 
 }  // namespace
