@@ -95,33 +95,34 @@ constexpr ModeTable build_modes() {
 
 constexpr ModeTable kModes = build_modes();
 
-// What read_run gives for a failing run (kDecodeUncompressed aside).
+// What read_run gives for a failing run.
 constexpr int kRunBadCode = -1;
+constexpr int kRunUncompressed = -3;
 constexpr int kRunPastWidth = -4;
 
 FaxFailure run_failure(int run) {
   return run == kRunPastWidth ? FaxFailure::kRowTooLong : FaxFailure::kBadCode;
 }
 
-// One run of `colour`: make-up codes, then a terminating code. Gives the run
-// length, kDecodeUncompressed for the uncompressed-mode entry code where a
-// run begins, kRunBadCode, or kRunPastWidth for a run longer than `room`
-// (which fails at once).
+// One run of a colour (`table` the colour's decoding table): make-up codes,
+// then a terminating code. Gives the run length, kRunUncompressed for the
+// uncompressed-mode entry code where a run begins, kRunBadCode, or
+// kRunPastWidth for a run longer than `room` (which fails at once).
 template <class Reader>
-[[gnu::always_inline]] inline int read_run(Reader& r, const FaxTables& t, int colour, int room) {
-  const std::int32_t* table = t.decode[colour];
+[[gnu::always_inline]] inline int read_run(Reader& r, const FaxDecodeEntry* table, int room) {
   int run = 0;
   for (;;) {
     r.ensure(kLookupBits);
-    const std::int32_t e = table[r.peek() & (kLookupSize - 1)];
-    if (e < 64) {
-      if (e < 0) return (run == 0 && e == kDecodeUncompressed) ? e : kRunBadCode;
-      r.skip(t.term_length[colour][e]);
-      run += e;
+    const FaxDecodeEntry e = table[r.peek() & (kLookupSize - 1)];
+    if (e < kDecodeMakeup) [[likely]] {
+      r.skip(decoded_length(e));
+      run += decoded_run(e);
       return run <= room ? run : kRunPastWidth;
     }
-    r.skip(t.makeup_length[colour][e >> 6]);
-    run += e;
+    if (e >= kDecodeUncompressed)
+      return (run == 0 && e == kDecodeUncompressed) ? kRunUncompressed : kRunBadCode;
+    r.skip(decoded_length(e));
+    run += decoded_run(e);
     if (run > room) return kRunPastWidth;
   }
 }
@@ -176,9 +177,9 @@ FaxFailure mh_row(Reader& r, ListWriter& out, int width) {
   const FaxTables& t = fax_tables();
   int p = 0;
   for (int colour = kWhite;; colour ^= 1) {
-    const int run = read_run(r, t, colour, width - p);
+    const int run = read_run(r, t.decode[colour], width - p);
     if (run < 0) {
-      if (run != kDecodeUncompressed) return run_failure(run);
+      if (run != kRunUncompressed) return run_failure(run);
       r.skip(12);
       return uncompressed(r, out, colour, p, width);
     }
@@ -194,102 +195,124 @@ FaxFailure mh_row(Reader& r, ListWriter& out, int width) {
 // A line of the two-dimensional coding scheme (T.4 clause 4.2, every line of
 // T.6): the mode codes read against the reference line's changing elements
 // b1 and b2, as the encoder (fax_encoder.cpp) writes them.
+//
+// The reader is copied into a local for the row and handed back on every
+// exit, so that its state, a0, b1 and the write position stay in registers
+// (uncompressed mode, which takes the reader by reference, runs after it).
 template <class Reader>
-FaxFailure mr_row(Reader& r, ListWriter& out, std::span<const std::int32_t> ref, int width) {
+FaxFailure mr_row(Reader& reader, ListWriter& out, std::span<const std::int32_t> ref, int width) {
   const FaxTables& t = fax_tables();
   const std::int32_t* const b = ref.data();
-  const int refs = static_cast<int>(ref.size() < (1u << 30) ? ref.size() : (1u << 30));
-  auto in_ref = [refs](int index) { return static_cast<unsigned>(index) < static_cast<unsigned>(refs); };
+  const std::ptrdiff_t refs = static_cast<std::ptrdiff_t>(ref.size() < (1u << 30) ? ref.size() : (1u << 30));
+  auto in_ref = [refs](std::ptrdiff_t index) {
+    return static_cast<std::size_t>(index) < static_cast<std::size_t>(refs);
+  };
   // Steps b1 on by pairs (same colour) while it does not lie right of `a`.
-  auto step_past = [&](int b1, int a) {
+  auto step_past = [&](std::ptrdiff_t b1, int a) {
     while (in_ref(b1) && b[b1] < width && b[b1] <= a) b1 += 2;
     return b1;
   };
-  // The write position lives here, in a register, while the row is read.
+  Reader r = reader;
   std::int32_t* o = out.next();
+  std::int32_t* const o_first = o;
   std::int32_t* const o_last = out.last();
-  auto end_row = [&] {
-    out.set_next(o);
-    out.close(width);
-    return r.overran() ? FaxFailure::kDataEnded : FaxFailure::kNone;
-  };
+  // The colour of the run from a0 on changes with every element written.
+  auto colour = [&] { return static_cast<int>((o - o_first) & 1); };
   int a0 = 0;
-  int colour = kWhite;
-  int b1 = 1;
-  for (;;) {
-    r.ensure(kUncompressed2d.length);  // the longest mode code
-    const std::uint32_t bits = r.peek();
-    const ModeEntry m = kModes.entry[bits & 0x7F];
-    if (m.mode == Mode::kVerticalNear) {  // V0, VR1 and VL1: most codes
-      if (!in_ref(b1)) return FaxFailure::kBadCode;
-      r.skip(m.length);
-      const int a1 = b[b1] + m.delta;
-      ++b1;
-      // (The next element is compared with a1 only; one at the width that is
-      // not right of a1 means a1 ends the row or passes it.)
-      if (b1 < refs) b1 += m.step & -static_cast<int>(b[b1] <= a1);
-      if (a1 < a0 || o > o_last) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
-      *o++ = a1;
-      a0 = a1;
-      colour ^= 1;
-      if (a0 >= width) return a0 == width ? end_row() : FaxFailure::kRowTooLong;
-      continue;
-    }
-    switch (m.mode) {
-      case Mode::kVerticalNear:
-      case Mode::kVerticalRight:
-      case Mode::kVerticalLeft: {
-        if (!in_ref(b1)) return FaxFailure::kBadCode;
-        r.skip(m.length);
-        const int a1 = b[b1] + m.delta;
-        b1 = step_past(m.mode == Mode::kVerticalRight ? b1 + 1 : b1 - 1, a1);
-        if (a1 < a0 || o > o_last) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
+  bool row_ended = false;
+  bool uncompressed_follows = false;
+  const FaxFailure result = [&]() -> FaxFailure {
+    std::ptrdiff_t b1 = 1;
+    for (;;) {
+      r.ensure(kUncompressed2d.length);  // the longest mode code
+      const std::uint32_t bits = r.peek();
+      // V0 (1), VR1 (011) and VL1 (010), most codes, are told from the
+      // first bits alone and on branches of their own, so that the next
+      // code's bits never wait for a table or for the reference row.
+      if (!in_ref(b1)) [[unlikely]] {
+        if (bits & 3) return FaxFailure::kBadCode;
+      } else if (bits & 1) {  // V0: b1 moves to the next element, of the other colour
+        r.skip(1);
+        const int a1 = b[b1];
+        ++b1;
+        if ((a1 < a0) | (o > o_last)) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
         *o++ = a1;
         a0 = a1;
-        colour ^= 1;
-        break;
+        if (a0 >= width) break;
+        continue;
+      } else if (bits & 2) {  // VR1 (bit 2 set) or VL1
+        r.skip(3);
+        const int a1 = b[b1] + static_cast<int>((bits >> 1) & 2) - 1;
+        ++b1;
+        // After them b1 moves two elements on when the next one is not right
+        // of a1; one at the width that is not means a1 ends the row or
+        // passes it.
+        if (b1 < refs && b[b1] <= a1) b1 += 2;
+        if ((a1 < a0) | (o > o_last)) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
+        *o++ = a1;
+        a0 = a1;
+        if (a0 >= width) break;
+        continue;
       }
-      case Mode::kHorizontal: {
-        r.skip(m.length);
+      const ModeEntry m = kModes.entry[bits & 0x7F];
+      // The other modes by how often they come in halftones, where they
+      // are many: a chain of branches predicts better than a jump table.
+      if (m.mode == Mode::kPass) {
+        if (b1 < 0 || !in_ref(b1 + 1)) return FaxFailure::kBadCode;
+        r.skip(kPassCode.length);
+        const int b2 = b[b1 + 1];
+        if (b2 < a0) return FaxFailure::kMovesBack;
+        a0 = b2;
+        b1 += 2;
+      } else if (m.mode == Mode::kHorizontal) {
+        r.skip(kHorizontalCode.length);
+        const int c = colour();
         for (int i = 0; i < 2; ++i) {
-          const int run = read_run(r, t, colour ^ i, width - a0);
+          const int run = read_run(r, t.decode[c ^ i], width - a0);
           if (run < 0 || o > o_last) return run < 0 ? run_failure(run) : FaxFailure::kTooManyChanges;
           a0 += run;
           *o++ = a0;
         }
         b1 = step_past(b1, a0);
-        break;
-      }
-      case Mode::kPass: {
-        if (b1 < 0 || !in_ref(b1 + 1)) return FaxFailure::kBadCode;
-        r.skip(m.length);
-        const int b2 = b[b1 + 1];
-        if (b2 < a0) return FaxFailure::kMovesBack;
-        a0 = b2;
-        b1 += 2;
-        break;
-      }
-      case Mode::kExtension:
+      } else if (m.mode == Mode::kVerticalLeft || m.mode == Mode::kVerticalRight) {
+        if (!in_ref(b1)) return FaxFailure::kBadCode;
+        // 000011 and 000010 (VR2, VL2), 0000011 and 0000010 (VR3, VL3).
+        r.skip(static_cast<unsigned>(std::countr_zero(bits)) + 2);
+        const int a1 = b[b1] + m.delta;
+        b1 = step_past(m.mode == Mode::kVerticalRight ? b1 + 1 : b1 - 1, a1);
+        if (a1 < a0 || o > o_last) return a1 < a0 ? FaxFailure::kMovesBack : FaxFailure::kTooManyChanges;
+        *o++ = a1;
+        a0 = a1;
+      } else if (m.mode == Mode::kExtension) {
         if ((r.peek() & 0x3FF) != kUncompressed2d.value) return FaxFailure::kBadCode;
         r.skip(kUncompressed2d.length);
-        out.set_next(o);
-        return uncompressed(r, out, colour, a0, width);
-      case Mode::kInvalid:
+        uncompressed_follows = true;
+        return FaxFailure::kNone;
+      } else {
         return FaxFailure::kBadCode;
+      }
+      if (a0 >= width) break;
     }
-    if (a0 >= width) return a0 == width ? end_row() : FaxFailure::kRowTooLong;
-  }
+    if (a0 > width) return FaxFailure::kRowTooLong;
+    row_ended = true;
+    return r.overran() ? FaxFailure::kDataEnded : FaxFailure::kNone;
+  }();
+  reader = r;
+  out.set_next(o);
+  if (uncompressed_follows) return uncompressed(reader, out, colour(), a0, width);
+  if (row_ended) out.close(width);
+  return result;
 }
 
 // Skips 0 fill bits up to the next code, which must be EOL (eleven 0s and a
 // 1; T.4 lets any number of 0 fill bits stand before it).
 template <class Reader>
 bool consume_eol(Reader& r) {
-  const std::int32_t* white = fax_tables().decode[kWhite];
+  const FaxDecodeEntry* white = fax_tables().decode[kWhite];
   for (;;) {
     r.ensure(kLookupBits);
     if (r.exhausted()) return false;
-    const std::int32_t e = white[r.peek() & (kLookupSize - 1)];
+    const FaxDecodeEntry e = white[r.peek() & (kLookupSize - 1)];
     if (e == kDecodeEol) {
       r.skip(kEolCode.length);
       return !r.overran();

@@ -70,13 +70,17 @@ constexpr FaxCode to_code(std::string_view bits) {
 
 // Marks every 13-bit index that begins with `code` with `entry`; false when
 // an index was already taken (the code words would not be prefix-free).
-constexpr bool claim(std::int32_t (&table)[kLookupSize], FaxCode code, std::int32_t entry) {
+constexpr bool claim(FaxDecodeEntry (&table)[kLookupSize], FaxCode code, FaxDecodeEntry entry) {
   const int step = 1 << code.length;
   for (int index = code.value; index < kLookupSize; index += step) {
     if (table[index] != kDecodeInvalid) return false;
     table[index] = entry;
   }
   return true;
+}
+
+constexpr FaxDecodeEntry run_entry(int run, FaxCode code) {
+  return static_cast<FaxDecodeEntry>(run << 4 | code.length);
 }
 
 struct Built {
@@ -94,14 +98,12 @@ constexpr Built build() {
     t.makeup[colour][0] = {0, 0};
     for (int run = 0; run < kTermCount; ++run) {
       t.term[colour][run] = to_code(term[colour][run]);
-      t.term_length[colour][run] = t.term[colour][run].length;
-      b.consistent &= claim(t.decode[colour], t.term[colour][run], run);
+      b.consistent &= claim(t.decode[colour], t.term[colour][run], run_entry(run, t.term[colour][run]));
     }
     for (int k = 1; k < kMakeupCount; ++k) {
       std::string_view bits = k <= 27 ? makeup[colour][k - 1] : kExtendedMakeup[k - 28];
       t.makeup[colour][k] = to_code(bits);
-      t.makeup_length[colour][k] = t.makeup[colour][k].length;
-      b.consistent &= claim(t.decode[colour], t.makeup[colour][k], 64 * k);
+      b.consistent &= claim(t.decode[colour], t.makeup[colour][k], run_entry(64 * k, t.makeup[colour][k]));
     }
     b.consistent &= claim(t.decode[colour], kEolCode, kDecodeEol);
     b.consistent &= claim(t.decode[colour], to_code("000000001111"), kDecodeUncompressed);

@@ -24,12 +24,24 @@ inline constexpr int kTermCount = 64;
 inline constexpr int kMakeupCount = 41;
 inline constexpr int kLongestMakeup = 2560;
 
-// Decoding tables are indexed by the next 13 bits of the stream.
+// Decoding tables are indexed by the next 13 bits of the stream. An entry
+// holds the run of the code those bits begin with times 16 plus the code's
+// length, so that one load gives both; the entries from kDecodeEol up stand
+// for what is not a run.
 inline constexpr int kLookupBits = 13;
 inline constexpr int kLookupSize = 1 << kLookupBits;
-inline constexpr std::int32_t kDecodeEol = -1;           // begins with EOL
-inline constexpr std::int32_t kDecodeInvalid = -2;       // no code of this colour
-inline constexpr std::int32_t kDecodeUncompressed = -3;  // 000000001111
+using FaxDecodeEntry = std::uint16_t;
+inline constexpr FaxDecodeEntry kDecodeEol = 0xFFF0;           // begins with EOL
+inline constexpr FaxDecodeEntry kDecodeInvalid = 0xFFE0;       // no code of this colour
+inline constexpr FaxDecodeEntry kDecodeUncompressed = 0xFFD0;  // 000000001111
+// Entries below this one are terminating codes (runs 0..63).
+inline constexpr FaxDecodeEntry kDecodeMakeup = kTermCount << 4;
+inline constexpr int decoded_run(FaxDecodeEntry e) {
+  return e >> 4;
+}
+inline constexpr unsigned decoded_length(FaxDecodeEntry e) {
+  return e & 15u;
+}
 
 // Two-dimensional mode codes (pass, horizontal, the seven vertical codes of
 // the two-dimensional coding scheme, T.4 clause 4.2, which T.6 codes every
@@ -52,9 +64,7 @@ inline constexpr FaxCode kUncompressed2d{0x3C0, 10};
 struct FaxTables {
   FaxCode term[2][kTermCount];
   FaxCode makeup[2][kMakeupCount];
-  std::int32_t decode[2][kLookupSize];
-  std::uint8_t term_length[2][kTermCount];
-  std::uint8_t makeup_length[2][kMakeupCount];
+  FaxDecodeEntry decode[2][kLookupSize];
   std::uint8_t reverse[256];  // bit reversal of a byte
 };
 
