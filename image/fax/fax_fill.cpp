@@ -1,5 +1,6 @@
 #include "image/fax/fax_fill.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -50,13 +51,14 @@ inline void store_be_head(std::uint8_t* p, std::uint64_t v, std::size_t bytes) {
 }
 
 // fill_image for a row from pixel 0 at the top bit of out[0], as the strip
-// decoders paint every row, when the list never steps back (a decoder's
-// never does): the changing elements of one word of the row are gathered
-// as flipped bits in a register, and a running parity turns them into its
-// runs, 64 pixels at a time without a branch per run; a word without a
-// change is stored whole in the colour before it. Every byte of the row is
-// written once. False, with the row's bytes undefined, for a list that steps
-// back.
+// decoders paint every row: the changing elements of one word of the row
+// are gathered as flipped bits in a register, and a running parity turns
+// them into its runs, 64 pixels at a time without a branch per run; a word
+// without a change is stored whole in the colour before it. Every byte of
+// the row is written once. A list may step back only when `kMayStepBack`
+// (the decoders' lists never do); such a list gives false, with the row's
+// bytes undefined.
+template <bool kMayStepBack>
 bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
   const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
   if (*list >= width) {  // a white row
@@ -70,34 +72,43 @@ bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
   };
   std::size_t word = static_cast<std::size_t>(*list) >> 6;  // the word whose changes are gathered
   fill_words(0, word, 0);
-  std::uint64_t flips = 0;  // its changing elements
   std::uint64_t carry = 0;  // all ones while the pixel before the word is black
   int last = 0;
-  for (; *list < width; ++list) {
-    const int x = *list;
-    if (x < last) return false;
-    last = x;
-    const std::size_t at = static_cast<std::size_t>(x) >> 6;
-    if (at != word) {  // a whole word: the row goes on past it
-      const std::uint64_t v = running_parity(flips) ^ carry;
-      store_be64(out + 8 * word, v);
-      carry = 0 - (v & 1);
-      flips = 0;
-      fill_words(word + 1, at, carry);
-      word = at;
+  for (;;) {
+    // The word's changes; an element at the width or past it (the list's
+    // closing ones) ends the row.
+    const int word_end =
+        static_cast<int>(std::min<std::size_t>(64 * word + 64, static_cast<std::size_t>(width)));
+    std::uint64_t flips = 0;
+    int x;
+    while ((x = *list) < word_end) {
+      if constexpr (kMayStepBack) {
+        if (x < last) return false;
+        last = x;
+      }
+      flips ^= std::uint64_t{1} << (63 - (x & 63));
+      ++list;
     }
-    flips ^= std::uint64_t{1} << (63 - (x & 63));
+    const std::uint64_t v = running_parity(flips) ^ carry;
+    if (x >= width) {
+      // The last word with a change, possibly the row's last and partial,
+      // then the colour it ends with to the end of the row.
+      const std::size_t rest = bytes - 8 * word;
+      store_be_head(out + 8 * word, v, rest < 8 ? rest : 8);
+      if (rest > 8) std::memset(out + 8 * word + 8, (v & 1) ? 0xFF : 0, rest - 8);
+      // The bits beyond the row in its last byte are 0.
+      const unsigned pixels_in_last_byte =
+          static_cast<unsigned>(width) - 8 * static_cast<unsigned>(bytes - 1);
+      out[bytes - 1] = static_cast<std::uint8_t>(out[bytes - 1] & (0xFF00u >> pixels_in_last_byte));
+      return true;
+    }
+    // A whole word: the row goes on past it.
+    store_be64(out + 8 * word, v);
+    carry = 0 - (v & 1);
+    const std::size_t at = static_cast<std::size_t>(x) >> 6;
+    fill_words(word + 1, at, carry);
+    word = at;
   }
-  // The last word with a change, possibly the row's last and partial, then
-  // the colour it ends with to the end of the row.
-  const std::uint64_t v = running_parity(flips) ^ carry;
-  const std::size_t rest = bytes - 8 * word;
-  store_be_head(out + 8 * word, v, rest < 8 ? rest : 8);
-  if (rest > 8) std::memset(out + 8 * word + 8, (v & 1) ? 0xFF : 0, rest - 8);
-  // The bits beyond the row in its last byte are 0.
-  const unsigned pixels_in_last_byte = static_cast<unsigned>(width) - 8 * static_cast<unsigned>(bytes - 1);
-  out[bytes - 1] = static_cast<std::uint8_t>(out[bytes - 1] & (0xFF00u >> pixels_in_last_byte));
-  return true;
 }
 
 }  // namespace
@@ -106,7 +117,7 @@ bool fill_whole_row(const std::int32_t* list, int width, std::uint8_t* out) {
 // so only black runs need painting.
 void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* out, int first_bit) {
   if (width <= 0) return;
-  if (start == 0 && (first_bit & 7) == 7 && fill_whole_row(list, width, out)) return;
+  if (start == 0 && (first_bit & 7) == 7 && fill_whole_row<true>(list, width, out)) return;
   const unsigned lead = 7 - (static_cast<unsigned>(first_bit) & 7);  // bits of out[0] kept
   const std::uint8_t kept = static_cast<std::uint8_t>(out[0] & (0xFF00u >> lead));
   std::memset(out, 0, (lead + static_cast<unsigned>(width) + 7) / 8);
@@ -125,6 +136,10 @@ void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* ou
     }
     if (black_end >= end) return;
   }
+}
+
+void fill_decoded_row(const std::int32_t* list, int width, std::uint8_t* out) {
+  if (width > 0) fill_whole_row<false>(list, width, out);
 }
 
 }  // namespace fax

@@ -13,4 +13,10 @@ namespace fax {
 // bytes that hold pixels of the row are written.
 void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* out, int first_bit);
 
+// Paints a whole row of `width` pixels from the top bit of out[0], from a
+// list that never steps back, as the decoders make them (decoder form from
+// its entry 1, closed by an element at the width or past it); every byte of
+// the row is written, the bits of the last byte beyond the row 0.
+void fill_decoded_row(const std::int32_t* list, int width, std::uint8_t* out);
+
 }  // namespace fax

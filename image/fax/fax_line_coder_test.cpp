@@ -614,6 +614,11 @@ TEST(FaxFillImage, AgreesWithPaintingPixelByPixel) {
     fill_image(list.data(), start, width, out.data(), first_bit);
     ASSERT_EQ(out, painted(list, start, width, before, first_bit))
         << "width " << width << ", start " << start << ", first bit " << first_bit;
+    if (start == 0 && round % 5 != 0) {  // the strip decoders' painting of their own lists
+      std::vector<std::uint8_t> decoded = before;
+      fill_decoded_row(list.data(), width, decoded.data());
+      ASSERT_EQ(decoded, painted(list, 0, width, before, 7)) << "decoded row of width " << width;
+    }
   }
 }
 

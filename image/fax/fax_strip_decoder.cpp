@@ -64,10 +64,10 @@ class RowPainter {
 
   void paint(const std::int32_t* elements, std::uint8_t* dst) {
     if (line_.empty()) {
-      fill_image(elements, 0, width_, dst, 7);
+      fill_decoded_row(elements, width_, dst);
       if (stride_ > row_bytes_) std::memset(dst + row_bytes_, 0, stride_ - row_bytes_);
     } else {
-      fill_image(elements, 0, width_, line_.data(), 7);
+      fill_decoded_row(elements, width_, line_.data());
       std::memcpy(dst, line_.data(), stride_);
     }
   }
