@@ -1,8 +1,6 @@
 #include "tools/imgtool/shell_module.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -12,23 +10,11 @@
 
 #include "image/tiff/tiff_jpeg_codec.h"
 #include "image/tiff/tiff_trace.h"
+#include "tools/imgtool/module_path.h"
 
 namespace {
 
 constexpr const char* kShellModule = "libimgtool_shell.so";
-
-// The module lies in the private library folder beside imgtool's own folder
-// (bin/ and lib/scandesk/, as built). Named by its full path: a search would go by
-// the library path of whatever calls dlopen, which under the sanitizers is
-// their runtime, not imgtool.
-std::string ShellModulePath() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return kShellModule;
-  std::string path(self, static_cast<std::size_t>(length));
-  path.erase(path.rfind('/') + 1);
-  return path + "../lib/scandesk/" + kShellModule;
-}
 
 int LoadAndEncode(const std::uint8_t* pixels, std::int32_t width, std::int32_t length, std::int32_t dpi,
                   int samples, std::int32_t stride, int quality, std::vector<std::uint8_t>* stream);
@@ -75,7 +61,7 @@ bool ImgtoolLoadShell() {
   static const bool loaded = [] {
     // The module's commands and services bind to imgtool's registry and
     // TIFF object, which imgtool exports to it.
-    const std::string path = ShellModulePath();
+    const std::string path = ImgtoolModulePath(kShellModule);
     if (dlopen(path.c_str(), RTLD_NOW)) return true;
     std::fprintf(stderr, "imgtool: cannot load %s: %s\n", path.c_str(), dlerror());
     return false;
