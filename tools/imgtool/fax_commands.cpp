@@ -1,8 +1,7 @@
 // imgtool faxdecode and faxencode: the fax codec over every page of a
 // multi-page TIFF file, page by page as the program reads and writes them.
 // They let the codec be timed against libtiff on the same files.
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "image/fax/fax_strip.h"
 #include "image/tiff/tiff_tags.h"
 #include "tools/imgtool/command_registry.h"
+#include "tools/imgtool/input_bytes.h"
 #include "tools/imgtool/pnm.h"
 
 namespace {
@@ -27,49 +27,44 @@ struct StripPage {
   std::vector<std::uint32_t> offsets, counts;
 };
 
-bool ReadAt(std::FILE* f, std::uint64_t at, void* to, std::size_t n) {
-  return at <= 0x7FFFFFFF && std::fseek(f, static_cast<long>(at), SEEK_SET) == 0 &&
-         std::fread(to, 1, n, f) == n;
-}
-
 std::uint32_t Le(const std::uint8_t* p, int bytes) {
   std::uint32_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
   return v;
 }
 
+// The `n` bytes of the file at `at`, or null when the file ends first.
+const std::uint8_t* At(const InputBytes& file, std::uint64_t at, std::uint64_t n) {
+  return at <= file.size() && n <= file.size() - at ? file.data() + at : nullptr;
+}
+
 // The values of one entry: SHORT or LONG, inline or at their offset.
-bool EntryValues(std::FILE* f, const std::uint8_t* entry, std::vector<std::uint32_t>& values) {
+bool EntryValues(const InputBytes& file, const std::uint8_t* entry, std::vector<std::uint32_t>& values) {
   const std::uint32_t type = Le(entry + 2, 2), count = Le(entry + 4, 4);
   const int size = type == kTiffTypeShort ? 2 : type == kTiffTypeLong ? 4 : 0;
   if (size == 0 || count == 0 || count > (1u << 20)) return false;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * size);
-  if (raw.size() <= 4) {
-    std::copy(entry + 8, entry + 8 + raw.size(), raw.begin());
-  } else if (!ReadAt(f, Le(entry + 8, 4), raw.data(), raw.size())) {
-    return false;
-  }
+  const std::uint64_t bytes = std::uint64_t{count} * size;
+  const std::uint8_t* raw = bytes <= 4 ? entry + 8 : At(file, Le(entry + 8, 4), bytes);
+  if (!raw) return false;
   values.resize(count);
-  for (std::uint32_t i = 0; i < count; ++i) values[i] = Le(raw.data() + i * size, size);
+  for (std::uint32_t i = 0; i < count; ++i) values[i] = Le(raw + i * size, size);
   return true;
 }
 
 // Every page of a little-endian TIFF file.
-bool ReadPages(std::FILE* f, std::vector<StripPage>& pages) {
-  std::uint8_t header[8];
-  if (!ReadAt(f, 0, header, 8) || header[0] != 'I' || header[1] != 'I' || Le(header + 2, 2) != 42) {
-    return false;
-  }
+bool ReadPages(const InputBytes& file, std::vector<StripPage>& pages) {
+  const std::uint8_t* header = At(file, 0, 8);
+  if (!header || header[0] != 'I' || header[1] != 'I' || Le(header + 2, 2) != 42) return false;
   std::set<std::uint32_t> seen;  // a cyclic chain of IFDs ends here
   for (std::uint32_t ifd = Le(header + 4, 4); ifd != 0 && seen.insert(ifd).second;) {
-    std::uint8_t n_bytes[2];
-    if (!ReadAt(f, ifd, n_bytes, 2)) return false;
+    const std::uint8_t* n_bytes = At(file, ifd, 2);
+    if (!n_bytes) return false;
     const std::uint32_t n = Le(n_bytes, 2);
-    std::vector<std::uint8_t> entries(12 * n + 4);
-    if (!ReadAt(f, std::uint64_t{ifd} + 2, entries.data(), entries.size())) return false;
+    const std::uint8_t* entries = At(file, std::uint64_t{ifd} + 2, 12 * n + 4);
+    if (!entries) return false;
     StripPage page;
     for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint8_t* e = entries.data() + 12 * i;
+      const std::uint8_t* e = entries + 12 * i;
       std::vector<std::uint32_t> v;
       const std::uint32_t tag = Le(e, 2);
       if (tag != kTiffTagImageWidth && tag != kTiffTagImageLength && tag != kTiffTagBitsPerSample &&
@@ -77,7 +72,7 @@ bool ReadPages(std::FILE* f, std::vector<StripPage>& pages) {
           tag != kTiffTagRowsPerStrip && tag != kTiffTagStripByteCounts) {
         continue;
       }
-      if (!EntryValues(f, e, v)) return false;
+      if (!EntryValues(file, e, v)) return false;
       switch (tag) {
         case kTiffTagImageWidth:
           page.width = v[0];
@@ -113,7 +108,7 @@ bool ReadPages(std::FILE* f, std::vector<StripPage>& pages) {
     const std::uint64_t strips = (page.height + std::uint64_t{page.rows_per_strip} - 1) / page.rows_per_strip;
     if (page.offsets.size() < strips) return false;
     pages.push_back(page);
-    ifd = Le(entries.data() + 12 * n, 4);
+    ifd = Le(entries + 12 * n, 4);
   }
   return !pages.empty();
 }
@@ -125,12 +120,15 @@ std::size_t RowBytes(const StripPage& page) {
 // Every page of a T.6 TIFF file as PBM images, one after another.
 int RunFaxDecode(const std::vector<std::string>& args) {
   if (args.size() != 2) return ImgtoolUsage("faxdecode");
-  std::FILE* in = ImgtoolOpenInput(args[0]);
-  if (!in) return 1;
+  InputBytes file;
+  if (!file.Read(args[0])) return 1;
   std::vector<StripPage> pages;
-  const bool read = ReadPages(in, pages);
-  std::FILE* out = read ? ImgtoolOpenOutput(args[1]) : nullptr;
-  int status = read ? 0 : 1;
+  const bool read = ReadPages(file, pages);
+  // The decoder reads its strips through a stream over the file's bytes,
+  // unbuffered: each read copies them once, straight into its window.
+  std::FILE* in = read ? fmemopen(const_cast<std::uint8_t*>(file.data()), file.size(), "rb") : nullptr;
+  std::FILE* out = in ? ImgtoolOpenOutput(args[1]) : nullptr;
+  int status = in ? 0 : 1;
   if (!read) std::fprintf(stderr, "faxdecode: %s is not a bi-level TIFF file\n", args[0].c_str());
   PixelBytes bits;  // the decoder writes every byte: not cleared first
   for (std::size_t p = 0; out && status == 0 && p < pages.size(); ++p) {
@@ -139,8 +137,7 @@ int RunFaxDecode(const std::vector<std::string>& args) {
     bits.resize(row_bytes * page.height);
     for (std::uint32_t y = 0, s = 0; y < page.height && status == 0; y += page.rows_per_strip, ++s) {
       const std::uint32_t rows = std::min(page.rows_per_strip, page.height - y);
-      if (page.compression != kTiffCompressionGroup4 ||
-          std::fseek(in, static_cast<long>(page.offsets[s]), SEEK_SET) != 0 ||
+      if (page.compression != kTiffCompressionGroup4 || std::fseek(in, page.offsets[s], SEEK_SET) != 0 ||
           fax::decode_mmr(in, static_cast<int>(page.width), static_cast<int>(rows),
                           bits.data() + row_bytes * y, static_cast<int>(row_bytes)) != 0) {
         std::fprintf(stderr, "faxdecode: page %zu does not decode\n", p + 1);
@@ -150,16 +147,22 @@ int RunFaxDecode(const std::vector<std::string>& args) {
     if (page.photometric == kTiffPhotometricBlackIsZero) {
       for (std::uint8_t& b : bits) b = static_cast<std::uint8_t>(~b);
     }
-    std::fprintf(out, "P4\n%u %u\n", page.width, page.height);
-    if (status == 0 && std::fwrite(bits.data(), 1, bits.size(), out) != bits.size()) status = 1;
+    char header[32];
+    const int header_size = std::snprintf(header, sizeof header, "P4\n%u %u\n", page.width, page.height);
+    iovec parts[] = {{header, static_cast<std::size_t>(header_size)}, {bits.data(), bits.size()}};
+    if (!WritePartsDirect(out, parts, status == 0 ? 2 : 1)) status = 1;
   }
   if (out && !ImgtoolFinishOutput(out, args[1], status == 0)) status = 1;
-  ImgtoolCloseFile(in);
+  if (in) std::fclose(in);
   return status;
 }
 
 void PutLe(std::vector<std::uint8_t>& v, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) v.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void SetLe(std::uint8_t* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // The MMR code of one page (file bit order, ending with EOFB).
@@ -191,68 +194,94 @@ void EncodePage(const std::vector<const std::uint8_t*>& rows, const StripPage& p
   take(cursor, true);
 }
 
+// The bytes of strip `s` (its rows from `y` on) that are used: its rows,
+// or fewer when the strip is cut short.
+std::size_t StripBytes(const StripPage& page, std::uint32_t s, std::uint32_t y) {
+  const std::uint64_t rows = std::min(page.rows_per_strip, page.height - y);
+  return std::min<std::uint64_t>(page.counts[s], rows * RowBytes(page));
+}
+
+// Whether the page is uncompressed and its strips lie within the file.
+bool PageInFile(const InputBytes& file, const StripPage& page) {
+  if (page.compression != kTiffCompressionNone) return false;
+  for (std::uint32_t y = 0, s = 0; y < page.height; y += page.rows_per_strip, ++s)
+    if (!At(file, page.offsets[s], StripBytes(page, s, y))) return false;
+  return true;
+}
+
+// The rows of such a page where they lie in the file, or copied into `bits`
+// when a strip is cut short (the rows it lacks white).
+void PageRows(const InputBytes& file, const StripPage& page, PixelBytes& bits,
+              std::vector<const std::uint8_t*>& rows) {
+  const std::size_t row_bytes = RowBytes(page);
+  rows.resize(page.height);
+  bool in_place = true;
+  for (std::uint32_t y = 0, s = 0; in_place && y < page.height; y += page.rows_per_strip, ++s) {
+    const std::size_t strip_rows = std::min(page.rows_per_strip, page.height - y);
+    in_place = StripBytes(page, s, y) >= strip_rows * row_bytes;
+    const std::uint8_t* strip = file.data() + page.offsets[s];
+    for (std::uint32_t r = 0; in_place && r < strip_rows; ++r) rows[y + r] = strip + r * row_bytes;
+  }
+  if (in_place) return;
+  bits.resize(row_bytes * page.height);
+  for (std::uint32_t y = 0, s = 0; y < page.height; y += page.rows_per_strip, ++s) {
+    std::uint8_t* const strip = bits.data() + row_bytes * y;
+    const std::size_t bytes = StripBytes(page, s, y);
+    std::copy(file.data() + page.offsets[s], file.data() + page.offsets[s] + bytes, strip);
+    // A strip shorter than its rows leaves the rest of them 0.
+    const std::size_t strip_end = std::min(page.rows_per_strip, page.height - y) * row_bytes;
+    if (bytes < strip_end) std::fill(strip + bytes, strip + strip_end, std::uint8_t{0});
+  }
+  for (std::uint32_t y = 0; y < page.height; ++y) rows[y] = bits.data() + row_bytes * y;
+}
+
 // Every page of an uncompressed bi-level TIFF file as a T.6 page of a new file.
+// The file is written as it is made: each page's strip goes out with the IFD
+// of the page before it, whose link to the next IFD is known then.
 int RunFaxEncode(const std::vector<std::string>& args) {
   if (args.size() != 2) return ImgtoolUsage("faxencode");
-  std::FILE* in = ImgtoolOpenInput(args[0]);
-  if (!in) return 1;
+  InputBytes file;
+  if (!file.Read(args[0])) return 1;
   std::vector<StripPage> pages;
-  if (!ReadPages(in, pages)) {
+  if (!ReadPages(file, pages)) {
     std::fprintf(stderr, "faxencode: %s is not a bi-level TIFF file\n", args[0].c_str());
-    ImgtoolCloseFile(in);
     return 1;
   }
-  // A file is coded where its strips lie; a strip cut short, or input that
-  // does not map, is read into a buffer.
-  struct stat st {};
-  const void* mapped = MAP_FAILED;
-  if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    mapped = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                  fileno(in), 0);
-  const std::uint64_t mapped_size = mapped == MAP_FAILED ? 0 : static_cast<std::uint64_t>(st.st_size);
+  // Checked before anything is written: a failed command writes nothing.
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    if (!PageInFile(file, pages[p])) {
+      std::fprintf(stderr, "faxencode: page %zu is not uncompressed\n", p + 1);
+      return 1;
+    }
+  }
   std::FILE* out = ImgtoolOpenOutput(args[1]);
   int status = out ? 0 : 1;
-  std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0}, code;
+  // The TIFF header, then each page's IFD: written once the link at its end
+  // (at `link`) to the next IFD is known.
+  std::vector<std::uint8_t> pending = {'I', 'I', 42, 0, 0, 0, 0, 0}, code;
+  std::size_t link = 4;
+  std::uint64_t written = 0;
   std::vector<const std::uint8_t*> rows;
-  PixelBytes bits;            // read whole from the strips: not cleared first
-  std::size_t next_link = 4;  // where the offset of the next IFD goes
+  PixelBytes bits;  // a page cut short, read whole: not cleared first
   for (std::size_t p = 0; status == 0 && p < pages.size(); ++p) {
     const StripPage& page = pages[p];
-    const std::size_t row_bytes = RowBytes(page);
-    rows.resize(page.height);
-    bool in_place = page.compression == kTiffCompressionNone;
-    for (std::uint32_t y = 0, s = 0; in_place && y < page.height; y += page.rows_per_strip, ++s) {
-      const std::uint64_t strip_bytes =
-          std::uint64_t{std::min(page.rows_per_strip, page.height - y)} * row_bytes;
-      in_place = page.counts[s] >= strip_bytes && page.offsets[s] + strip_bytes <= mapped_size;
-      for (std::uint32_t r = 0; in_place && r < strip_bytes / row_bytes; ++r)
-        rows[y + r] = static_cast<const std::uint8_t*>(mapped) + page.offsets[s] + r * row_bytes;
+    PageRows(file, page, bits, rows);
+    EncodePage(rows, page, code);
+    const std::uint64_t strip = written + pending.size();
+    const std::uint64_t ifd = strip + code.size() + (code.size() & 1);
+    if (ifd > 0xFFFFFFFF - 1024) {
+      std::fprintf(stderr, "faxencode: %s would pass 4 GB\n", args[1].c_str());
+      status = 1;
+      break;
     }
-    if (in_place) {
-      EncodePage(rows, page, code);
-    } else {
-      bits.resize(row_bytes * page.height);
-      for (std::uint32_t y = 0; y < page.height; ++y) rows[y] = bits.data() + row_bytes * y;
+    SetLe(pending.data() + link, static_cast<std::uint32_t>(ifd));
+    std::uint8_t pad = 0;
+    iovec parts[] = {{pending.data(), pending.size()}, {code.data(), code.size()}, {&pad, code.size() & 1}};
+    if (!WritePartsDirect(out, parts, 3)) {
+      status = 1;
+      break;
     }
-    for (std::uint32_t y = 0, s = 0; !in_place && y < page.height; y += page.rows_per_strip, ++s) {
-      std::uint8_t* const strip = bits.data() + row_bytes * y;
-      const std::size_t bytes = std::min<std::size_t>(page.counts[s], bits.size() - row_bytes * y);
-      if (page.compression != kTiffCompressionNone || !ReadAt(in, page.offsets[s], strip, bytes)) {
-        std::fprintf(stderr, "faxencode: page %zu is not uncompressed\n", p + 1);
-        status = 1;
-        break;
-      }
-      // A strip shorter than its rows leaves the rest of them 0.
-      const std::size_t strip_end = std::min(page.rows_per_strip, page.height - y) * row_bytes;
-      if (bytes < strip_end) std::fill(strip + bytes, strip + strip_end, std::uint8_t{0});
-    }
-    if (status != 0) break;
-    if (!in_place) EncodePage(rows, page, code);
-    const std::uint32_t strip = static_cast<std::uint32_t>(file.size());
-    file.insert(file.end(), code.begin(), code.end());
-    if (file.size() & 1) file.push_back(0);
-    const std::uint32_t ifd = static_cast<std::uint32_t>(file.size());
-    for (int i = 0; i < 4; ++i) file[next_link + i] = static_cast<std::uint8_t>(ifd >> (8 * i));
+    written = ifd;
     // One value each, in ascending order of tag, with the types the table gives.
     const std::uint32_t entries[][2] = {
         {kTiffTagImageWidth, page.width},
@@ -260,25 +289,25 @@ int RunFaxEncode(const std::vector<std::string>& args) {
         {kTiffTagBitsPerSample, 1},
         {kTiffTagCompression, kTiffCompressionGroup4},
         {kTiffTagPhotometric, page.photometric},
-        {kTiffTagStripOffsets, strip},
+        {kTiffTagStripOffsets, static_cast<std::uint32_t>(strip)},
         {kTiffTagSamplesPerPixel, 1},
         {kTiffTagRowsPerStrip, page.height},
         {kTiffTagStripByteCounts, static_cast<std::uint32_t>(code.size())},
     };
-    PutLe(file, sizeof entries / sizeof entries[0], 2);
+    pending.clear();
+    PutLe(pending, sizeof entries / sizeof entries[0], 2);
     for (const auto& [tag, value] : entries) {
-      PutLe(file, tag, 2);
-      PutLe(file, TiffTagType(static_cast<std::uint16_t>(tag)), 2);
-      PutLe(file, 1, 4);
-      PutLe(file, value, 4);
+      PutLe(pending, tag, 2);
+      PutLe(pending, TiffTagType(static_cast<std::uint16_t>(tag)), 2);
+      PutLe(pending, 1, 4);
+      PutLe(pending, value, 4);
     }
-    next_link = file.size();
-    PutLe(file, 0, 4);
+    link = pending.size();
+    PutLe(pending, 0, 4);
   }
-  if (status == 0 && std::fwrite(file.data(), 1, file.size(), out) != file.size()) status = 1;
+  iovec last[] = {{pending.data(), pending.size()}};
+  if (status == 0 && !WritePartsDirect(out, last, 1)) status = 1;
   if (out && !ImgtoolFinishOutput(out, args[1], status == 0)) status = 1;
-  if (mapped != MAP_FAILED) munmap(const_cast<void*>(mapped), static_cast<std::size_t>(mapped_size));
-  ImgtoolCloseFile(in);
   return status;
 }
 

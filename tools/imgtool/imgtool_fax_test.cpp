@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +98,30 @@ TEST_F(ImgtoolFaxTest, EncodesPagesThatLibtiffReadsBack) {
   }
   // Each page of ours is one T.6 strip that libtiff takes without a word.
   EXPECT_EQ(Sh("tiffinfo ours.tif 2>&1 >/dev/null | grep -q . && exit 1 || exit 0"), 0);
+}
+
+// Both commands read standard input and write standard output as they read
+// and write files, pipes included.
+TEST_F(ImgtoolFaxTest, PipesGiveWhatFilesGive) {
+  ASSERT_EQ(Sh("tiffcp -c g4 -r 16 plain.tif g4.tif"), 0);
+  ASSERT_EQ(Sh(kImgtool + " faxencode plain.tif ours.tif && " + kImgtool + " faxdecode g4.tif decoded.pbm"),
+            0);
+  ASSERT_EQ(Sh("cat plain.tif | " + kImgtool + " faxencode - - | cat > piped.tif"), 0);
+  ASSERT_EQ(Sh("cat g4.tif | " + kImgtool + " faxdecode - - | cat > piped.pbm"), 0);
+  EXPECT_EQ(test_support::ReadFileBytes(dir_ / "piped.tif"), test_support::ReadFileBytes(dir_ / "ours.tif"));
+  EXPECT_EQ(test_support::ReadFileBytes(dir_ / "piped.pbm"),
+            test_support::ReadFileBytes(dir_ / "decoded.pbm"));
+}
+
+// faxencode writes its file page by page; a page it cannot code (here the
+// last, already T.6) is found before anything is written: no partial file,
+// nothing on standard output.
+TEST_F(ImgtoolFaxTest, APageItCannotCodeLeavesNoOutput) {
+  ASSERT_EQ(Sh("tiffcp -c g4 page2.tif g4page.tif && tiffcp plain.tif g4page.tif mixed.tif"), 0);
+  EXPECT_NE(Sh(kImgtool + " faxencode mixed.tif ours.tif"), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ours.tif"));
+  EXPECT_NE(Sh(kImgtool + " faxencode mixed.tif - > piped.tif"), 0);
+  EXPECT_TRUE(test_support::ReadFileBytes(dir_ / "piped.tif").empty());
 }
 
 // A strip that holds fewer bytes than its rows (a file cut short by its

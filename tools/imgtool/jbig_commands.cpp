@@ -7,7 +7,6 @@
 // coders.
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "lowest_layer.h"
 #include "tools/imgtool/command_registry.h"
 #include "tools/imgtool/image_input.h"
+#include "tools/imgtool/input_bytes.h"
 #include "tools/imgtool/pnm.h"
 
 namespace {
@@ -139,24 +139,6 @@ int RunJbigEncode(const std::vector<std::string>& args) {
   return ImgtoolFinishOutput(out, files[1], written) ? 0 : 1;
 }
 
-// The whole of a file, read once into a buffer that is not cleared first.
-bool ReadWholeFile(const std::string& path, std::unique_ptr<std::uint8_t[]>* bytes, std::size_t* size) {
-  std::FILE* in = ImgtoolOpenInput(path);
-  if (!in) return false;
-  bool read = std::fseek(in, 0, SEEK_END) == 0;
-  const long length = read ? std::ftell(in) : -1;
-  read = length >= 0 && std::fseek(in, 0, SEEK_SET) == 0;
-  if (read) {
-    bytes->reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(length) + 1]);
-    read = *bytes && std::fread(bytes->get(), 1, static_cast<std::size_t>(length), in) ==
-                         static_cast<std::size_t>(length);
-    *size = static_cast<std::size_t>(length);
-  }
-  ImgtoolCloseFile(in);
-  if (!read) std::fprintf(stderr, "imgtool: cannot read %s\n", path.c_str());
-  return read;
-}
-
 // The PBM file of a one-layer image, written a stripe at a time as the
 // decoder finishes it, straight from the decoder's band.
 struct BandOutput {
@@ -194,13 +176,12 @@ int RunJbigDecode(const std::vector<std::string>& all) {
     }
   }
   if (files.size() != 2) return ImgtoolUsage("jbigdecode");
-  std::unique_ptr<std::uint8_t[]> input;
-  std::size_t size = 0;
-  if (!ReadWholeFile(files[0], &input, &size)) return 1;
+  InputBytes input;  // mapped, or read whole from a pipe
+  if (!input.Read(files[0])) return 1;
   std::unique_ptr<JbigContext, void (*)(JbigContext*)> decoder(jbigNewContext(JBIG_DECODER),
                                                                jbigDeleteContext);
   if (!decoder) return 1;
-  decoder->stream.SetMemoryInput(input.get(), size);
+  decoder->stream.SetMemoryInput(input.data(), input.size());
   if (jbigStartDecoder(decoder.get(), 0, 0) != 0) {
     std::fprintf(stderr, "imgtool: cannot open %s as a JBIG image this decoder reads\n", files[0].c_str());
     return 1;

@@ -1,14 +1,13 @@
 #include "tools/imgtool/pnm.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -104,39 +103,26 @@ bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error) {
   return true;
 }
 
-MappedPbm::~MappedPbm() {
-  if (block_) munmap(block_, size_);
-}
-
 bool MappedPbm::Map(const std::string& path) {
-  if (path == "-") return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  void* block = MAP_FAILED;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    block = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  close(fd);
-  if (block == MAP_FAILED) return false;
-  block_ = block;
-  size_ = static_cast<std::size_t>(st.st_size);
+  if (!file_.Map(path)) return false;
   // The header is read as from a file, over its first bytes.
   PnmHeader header;
   std::string error;
-  std::FILE* head = fmemopen(block, std::min<std::size_t>(size_, 4096), "rb");
+  std::FILE* head =
+      fmemopen(const_cast<std::uint8_t*>(file_.data()), std::min<std::size_t>(file_.size(), 4096), "rb");
   const bool read = head && ReadPnmHeader(head, &header, &error) && header.kind == '4';
   const long data = read ? std::ftell(head) : -1;
   if (head) std::fclose(head);
   const std::int64_t row = (header.width + 7) / 8;
   if (data < 0 || header.width > std::numeric_limits<std::int32_t>::max() ||
       header.height > std::numeric_limits<std::int32_t>::max() ||
-      row * header.height > static_cast<std::int64_t>(size_) - data) {
+      row * header.height > static_cast<std::int64_t>(file_.size()) - data) {
     return false;
   }
   width = static_cast<std::int32_t>(header.width);
   height = static_cast<std::int32_t>(header.height);
   stride = row;
-  top = static_cast<const std::uint8_t*>(block) + data;
+  top = file_.data() + data;
   return true;
 }
 
@@ -265,35 +251,38 @@ bool WritePnmRows(std::FILE* out, const PnmRows& image) {
   return true;
 }
 
-bool WriteRowsDirect(std::FILE* out, const std::uint8_t* first, std::size_t stride, std::size_t row_bytes,
-                     std::size_t count) {
+bool WritePartsDirect(std::FILE* out, iovec* parts, std::size_t count) {
   if (std::fflush(out) != 0) return false;
   const int fd = fileno(out);
+  // A short write (a signal, a full pipe given back early) goes on from where
+  // it stopped.
+  while (count > 0) {
+    const ssize_t wrote = writev(fd, parts, static_cast<int>(std::min<std::size_t>(count, IOV_MAX)));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    std::size_t rest = static_cast<std::size_t>(wrote);
+    while (count > 0 && rest >= parts->iov_len) {
+      rest -= parts->iov_len;
+      ++parts;
+      --count;
+    }
+    if (count > 0) {
+      parts->iov_base = static_cast<std::uint8_t*>(parts->iov_base) + rest;
+      parts->iov_len -= rest;
+    }
+  }
+  return true;
+}
+
+bool WriteRowsDirect(std::FILE* out, const std::uint8_t* first, std::size_t stride, std::size_t row_bytes,
+                     std::size_t count) {
   constexpr std::size_t kRowsPerWrite = 512;  // within every system's IOV_MAX
   iovec rows[kRowsPerWrite];
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(kRowsPerWrite, count - done);
     for (std::size_t i = 0; i < n; ++i)
       rows[i] = {const_cast<std::uint8_t*>(first + (done + i) * stride), row_bytes};
-    // A short write (a signal, a full pipe given back early) goes on from
-    // where it stopped.
-    iovec* next = rows;
-    std::size_t left = n;
-    while (left > 0) {
-      const ssize_t wrote = writev(fd, next, static_cast<int>(left));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) return false;
-      std::size_t rest = static_cast<std::size_t>(wrote);
-      while (left > 0 && rest >= next->iov_len) {
-        rest -= next->iov_len;
-        ++next;
-        --left;
-      }
-      if (left > 0) {
-        next->iov_base = static_cast<std::uint8_t*>(next->iov_base) + rest;
-        next->iov_len -= rest;
-      }
-    }
+    if (!WritePartsDirect(out, rows, n)) return false;
     done += n;
   }
   return true;

@@ -5,12 +5,16 @@
 // blue, green, red order.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/imgtool/input_bytes.h"
 
 // Leaves new elements uninitialised: a page buffer that is written whole
 // need not be cleared first. Page-sized blocks are mapped with huge pages
@@ -68,10 +72,6 @@ bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error);
 // pipe, PNG, PGM, a file cut short) does not map; ReadImageInput reads it.
 class MappedPbm {
  public:
-  MappedPbm() = default;
-  MappedPbm(const MappedPbm&) = delete;
-  MappedPbm& operator=(const MappedPbm&) = delete;
-  ~MappedPbm();
   // False, with nothing said, when the path is not such a file.
   bool Map(const std::string& path);
 
@@ -81,8 +81,7 @@ class MappedPbm {
   const std::uint8_t* top = nullptr;
 
  private:
-  void* block_ = nullptr;
-  std::size_t size_ = 0;
+  InputBytes file_;
 };
 
 // PBM gives 1 bit; PGM with a maximum value of 15 or less gives 4 bits
@@ -103,6 +102,11 @@ struct PnmRows {
   const std::uint8_t* top = nullptr;
 };
 bool WritePnmRows(std::FILE* out, const PnmRows& image);
+
+// Writes the parts one after another, after what the stream holds, straight
+// from where they lie (the stream flushed, then gathered writes to its
+// descriptor); false on a failed write. The parts are used up.
+bool WritePartsDirect(std::FILE* out, iovec* parts, std::size_t count);
 
 // Writes `count` rows of `row_bytes` bytes, `stride` bytes apart, after what
 // the stream holds, straight from where they lie (gathered writes to its
