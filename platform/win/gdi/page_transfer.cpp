@@ -179,11 +179,21 @@ bool BitsOntoPage(const Transfer& t, const Raster& source, Raster& page, long lo
   const std::size_t out_bytes = static_cast<std::size_t>(((x1 - 1) >> 3) - first_byte + 1);
   const std::size_t source_bytes = static_cast<std::size_t>((source.width + 7) / 8);
   std::vector<std::uint8_t> merged(source_bytes + 1, 0);  // one byte more: reads take two
-  std::vector<std::uint8_t> line(source_bytes);
   std::vector<std::uint8_t> result(out_bytes);
   const bool and_rows = t.stretch_mode == BLACKONWHITE;
   const bool all_ones = and_rows;  // black wins a merge under BLACKONWHITE: all white to stay white
   Span made;
+  // The spreading tables with the page's colours applied, one after another.
+  std::vector<std::uint8_t> spreads;
+  if (spread) {
+    spreads.resize(plan.tables.size() * 256);
+    for (std::size_t k = 0; k < plan.tables.size(); ++k) {
+      for (unsigned v = 0; v < 256; ++v) spreads[k * 256 + v] = out(plan.tables[k][v]);
+    }
+  }
+  // The merged source bits `result` was last made of: pages are mostly
+  // white rows, and a row equal to the one made last is that result again.
+  std::vector<std::uint8_t> result_of;
 
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Span r = rows[i];
@@ -200,12 +210,16 @@ bool BitsOntoPage(const Transfer& t, const Raster& source, Raster& page, long lo
         }
       }
       if (spread) {
-        for (std::size_t j = 0; j < out_bytes; ++j) {
-          const long long base = plan.base[j];
-          const std::size_t at = static_cast<std::size_t>(base >> 3);
-          const unsigned pair = (unsigned{merged[at]} << 8) | merged[at + 1];
-          const auto v = static_cast<std::uint8_t>(pair >> (8 - (base & 7)));
-          result[j] = out(plan.tables[plan.table[j]][v]);
+        if (result_of != merged) {
+          const std::uint8_t* tables = spreads.data();
+          for (std::size_t j = 0; j < out_bytes; ++j) {
+            const long long base = plan.base[j];
+            const std::size_t at = static_cast<std::size_t>(base >> 3);
+            const unsigned pair = (unsigned{merged[at]} << 8) | merged[at + 1];
+            const auto v = static_cast<std::uint8_t>(pair >> (8 - (base & 7)));
+            result[j] = tables[std::size_t{plan.table[j]} * 256 + v];
+          }
+          result_of = merged;
         }
       } else {
         std::fill(result.begin(), result.end(), 0);

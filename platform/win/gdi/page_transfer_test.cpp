@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -22,7 +23,7 @@ using gdi_test::MakeDib;
 
 constexpr int kArea = 160;  // the part of the page compared
 
-enum class Source { BlackWhite, WhiteBlack, AllWhite, Grey, Colour };
+enum class Source { BlackWhite, WhiteBlack, AllWhite, RepeatedRows, Grey, Colour };
 
 const char* Name(Source s) {
   switch (s) {
@@ -32,6 +33,8 @@ const char* Name(Source s) {
       return "1-bit inverted table";
     case Source::AllWhite:
       return "1-bit white table";
+    case Source::RepeatedRows:
+      return "1-bit repeated rows";
     case Source::Grey:
       return "8-bit grey";
     case Source::Colour:
@@ -46,6 +49,7 @@ Dib MakeSource(Source kind, int width, int height, unsigned seed) {
   Dib dib;
   switch (kind) {
     case Source::BlackWhite:
+    case Source::RepeatedRows:
       dib = MakeDib(width, height, 1, gdi_test::BlackWhite());
       break;
     case Source::WhiteBlack:
@@ -63,6 +67,16 @@ Dib MakeSource(Source kind, int width, int height, unsigned seed) {
   }
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = dib.Row(y);
+    if (kind == Source::RepeatedRows && y % 3 != 0) {
+      // Rows in threes, the last of some differing from the one above in
+      // its first or last pixel only.
+      std::memcpy(row, dib.Row(y - 1), dib.row_bytes);
+      if (y % 3 == 2 && y % 4 != 0) {
+        const int x = y % 4 == 1 ? 0 : width - 1;
+        gdi_test::SetBit(row, x, !((row[x >> 3] >> (7 - (x & 7))) & 1));
+      }
+      continue;
+    }
     for (std::size_t b = 0; b < dib.row_bytes; ++b) row[b] = static_cast<std::uint8_t>(random());
     if (kind == Source::Grey || kind == Source::Colour) continue;
     for (int x = 0; x < width; ++x) {
@@ -130,8 +144,8 @@ class PagePixels : public testing::Test {
 
 TEST_F(PagePixels, EveryBandComesOutAsOnAColourBitmap) {
   std::vector<Case> cases;
-  const Source sources[] = {Source::BlackWhite, Source::WhiteBlack, Source::AllWhite, Source::Grey,
-                            Source::Colour};
+  const Source sources[] = {Source::BlackWhite,   Source::WhiteBlack, Source::AllWhite,
+                            Source::RepeatedRows, Source::Grey,       Source::Colour};
   struct Scale {
     int sw, sh, dw, dh;
   } scales[] = {

@@ -1,4 +1,5 @@
 #include "pdf_document.h"
+#include "ink_mask.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -6,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -32,26 +32,13 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
 // Rows of a black and white page in each of the mask's pieces.
 constexpr int kMaskRows = 256;
 
-// A black and white page made into cairo's one-bit mask, in place: cairo
-// keeps the pixels of a byte from its lowest bit on little-endian machines,
-// and a set bit is ink.
+// A black and white page made into cairo's one-bit mask, in place.
 bool MakeMask(Raster& page) {
   if (page.format != PixelFormat::Bilevel || page.stride <= 0 ||
       page.stride != cairo_format_stride_for_width(CAIRO_FORMAT_A1, page.width)) {
     return false;
   }
-  std::uint8_t ink[256];
-  for (unsigned v = 0; v < 256; ++v) {
-    unsigned out = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      const bool black = !(v & (0x80u >> bit));
-      if (black) out |= std::endian::native == std::endian::little ? 1u << bit : 0x80u >> bit;
-    }
-    ink[v] = static_cast<std::uint8_t>(out);
-  }
-  std::uint8_t* bytes = page.top;
-  const std::size_t size = page.RowBytes() * static_cast<std::size_t>(page.height);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = ink[bytes[i]];
+  MakeInkMask(page.top, page.RowBytes() * static_cast<std::size_t>(page.height));
   page.format = PixelFormat::Mono;  // no longer a page: its bytes are the mask's
   return true;
 }
