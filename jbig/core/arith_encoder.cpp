@@ -77,18 +77,22 @@ void OutputWithoutCarry(JbigArithEncoder& enc) {
 }  // namespace
 
 void jbigArithByteOut(JbigArithEncoder& enc) {
-  const std::uint32_t v = (enc.c >> 19) & 0x1FF;
-  if (v > 0xFF) {
-    OutputWithCarry(enc);
-    enc.buffer = v & 0xFF;
-  } else if (v == 0xFF) {
-    ++enc.sc;
-  } else {
-    OutputWithoutCarry(enc);
-    enc.buffer = v;
+  // The oldest due byte lies under its carry bit, at 27 - ct; every later
+  // one 8 bits lower, and a carry has already passed up into those above.
+  for (; enc.ct <= 0; enc.ct += 8) {
+    const unsigned at = static_cast<unsigned>(19 - enc.ct);
+    const std::uint32_t v = static_cast<std::uint32_t>(enc.c >> at);
+    enc.c &= (std::uint64_t{1} << at) - 1;
+    if (v > 0xFF) {
+      OutputWithCarry(enc);
+      enc.buffer = v & 0xFF;
+    } else if (v == 0xFF) {
+      ++enc.sc;
+    } else {
+      OutputWithoutCarry(enc);
+      enc.buffer = v;
+    }
   }
-  enc.c &= 0x7FFFF;
-  enc.ct = 8;
 }
 
 void jbigArithEncodeStart(JbigArithEncoder& enc, bool clearStats) {
@@ -108,7 +112,8 @@ void jbigArithSelectPlane(JbigArithEncoder& enc, int plane) {
 }
 
 int jbigArithEncodeFlush(JbigArithEncoder& enc) {
-  std::uint32_t t = (enc.a - 1 + enc.c) & 0xFFFF0000u;
+  if (enc.ct <= 0) jbigArithByteOut(enc);
+  std::uint32_t t = (enc.a - 1 + static_cast<std::uint32_t>(enc.c)) & 0xFFFF0000u;
   if (t < enc.c) t += 0x8000;
   enc.c = t << enc.ct;
   if (enc.c > 0x7FFFFFF)

@@ -35,11 +35,16 @@ struct JbigArithEncoder {
   // The context memories of bit planes 1 to 7; plane 0's is `words`.
   JbigDecoderMemory planes[7];
   JbigDecoderEntry* mem = words;  // the memory being coded with
-  std::uint32_t c = 0;
+  // The code register, wider than the 28 bits of the flowcharts: the bytes
+  // that BYTEOUT would have taken stay in it above the others for a while,
+  // to go out a few at a time (see jbigArithRenormFrom).
+  std::uint64_t c = 0;
   std::uint32_t a = 0;
   std::uint32_t sc = 0;      // stacked 0xFF bytes
   std::uint32_t buffer = 0;  // byte held back for a possible carry
-  std::uint32_t ct = 0;
+  // Shifts left before the next BYTEOUT of the flowcharts; zero or below
+  // when bytes are due, one more for every 8 below zero.
+  std::int32_t ct = 0;
   std::uint32_t zeros = 0;  // deferred 0x00 bytes
   bool first = false;       // the first byte of a stripe is never output
   JbigOutputBuffer out;
@@ -76,17 +81,23 @@ void jbigArithSelectPlane(JbigArithEncoder& enc, int plane);
 // ESC SDNORM; the output's error code.
 int jbigArithEncodeFlush(JbigArithEncoder& enc);
 
-// BYTEOUT: moves a byte from the code register to the output, resolving a
-// carry into the bytes held back.
+// BYTEOUT for every byte due (ct zero or below): moves them from the code
+// register to the output, oldest first, resolving a carry into the bytes
+// held back; ct is then 1 to 8.
 void jbigArithByteOut(JbigArithEncoder& enc);
+
+// How far below zero ct may go before the due bytes go out. A byte is due
+// with its carry bit at bit 27 - ct of C; after a shift of at most 15 from
+// above this limit that stays below bit 64.
+inline constexpr std::int32_t kJbigDueBytesLimit = -20;
 
 // The registers a decision touches. The line coders keep them in locals for
 // a whole line, so that the byte stores into the context memory cannot force
 // them back to memory after every pixel.
 struct JbigCoderRegs {
   std::uint32_t a;
-  std::uint32_t c;
-  std::uint32_t ct;
+  std::uint64_t c;
+  std::int32_t ct;
 };
 
 inline JbigCoderRegs jbigLoadRegs(const JbigArithEncoder& enc) {
@@ -99,21 +110,20 @@ inline void jbigStoreRegs(JbigArithEncoder& enc, const JbigCoderRegs& r) {
 }
 
 // RENORME from an interval t below 0x8000: shifts A and C left until A is at
-// least 0x8000, as one shift up to each BYTEOUT and one for the rest.
+// least 0x8000, in one shift. The bytes BYTEOUT would take meanwhile stay in
+// C and go out some 3 at a time: a branch taken that seldom is rarely
+// mispredicted, where one per byte was, on pages whose decisions
+// renormalise often.
 inline void jbigArithRenormFrom(JbigArithEncoder& enc, JbigCoderRegs& r, std::uint32_t t) {
-  unsigned shift = static_cast<unsigned>(std::countl_zero(t)) - 16;
-  while (shift >= r.ct) {
-    t <<= r.ct;
-    r.c <<= r.ct;
-    shift -= r.ct;
-    enc.c = r.c;
-    jbigArithByteOut(enc);
-    r.c = enc.c;
-    r.ct = enc.ct;
-  }
+  const unsigned shift = static_cast<unsigned>(std::countl_zero(t)) - 16;
   r.a = t << shift;
   r.c <<= shift;
-  r.ct -= shift;
+  r.ct -= static_cast<std::int32_t>(shift);
+  if (r.ct <= kJbigDueBytesLimit) {
+    jbigStoreRegs(enc, r);
+    jbigArithByteOut(enc);
+    r = jbigLoadRegs(enc);
+  }
 }
 
 // ENCODE: codes one pixel in context cx (0 to 4095) of memory mem (a word
