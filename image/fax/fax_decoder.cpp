@@ -48,25 +48,14 @@ class ListWriter {
   bool usable_ = false;
 };
 
-// Vertical modes by how b1 moves on: V0, VR1 and VL1 (one path, told apart
-// by `step`); VR2, VR3; VL2, VL3.
-enum class Mode : std::uint8_t {
-  kInvalid,
-  kVerticalNear,
-  kVerticalRight,
-  kVerticalLeft,
-  kHorizontal,
-  kPass,
-  kExtension
-};
+// The modes other than V0, VR1 and VL1 (which the row decoder tells by their
+// first bits), by their first 7 bits: VR2 and VR3, VL2 and VL3 (told apart
+// by how b1 moves on), horizontal, pass and the extension code.
+enum class Mode : std::uint8_t { kInvalid, kVerticalRight, kVerticalLeft, kHorizontal, kPass, kExtension };
 
 struct ModeEntry {
   Mode mode = Mode::kInvalid;
   std::int8_t delta = 0;  // a1 - b1 of a vertical mode
-  std::uint8_t length = 7;
-  // After VR1 and VL1, b1 moves two elements on when the next one is not
-  // right of a1; after V0 it stays.
-  std::uint8_t step = 0;
 };
 
 struct ModeTable {
@@ -74,22 +63,18 @@ struct ModeTable {
 };
 
 constexpr void claim_mode(ModeTable& t, FaxCode code, ModeEntry e) {
-  e.length = code.length;
   for (int index = code.value; index < 128; index += 1 << code.length) t.entry[index] = e;
 }
 
 constexpr ModeTable build_modes() {
   ModeTable t{};
-  for (int d = -3; d <= 3; ++d) {
-    const Mode mode = d >= -1 && d <= 1 ? Mode::kVerticalNear
-                      : d > 0           ? Mode::kVerticalRight
-                                        : Mode::kVerticalLeft;
+  for (int d : {-3, -2, 2, 3}) {
     claim_mode(t, kVerticalCodes[d + 3],
-               {mode, static_cast<std::int8_t>(d), 0, static_cast<std::uint8_t>(d != 0 ? 2 : 0)});
+               {d > 0 ? Mode::kVerticalRight : Mode::kVerticalLeft, static_cast<std::int8_t>(d)});
   }
-  claim_mode(t, kHorizontalCode, {Mode::kHorizontal, 0, 0, 0});
-  claim_mode(t, kPassCode, {Mode::kPass, 0, 0, 0});
-  claim_mode(t, FaxCode{64, 7}, {Mode::kExtension, 0, 0, 0});  // 0000001xxx
+  claim_mode(t, kHorizontalCode, {Mode::kHorizontal});
+  claim_mode(t, kPassCode, {Mode::kPass});
+  claim_mode(t, FaxCode{64, 7}, {Mode::kExtension});  // 0000001xxx
   return t;
 }
 
@@ -256,7 +241,8 @@ FaxFailure mr_row(Reader& reader, ListWriter& out, std::span<const std::int32_t>
       }
       const ModeEntry m = kModes.entry[bits & 0x7F];
       // The other modes by how often they come in halftones, where they
-      // are many: a chain of branches predicts better than a jump table.
+      // are many: a chain of branches predicts better than a jump table
+      // there.
       if (m.mode == Mode::kPass) {
         if (b1 < 0 || !in_ref(b1 + 1)) return FaxFailure::kBadCode;
         r.skip(kPassCode.length);
@@ -267,6 +253,22 @@ FaxFailure mr_row(Reader& reader, ListWriter& out, std::span<const std::int32_t>
       } else if (m.mode == Mode::kHorizontal) {
         r.skip(kHorizontalCode.length);
         const int c = colour();
+        // Most pairs of runs (all the short ones of halftones) in one
+        // lookup; the rest, and any that would fail, run by run.
+        r.ensure(kRunPairBits);
+        const std::uint32_t pair = t.run_pair[c][r.peek() & (kRunPairSize - 1)];
+        const int first = static_cast<int>(pair & 0xFF);
+        const int second = static_cast<int>((pair >> 8) & 0xFF);
+        if (pair != 0 && a0 + first + second <= width && o < o_last) [[likely]] {
+          r.skip(pair >> 16);
+          a0 += first;
+          *o++ = a0;
+          a0 += second;
+          *o++ = a0;
+          b1 = step_past(b1, a0);
+          if (a0 >= width) break;
+          continue;
+        }
         for (int i = 0; i < 2; ++i) {
           const int run = read_run(r, t.decode[c ^ i], width - a0);
           if (run < 0 || o > o_last) return run < 0 ? run_failure(run) : FaxFailure::kTooManyChanges;

@@ -441,6 +441,13 @@ TEST(FaxDecoderBounds, EveryRowThatWouldOverrunItsBuffersFails) {
        2,
        {0, 2, 2, 2, 2}},
       {"VL1 walking b1 off the reference", true, "010 010 010 010 010 010 010 1", 4, {0, 4, 4, 4, 4}},
+      // Four elements at 1, then white 0 and black 3 in one horizontal mode
+      // ending the row: two elements more than the list holds with its end.
+      {"horizontal runs ending the row in a full list",
+       true,
+       "1 1 1 1 001 00110101 10",
+       4,
+       {0, 1, 1, 1, 1, 4, 4, 4, 4}},
       {"a pass past the reference", true, "0001 0001 0001 1", 8, {0, 1, 2, 3, 4}},
       {"a make-up code followed by EOL", false, "11011 000000000001", 200, {}},
       {"uncompressed mode past the width", false, "000000001111 1 1 1 1 1 1 00000010", 4, {}},

@@ -113,6 +113,22 @@ constexpr Built build() {
       if (t.decode[colour][index] == kDecodeInvalid && (index & 0x7F) != 0) b.consistent = false;
     }
   }
+  for (int colour = 0; colour < 2; ++colour) {
+    for (int index = 0; index < kRunPairSize; ++index) {
+      const FaxDecodeEntry first = t.decode[colour][index];
+      std::uint32_t pair = 0;
+      if (first < kDecodeMakeup) {
+        const unsigned rest = static_cast<unsigned>(index) >> decoded_length(first);
+        const FaxDecodeEntry second = t.decode[colour ^ 1][rest];
+        const unsigned length = decoded_length(first) + decoded_length(second);
+        if (second < kDecodeMakeup && length <= kRunPairBits) {
+          pair = static_cast<std::uint32_t>(decoded_run(first)) |
+                 static_cast<std::uint32_t>(decoded_run(second)) << 8 | length << 16;
+        }
+      }
+      t.run_pair[colour][index] = pair;
+    }
+  }
   for (int v = 0; v < 256; ++v) {
     int r = 0;
     for (int bit = 0; bit < 8; ++bit) {

@@ -43,6 +43,12 @@ inline constexpr unsigned decoded_length(FaxDecodeEntry e) {
   return e & 15u;
 }
 
+// Horizontal mode's two runs in one lookup when both are terminating codes
+// that end within the next 10 bits: an entry holds the first run, the
+// second one times 256 and their codes' length times 65536; 0 otherwise.
+inline constexpr int kRunPairBits = 10;
+inline constexpr int kRunPairSize = 1 << kRunPairBits;
+
 // Two-dimensional mode codes (pass, horizontal, the seven vertical codes of
 // the two-dimensional coding scheme, T.4 clause 4.2, which T.6 codes every
 // line with), EOL and the uncompressed-mode entry, inner order.
@@ -65,7 +71,8 @@ struct FaxTables {
   FaxCode term[2][kTermCount];
   FaxCode makeup[2][kMakeupCount];
   FaxDecodeEntry decode[2][kLookupSize];
-  std::uint8_t reverse[256];  // bit reversal of a byte
+  std::uint32_t run_pair[2][kRunPairSize];  // by the colour of the first run
+  std::uint8_t reverse[256];                // bit reversal of a byte
 };
 
 const FaxTables& fax_tables();
