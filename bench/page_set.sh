@@ -5,7 +5,9 @@
 #   bench/page_set.sh DPI FOLDER      prints the kinds made, one a line
 # Kinds: text at three sizes, an ordered-dither and an error-diffusion
 # halftone of a photograph-like picture, thin lines, a checkerboard of
-# single pixels, a near-blank page (a few words) and a blank one.
+# single pixels, a near-blank page (a few words), a blank one, and a tiny
+# image (64 x 64, a few characters) whose command is almost all process
+# start.
 set -euo pipefail
 dpi=$1
 out=$2
@@ -48,6 +50,8 @@ pbmmake -gray "$w" "$h" > "$out/checkerboard.pbm"
 convert -size ${w}x${h} xc:white -font DejaVu-Sans -pointsize "$(scale 20)" -fill black \
   -annotate +"$(scale 200)"+"$(scale 300)" "Pagedesk batch 0123" -monochrome "$out/near-blank.pbm"
 pbmmake -white "$w" "$h" > "$out/blank.pbm"
+convert -size 64x64 xc:white -font DejaVu-Sans -pointsize 12 -fill black -annotate +2+20 "Pay 12" \
+  -annotate +2+44 "0123" -monochrome "$out/tiny.pbm"
 
-echo text-small text-medium text-large dither-ordered dither-diffusion thin-lines checkerboard near-blank blank |
+echo text-small text-medium text-large dither-ordered dither-diffusion thin-lines checkerboard near-blank blank tiny |
   tr ' ' '\n'

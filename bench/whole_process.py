@@ -16,7 +16,8 @@ taken between runs a second apart, not the ratio of two medians taken over
 the whole benchmark. "spread" is the interquartile range of a command's wall
 times against their median: a wide one says the machine was not quiet.
 --within compares two of our own commands (pair labels A and B), e.g. three
-layers against one. Standard output goes to a pipe that is read and
+layers against one. --by-kind, for pairs labelled "decode KIND" and "encode
+KIND", ends with a table of one ratio per kind and direction. Standard output goes to a pipe that is read and
 discarded, as a user's pipe would take it; a command that fails stops the
 benchmark."""
 import os, shlex, statistics, subprocess, sys, time
@@ -50,7 +51,12 @@ def main():
     args = sys.argv[1:]
     runs = 21
     within = []
-    while args[:1] in (["--runs"], ["--within"]):
+    by_kind = False
+    while args[:1] in (["--runs"], ["--within"], ["--by-kind"]):
+        if args[0] == "--by-kind":
+            by_kind = True
+            args = args[1:]
+            continue
         if args[0] == "--runs":
             runs = int(args[1])
         else:
@@ -84,6 +90,22 @@ def main():
         i, j = (2 * labels.index(name) for name in (a, b))
         print(f"  {label}: ours {median_ratio(wall[i], wall[j]):.2f} "
               f"(processor time {median_ratio(cpu[i], cpu[j]):.2f})")
+    if by_kind:
+        print_by_kind(labels, wall, load)
+
+
+def print_by_kind(labels, wall, load):
+    """One line per kind: the decode and the encode ratio, ours / peer."""
+    kinds = list(dict.fromkeys(label.split(" ", 1)[1] for label in labels))
+    print(f"ours / peer per kind (wall time, median of the rounds' ratios), load {load}:")
+    print(f"  {'kind':20} {'decode':>7} {'encode':>7}")
+    for kind in kinds:
+        cells = []
+        for direction in ("decode", "encode"):
+            label = f"{direction} {kind}"
+            n = labels.index(label) if label in labels else -1
+            cells.append(f"{median_ratio(wall[2 * n], wall[2 * n + 1]):7.2f}" if n >= 0 else f"{'-':>7}")
+        print(f"  {kind:20} {cells[0]} {cells[1]}")
 
 
 if __name__ == "__main__":

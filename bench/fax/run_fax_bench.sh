@@ -9,8 +9,9 @@
 #    coders' strips are compared byte for byte.
 # Then the same figures on each kind of page of a varied A4 300 dpi set
 # (bench/page_set.sh: text at three sizes, halftones, thin lines, a
-# checkerboard, near-blank and blank), one ratio per kind, every kind's
-# strips compared with libtiff's too.
+# checkerboard, near-blank and blank, and a tiny image that is almost all
+# process start), one ratio per kind and direction, every kind's strips
+# compared with libtiff's too.
 # Ratios are ours / libtiff (below 1: we are faster).
 #   bench/fax/run_fax_bench.sh [build-dir]
 set -euo pipefail
@@ -68,7 +69,7 @@ python3 "$root/bench/whole_process.py" --runs 21 \
 # whole process.
 kinds=$(bash "$root/bench/page_set.sh" 300 "$work/set")
 pairs=()
-echo "each kind of page, one A4 300 dpi page four times over (four pages):"
+echo "each kind of page four times over (four pages, A4 at 300 dpi but the tiny one):"
 for kind in $kinds; do
   pnmtotiff -miniswhite "$work/set/$kind.pbm" > "$work/set/$kind.tif"
   tiffcp -c none -r 3508 "$work/set/$kind.tif" "$work/set/$kind.tif" "$work/set/$kind.tif" "$work/set/$kind.tif" \
@@ -94,4 +95,4 @@ PY
   pairs+=("decode $kind|$build/bin/imgtool faxdecode $work/set/$kind-g4.tif $work/set/ours.pbm|tiffcp -c none $work/set/$kind-g4.tif $work/set/theirs.tif")
   pairs+=("encode $kind|$build/bin/imgtool faxencode $work/set/$kind-plain.tif $work/set/ours_g4.tif|tiffcp -c g4 -r 3508 $work/set/$kind-plain.tif $work/set/theirs_g4.tif")
 done
-python3 "$root/bench/whole_process.py" --runs 21 "${pairs[@]}"
+python3 "$root/bench/whole_process.py" --runs 21 --by-kind "${pairs[@]}"

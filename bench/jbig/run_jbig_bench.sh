@@ -9,9 +9,9 @@
 # is the same either way). Ratios are ours / jbigkit (below 1: we are faster),
 # and then our three layers against our one layer per direction. Then one
 # layer on each kind of page of a varied A4 600 dpi set (bench/page_set.sh:
-# text at three sizes, halftones, thin lines, a checkerboard, near-blank and
-# blank), one ratio per kind and direction, every file compared with
-# pbmtojbg's. In-process times and instruction counts: jbig_bench and
+# text at three sizes, halftones, thin lines, a checkerboard, near-blank,
+# blank and a tiny image that is almost all process start), one ratio per
+# kind and direction, every file compared with pbmtojbg's. In-process times and instruction counts: jbig_bench and
 # callgrind.sh beside this script.
 #   bench/jbig/run_jbig_bench.sh [build-dir]
 set -euo pipefail
@@ -69,4 +69,4 @@ for kind in $kinds; do
   pairs+=("encode $kind|$tool jbigencode $page $work/set/ours.jbg --order 3 --options 28 --stripe 128 --no-index --mx 0|pbmtojbg -q -m 0 -s 128 $page $work/set/peer.jbg")
   pairs+=("decode $kind|$tool jbigdecode $work/set/$kind-peer.jbg -|jbgtopbm $work/set/$kind-peer.jbg")
 done
-python3 "$root/bench/whole_process.py" --runs 21 "${pairs[@]}"
+python3 "$root/bench/whole_process.py" --runs 21 --by-kind "${pairs[@]}"
