@@ -36,11 +36,13 @@ std::FILE* ImgtoolDataOut() {
 }
 
 void ImgtoolUseLargeBuffer(std::FILE* file) {
-  // A page moves in a few large transfers instead of one per 4 KB or per row.
-  // The C library sizes a buffer it allocates itself by the file's block
-  // size, so the buffers are ours; they outlive every stream (a command uses
-  // at most an input, an output and the data output).
-  constexpr std::size_t kSize = std::size_t{1} << 20;
+  // A page moves in large transfers instead of one per 4 KB or per row. Not
+  // larger: every page of a buffer costs a fault the first time it is used,
+  // and a whole image is written from where it lies (WritePartsDirect). The
+  // C library sizes a buffer it allocates itself by the file's block size,
+  // so the buffers are ours; they outlive every stream (a command uses at
+  // most an input, an output and the data output).
+  constexpr std::size_t kSize = std::size_t{64} << 10;
   static char buffers[4][kSize];
   static int used = 0;
   if (file && used < 4) std::setvbuf(file, buffers[used++], _IOFBF, kSize);

@@ -35,7 +35,7 @@ std::vector<ImgtoolCommand> ImgtoolCommands();
 std::FILE* ImgtoolDataOut();
 void ImgtoolSetDataOut(std::FILE* out);  // main's
 
-// Gives a stream a 1 MB buffer; call before its first read or write.
+// Gives a stream a 64 KB buffer; call before its first read or write.
 void ImgtoolUseLargeBuffer(std::FILE* file);
 
 // Opens an output ("-" for the data output) or input ("-" for standard input)

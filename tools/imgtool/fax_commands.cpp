@@ -182,6 +182,10 @@ void EncodePage(const std::vector<const std::uint8_t*>& rows, const StripPage& p
     }
   };
   code.clear();
+  // Room for the page's code at its worst, taken once: memory is only paid
+  // for as it is written, while growing by copies would pay for it twice.
+  const std::size_t worst = fax::mr_row_code_bound(width) * page.height + 8;
+  code.reserve(std::min<std::size_t>(worst, std::size_t{1} << 26));
   for (std::uint32_t y = 0; y < page.height; ++y) {
     fax::edge_search(rows[y], width, current.data());
     std::uint8_t* cursor = buffer.data();

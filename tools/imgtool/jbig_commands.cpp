@@ -134,8 +134,10 @@ int RunJbigEncode(const std::vector<std::string>& args) {
   }
   std::FILE* out = ImgtoolOpenOutput(files[1]);
   if (!out) return 1;
+  // Written from the coder's block, not copied through the stream's buffer.
   const JbigStream& data = encoder->stream;
-  const bool written = std::fwrite(data.outBlock, 1, data.outSize, out) == data.outSize;
+  iovec block{data.outBlock, data.outSize};
+  const bool written = WritePartsDirect(out, &block, 1);
   return ImgtoolFinishOutput(out, files[1], written) ? 0 : 1;
 }
 

@@ -25,7 +25,9 @@ std::size_t MappedSize(std::size_t bytes) {
 }  // namespace
 
 void* AllocatePageBuffer(std::size_t bytes) {
-  if (bytes < kHugePage) {
+  // From half a huge page up, one huge page is cheaper than the faults of
+  // the small pages it replaces.
+  if (bytes < kHugePage / 2) {
     if (void* block = std::malloc(bytes ? bytes : 1)) return block;
     throw std::bad_alloc();
   }
@@ -36,7 +38,7 @@ void* AllocatePageBuffer(std::size_t bytes) {
 }
 
 void FreePageBuffer(void* block, std::size_t bytes) {
-  if (bytes < kHugePage) {
+  if (bytes < kHugePage / 2) {
     std::free(block);
   } else {
     munmap(block, MappedSize(bytes));
@@ -211,19 +213,19 @@ bool WritePnmRows(std::FILE* out, const PnmRows& image) {
   }
   const std::size_t used = (width * static_cast<std::size_t>(image.bits_per_pixel) + 7) / 8;
   const bool whole_bytes = (width * static_cast<std::size_t>(image.bits_per_pixel)) % 8 == 0;
-  if ((image.bits_per_pixel == 1 || image.bits_per_pixel == 8) && whole_bytes &&
-      used == static_cast<std::size_t>(image.stride)) {
-    // The buffer's rows are the file's rows: one write.
-    const std::size_t size = used * static_cast<std::size_t>(image.height);
-    return std::fwrite(image.top, 1, size, out) == size;
+  if ((image.bits_per_pixel == 1 || image.bits_per_pixel == 8) && whole_bytes) {
+    // The buffer's rows are the file's rows: written from where they lie,
+    // not copied through the stream's buffer.
+    if (used == static_cast<std::size_t>(image.stride)) {
+      iovec all{const_cast<std::uint8_t*>(image.top), used * static_cast<std::size_t>(image.height)};
+      return WritePartsDirect(out, &all, 1);
+    }
+    return WriteRowsDirect(out, image.top, static_cast<std::size_t>(image.stride), used,
+                           static_cast<std::size_t>(image.height));
   }
   std::vector<std::uint8_t> row;
   for (std::int32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* in = image.top + y * image.stride;
-    if ((image.bits_per_pixel == 1 || image.bits_per_pixel == 8) && whole_bytes) {
-      if (std::fwrite(in, 1, used, out) != used) return false;
-      continue;
-    }
     switch (image.bits_per_pixel) {
       case 1:
         row.assign(in, in + (width + 7) / 8);
@@ -252,8 +254,13 @@ bool WritePnmRows(std::FILE* out, const PnmRows& image) {
 }
 
 bool WritePartsDirect(std::FILE* out, iovec* parts, std::size_t count) {
-  if (std::fflush(out) != 0) return false;
   const int fd = fileno(out);
+  if (fd < 0) {  // a stream in memory: through the stream after all
+    for (std::size_t i = 0; i < count; ++i)
+      if (std::fwrite(parts[i].iov_base, 1, parts[i].iov_len, out) != parts[i].iov_len) return false;
+    return true;
+  }
+  if (std::fflush(out) != 0) return false;
   // A short write (a signal, a full pipe given back early) goes on from where
   // it stopped.
   while (count > 0) {

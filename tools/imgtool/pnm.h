@@ -105,7 +105,8 @@ bool WritePnmRows(std::FILE* out, const PnmRows& image);
 
 // Writes the parts one after another, after what the stream holds, straight
 // from where they lie (the stream flushed, then gathered writes to its
-// descriptor); false on a failed write. The parts are used up.
+// descriptor; a stream without one, in memory, takes them as fwrite would);
+// false on a failed write. The parts are used up.
 bool WritePartsDirect(std::FILE* out, iovec* parts, std::size_t count);
 
 // Writes `count` rows of `row_bytes` bytes, `stride` bytes apart, after what
