@@ -100,6 +100,28 @@ TEST_F(ImgtoolFaxTest, EncodesPagesThatLibtiffReadsBack) {
   EXPECT_EQ(Sh("tiffinfo ours.tif 2>&1 >/dev/null | grep -q . && exit 1 || exit 0"), 0);
 }
 
+// Files of a megabyte and more are taken in another way than small ones
+// (read whole rather than mapped): an A4 page at 300 dpi of noise (its T.6
+// code larger than its pixels) codes and decodes as libtiff's.
+TEST_F(ImgtoolFaxTest, AnA4PageCodesAndDecodesAsLibtiffs) {
+  PnmImage page = test_support::MakePnm(4, 2480, 3508, 1);
+  std::mt19937 rng(7);
+  for (auto& sample : page.samples) sample = rng() % 3 == 0;
+  ASSERT_TRUE(test_support::WritePnmFile(dir_ / "a4.pbm", page));
+  ASSERT_EQ(Sh("pnmtotiff -miniswhite a4.pbm > a4.tif && tiffcp -c none -r 3508 a4.tif a4plain.tif && "
+               "tiffcp -c g4 -r 3508 a4plain.tif a4g4.tif"),
+            0);
+  ASSERT_GE(std::filesystem::file_size(dir_ / "a4plain.tif"), 1u << 20);
+  ASSERT_GE(std::filesystem::file_size(dir_ / "a4g4.tif"), 1u << 20);
+  ASSERT_EQ(Sh(kImgtool +
+               " faxencode a4plain.tif ours.tif && tiffcp -c none ours.tif back.tif && "
+               "tifftopnm back.tif > back.pbm 2>/dev/null && " +
+               kImgtool + " faxdecode a4g4.tif decoded.pbm"),
+            0);
+  EXPECT_TRUE(test_support::ReadPnmFile(dir_ / "back.pbm") == page);
+  EXPECT_TRUE(test_support::ReadPnmFile(dir_ / "decoded.pbm") == page);
+}
+
 // Both commands read standard input and write standard output as they read
 // and write files, pipes included.
 TEST_F(ImgtoolFaxTest, PipesGiveWhatFilesGive) {

@@ -10,29 +10,67 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/imgtool/pnm.h"
+
+namespace {
+
+// From here on a file is read rather than mapped (see the header).
+constexpr std::size_t kReadFrom = std::size_t{1} << 20;
+
+}  // namespace
+
 InputBytes::~InputBytes() {
   if (mapped_) munmap(mapped_, size_);
+  if (page_buffer_) FreePageBuffer(page_buffer_, page_buffer_size_);
 }
 
-bool InputBytes::Map(const std::string& path) {
-  if (path == "-" || mapped_) return false;
+bool InputBytes::ReadFrom(int fd, std::size_t size) {
+  page_buffer_ = AllocatePageBuffer(size);
+  page_buffer_size_ = size;
+  auto* bytes = static_cast<std::uint8_t*>(page_buffer_);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  data_ = bytes;
+  size_ = got;
+  return got == size;
+}
+
+bool InputBytes::Load(const std::string& path) {
+  if (path == "-" || data_) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  void* block = MAP_FAILED;
-  // Every byte is read: the pages are put in place at once, not fault by fault.
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    block = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  bool loaded = false;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size >= kReadFrom) {
+      loaded = ReadFrom(fd, size);
+    } else {
+      // Every byte is read: the pages are put in place at once, not fault by fault.
+      void* block = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      loaded = block != MAP_FAILED;
+      if (loaded) {
+        mapped_ = block;
+        data_ = static_cast<const std::uint8_t*>(block);
+        size_ = size;
+      }
+    }
+  }
   close(fd);
-  if (block == MAP_FAILED) return false;
-  mapped_ = block;
-  data_ = static_cast<const std::uint8_t*>(block);
-  size_ = static_cast<std::size_t>(st.st_size);
-  return true;
+  return loaded;
 }
 
 bool InputBytes::Read(const std::string& path) {
-  if (Map(path)) return true;
+  if (Load(path)) return true;
+  if (data_) {  // a regular file that ended early
+    std::fprintf(stderr, "imgtool: cannot read %s\n", path.c_str());
+    return false;
+  }
   const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     std::fprintf(stderr, "imgtool: cannot read %s: %s\n", path.c_str(), std::strerror(errno));

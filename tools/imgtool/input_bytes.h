@@ -1,6 +1,8 @@
 // The whole of an input file in memory, for the commands that read all of
-// it anyway: a regular file is mapped (its pages already in place, no copy,
-// no buffer cleared first); standard input or a pipe is read into a buffer.
+// it anyway, in one piece and nothing cleared first. A regular file of a
+// page or more is read into a page buffer (huge pages where the system has
+// them: cheaper than mapping the file's many small pages); a smaller one is
+// mapped; standard input or a pipe is read into a buffer.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +17,23 @@ class InputBytes {
   InputBytes& operator=(const InputBytes&) = delete;
   ~InputBytes();
 
-  // Maps a regular file; false, with nothing said, for anything else (and
-  // for an empty file).
-  bool Map(const std::string& path);
-  // Maps `path`, or reads it when it does not map ("-": standard input).
-  // False after a message naming the file.
+  // Takes in a regular file; false, with nothing said, for anything else
+  // (and for an empty file).
+  bool Load(const std::string& path);
+  // Loads `path`, or reads it when it is not a regular file ("-": standard
+  // input). False after a message naming the file.
   bool Read(const std::string& path);
 
   const std::uint8_t* data() const { return data_; }
   std::size_t size() const { return size_; }
 
  private:
+  bool ReadFrom(int fd, std::size_t size);
+
   void* mapped_ = nullptr;
-  std::unique_ptr<std::uint8_t[]> read_;  // not cleared: only what is read is used
+  void* page_buffer_ = nullptr;
+  std::size_t page_buffer_size_ = 0;
+  std::unique_ptr<std::uint8_t[]> read_;  // a pipe's bytes
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
 };

@@ -94,15 +94,15 @@ int RunJbigEncode(const std::vector<std::string>& args) {
   EncodeSettings settings;
   if (!ParseEncodeSettings(args, &files, &settings) || files.size() != 2) return ImgtoolUsage("jbigencode");
   // A PBM file is coded where it lies; other input is read into a buffer.
-  MappedPbm mapped;
+  LoadedPbm loaded;
   BufferImage image;
   JbigImage rows{};
   rows.bitsPerPixel = 1;
-  if (mapped.Map(files[0])) {
-    rows.width = static_cast<std::uint32_t>(mapped.width);
-    rows.height = static_cast<std::uint32_t>(mapped.height);
-    rows.stride = static_cast<std::int32_t>(mapped.stride);
-    rows.topRow = const_cast<std::uint8_t*>(mapped.top);
+  if (loaded.Load(files[0])) {
+    rows.width = static_cast<std::uint32_t>(loaded.width);
+    rows.height = static_cast<std::uint32_t>(loaded.height);
+    rows.stride = static_cast<std::int32_t>(loaded.stride);
+    rows.topRow = const_cast<std::uint8_t*>(loaded.top);
   } else {
     if (!ReadImageInput(files[0], &image)) return 1;
     if (image.bits_per_pixel != 1) {
@@ -178,7 +178,7 @@ int RunJbigDecode(const std::vector<std::string>& all) {
     }
   }
   if (files.size() != 2) return ImgtoolUsage("jbigdecode");
-  InputBytes input;  // mapped, or read whole from a pipe
+  InputBytes input;
   if (!input.Read(files[0])) return 1;
   std::unique_ptr<JbigContext, void (*)(JbigContext*)> decoder(jbigNewContext(JBIG_DECODER),
                                                                jbigDeleteContext);

@@ -91,4 +91,23 @@ TEST(ImgtoolJbig, DecodedLayersAreWhatThePeerDecodes) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.jbg"));
 }
 
+// A PBM file of a megabyte and more is taken in another way than a small
+// one (read whole rather than mapped) and codes the same.
+TEST(ImgtoolJbig, AnA4PageCodesAsThePeerCodesIt) {
+  test_support::TempFolder dir;
+  const int width = 2480, height = 3508, stride = (width + 7) / 8;
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * height);
+  std::mt19937 rng(5);
+  for (std::uint8_t& b : rows) b = rng() % 7 == 0 ? static_cast<std::uint8_t>(rng()) : 0;
+  ASSERT_TRUE(test_support::WritePnmFile(dir / "a4.pbm",
+                                         test_support::PbmFromRows(rows.data(), stride, width, height)));
+  ASSERT_GE(std::filesystem::file_size(dir / "a4.pbm"), 1u << 20);
+  ASSERT_EQ(
+      test_support::RunToolIn(dir.path(), kImgtool + " jbigencode a4.pbm ours.jbg --order 3 --options 28 "
+                                                     "--stripe 128 --no-index && "
+                                                     "pbmtojbg -q -s 128 a4.pbm peer.jbg"),
+      0);
+  EXPECT_EQ(test_support::ReadFileBytes(dir / "ours.jbg"), test_support::ReadFileBytes(dir / "peer.jbg"));
+}
+
 }  // namespace

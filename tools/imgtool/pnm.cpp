@@ -105,8 +105,8 @@ bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error) {
   return true;
 }
 
-bool MappedPbm::Map(const std::string& path) {
-  if (!file_.Map(path)) return false;
+bool LoadedPbm::Load(const std::string& path) {
+  if (!file_.Load(path)) return false;
   // The header is read as from a file, over its first bytes.
   PnmHeader header;
   std::string error;

@@ -67,13 +67,14 @@ struct PnmHeader {
 // 255); false with a message in *error.
 bool ReadPnmHeader(std::FILE* in, PnmHeader* header, std::string* error);
 
-// A binary PBM file (P4) mapped into memory: its rows are read where they
-// lie, nothing copied or cleared first. Anything else (standard input, a
-// pipe, PNG, PGM, a file cut short) does not map; ReadImageInput reads it.
-class MappedPbm {
+// A binary PBM file (P4) taken into memory whole (see InputBytes): its rows
+// are used where they lie, no other copy made, nothing cleared first.
+// Anything else (standard input, a pipe, PNG, PGM, a file cut short) is not
+// loaded; ReadImageInput reads it.
+class LoadedPbm {
  public:
   // False, with nothing said, when the path is not such a file.
-  bool Map(const std::string& path);
+  bool Load(const std::string& path);
 
   std::int32_t width = 0;
   std::int32_t height = 0;
