@@ -147,23 +147,42 @@ TEST(ArithEncoder, EmptyStripeIsOnlyTheEndMarker) {
   EXPECT_EQ(Encode({}), (Bytes{0xFF, 0x02}));
 }
 
+namespace {
+
+// The end marker closes the entity, every 0xFF inside the coded data is
+// followed by a stuffed 0x00, and the last coded byte is never a zero
+// (unless it is a stuffed one).
+void ExpectEndRules(const Bytes& out) {
+  ASSERT_GE(out.size(), 3u);
+  ASSERT_EQ(out[out.size() - 2], 0xFF);
+  ASSERT_EQ(out.back(), 0x02);
+  for (std::size_t i = 0; i + 2 < out.size(); ++i) {
+    if (out[i] == 0xFF) {
+      ASSERT_EQ(out[i + 1], 0x00) << "at " << i;
+      ++i;
+    }
+  }
+  const std::size_t last = out.size() - 3;
+  EXPECT_TRUE(out[last] != 0 || (last > 0 && out[last - 1] == 0xFF));
+}
+
+}  // namespace
+
 TEST(ArithEncoder, OutputFollowsTheStuffingAndEndRules) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
-    const Bytes out = Encode(RandomDecisions(seed, 20000, 0.3 + seed * 0.02, 4));
     SCOPED_TRACE(seed);
-    ASSERT_GE(out.size(), 3u);
-    ASSERT_EQ(out[out.size() - 2], 0xFF);
-    ASSERT_EQ(out.back(), 0x02);
-    // Inside the coded data every 0xFF is followed by a stuffed 0x00.
-    for (std::size_t i = 0; i + 2 < out.size(); ++i) {
-      if (out[i] == 0xFF) {
-        ASSERT_EQ(out[i + 1], 0x00) << "at " << i;
-        ++i;
-      }
-    }
-    // The last coded byte is never a zero (unless it is a stuffed one).
-    const std::size_t last = out.size() - 3;
-    EXPECT_TRUE(out[last] != 0 || (last > 0 && out[last - 1] == 0xFF));
+    ExpectEndRules(Encode(RandomDecisions(seed, 20000, 0.3 + seed * 0.02, 4)));
+  }
+  // A stripe that ends in a long run of the more probable symbol, as one
+  // ending in white lines does, leaves its last bytes zero: they are dropped,
+  // however many of them there are.
+  for (std::size_t run : {300u, 3000u, 30000u, 300000u}) {
+    SCOPED_TRACE(run);
+    auto decisions = RandomDecisions(run, 5000, 0.3, 4);
+    decisions.insert(decisions.end(), run, {0, 0});
+    const Bytes out = Encode(decisions);
+    ExpectEndRules(out);
+    EXPECT_EQ(Decode(out, decisions).pixels, PixelsOf(decisions));
   }
 }
 

@@ -83,6 +83,14 @@ void jbigArithByteOut(JbigArithEncoder& enc) {
     const unsigned at = static_cast<unsigned>(19 - enc.ct);
     const std::uint32_t v = static_cast<std::uint32_t>(enc.c >> at);
     enc.c &= (std::uint64_t{1} << at) - 1;
+    // The usual byte: no carry, nothing stacked or deferred, and the byte
+    // held back (neither 0 nor 0xFF) goes out as it is, with room for it.
+    if (v < 0xFF && (enc.sc | enc.zeros | enc.first) == 0 && enc.buffer - 1 < 0xFE &&
+        enc.out.fill + 1 < kJbigIoBufferSize) {
+      enc.out.data[enc.out.fill++] = static_cast<std::uint8_t>(enc.buffer);
+      enc.buffer = v;
+      continue;
+    }
     if (v > 0xFF) {
       OutputWithCarry(enc);
       enc.buffer = v & 0xFF;
