@@ -139,7 +139,7 @@ inline void jbigArithEncodeWordTop(JbigArithEncoder& enc, JbigCoderRegs& r, Jbig
   // The symbol is bit 31 of the word.
   const bool lps = static_cast<std::int32_t>(e ^ pixelBits) < 0;
   if (!lps) {
-    if (t >= 0x8000) {
+    if (__builtin_expect(t >= 0x8000, 1)) {
       r.a = t;
       return;
     }

@@ -90,9 +90,13 @@ struct LinesAbove {
   std::uint32_t w2;
 };
 
+// On a cache line of its own, so that the branches of its unrolled decisions
+// fall the same way on the lines whatever else moves in the binary: their
+// placement alone changed the coding time of some pages by up to a tenth.
 template <bool kTwoLine>
-void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs, const std::uint8_t* l2, const std::uint8_t* l1,
-                const std::uint8_t* line, std::uint32_t width) {
+__attribute__((aligned(64))) void EncodeLine(JbigArithEncoder& enc, JbigCoderRegs& regs,
+                                             const std::uint8_t* l2, const std::uint8_t* l1,
+                                             const std::uint8_t* line, std::uint32_t width) {
   JbigDecoderEntry* const mem = enc.mem;
   JbigCoderRegs r = regs;
   const ByteGroups g = GroupsOf(width);
