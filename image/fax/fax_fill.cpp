@@ -139,7 +139,9 @@ void fill_image(const std::int32_t* list, int start, int width, std::uint8_t* ou
 }
 
 void fill_decoded_row(const std::int32_t* list, int width, std::uint8_t* out) {
-  if (width > 0) fill_whole_row<false>(list, width, out);
+  // A list that begins left of the row (none that a decoder makes) is
+  // painted as fill_image paints it.
+  if (width > 0 && !fill_whole_row<false>(list, width, out)) fill_image(list, 0, width, out, 7);
 }
 
 }  // namespace fax

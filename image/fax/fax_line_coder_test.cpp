@@ -567,16 +567,22 @@ TEST(FaxFillImage, PaintsRunsAndKeepsBytesOutsideTheRow) {
        7,
        std::vector<std::uint8_t>(19, 0xAA),
        bytes_of(0x00, std::vector<std::uint8_t>(15, 0x00), {0x38, 0x00, 0xAA})},
+      {"an element left of the row", {-4, 3, 12, 12, 12, 12}, 12, 7, {0x55, 0x55, 0x55}, {0xE0, 0x00, 0x55}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> out = c.before;
     fill_image(c.list.data(), 0, c.width, out.data(), c.first_bit);
     EXPECT_EQ(out, c.after);
+    if (c.first_bit == 7) {  // the strip decoders' painting of whole rows
+      out = c.before;
+      fill_decoded_row(c.list.data(), c.width, out.data());
+      EXPECT_EQ(out, c.after) << "decoded row";
+    }
   }
 }
 
-// The Part's painting rule, pixel by pixel: alternate white and black runs
+// The painting rule, pixel by pixel: alternate white and black runs
 // from `start`, each ending at the next entry; an entry not right of the
 // position is an empty run.
 std::vector<std::uint8_t> painted(const List& list, int start, int width, std::vector<std::uint8_t> out,
