@@ -128,6 +128,26 @@ TEST(OneLayer, CodedFromTheCallersRowsAsFromACopy) {
   }
 }
 
+// Coded data held in memory starts in a small block, moves to a mapping
+// past 64 KB and grows it past 2 MB: whatever the size, every byte written
+// must be there at the end, in order.
+TEST(OneLayer, CodedDataOfEverySizeComesBackWhole) {
+  struct Case {
+    std::uint32_t side;
+    std::size_t atLeast;  // coded bytes, to be sure the block grew that far
+  };
+  for (const Case c : {Case{300, 8 << 10}, Case{1200, 128 << 10}, Case{4300, 2200 << 10}}) {
+    SCOPED_TRACE(c.side);
+    const Bitmap image = Noise(c.side, c.side, c.side, 0.5);
+    const auto coded = CoreEncode(image, Options(image, 128, 1));
+    ASSERT_TRUE(coded);
+    EXPECT_GE(coded->size(), c.atLeast);
+    Collected got;
+    ASSERT_GE(DecodeInBands(*coded, &got), 0);
+    EXPECT_TRUE(got.image == image);
+  }
+}
+
 TEST(OneLayer, RefusesWhatItCannotCodeInPlace) {
   const Bitmap image = Noise(40, 30, 3, 0.2);
   const JbigImage rows{image.width,

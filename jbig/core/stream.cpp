@@ -1,6 +1,9 @@
 #include "stream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,8 +52,40 @@ void OpenedFile(JbigStream& s, JbigFileMode mode) {
   if (!s.file) s.error = kJbigStreamOpenFailed;
 }
 
-void* Reallocate(const JbigStream& s, void* block, std::size_t bytes) {
-  return s.services ? s.services->reallocate(block, bytes) : std::realloc(block, bytes);
+// Plain memory output (no services) is a heap block while it is small and
+// from kJbigMappedFrom on a mapping in whole huge pages, which the kernel
+// may back with one page each: writing a large coded image then takes a few
+// page faults rather than one per 4 KB, and growing it copies nothing.
+constexpr std::uint64_t kJbigHugePage = std::uint64_t{2} << 20;
+constexpr std::uint64_t kJbigMappedFrom = std::uint64_t{64} << 10;
+
+// The plain block of at least `need` bytes; false when no memory was had.
+bool GrowPlainOutput(JbigStream& s, std::uint64_t need) {
+  std::uint64_t capacity = std::max(need, 2 * s.outCapacity);
+  if (capacity <= kJbigMappedFrom) {
+    void* grown = std::realloc(s.outBlock, static_cast<std::size_t>(capacity));
+    if (!grown) return false;
+    s.outBlock = static_cast<std::uint8_t*>(grown);
+    s.outCapacity = capacity;
+    return true;
+  }
+  capacity = (capacity + kJbigHugePage - 1) / kJbigHugePage * kJbigHugePage;
+  void* grown;
+  if (s.outMapped) {
+    grown = mremap(s.outBlock, s.outCapacity, capacity, MREMAP_MAYMOVE);
+  } else {
+    grown = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  }
+  if (grown == MAP_FAILED) return false;
+  madvise(grown, capacity, MADV_HUGEPAGE);
+  if (!s.outMapped) {
+    if (s.outSize > 0) std::memcpy(grown, s.outBlock, s.outSize);
+    std::free(s.outBlock);
+    s.outMapped = true;
+  }
+  s.outBlock = static_cast<std::uint8_t*>(grown);
+  s.outCapacity = capacity;
+  return true;
 }
 
 }  // namespace
@@ -63,6 +98,7 @@ std::uint32_t jbigStreamOpenWrite(JbigStream& s) {
   } else {
     s.outBlock = nullptr;
     s.outCapacity = 0;
+    s.outMapped = false;
   }
   jbigStreamReset(s);
   return 0;
@@ -114,14 +150,17 @@ std::int64_t jbigStreamWrite(JbigStream& s, const void* bytes, std::size_t n) {
   const std::uint64_t need = s.outSize + n;
   if (need > s.outCapacity) {
     // A block of the services (the caller receives it) grows by whole
-    // buffers, staying close to the data; plain heap memory doubles, so that
-    // a large output is not moved again at every buffer.
-    std::uint64_t capacity = (need + kJbigIoBufferSize - 1) / kJbigIoBufferSize * kJbigIoBufferSize;
-    if (!s.services) capacity = std::max(capacity, 2 * s.outCapacity);
-    void* grown = Reallocate(s, s.outBlock, static_cast<std::size_t>(capacity));
-    if (!grown) return -1;
-    s.outBlock = static_cast<std::uint8_t*>(grown);
-    s.outCapacity = capacity;
+    // buffers, staying close to the data; plain memory doubles, so that a
+    // large output is not moved again at every buffer.
+    if (!s.services) {
+      if (!GrowPlainOutput(s, need)) return -1;
+    } else {
+      const std::uint64_t capacity = (need + kJbigIoBufferSize - 1) / kJbigIoBufferSize * kJbigIoBufferSize;
+      void* grown = s.services->reallocate(s.outBlock, static_cast<std::size_t>(capacity));
+      if (!grown) return -1;
+      s.outBlock = static_cast<std::uint8_t*>(grown);
+      s.outCapacity = capacity;
+    }
   }
   if (n > 0) std::memcpy(s.outBlock + s.outSize, bytes, n);
   s.outSize = need;
@@ -190,9 +229,13 @@ void jbigStreamDiscardOutput(JbigStream& s) {
   if (!s.outBlock) return;
   if (s.services)
     s.services->release(s.outBlock);
+  else if (s.outMapped)
+    munmap(s.outBlock, s.outCapacity);
   else
     std::free(s.outBlock);
   s.outBlock = nullptr;
+  s.outCapacity = 0;
+  s.outMapped = false;
 }
 
 void jbigStreamReset(JbigStream& s) {

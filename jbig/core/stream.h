@@ -3,7 +3,7 @@
 // encoding). Files and the output block come from the stream's services:
 // jbigcodec's Windows shell gives its own (Windows files, the process heap);
 // without services a stream works in memory alone, its output in a block of
-// the C library's (std::free).
+// its own (freed by jbigStreamDiscardOutput, not by the caller).
 #pragma once
 
 #include <cstddef>
@@ -92,6 +92,7 @@ class JbigStream final : public JbigByteSink, public JbigByteSource {
   std::uint8_t* outBlock = nullptr;
   std::uint64_t outCapacity = 0;
   std::uint64_t outSize = 0;
+  bool outMapped = false;  // plain output: a mapping rather than a heap block
 
   std::uint64_t filePos = 0;  // the file's position, kept so seeks can be skipped
   int error = kJbigStreamOk;
