@@ -12,24 +12,6 @@
 
 namespace {
 
-std::array<std::array<std::uint8_t, 4096>, 4> DecoderDpTables() {
-  std::array<std::array<std::uint8_t, 4096>, 4> tables{};
-  for (unsigned phase = 0; phase < 4; ++phase)
-    for (unsigned rest = 0; rest < 1024; ++rest)
-      for (unsigned left = 0; left < 4; ++left) {
-        // Pixels of even columns read only the pixel next to them.
-        const unsigned read = (phase & 1) ? left : left & 1;
-        tables[phase][rest << 2 | left] = jbigDiffDpTables[phase][rest | read << 10];
-      }
-  return tables;
-}
-
-}  // namespace
-
-const std::array<std::array<std::uint8_t, 4096>, 4> jbigDiffDecoderDpTables = DecoderDpTables();
-
-namespace {
-
 struct DecodeSide {
   static constexpr bool kEncoder = false;
   JbigArithDecoder* dec;

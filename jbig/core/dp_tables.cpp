@@ -1,5 +1,7 @@
 #include "dp_tables.h"
 
+#include "diff_dp_codes.h"
+#include "diff_line_coder.h"
 #include "resolution_reduction.h"
 
 namespace {
@@ -51,9 +53,44 @@ constexpr std::array<std::array<std::uint8_t, 4096>, 4> InLineCoderOrder(
 }
 
 constexpr std::array<std::array<std::uint8_t, 4096>, 4> kStandardOrder = BuildDpTables();
+constexpr std::array<std::array<std::uint8_t, 4096>, 4> kLineCoderOrder = InLineCoderOrder(kStandardOrder);
+
+constexpr JbigDiffDpParentTables BuildParentTables() {
+  JbigDiffDpParentTables t{};
+  for (unsigned index = 0; index < 4096; ++index)
+    for (unsigned phase = 0; phase < 4; ++phase)
+      if (kStandardOrder[phase][index >> (12 - kJbigDpIndexBits[phase])] == kJbigDpCoded)
+        t.codes[index] = static_cast<std::uint8_t>(t.codes[index] | (1u << phase));
+  for (unsigned v = 0; v < 512; ++v) {
+    for (unsigned i = 0; i < 4; ++i) t.windows[v] |= ((v >> (6 - 2 * i)) & 7u) << (8 * i);
+    for (unsigned i = 0; i < 8; ++i) t.neighbours[v] |= std::uint64_t{(v >> (7 - i)) & 3u} << (8 * i);
+  }
+  for (unsigned u = 0; u < 256; ++u)
+    for (unsigned i = 0; i < 8; ++i) {
+      if ((u >> (7 - i)) & 1) t.uniform[u] |= std::uint64_t{0x10} << (8 * i);
+      t.passed[u][i] = (u >> i) & 1 ? 0 : 0xFFFF;
+    }
+  return t;
+}
+
+constexpr std::array<std::array<std::uint8_t, 4096>, 4> BuildDecoderTables() {
+  std::array<std::array<std::uint8_t, 4096>, 4> tables{};
+  for (unsigned phase = 0; phase < 4; ++phase)
+    for (unsigned rest = 0; rest < 1024; ++rest)
+      for (unsigned left = 0; left < 4; ++left) {
+        // Pixels of even columns read only the pixel next to them.
+        const unsigned read = (phase & 1) ? left : left & 1;
+        tables[phase][rest << 2 | left] = kLineCoderOrder[phase][rest | read << 10];
+      }
+  return tables;
+}
 
 }  // namespace
 
 constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDpTables = kStandardOrder;
-constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDiffDpTables =
-    InLineCoderOrder(kStandardOrder);
+constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDiffDpTables = kLineCoderOrder;
+// Built by the compiler, not at start-up: every process linking the codec
+// would otherwise clear and fill their pages, though few code a
+// differential layer.
+constinit const JbigDiffDpParentTables jbigDiffDpParentTables = BuildParentTables();
+constinit const std::array<std::array<std::uint8_t, 4096>, 4> jbigDiffDecoderDpTables = BuildDecoderTables();
