@@ -1,10 +1,15 @@
 #include "tools/imgtool/command_registry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -16,6 +21,12 @@ std::vector<ImgtoolCommand>& Registry() {
 std::FILE*& DataOut() {
   static std::FILE* out = stdout;
   return out;
+}
+
+// The scratch file each open output is written to, beside its final name.
+std::map<std::FILE*, std::string>& Scratches() {
+  static std::map<std::FILE*, std::string> scratches;
+  return scratches;
 }
 
 }  // namespace
@@ -54,7 +65,31 @@ void ImgtoolSetDataOut(std::FILE* out) {
 
 std::FILE* ImgtoolOpenOutput(const std::string& path) {
   if (path == "-") return ImgtoolDataOut();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  struct stat st {};
+  std::FILE* file = nullptr;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    file = std::fopen(path.c_str(), "wb");  // a device or a pipe: written as it is
+  } else {
+    // A scratch file takes the final name only when whole: a failed command
+    // leaves the file that was there as it was.
+    std::string scratch = path + ".imgtool-XXXXXX";
+    const int fd = mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      // The mode fopen would give a new file.
+      const mode_t mask = umask(0);
+      umask(mask);
+      fchmod(fd, 0666 & ~mask);
+      file = fdopen(fd, "wb");
+      if (file) {
+        Scratches()[file] = scratch;
+      } else {
+        const int error = errno;
+        close(fd);
+        unlink(scratch.c_str());
+        errno = error;
+      }
+    }
+  }
   if (!file) std::fprintf(stderr, "imgtool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
   ImgtoolUseLargeBuffer(file);
   return file;
@@ -82,8 +117,18 @@ bool ImgtoolFinishOutput(std::FILE* file, const std::string& path, bool written)
   if (file == ImgtoolDataOut()) {
     return std::fflush(file) == 0 && written;
   }
+  const auto scratch = Scratches().find(file);
+  if (scratch == Scratches().end()) {  // a device or a pipe
+    return std::fclose(file) == 0 && written;
+  }
+  const std::string name = scratch->second;
+  Scratches().erase(scratch);
   if (std::fclose(file) != 0) written = false;
-  if (!written) std::remove(path.c_str());
+  if (written && std::rename(name.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "imgtool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    written = false;
+  }
+  if (!written) unlink(name.c_str());
   return written;
 }
 

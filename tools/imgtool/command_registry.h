@@ -43,9 +43,11 @@ void ImgtoolUseLargeBuffer(std::FILE* file);
 std::FILE* ImgtoolOpenOutput(const std::string& path);
 std::FILE* ImgtoolOpenInput(const std::string& path);
 void ImgtoolCloseFile(std::FILE* file);
-// Closes an output opened with ImgtoolOpenOutput for `path`. When the command
-// failed (written false) or the close fails, the file is removed, so a failed
-// command never leaves a partial file that looks like a result. False then.
+// Closes an output opened with ImgtoolOpenOutput for `path`: the file is
+// written beside it and takes its name only when the command succeeded
+// (written true) and the close did too. A failed command never leaves a
+// partial file that looks like a result, and leaves a file that was there
+// as it was. False then.
 bool ImgtoolFinishOutput(std::FILE* file, const std::string& path, bool written);
 
 // Parses a whole decimal number; false with a message when it is not one.
